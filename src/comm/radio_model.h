@@ -1,0 +1,83 @@
+#pragma once
+// The supported radios and the data that sets them apart: CI-V address, default baud rate, tuning range.
+// Model differences live in this table, never in `if (model == ...)` branches.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tavirex {
+
+enum class RadioModel : std::uint8_t { Ic7300 = 0, Ic705 = 1, Ic9700 = 2, Ic7100 = 3, Ic7610 = 4 };
+
+struct RadioModelInfo {
+    RadioModel model;
+    std::string_view settings_text; // value kept in the settings table
+    std::string_view list_text;     // entry of the configuration window's choice list
+    std::uint8_t civ_address;
+    std::uint32_t default_baud_rate;
+    std::int64_t min_frequency_hz;
+    std::int64_t max_frequency_hz;
+};
+
+inline constexpr std::array<RadioModelInfo, 5> kRadioModels{{
+    {RadioModel::Ic7300, "IC-7300", "Icom IC-7300", 0x94, 115200, 30000, 74800000},
+    {RadioModel::Ic705, "IC-705", "Icom IC-705", 0xA4, 115200, 30000, 1300000000},
+    {RadioModel::Ic9700, "IC-9700", "Icom IC-9700", 0xA2, 115200, 30000, 1300000000},
+    {RadioModel::Ic7100, "IC-7100", "Icom IC-7100", 0x88, 19200, 30000, 1300000000},
+    {RadioModel::Ic7610, "IC-7610", "Icom IC-7610", 0x98, 115200, 30000, 74800000},
+}};
+
+constexpr const RadioModelInfo& radio_model_info(RadioModel model) {
+    return kRadioModels[static_cast<std::size_t>(model)];
+}
+
+// The model a CI-V address belongs to, if any.
+constexpr std::optional<RadioModel> radio_model_for_address(std::uint8_t address) {
+    for (const auto& info : kRadioModels)
+        if (info.civ_address == address) return info.model;
+    return std::nullopt;
+}
+
+constexpr std::optional<RadioModel> radio_model_from_text(std::string_view text) {
+    for (const auto& info : kRadioModels)
+        if (info.settings_text == text) return info.model;
+    return std::nullopt;
+}
+
+// Where the radio is and which link thread `connect` starts.
+enum class ConnectionMode : std::uint8_t { Local = 0, Server = 1, Client = 2 };
+
+struct ConnectionModeInfo {
+    ConnectionMode mode;
+    std::string_view settings_text;
+    std::string_view list_text;
+};
+
+inline constexpr std::array<ConnectionModeInfo, 3> kConnectionModes{{
+    {ConnectionMode::Local, "Local", "Local (USB COM)"},
+    {ConnectionMode::Server, "Server", "Serveur Réseau (Hôte)"},
+    {ConnectionMode::Client, "Client", "Client Réseau (Distant)"},
+}};
+
+constexpr const ConnectionModeInfo& connection_mode_info(ConnectionMode mode) {
+    return kConnectionModes[static_cast<std::size_t>(mode)];
+}
+
+constexpr std::optional<ConnectionMode> connection_mode_from_text(std::string_view text) {
+    for (const auto& info : kConnectionModes)
+        if (info.settings_text == text) return info.mode;
+    return std::nullopt;
+}
+
+// Lamp states sent from the GUI to the RC-28 knob thread.
+struct Rc28Leds {
+    bool transmit = false;
+    bool second = false; // always off
+    bool third = false;  // always off
+    bool knob_connected = false;
+    bool operator==(const Rc28Leds&) const = default;
+};
+
+} // namespace tavirex
