@@ -33,6 +33,19 @@ constexpr const RadioModelInfo& radio_model_info(RadioModel model) {
     return kRadioModels[static_cast<std::size_t>(model)];
 }
 
+// Frequencies a model tunes to, bounds included.
+struct TuningRange {
+    std::uint64_t min_hz;
+    std::uint64_t max_hz;
+    constexpr bool contains(std::uint64_t hz) const { return hz >= min_hz && hz <= max_hz; }
+};
+
+constexpr TuningRange tuning_range(RadioModel model) {
+    const auto& info = radio_model_info(model);
+    return {static_cast<std::uint64_t>(info.min_frequency_hz),
+            static_cast<std::uint64_t>(info.max_frequency_hz)};
+}
+
 // The model a CI-V address belongs to, if any.
 constexpr std::optional<RadioModel> radio_model_for_address(std::uint8_t address) {
     for (const auto& info : kRadioModels)

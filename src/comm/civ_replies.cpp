@@ -1,0 +1,168 @@
+#include "comm/civ_replies.h"
+
+#include "comm/civ_codec.h"
+#include "comm/civ_frame.h"
+#include "comm/scope_assembly.h"
+
+namespace tavirex {
+namespace {
+
+using Frame = std::span<const std::uint8_t>;
+using E = RadioEventKind;
+
+// The reading of the BCD bytes from `offset` up to the one before FD.
+std::uint8_t level_from(Frame f, std::size_t offset) {
+    return bcd_to_level(f.subspan(offset, f.size() - 1 - offset));
+}
+
+std::optional<RadioEvent> scope_reply(Frame f, std::vector<std::uint8_t>& scope_line) {
+    if (f.size() < 9) return std::nullopt;
+    if (f[5] == 0x15) {
+        if (f.size() < 13) return std::nullopt;
+        return scope_span_from_field(f.subspan(7).first<5>());
+    }
+    if (f[5] == 0x00) return assemble_scope_frame(f, scope_line);
+    return std::nullopt;
+}
+
+std::optional<RadioEvent> frequency_reply(Frame f, const CivReplyContext& context) {
+    if (f.size() < 11) return std::nullopt;
+    const auto hz = bcd_to_frequency(f.subspan(5).first<5>());
+    if (!context.accepted_frequencies.contains(hz)) return std::nullopt;
+    return frequency_event(hz);
+}
+
+std::optional<RadioEvent> mode_reply(Frame f, const RememberedLinkState& remembered) {
+    if (f.size() < 8) return std::nullopt;
+    const auto mode = radio_mode_from_code(f[5]);
+    if (!mode) return std::nullopt;
+    // The short form has no data-mode byte: the link's own last choice stands in for it.
+    if (f.size() == 8) return operating_mode_event(f[6], *mode, remembered.data_mode);
+    return operating_mode_event(f[7], *mode, f[6] == 0x01);
+}
+
+std::optional<RadioEvent> vfo_reply(Frame f) {
+    if (f.size() < 7) return std::nullopt;
+    if (f[5] == 0x00) return active_vfo_event(0);
+    if (f[5] == 0x01) return active_vfo_event(1);
+    return std::nullopt;
+}
+
+std::optional<RadioEvent> level_reply(Frame f) {
+    if (f.size() < 8) return std::nullopt;
+    std::optional<E> kind;
+    switch (f[5]) {
+    case 0x01:
+        kind = E::AfGain;
+        break;
+    case 0x02:
+        kind = E::RfGain;
+        break;
+    case 0x03:
+        kind = E::Squelch;
+        break;
+    case 0x06:
+        kind = E::NoiseReductionLevel;
+        break;
+    case 0x0A:
+        kind = E::RfPower;
+        break;
+    case 0x0B:
+        kind = E::MicGain;
+        break;
+    case 0x0E:
+        kind = E::CompLevel;
+        break;
+    case 0x12:
+        kind = E::NoiseBlankerLevel;
+        break;
+    case 0x15:
+        kind = E::MonitorLevel;
+        break;
+    default:
+        return std::nullopt;
+    }
+    return value_event(*kind, level_from(f, 6));
+}
+
+// 16 xx v: the value byte is byte 6, so a frame must reach past it (FD at 7 at the earliest).
+std::optional<RadioEvent> function_reply(Frame f) {
+    if (f.size() < 8) return std::nullopt;
+    switch (f[5]) {
+    case 0x02:
+        return value_event(E::Preamp, f[6]);
+    case 0x12:
+        return value_event(E::Agc, f[6]);
+    case 0x22:
+        return on_off_event(E::NoiseBlanker, f[6] == 0x01);
+    case 0x40:
+        return on_off_event(E::NoiseReduction, f[6] == 0x01);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<RadioEvent> usb_level_reply(Frame f) {
+    if (f.size() < 11 || f[5] != 0x05 || f[6] != 0x00) return std::nullopt;
+    if (f[7] == 0x60) return value_event(E::UsbRxLevel, level_from(f, 8));
+    if (f[7] == 0x65) return value_event(E::UsbTxLevel, level_from(f, 8));
+    return std::nullopt;
+}
+
+// 1C xx v: as for 16, the value byte must not be the FD itself.
+std::optional<RadioEvent> transmit_reply(Frame f, RememberedLinkState& remembered) {
+    if (f.size() < 8) return std::nullopt;
+    if (f[5] == 0x01) return on_off_event(E::Tuner, f[6] == 0x01);
+    if (f[5] == 0x00) {
+        remembered.transmit = f[6] == 0x01;
+        return on_off_event(E::TxState, remembered.transmit);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+CivReplyContext reply_context_for(RadioModel model, std::uint8_t civ_address) {
+    return CivReplyContext{.civ_address = civ_address, .accepted_frequencies = tuning_range(model)};
+}
+
+bool is_reply_from_radio(std::span<const std::uint8_t> frame, std::uint8_t civ_address) {
+    return frame.size() >= kMinCivFrameLength &&
+           (frame[2] == kControllerAddress || frame[2] == kBroadcastAddress) && frame[3] == civ_address;
+}
+
+std::optional<RadioEvent> reply_event(std::span<const std::uint8_t> f, const CivReplyContext& context,
+                                      RememberedLinkState& remembered,
+                                      std::vector<std::uint8_t>& scope_line) {
+    if (f.size() < kMinCivFrameLength) return std::nullopt;
+    switch (f[4]) {
+    case 0x27:
+        return scope_reply(f, scope_line);
+    case 0x00:
+    case 0x03:
+        return frequency_reply(f, context);
+    case 0x01:
+    case 0x04:
+        return mode_reply(f, remembered);
+    case 0x07:
+        return vfo_reply(f);
+    case 0x0F:
+        return f.size() >= 7 ? std::optional(on_off_event(E::Split, f[5] == 0x01)) : std::nullopt;
+    case 0x11:
+        return f.size() >= 7 ? std::optional(on_off_event(E::Attenuator, f[5] == 0x20)) : std::nullopt;
+    case 0x15:
+        return f.size() >= 8 ? std::optional(meter_event(f[5], level_from(f, 6))) : std::nullopt;
+    case 0x14:
+        return level_reply(f);
+    case 0x16:
+        return function_reply(f);
+    case 0x1A:
+        return usb_level_reply(f);
+    case 0x1C:
+        return transmit_reply(f, remembered);
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace tavirex

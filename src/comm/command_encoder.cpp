@@ -1,0 +1,171 @@
+#include "comm/command_encoder.h"
+
+#include "comm/civ_codec.h"
+
+#include <array>
+#include <optional>
+
+namespace tavirex {
+namespace {
+
+using K = RadioCommandKind;
+
+constexpr std::uint8_t kCmdSetFrequency = 0x05;
+constexpr std::uint8_t kCmdSetMode = 0x06;
+constexpr std::uint8_t kCmdVfo = 0x07;
+constexpr std::uint8_t kCmdSplit = 0x0F;
+constexpr std::uint8_t kCmdAttenuator = 0x11;
+constexpr std::uint8_t kCmdLevel = 0x14;
+constexpr std::uint8_t kCmdFunction = 0x16;
+constexpr std::uint8_t kCmdExtended = 0x1A;
+constexpr std::uint8_t kCmdTransmit = 0x1C;
+constexpr std::uint8_t kCmdScope = 0x27;
+
+// Sub-command of CI-V 14 for each level kind written as "14 xx + level".
+std::optional<std::uint8_t> level_sub_command(RadioCommandKind kind) {
+    switch (kind) {
+    case K::SetAfGain:
+        return 0x01;
+    case K::SetRfGain:
+        return 0x02;
+    case K::SetSquelch:
+        return 0x03;
+    case K::SetNoiseReductionLevel:
+        return 0x06;
+    case K::SetRfPower:
+        return 0x0A;
+    case K::SetMicGain:
+        return 0x0B;
+    case K::SetCompLevel:
+        return 0x0E;
+    case K::SetNoiseBlankerLevel:
+        return 0x12;
+    case K::SetMonitorLevel:
+        return 0x15;
+    default:
+        return std::nullopt;
+    }
+}
+
+CommandFrames one(CivFrame frame) {
+    CommandFrames out;
+    out.frames.push_back(std::move(frame));
+    return out;
+}
+
+CommandFrames two(CivFrame first, std::chrono::milliseconds pause, CivFrame second) {
+    CommandFrames out;
+    out.frames.push_back(std::move(first));
+    out.frames.push_back(std::move(second));
+    out.pause_between = pause;
+    return out;
+}
+
+std::uint8_t flag_byte(const RadioCommand& command) {
+    return command.flag() ? 0x01 : 0x00;
+}
+
+CommandFrames usb_level(std::uint8_t r, std::uint8_t item, std::uint8_t level) {
+    const auto field = level_to_bcd(level);
+    const std::array<std::uint8_t, 4> data{0x00, item, field[0], field[1]};
+    return one(build_civ_frame(r, kCmdExtended, 0x05, data));
+}
+
+CommandFrames scope_span(std::uint8_t r, std::uint32_t span_hz) {
+    const auto half = frequency_to_bcd(span_to_half_span(span_hz));
+    const std::array<std::uint8_t, 6> data{0x00, half[0], half[1], half[2], half[3], half[4]};
+    const std::array<std::uint8_t, 2> zero{0x00, 0x00};
+    return two(build_civ_frame(r, kCmdScope, 0x14, zero), std::chrono::milliseconds(25),
+               build_civ_frame(r, kCmdScope, 0x15, data));
+}
+
+CommandFrames scope_enabled(std::uint8_t r, std::uint8_t flag) {
+    const std::array<std::uint8_t, 1> data{flag};
+    return two(build_civ_frame(r, kCmdScope, 0x10, data), std::chrono::milliseconds(20),
+               build_civ_frame(r, kCmdScope, 0x11, data));
+}
+
+CommandFrames data_mode(std::uint8_t r, bool on, std::uint8_t remembered_filter) {
+    const std::array<std::uint8_t, 2> data{static_cast<std::uint8_t>(on ? 0x01 : 0x00),
+                                           static_cast<std::uint8_t>(on ? remembered_filter : 0x00)};
+    return one(build_civ_frame(r, kCmdExtended, 0x06, data));
+}
+
+CommandFrames with_sub(std::uint8_t r, std::uint8_t command, std::uint8_t sub, std::uint8_t value) {
+    const std::array<std::uint8_t, 1> data{value};
+    return one(build_civ_frame(r, command, sub, data));
+}
+
+} // namespace
+
+CommandFrames encode_command(const RadioCommand& command, std::uint8_t r, const RememberedLinkState& state) {
+    if (const auto sub = level_sub_command(command.kind)) {
+        const auto field = level_to_bcd(command.first);
+        return one(build_civ_frame(r, kCmdLevel, *sub, field));
+    }
+    switch (command.kind) {
+    case K::SetFrequency: {
+        const auto field = frequency_to_bcd(command.hz);
+        return one(build_civ_frame(r, kCmdSetFrequency, std::nullopt, field));
+    }
+    case K::SetMode: {
+        const std::array<std::uint8_t, 2> data{command.second, command.first};
+        return one(build_civ_frame(r, kCmdSetMode, std::nullopt, data));
+    }
+    case K::SetDataMode:
+        return data_mode(r, command.flag(), state.filter);
+    case K::SetPtt:
+        return with_sub(r, kCmdTransmit, 0x00, flag_byte(command));
+    case K::SelectVfo:
+        return one(build_civ_frame(r, kCmdVfo, command.first == 0 ? 0x00 : 0x01));
+    case K::SwapVfo:
+        return one(build_civ_frame(r, kCmdVfo, 0xB0));
+    case K::EqualizeVfo:
+        return one(build_civ_frame(r, kCmdVfo, 0xA0));
+    case K::SetSplit:
+        return one(build_civ_frame(r, kCmdSplit, flag_byte(command)));
+    case K::SetPreamp:
+        return with_sub(r, kCmdFunction, 0x02, command.first);
+    case K::SetAttenuator:
+        return one(build_civ_frame(r, kCmdAttenuator, static_cast<std::uint8_t>(command.first << 5)));
+    case K::SetAgc:
+        return with_sub(r, kCmdFunction, 0x12, command.first);
+    case K::SetTuner:
+        return with_sub(r, kCmdTransmit, 0x01, flag_byte(command));
+    case K::SetNoiseBlanker:
+        return with_sub(r, kCmdFunction, 0x22, flag_byte(command));
+    case K::SetNoiseReduction:
+        return with_sub(r, kCmdFunction, 0x40, flag_byte(command));
+    case K::SetScopeEnabled:
+        return scope_enabled(r, flag_byte(command));
+    case K::SetScopeSpan:
+        return scope_span(r, command.span_hz);
+    case K::SetPower: {
+        if (command.flag()) return {};
+        auto out = one(power_off_frame(r));
+        out.flush_after = true;
+        return out;
+    }
+    case K::SetUsbRxLevel:
+        return usb_level(r, 0x60, command.first);
+    case K::SetUsbTxLevel:
+        return usb_level(r, 0x65, command.first);
+    default:
+        return {};
+    }
+}
+
+Status write_command(const RadioCommand& command, std::uint8_t radio_address, RememberedLinkState& state,
+                     ByteSink& sink, Sleeper& sleeper) {
+    const auto encoded = encode_command(command, radio_address, state);
+    Status last;
+    for (std::size_t i = 0; i < encoded.frames.size(); ++i) {
+        if (i > 0) sleeper.sleep_for(encoded.pause_between);
+        last = sink.write_all(encoded.frames[i]);
+    }
+    if (encoded.flush_after) (void)sink.flush();
+    remember_command(state, command);
+    return last;
+}
+
+} // namespace tavirex

@@ -1,0 +1,87 @@
+#pragma once
+// RadioCommand: the one message by which the GUI and the virtual transceivers ask the radio to change
+// something; the link thread turns each into CI-V frames (see command_encoder.h).
+
+#include "comm/radio_mode.h"
+
+#include <cstdint>
+#include <deque>
+
+namespace tavirex {
+
+enum class RadioCommandKind : std::uint8_t {
+    SetFrequency = 0,
+    SetMode = 1,
+    SetDataMode = 2,
+    SetPtt = 3,
+    SelectVfo = 4,
+    SwapVfo = 5,
+    EqualizeVfo = 6,
+    SetSplit = 7,
+    SetAfGain = 8,
+    SetRfGain = 9,
+    SetSquelch = 10,
+    SetMicGain = 11,
+    SetRfPower = 12,
+    SetCompLevel = 13,
+    SetMonitorLevel = 14,
+    SetPreamp = 15,
+    SetAttenuator = 16,
+    SetAgc = 17,
+    SetTuner = 18,
+    SetNoiseBlanker = 19,
+    SetNoiseReduction = 20,
+    SetNoiseBlankerLevel = 21,
+    SetNoiseReductionLevel = 22,
+    SetScopeEnabled = 23,
+    SetScopeSpan = 24,
+    SetPower = 25,
+    SetUsbRxLevel = 26,
+    SetUsbTxLevel = 27,
+    Stop = 28,
+};
+
+inline constexpr std::size_t kRadioCommandKindCount = 29;
+
+// Each kind reads only the payload fields it needs: `first` (a level, a value, or a flag in its lowest bit),
+// `second` (the mode of SetMode), `span_hz` (SetScopeSpan) and `hz` (SetFrequency).
+struct RadioCommand {
+    RadioCommandKind kind = RadioCommandKind::Stop;
+    std::uint8_t first = 0;
+    std::uint8_t second = 0;
+    std::uint32_t span_hz = 0;
+    std::uint64_t hz = 0;
+
+    bool flag() const { return (first & 0x01) != 0; }
+    bool operator==(const RadioCommand&) const = default;
+};
+
+// A command with no payload (SwapVfo, EqualizeVfo, Stop).
+RadioCommand make_command(RadioCommandKind kind);
+RadioCommand make_frequency_command(std::uint64_t hz);
+RadioCommand make_mode_command(std::uint8_t filter, RadioMode mode);
+// A kind whose payload is a flag (SetPtt, SetSplit, SetTuner, SetPower, ...).
+RadioCommand make_flag_command(RadioCommandKind kind, bool on);
+// A kind whose payload is the first byte (levels, SelectVfo, SetPreamp, SetAttenuator, SetAgc).
+RadioCommand make_byte_command(RadioCommandKind kind, std::uint8_t value);
+RadioCommand make_scope_span_command(std::uint32_t span_hz);
+
+// The frequency and every level: while several of one such kind wait, only the newest counts.
+bool is_coalesced_kind(RadioCommandKind kind);
+
+// Removes each queued command of a coalesced kind that a later command of the same kind makes stale;
+// the survivors keep their places and every other command keeps its order.
+void coalesce_commands(std::deque<RadioCommand>& queue);
+
+// What commands leave behind in a link thread; one copy per link thread.
+struct RememberedLinkState {
+    std::uint8_t filter = 1;    // last SetMode filter, reused by SetDataMode on
+    bool data_mode = false;     // last SetDataMode, completes the radio's short mode reply
+    bool transmit = false;      // SetPtt and the radio's own transmit reports: picks TX or RX metering
+    bool scope_enabled = false; // SetScopeEnabled: slows the polls while scope data flows
+};
+
+// Updates the remembered state for a command, whether or not its frames could be written.
+void remember_command(RememberedLinkState& state, const RadioCommand& command);
+
+} // namespace tavirex

@@ -1,0 +1,81 @@
+#pragma once
+// RadioEvent: the one message by which the radio link tells the rest of the program what the radio
+// reported, or what became of the link.
+
+#include "comm/radio_mode.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavirex {
+
+enum class RadioEventKind : std::uint8_t {
+    Frequency = 0,
+    OperatingMode = 1,
+    ActiveVfo = 2,
+    Split = 3,
+    Meter = 4,
+    TxState = 5,
+    AfGain = 6,
+    RfGain = 7,
+    Squelch = 8,
+    RfPower = 9,
+    MicGain = 10,
+    CompLevel = 11,
+    MonitorLevel = 12,
+    Preamp = 13,
+    Attenuator = 14,
+    Agc = 15,
+    Tuner = 16,
+    NoiseBlanker = 17,
+    NoiseReduction = 18,
+    NoiseBlankerLevel = 19,
+    NoiseReductionLevel = 20,
+    ScopeLine = 21,
+    ScopeSpan = 22,
+    UsbRxLevel = 23,
+    UsbTxLevel = 24,
+    Status = 25,
+};
+
+// Each kind fills only its own fields:
+//  Frequency: hz. ScopeSpan: span_hz (the full span). OperatingMode: filter, mode, data_mode.
+//  ActiveVfo: vfo (0 = A, 1 = B). Meter: meter (the CI-V 15 sub-command) and value.
+//  Every level kind, Preamp and Agc: value. Split, TxState, Attenuator, Tuner, NoiseBlanker, NoiseReduction:
+//  on. ScopeLine: points (one amplitude byte per point). Status: text.
+struct RadioEvent {
+    RadioEventKind kind = RadioEventKind::Status;
+    std::uint64_t hz = 0;
+    std::uint32_t span_hz = 0;
+    std::uint8_t filter = 0;
+    RadioMode mode = RadioMode::Lsb;
+    bool data_mode = false;
+    std::uint8_t vfo = 0;
+    std::uint8_t meter = 0;
+    std::uint8_t value = 0;
+    bool on = false;
+    std::vector<std::uint8_t> points{};
+    std::string text{};
+
+    bool operator==(const RadioEvent&) const = default;
+};
+
+RadioEvent frequency_event(std::uint64_t hz);
+RadioEvent operating_mode_event(std::uint8_t filter, RadioMode mode, bool data_mode);
+RadioEvent active_vfo_event(std::uint8_t vfo);
+RadioEvent meter_event(std::uint8_t meter, std::uint8_t value);
+// Level kinds, Preamp and Agc.
+RadioEvent value_event(RadioEventKind kind, std::uint8_t value);
+// Split, TxState, Attenuator, Tuner, NoiseBlanker, NoiseReduction.
+RadioEvent on_off_event(RadioEventKind kind, bool on);
+RadioEvent scope_line_event(std::vector<std::uint8_t> points);
+RadioEvent scope_span_event(std::uint32_t span_hz);
+RadioEvent status_event(std::string text);
+
+// "Frequency", "OperatingMode", ...
+std::string_view radio_event_kind_name(RadioEventKind kind);
+// A one-line description for diagnostics and test output, e.g. "Frequency 14074000".
+std::string describe_event(const RadioEvent& event);
+
+} // namespace tavirex

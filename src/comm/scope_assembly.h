@@ -1,0 +1,26 @@
+#pragma once
+// Joins the data frames of one spectrum-scope sweep (CI-V 27 00) into one scope line.
+
+#include "comm/radio_event.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace tavirex {
+
+// A line is complete once it holds this many points (an IC-7300 sweep carries exactly 475).
+inline constexpr std::size_t kScopeLinePoints = 475;
+inline constexpr std::size_t kScopeLineReserve = 512;
+
+// Handles one scope data frame (27 00, at least 9 bytes with its FD). The first frame of a sweep starts a new
+// line and may report the span; the following ones add their points, and the frame that completes the line
+// gives it as a ScopeLine event.
+std::optional<RadioEvent> assemble_scope_frame(std::span<const std::uint8_t> frame,
+                                               std::vector<std::uint8_t>& line);
+
+// The span of a 5-byte half-span field, as a ScopeSpan event; none when the radio has no such span.
+std::optional<RadioEvent> scope_span_from_field(std::span<const std::uint8_t, 5> field);
+
+} // namespace tavirex

@@ -1,0 +1,124 @@
+#include "civ_test_support.h"
+#include "comm/radio_reply_frames.h"
+
+#include <gtest/gtest.h>
+#include <numeric>
+
+namespace tavirex {
+namespace {
+
+using test::hex;
+
+std::vector<std::uint8_t> ramp(std::size_t count) {
+    std::vector<std::uint8_t> points(count);
+    for (std::size_t i = 0; i < count; ++i)
+        points[i] = static_cast<std::uint8_t>(i % 0xA1);
+    return points;
+}
+
+// A data frame of sequence `sequence` carrying `count` points of value `value`.
+std::vector<std::uint8_t> data_frame(std::uint8_t sequence, std::size_t count, std::uint8_t value = 0x20) {
+    auto frame = hex("FE FE E0 94 27 00 00");
+    frame.push_back(sequence);
+    frame.push_back(0x11);
+    frame.insert(frame.end(), count, value);
+    frame.push_back(0xFD);
+    return frame;
+}
+
+TEST(ScopeSweep, ElevenFramesGiveOneLineAtTheLastFrame) {
+    const auto points = ramp(475);
+    const auto sweep = build_scope_sweep({}, points);
+    ASSERT_EQ(sweep.size(), 11u);
+    EXPECT_EQ(sweep[0].size(), 22u);
+    EXPECT_EQ(sweep[10][7], 0x11);
+
+    test::ParserHarness parser;
+    for (std::size_t i = 0; i < sweep.size(); ++i) {
+        parser.feed(sweep[i]);
+        if (i == 0) {
+            EXPECT_EQ(parser.events, (std::vector{scope_span_event(50'000)}));
+        } else if (i < 10) {
+            EXPECT_EQ(parser.events.size(), 1u) << "no line before the last frame, at " << i;
+        }
+    }
+    ASSERT_EQ(parser.events.size(), 2u);
+    EXPECT_EQ(parser.events[1], scope_line_event(points));
+    EXPECT_TRUE(parser.buffers.scope_line.empty());
+}
+
+TEST(ScopeSweep, TheFrameThatCompletesTheLineGivesAllItsPoints) {
+    test::ParserHarness parser;
+    parser.feed(build_scope_sweep({}, ramp(475))[0]);
+    parser.feed(data_frame(0x02, 470));
+    parser.feed(data_frame(0x03, 10));
+    ASSERT_EQ(parser.events.size(), 2u);
+    EXPECT_EQ(parser.events[1].points.size(), 480u);
+}
+
+TEST(ScopeSweep, HeaderRestartsTheLine) {
+    test::ParserHarness parser;
+    parser.feed(data_frame(0x02, 300));
+    parser.feed(build_scope_sweep({}, ramp(475))[0]);
+    parser.feed(data_frame(0x02, 300));
+    EXPECT_EQ(parser.buffers.scope_line.size(), 300u);
+    EXPECT_EQ(parser.events.size(), 1u);
+}
+
+TEST(ScopeSweep, AHeaderlessSweepAddsToWhatIsThere) {
+    test::ParserHarness parser;
+    parser.feed(data_frame(0x10, 200));
+    parser.feed(data_frame(0x0A, 200)); // raw values 02 to 11 all count, BCD or not
+    EXPECT_TRUE(parser.events.empty());
+    parser.feed(data_frame(0x11, 75));
+    ASSERT_EQ(parser.events.size(), 1u);
+    EXPECT_EQ(parser.events[0].points.size(), 475u);
+}
+
+TEST(ScopeSweep, OtherSequenceNumbersAreIgnored) {
+    test::ParserHarness parser;
+    for (std::uint8_t sequence : {0x00, 0x12, 0x20, 0x99})
+        parser.feed(data_frame(sequence, 500));
+    EXPECT_TRUE(parser.events.empty());
+    EXPECT_TRUE(parser.buffers.scope_line.empty());
+}
+
+TEST(ScopeSweep, ShortDataFramesAddNothing) {
+    test::ParserHarness parser;
+    parser.feed(hex("FE FE E0 94 27 00 00 02 FD"));    // 9 bytes: no point byte at all
+    parser.feed(hex("FE FE E0 94 27 00 00 02 11 FD")); // 10 bytes: nothing between byte 8 and FD
+    EXPECT_TRUE(parser.buffers.scope_line.empty());
+    EXPECT_TRUE(parser.events.empty());
+}
+
+struct HeaderCase {
+    const char* name;
+    ScopeSweepSpec spec;
+    std::vector<RadioEvent> events;
+};
+
+TEST(ScopeSweep, HeaderReportsTheSpanOnlyInCentreModes) {
+    const std::vector<HeaderCase> cases{
+        {"centre", {.half_span_hz = 2'500, .scope_mode = 0x00}, {scope_span_event(5'000)}},
+        {"scroll-centre", {.half_span_hz = 500'000, .scope_mode = 0x02}, {scope_span_event(1'000'000)}},
+        {"fixed", {.half_span_hz = 25'000, .scope_mode = 0x01}, {}},
+        {"scroll-fixed", {.half_span_hz = 25'000, .scope_mode = 0x03}, {}},
+        {"unknown span", {.half_span_hz = 30'000, .scope_mode = 0x00}, {}},
+    };
+    for (const auto& c : cases) {
+        test::ParserHarness parser;
+        parser.feed(build_scope_sweep(c.spec, ramp(475))[0]);
+        EXPECT_EQ(parser.events, c.events) << c.name;
+    }
+}
+
+TEST(ScopeSweep, ShortHeaderOnlyRestarts) {
+    test::ParserHarness parser;
+    parser.feed(data_frame(0x02, 100));
+    parser.feed(hex("FE FE E0 94 27 00 00 01 11 00 FD"));
+    EXPECT_TRUE(parser.events.empty());
+    EXPECT_TRUE(parser.buffers.scope_line.empty());
+}
+
+} // namespace
+} // namespace tavirex
