@@ -1,0 +1,82 @@
+#include "database/sqlite_connection.h"
+
+#include <climits>
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+namespace tavirex {
+
+Error sqlite_error(sqlite3* db, int code) {
+    // The connection's message describes the failure best; without one, the code's generic text does.
+    const char* message = db != nullptr ? sqlite3_errmsg(db) : nullptr;
+    if (message == nullptr || *message == '\0') message = sqlite3_errstr(code);
+    return make_error(fmt::format("{} (code {})", message, code));
+}
+
+void Connection::Closer::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+
+Result<Connection> Connection::open(const std::string& path, const OpenOptions& options) {
+    int flags = SQLITE_OPEN_READWRITE;
+    if (options.create) flags |= SQLITE_OPEN_CREATE;
+    if (options.uri) flags |= SQLITE_OPEN_URI;
+    flags |= options.serialized ? SQLITE_OPEN_FULLMUTEX : SQLITE_OPEN_NOMUTEX;
+    sqlite3* raw = nullptr;
+    const int code = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    Connection connection(raw); // owns the handle even when the open failed
+    if (code != SQLITE_OK) {
+        const int extended = raw != nullptr ? sqlite3_extended_errcode(raw) : code;
+        return sqlite_error(raw, extended);
+    }
+    if (options.extended_codes) sqlite3_extended_result_codes(raw, 1);
+    return connection;
+}
+
+void Connection::set_busy_timeout(std::chrono::milliseconds timeout) {
+    const auto ms = timeout.count();
+    sqlite3_busy_timeout(db_.get(), ms > INT_MAX ? INT_MAX : static_cast<int>(ms < 0 ? 0 : ms));
+}
+
+Result<Statement> Connection::prepare(std::string_view sql) {
+    if (sql.size() > static_cast<std::size_t>(INT_MAX)) return make_error("requête SQL trop longue");
+    sqlite3_stmt* raw = nullptr;
+    const int code = sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
+    Statement statement(db_.get(), raw);
+    if (code != SQLITE_OK) return sqlite_error(db_.get(), code);
+    if (raw == nullptr) return make_error("requête SQL vide");
+    return statement;
+}
+
+Status Connection::execute(std::string_view sql) {
+    auto statement = prepare(sql);
+    if (!statement) return make_error(statement.error());
+    return statement->run();
+}
+
+Status Connection::execute_batch(const std::string& sql) {
+    char* message = nullptr;
+    const int code = sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, &message);
+    if (code == SQLITE_OK) return {};
+    std::string text = message != nullptr ? message : sqlite3_errstr(code);
+    sqlite3_free(message);
+    return make_error(fmt::format("{} (code {})", text, sqlite3_extended_errcode(db_.get())));
+}
+
+bool Connection::in_transaction() const {
+    return sqlite3_get_autocommit(db_.get()) == 0;
+}
+
+std::int64_t Connection::last_insert_rowid() const {
+    return sqlite3_last_insert_rowid(db_.get());
+}
+
+std::int64_t Connection::changes() const {
+    return sqlite3_changes64(db_.get());
+}
+
+Error Connection::last_error() const {
+    return sqlite_error(db_.get(), sqlite3_extended_errcode(db_.get()));
+}
+
+} // namespace tavirex

@@ -1,0 +1,54 @@
+#pragma once
+// A fresh temporary working folder for one test: the store opens "memories.db" relative to it.
+
+#include "database/database.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <string_view>
+
+namespace tavirex::testing {
+
+class WorkingFolderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous_ = std::filesystem::current_path();
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavirex-store-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        std::filesystem::current_path(folder_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(folder_);
+    }
+
+    // Runs SQL on a connection of its own, failing the test on an error.
+    static void sql(std::string_view statements) {
+        auto connection = open_database();
+        ASSERT_TRUE(connection) << connection.error();
+        auto done = connection->execute_batch(std::string(statements));
+        ASSERT_TRUE(done) << done.error() << " in: " << statements;
+    }
+
+    // The first column of the first row of a query, as text (numbers converted by the engine).
+    static std::string query_text(std::string_view query) {
+        auto connection = open_database();
+        if (!connection) return "<no connection>";
+        auto statement = connection->prepare(query);
+        if (!statement) return "<" + statement.error() + ">";
+        auto row = statement->step();
+        if (!row || *row != StepOutcome::Row) return "<no row>";
+        if (auto as_int = statement->column_int64(0)) return std::to_string(*as_int);
+        return statement->column_text(0).value_or("<not text>");
+    }
+
+    std::filesystem::path folder_;
+
+  private:
+    std::filesystem::path previous_;
+};
+
+} // namespace tavirex::testing
