@@ -50,13 +50,22 @@ bool is_coalesced_kind(RadioCommandKind kind) {
     }
 }
 
+namespace {
+bool changes_vfo(RadioCommandKind kind) {
+    return kind == RadioCommandKind::SelectVfo || kind == RadioCommandKind::SwapVfo ||
+           kind == RadioCommandKind::EqualizeVfo;
+}
+} // namespace
+
 void coalesce_commands(std::deque<RadioCommand>& queue) {
     if (queue.size() < 2) return;
     // Walking from the back, the first command met of each coalesced kind is the newest: keep it only.
+    // A frequency queued before a VFO change belongs to the other VFO, so it never merges across one.
     std::bitset<256> seen;
     std::deque<RadioCommand> kept;
     for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
         const auto tag = static_cast<std::uint8_t>(it->kind);
+        if (changes_vfo(it->kind)) seen.reset(static_cast<std::uint8_t>(RadioCommandKind::SetFrequency));
         if (is_coalesced_kind(it->kind)) {
             if (seen.test(tag)) continue;
             seen.set(tag);

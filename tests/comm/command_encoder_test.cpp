@@ -194,13 +194,28 @@ TEST(CommandQueue, KeepsTheNewestOfEachCoalescedKindInPlace) {
 
 TEST(CommandQueue, OtherKindsKeepDuplicatesAndOrder) {
     const auto f1 = make_frequency_command(7'000'000);
-    const auto f2 = make_frequency_command(7'100'000);
     const auto swap = make_command(K::SwapVfo);
     const auto stop = make_command(K::Stop);
     const auto rx = make_byte_command(K::SetUsbRxLevel, 1);
     const auto tx = make_byte_command(K::SetUsbTxLevel, 2);
-    EXPECT_EQ(coalesced({f1, swap, swap, rx, f2, tx, stop}),
-              (std::vector<RadioCommand>{swap, swap, rx, f2, tx, stop}));
+    const auto f3 = make_frequency_command(7'200'000);
+    EXPECT_EQ(coalesced({f1, f3, swap, swap, rx, tx, stop}),
+              (std::vector<RadioCommand>{f3, swap, swap, rx, tx, stop}));
+}
+
+TEST(CommandQueue, FrequenciesNeverMergeAcrossAVfoChange) {
+    // The state push tunes VFO A, selects VFO B and tunes it, all queued together: both frequencies must go
+    // out.
+    const auto fa = make_frequency_command(7'000'000);
+    const auto fb = make_frequency_command(14'000'000);
+    const auto fb2 = make_frequency_command(14'100'000);
+    const auto select_a = make_byte_command(K::SelectVfo, 0);
+    const auto select_b = make_byte_command(K::SelectVfo, 1);
+    const auto af = [](std::uint8_t v) { return make_byte_command(K::SetAfGain, v); };
+    EXPECT_EQ(coalesced({select_a, fa, af(1), select_b, fb, af(2), fb2}),
+              (std::vector<RadioCommand>{select_a, fa, select_b, af(2), fb2}));
+    for (auto vfo_change : {make_command(K::SwapVfo), make_command(K::EqualizeVfo)})
+        EXPECT_EQ(coalesced({fa, vfo_change, fb}), (std::vector<RadioCommand>{fa, vfo_change, fb}));
 }
 
 TEST(CommandQueue, CoalescedKindsAreTheFrequencyAndTheLevels) {

@@ -1,0 +1,61 @@
+#include "comm/cat_proxy.h"
+
+#include "comm/link_thread_setup.h"
+#include "comm/virtual_transceiver.h"
+#include "platform/thread.h"
+
+#include <array>
+#include <fmt/format.h>
+#include <thread>
+#include <vector>
+
+namespace tavirex {
+namespace {
+
+bool stop_requested(const StopFlag& flag) {
+    return flag && flag->load();
+}
+
+} // namespace
+
+Status start_cat_proxy(std::string_view port_name, std::uint32_t baud_rate, std::uint8_t civ_address,
+                       Sender<RadioCommand> command_tx, Receiver<RadioEvent> event_rx, StopFlag stop_flag,
+                       RadioModel radio_model) {
+    auto opened = SerialPort::open(port_name, SerialSettings{baud_rate, kProxyReadTimeout});
+    if (!opened)
+        return make_error(fmt::format(fmt::runtime(kProxyOpenErrorFormat), port_name, opened.error()));
+    // The body owns everything it was handed; a thread that cannot start drops it all.
+    auto body = [port = std::make_shared<SerialPort>(std::move(*opened)), civ_address,
+                 commands = std::make_shared<Sender<RadioCommand>>(std::move(command_tx)),
+                 events = std::make_shared<Receiver<RadioEvent>>(std::move(event_rx)), stop_flag,
+                 radio_model]() mutable {
+        run_virtual_transceiver(std::move(*port), civ_address, std::move(*commands), std::move(*events),
+                                std::move(stop_flag), radio_model);
+    };
+    if (auto started = start_detached_thread("cat-proxy", std::move(body)); !started)
+        return make_error(fmt::format(fmt::runtime(kProxyOpenErrorFormat), port_name, started.error()));
+    return {};
+}
+
+void run_virtual_transceiver(SerialPort port, std::uint8_t civ_address, Sender<RadioCommand> command_tx,
+                             Receiver<RadioEvent> event_rx, StopFlag stop_flag, RadioModel radio_model) {
+    raise_thread_priority();
+    VirtualTransceiver transceiver(civ_address, tuning_range(radio_model));
+    std::array<std::uint8_t, 1024> chunk{};
+    std::vector<std::uint8_t> received;
+    while (!stop_requested(stop_flag)) {
+        while (auto event = event_rx.try_recv())
+            transceiver.apply_event(*event.value);
+        const PortRead read = port.read(chunk);
+        if (read.outcome == ReadOutcome::Error) return;
+        if (read.outcome == ReadOutcome::Data)
+            received.insert(received.end(), chunk.begin(), chunk.begin() + read.count);
+        transceiver.answer_received(received, [&](const CatAnswer& answer) {
+            if (answer.command) (void)command_tx.send(*answer.command);
+            (void)port.write_all(answer.reply);
+        });
+        std::this_thread::sleep_for(kProxyPause);
+    }
+}
+
+} // namespace tavirex

@@ -1,0 +1,34 @@
+#pragma once
+// One thread per proxy port, playing the radio for a CAT program (see virtual_transceiver.h).
+
+#include "comm/radio_command.h"
+#include "comm/radio_event.h"
+#include "comm/radio_link_config.h"
+#include "comm/radio_model.h"
+#include "platform/channel.h"
+#include "platform/clock.h"
+#include "platform/result.h"
+#include "platform/serial_port.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace tavirex {
+
+inline constexpr milliseconds kProxyReadTimeout{10};
+inline constexpr milliseconds kProxyPause{10};
+// {} is the port name, then the platform's error text.
+inline constexpr std::string_view kProxyOpenErrorFormat = "Erreur d'ouverture du port proxy virtuel {}: {}";
+
+// Opens `port_name` (10 ms read time-out) and starts its virtual transceiver on a detached thread. On failure
+// nothing is started and the channel ends and the flag reference are dropped.
+Status start_cat_proxy(std::string_view port_name, std::uint32_t baud_rate, std::uint8_t civ_address,
+                       Sender<RadioCommand> command_tx, Receiver<RadioEvent> event_rx, StopFlag stop_flag,
+                       RadioModel radio_model = RadioModel::Ic7300);
+
+// The thread body: mirrors the events, answers the requests, until the stop flag or a read error.
+void run_virtual_transceiver(SerialPort port, std::uint8_t civ_address, Sender<RadioCommand> command_tx,
+                             Receiver<RadioEvent> event_rx, StopFlag stop_flag,
+                             RadioModel radio_model = RadioModel::Ic7300);
+
+} // namespace tavirex

@@ -1,0 +1,131 @@
+#pragma once
+// The timing decisions of a CI-V link, shared by the serial link and the network client: the command queue
+// with its merge, 20 ms spacing and 600 ms cooldown; the poll table and the 22-step status cycle; the standby
+// probe; the power-on window and the watchdog. Everything takes the instant to judge by, so tests drive it
+// with a hand-moved clock and no thread.
+
+#include "comm/civ_frame.h"
+#include "comm/civ_parser.h"
+#include "comm/radio_command.h"
+#include "platform/clock.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace tavirex {
+
+inline constexpr milliseconds kCommandSpacing{20};
+inline constexpr milliseconds kCommandCooldown{600};
+inline constexpr milliseconds kWatchdogSilence{2500};
+inline constexpr milliseconds kStandbyProbeInterval{2000};
+inline constexpr milliseconds kPowerOnWindow{5000};
+
+// Commands waiting for the radio: newest value of each coalesced kind, one command per 20 ms.
+class CommandPacer {
+  public:
+    explicit CommandPacer(Instant start);
+
+    void push(const RadioCommand& command) { queue_.push_back(command); }
+    // Keeps the newest command of each coalesced kind at its own place (only when two or more wait); a
+    // frequency queued before a VFO selection, swap or copy still goes out, as it tunes another VFO.
+    void merge();
+    bool empty() const { return queue_.empty(); }
+    const std::deque<RadioCommand>& queued() const { return queue_; }
+
+    // The front command once 20 ms have passed since the last one was written. Taking a command other than
+    // Stop starts the cooldown at `now`.
+    std::optional<RadioCommand> take_due(Instant now);
+    // The instant the handling of the command taken last ended; the next spacing counts from it.
+    void mark_written(Instant end) { last_written_ = end; }
+    // Less than 600 ms since the last command was taken: the polls back off.
+    bool cooldown(Instant now) const { return now - last_taken_ < kCommandCooldown; }
+    // When take_due would give the front command.
+    Instant next_due() const { return last_written_ + kCommandSpacing; }
+
+  private:
+    std::deque<RadioCommand> queue_;
+    Instant last_taken_;
+    Instant last_written_;
+};
+
+struct PollIntervals {
+    milliseconds meter;
+    milliseconds tx_state;
+    milliseconds status; // tripled for the scope-span step
+};
+
+// The poll table: backed off during the cooldown, slower while scope data flows.
+PollIntervals poll_intervals(bool cooldown, bool scope_enabled);
+
+// One query of the status cycle: FE FE R E0 <bytes> FD.
+struct StatusStep {
+    std::uint8_t command;
+    std::optional<std::uint8_t> sub_command;
+    std::array<std::uint8_t, 2> data;
+    std::uint8_t data_length;
+};
+
+inline constexpr std::size_t kStatusStepCount = 22;
+// Index of the scope-span step, which waits three status intervals.
+inline constexpr std::size_t kScopeSpanStepIndex = 21;
+
+const std::array<StatusStep, kStatusStepCount>& status_poll_steps();
+CivFrame status_step_frame(std::size_t index, std::uint8_t radio_address);
+
+// Meter, transmit-state and status polls of an active radio, and the standby probe that shares the
+// status timer.
+class PollScheduler {
+  public:
+    explicit PollScheduler(Instant start);
+
+    // The queries due at `now`, in the order meter, transmit state, status step; each sets its timer to
+    // `now`. No status step while transmitting.
+    std::vector<CivFrame> due_polls(Instant now, const RememberedLinkState& remembered, bool cooldown,
+                                    std::uint8_t radio_address);
+    // The frequency query of standby, due 2 s after the last probe or status step.
+    std::optional<CivFrame> due_probe(Instant now, std::uint8_t radio_address);
+
+    std::size_t status_index() const { return status_index_; }
+
+  private:
+    CivFrame next_meter_query(bool transmit, std::uint8_t radio_address);
+
+    Instant meter_timer_;
+    Instant tx_state_timer_;
+    Instant status_timer_;
+    bool rx_meter_toggle_ = false; // set: the next RX meter query is 15 02
+    std::size_t tx_meter_index_ = 0;
+    std::size_t status_index_ = 0;
+};
+
+// The power-on window and the watchdog, on top of the parser's activity fields.
+class LinkLiveness {
+  public:
+    explicit LinkLiveness(Instant start);
+
+    LinkActivity& activity() { return activity_; }
+    const LinkActivity& activity() const { return activity_; }
+
+    // SetPower on: the window opens at `now` and the wake-up block is due again.
+    void start_power_on(Instant now);
+    // A window is pending and has not yet run for 5 s.
+    bool window_open(Instant now) const;
+    // A pending window that ran its 5 s: the silence counts from now.
+    bool window_expired(Instant now) const;
+    // The radio was active and has been silent for 2.5 s.
+    bool watchdog_due(Instant now) const;
+
+    bool wake_up_due() const { return activity_.power_on_pending && !wake_up_sent_; }
+    void mark_wake_up_sent() { wake_up_sent_ = true; }
+
+  private:
+    LinkActivity activity_;
+    Instant power_on_time_;
+    bool wake_up_sent_ = false;
+};
+
+} // namespace tavirex

@@ -1,0 +1,43 @@
+#pragma once
+// The serial link thread of the modes Local and Server. Local: the CI-V engine on the radio's serial port
+// (serial_link_engine.h) and one virtual transceiver per proxy port. Server: only the TCP-serial bridge,
+// which relays the radio and the proxy ports itself, until the stop flag is set.
+
+#include "comm/radio_link_config.h"
+#include "platform/console.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavirex {
+
+inline constexpr std::string_view kServerModeLineFormat =
+    "🖥️ [Intercepteur] Mode SERVEUR actif sur le port réseau {}\n";
+
+// What the Server mode moves to the TCP-serial bridge thread.
+struct TcpSerialBridgeArgs {
+    std::string port_name;
+    std::optional<std::string> proxy_port_name;
+    StopFlag stop_flag;
+    std::uint32_t baud_rate = 115200;
+    std::uint16_t network_server_port = 50005;
+};
+using TcpSerialBridgeRunner = std::function<void(TcpSerialBridgeArgs)>;
+
+struct SerialLinkHooks {
+    Console* console = nullptr; // the standard streams when none
+    // Runs the bridge on its own thread in Server mode; without one the mode only waits for the stop flag.
+    TcpSerialBridgeRunner run_bridge;
+};
+
+// The body `connect` hands to the thread spawner.
+void serial_link_entry(LinkConfig config);
+
+// The whole life of one connection on the calling thread; returns when the thread is to end.
+void run_serial_link(LinkConfig config);
+void run_serial_link(LinkConfig config, const SerialLinkHooks& hooks);
+
+} // namespace tavirex

@@ -1,0 +1,177 @@
+#include "comm/serial_link_engine.h"
+
+#include "comm/command_encoder.h"
+
+#include <fmt/format.h>
+
+namespace tavirex {
+namespace {
+
+// The encoder's view of the open port: flushing means waiting until every byte has left.
+class PortSink final : public ByteSink {
+  public:
+    explicit PortSink(SerialIo& port) : port_(port) {}
+    Status write_all(std::span<const std::uint8_t> bytes) override { return port_.write_all(bytes); }
+    Status flush() override { return port_.drain(); }
+
+  private:
+    SerialIo& port_;
+};
+
+bool is_power(const RadioCommand& command, bool on) {
+    return command.kind == RadioCommandKind::SetPower && command.flag() == on;
+}
+
+} // namespace
+
+PortOpener serial_port_opener(std::string name, std::uint32_t baud_rate) {
+    return [name = std::move(name), baud_rate]() -> Result<std::unique_ptr<SerialIo>> {
+        auto port = SerialPort::open(name, SerialSettings{baud_rate, kRadioReadTimeout});
+        if (!port) return Error{port.error()};
+        return std::unique_ptr<SerialIo>(std::make_unique<SerialPort>(std::move(*port)));
+    };
+}
+
+SerialLinkEngine::SerialLinkEngine(std::string port_name, CivReplyContext reply_context, SerialLinkIo io,
+                                   Receiver<RadioCommand>& commands, BroadcastContext& broadcast)
+    : port_name_(std::move(port_name)), reply_context_(reply_context), io_(std::move(io)),
+      commands_(commands), broadcast_(broadcast), liveness_(io_.clock.now()), pacer_(io_.clock.now()),
+      polls_(io_.clock.now()), last_open_attempt_(io_.clock.now() - std::chrono::seconds(5)) {}
+
+bool SerialLinkEngine::run_pass() {
+    const Instant pass_start = io_.clock.now();
+    if (!port_) open_if_due(pass_start);
+    if (port_ && liveness_.wake_up_due()) send_wake_up();
+    drain_commands();
+    pacer_.merge();
+    if (auto command = pacer_.take_due(io_.clock.now()))
+        if (!handle(*command)) return false;
+    // While a power-on window runs, neither watchdog, probe nor polls: only the read, whose failure stays
+    // quiet, since a radio booting may drop its USB port.
+    const bool in_window = liveness_.window_open(io_.clock.now());
+    if (!in_window) check_liveness_and_poll(pass_start);
+    milliseconds pause{2};
+    if (port_) pause = read_port(in_window);
+    parse_received();
+    io_.sleeper.sleep_for(pause);
+    return true;
+}
+
+void SerialLinkEngine::finish_queued_commands() {
+    drain_commands();
+    pacer_.merge();
+    while (!pacer_.empty()) {
+        const Instant now = io_.clock.now();
+        if (now < pacer_.next_due()) {
+            io_.sleeper.sleep_for(std::chrono::ceil<milliseconds>(pacer_.next_due() - now));
+            continue;
+        }
+        auto command = pacer_.take_due(now);
+        if (!command || !handle(*command)) return;
+    }
+}
+
+void SerialLinkEngine::open_if_due(Instant pass_start) {
+    auto& activity = liveness_.activity();
+    const milliseconds interval = activity.power_on_pending ? kPowerOnReopenInterval : kReopenInterval;
+    if (pass_start - last_open_attempt_ < interval) return;
+    last_open_attempt_ = pass_start;
+    auto opened = io_.open_port();
+    if (!opened) return; // retried on the timer, silently
+    port_ = std::move(*opened);
+    io_.console.out(fmt::format(fmt::runtime(kPortOpenedLineFormat), port_name_));
+    activity.last_activity = io_.clock.now();
+    if (!activity.power_on_pending) activity.radio_active = false;
+}
+
+void SerialLinkEngine::send_wake_up() {
+    io_.console.out(kWakeUpLine);
+    io_.sleeper.sleep_for(kWakeUpPause);
+    const auto block = power_on_block(address());
+    (void)port_->write_all(block);
+    (void)port_->drain();
+    liveness_.mark_wake_up_sent();
+}
+
+void SerialLinkEngine::drain_commands() {
+    while (auto received = commands_.try_recv())
+        pacer_.push(*received.value);
+}
+
+bool SerialLinkEngine::handle(const RadioCommand& command) {
+    if (command.kind == RadioCommandKind::Stop) return false;
+    if (is_power(command, true)) {
+        liveness_.start_power_on(io_.clock.now());
+        if (!port_) {
+            if (auto opened = io_.open_port()) port_ = std::move(*opened);
+        }
+    } else if (port_) {
+        PortSink sink(*port_);
+        (void)write_command(command, address(), remembered_, sink, io_.sleeper);
+    } else {
+        remember_command(remembered_, command);
+    }
+    if (is_power(command, false)) {
+        broadcast(status_event(std::string(kPowerOffStatus)));
+        liveness_.activity().radio_active = false;
+    }
+    pacer_.mark_written(io_.clock.now());
+    return true;
+}
+
+void SerialLinkEngine::check_liveness_and_poll(Instant pass_start) {
+    auto& activity = liveness_.activity();
+    const Instant now = io_.clock.now();
+    if (liveness_.window_expired(now)) activity.last_activity = now;
+    if (!port_) {
+        activity.power_on_pending = false;
+        return;
+    }
+    if (liveness_.watchdog_due(now)) {
+        io_.console.out(kWatchdogLine);
+        broadcast(status_event(std::string(kPowerOffStatus)));
+        activity.radio_active = false;
+    }
+    if (!activity.radio_active) {
+        activity.power_on_pending = false;
+        if (auto probe = polls_.due_probe(pass_start, address())) write_query(*probe);
+        return;
+    }
+    for (const auto& query :
+         polls_.due_polls(pass_start, remembered_, pacer_.cooldown(pass_start), address()))
+        write_query(query);
+    activity.power_on_pending = false;
+}
+
+void SerialLinkEngine::write_query(const CivFrame& frame) {
+    (void)port_->write_all(frame);
+}
+
+milliseconds SerialLinkEngine::read_port(bool in_power_on_window) {
+    const PortRead read = port_->read(chunk_);
+    switch (read.outcome) {
+    case ReadOutcome::Data:
+        buffers_.append(std::span<const std::uint8_t>(chunk_.data(), read.count));
+        return milliseconds(1);
+    case ReadOutcome::Timeout:
+        return milliseconds(2);
+    case ReadOutcome::Error:
+        break;
+    }
+    io_.console.out(fmt::format(fmt::runtime(kIoErrorLineFormat), read.error));
+    port_.reset();
+    if (!in_power_on_window)
+        broadcast(status_event(fmt::format(fmt::runtime(kLinkSuspendedStatusFormat), read.error)));
+    liveness_.activity().radio_active = false;
+    return milliseconds(2);
+}
+
+void SerialLinkEngine::parse_received() {
+    if (buffers_.pending.size() < 2) return;
+    const auto report =
+        parse_civ_replies(buffers_, reply_context_, remembered_, liveness_.activity(), io_.clock.now(),
+                          [this](RadioEvent event) { broadcast(std::move(event)); });
+    if (report.became_active) io_.console.out(kRadioActiveLine);
+}
+
+} // namespace tavirex

@@ -1,0 +1,90 @@
+#include "gui/app/build_app_state.h"
+
+#include "database/database.h"
+#include "database/eibi.h"
+#include "database/settings_store.h"
+#include "gui/app/audio_hooks.h"
+#include "gui/app/frequency_text.h"
+#include "gui/app/info_text.h"
+#include "gui/app/serial_port_choice.h"
+#include "gui/app/settings/settings_binding.h"
+#include "gui/scope/waterfall.h"
+#include "gui/scope/waterfall_history.h"
+
+#include <cstdio>
+
+namespace tavirex {
+namespace {
+
+// Stored values that would make the picture allocation absurd, or the window system's conversions undefined,
+// are replaced as they are loaded.
+void make_loaded_values_usable(AppState& state) {
+    state.scope.scope_waterfall_width = clamp_waterfall_width(state.scope.scope_waterfall_width);
+    state.scope.scope_waterfall_height = clamp_waterfall_height(state.scope.scope_waterfall_height);
+    for (const auto& info : kWindowGeometries) {
+        auto& geometry = state.window_geometry[window_index(info.window)];
+        geometry = sanitize_geometry(info.window, geometry);
+    }
+}
+
+void load_scope(AppState& state) {
+    ScopeState& scope = state.scope;
+    scope.scope_center_frequency = state.frequency;
+    scope.scope_stamp = state.now();
+    scope.scope_texture.reset();
+    reset_waterfall_picture(scope);
+    scope.waterfall_history.clear();
+    if (auto rows = read_waterfall_history(kWaterfallHistoryFile, scope.scope_waterfall_width,
+                                           scope.scope_waterfall_height)) {
+        scope.waterfall_history = std::move(*rows);
+        render_waterfall(scope);
+    }
+    scope.waterfall_dirty = true;
+}
+
+void load_keyer(AppState& state) {
+    KeyerState& keyer = state.keyer;
+    keyer.window_shown = state.show_keyer_window;
+    keyer.routing_status = "Recherche...";
+    update_routing_status(keyer);
+}
+
+void enforce_minimum_window_sizes(AppState& state) {
+    if (!apply_minimum_window_sizes(state)) return;
+    (void)save_settings(window_size_pairs(state));
+    std::fputs(kMinimumSizeCorrectedLine, stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+AppState build_app_state(AppServices services) {
+    AppState state;
+    state.services = std::move(services);
+
+    state.serial_port_list = state.services.list_serial_ports();
+    const std::string fallback_port = fallback_port_name(state.serial_port_list);
+    state.memory_list = init_database();
+
+    read_settings(state, load_settings(), fallback_port);
+    make_loaded_values_usable(state);
+
+    state.last_sent_frequency = state.frequency;
+    state.frequency_text = frequency_text_of(state.frequency);
+    state.eibi_search_text.clear();
+    state.eibi_results = search_eibi("", state.frequency);
+    state.nearby_stations = eibi_near_frequency(state.frequency);
+
+    load_scope(state);
+    load_keyer(state);
+    state.info_text = load_info_text(kInfoTextFile);
+    enforce_minimum_window_sizes(state);
+
+    const Instant now = state.now();
+    state.last_frequency_send = now;
+    state.last_local_change = now;
+    state.status_text = kReadyStatusText;
+    return state;
+}
+
+} // namespace tavirex

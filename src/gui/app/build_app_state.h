@@ -1,0 +1,19 @@
+#pragma once
+// Builds the one application state at start from the serial ports, "memories.db", the settings,
+// "waterfall_history.bin" and "info.txt". Starts nothing and connects nothing; its only writes are the help
+// text (when the file is missing) and window sizes raised to their minimum.
+
+#include "gui/app/app_state.h"
+
+namespace tavirex {
+
+inline constexpr const char* kReadyStatusText = "Prêt (memories.db actif)";
+inline constexpr const char* kMinimumSizeCorrectedLine =
+    "⚠️ Dimensions des viewports inférieures aux formats minima détectées au lancement : Correction "
+    "automatique "
+    "et persistance SQLite WAL effectuées.\n";
+
+// Never fails: every outside failure falls back to a default.
+AppState build_app_state(AppServices services = {});
+
+} // namespace tavirex

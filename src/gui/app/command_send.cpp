@@ -1,0 +1,17 @@
+#include "gui/app/command_send.h"
+
+namespace tavirex {
+
+void send_command(AppState& state, const RadioCommand& command) {
+    if (state.command_sender) (void)state.command_sender->try_send(command);
+}
+
+void send_if_synced(AppState& state, const RadioCommand& command) {
+    if (state.connected && state.synced) send_command(state, command);
+}
+
+void stamp_local_change(AppState& state) {
+    state.last_local_change = state.now();
+}
+
+} // namespace tavirex

@@ -1,0 +1,54 @@
+#include "gui/app/frame_core.h"
+
+#include "gui/app/audio_hooks.h"
+#include "gui/app/command_send.h"
+#include "gui/app/knob_events.h"
+#include "gui/app/link_control.h"
+#include "gui/app/radio_events.h"
+#include "gui/app/window_ids.h"
+
+#include <fmt/core.h>
+
+namespace tavirex {
+
+void run_frequency_throttle(AppState& state, RepaintHandle& repaint) {
+    if (!state.connected || !state.synced || state.frequency == state.last_sent_frequency) return;
+    const Instant now = state.now();
+    const Duration elapsed =
+        now > state.last_frequency_send ? now - state.last_frequency_send : Duration::zero();
+    if (elapsed < kFrequencySendInterval) {
+        repaint.request_repaint_after(kThrottleRepaintDelay);
+        return;
+    }
+    send_command(state, make_frequency_command(state.frequency));
+    state.last_sent_frequency = state.frequency;
+    state.last_frequency_send = now;
+}
+
+void run_reconnection(AppState& state, const std::shared_ptr<RepaintHandle>& repaint) {
+    if (!state.reconnect_deadline) return;
+    if (state.now() < *state.reconnect_deadline) {
+        repaint->request_repaint_after(kReconnectRepaintDelay);
+        return;
+    }
+    state.reconnect_deadline.reset();
+    if (Status connected = connect(state, repaint); !connected) {
+        fmt::print(stderr, "Échec reconnexion automatique : {}\n", connected.error());
+        state.status_text = fmt::format("Échec reconnexion automatique : {}", connected.error());
+        state.reconnect_attempts = 0;
+    }
+}
+
+bool run_frame_core(AppState& state, const std::shared_ptr<RepaintHandle>& repaint, RootWindowInput root) {
+    take_knob_events(state);
+    state.focused_window.reset();
+    if (root.focused) state.focused_window = std::string(kRootWindowName);
+    run_frequency_throttle(state, *repaint);
+    run_reconnection(state, repaint);
+    take_radio_events(state, repaint);
+    keyer_tick(state, *repaint);
+    supervise_audio_bridges(state);
+    return root.close_requested;
+}
+
+} // namespace tavirex

@@ -1,0 +1,32 @@
+#pragma once
+// Starting and stopping the connection to the radio, and the RC-28 lamps.
+
+#include "comm/radio_link_config.h"
+#include "gui/app/app_state.h"
+#include "platform/repaint.h"
+#include "platform/result.h"
+
+#include <memory>
+
+namespace tavirex {
+
+inline constexpr Duration kDisconnectGrace = milliseconds(80);
+
+// The link settings of the state at this moment.
+LinkRequest link_request_of(const AppState& state);
+
+// New channels and a new stop flag, the link thread of the connection mode started; an error only when the
+// thread cannot be created (then nothing of the new connection stays in the state).
+Status connect(AppState& state, const std::shared_ptr<RepaintHandle>& repaint);
+
+// Unkeys the transmitter, stops the link thread (Stop, then its stop flag, then 80 ms for it to act), stops
+// both audio bridges and drops the GUI's channel ends. Safe in any state.
+void disconnect(AppState& state);
+
+// Sends the lamp states (transmit, knob attached) to the knob thread, when there is one.
+void update_knob_leds(AppState& state);
+
+// The starter `connect` uses outside tests: a detached 2 MiB thread running the link of the connection mode.
+Status start_link_thread(ConnectionMode mode, LinkConfig config);
+
+} // namespace tavirex

@@ -1,0 +1,105 @@
+#include "gui/scope/waterfall.h"
+
+#include <algorithm>
+
+namespace tavirex {
+
+std::uint64_t clamp_waterfall_width(std::uint64_t width) {
+    return std::clamp(width, kMinWaterfallWidth, kMaxWaterfallWidth);
+}
+
+std::uint64_t clamp_waterfall_height(std::uint64_t height) {
+    return std::clamp(height, kMinWaterfallHeight, kMaxWaterfallHeight);
+}
+
+Rgba palette_color(const ScopeState& scope, std::uint8_t value) {
+    return palette_color(scope.scope_waterfall_palette, scope.scope_waterfall_offset,
+                         scope.scope_waterfall_gain, value);
+}
+
+const WaterfallColorTable& current_color_table(ScopeState& scope) {
+    if (!scope.color_cache.matches(scope.scope_waterfall_palette, scope.scope_waterfall_offset,
+                                   scope.scope_waterfall_gain))
+        scope.color_cache = make_color_table(scope.scope_waterfall_palette, scope.scope_waterfall_offset,
+                                             scope.scope_waterfall_gain);
+    return scope.color_cache;
+}
+
+void reset_waterfall_picture(ScopeState& scope) {
+    const std::size_t width = scope.scope_waterfall_width;
+    scope.waterfall_pixels.assign(width * scope.scope_waterfall_height, kOpaqueBlack);
+    scope.spectrum_line.assign(width, 0);
+}
+
+void render_waterfall(ScopeState& scope) {
+    const std::size_t width = scope.scope_waterfall_width;
+    const std::size_t height = scope.scope_waterfall_height;
+    if (scope.waterfall_pixels.size() != width * height)
+        scope.waterfall_pixels.assign(width * height, kOpaqueBlack);
+    const auto& table = current_color_table(scope);
+    for (std::size_t r = 0; r < height; ++r) {
+        const auto row = scope.waterfall_pixels.begin() + static_cast<std::ptrdiff_t>(r * width);
+        if (r < scope.waterfall_history.size() && scope.waterfall_history[r].size() == width) {
+            std::transform(scope.waterfall_history[r].begin(), scope.waterfall_history[r].end(), row,
+                           [&](std::uint8_t b) { return table.colors[b]; });
+        } else {
+            std::fill_n(row, width, kOpaqueBlack);
+        }
+    }
+    scope.waterfall_dirty = true;
+}
+
+namespace {
+
+void smooth_spectrum(ScopeRow& spectrum, std::span<const std::uint8_t> line) {
+    if (spectrum.size() != line.size()) {
+        spectrum.assign(line.begin(), line.end());
+        return;
+    }
+    for (std::size_t i = 0; i < line.size(); ++i)
+        spectrum[i] = static_cast<std::uint8_t>((3u * spectrum[i] + line[i] + 2u) / 4u);
+}
+
+// The newest line goes in front; the history never holds more lines than the picture has rows.
+void keep_in_history(ScopeState& scope, std::span<const std::uint8_t> line) {
+    scope.waterfall_history.emplace_front(line.begin(), line.end());
+    while (scope.waterfall_history.size() > scope.scope_waterfall_height)
+        scope.waterfall_history.pop_back();
+}
+
+void scroll_and_paint(ScopeState& scope, std::span<const std::uint8_t> line) {
+    const std::size_t width = line.size();
+    const std::size_t rows = scope.scope_waterfall_height;
+    if (rows == 0) return;
+    auto& pixels = scope.waterfall_pixels;
+    if (rows >= 2)
+        std::copy_backward(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(width * (rows - 1)),
+                           pixels.begin() + static_cast<std::ptrdiff_t>(width * rows));
+    const auto& table = current_color_table(scope);
+    std::transform(line.begin(), line.end(), pixels.begin(), [&](std::uint8_t b) { return table.colors[b]; });
+}
+
+} // namespace
+
+bool add_scope_line(ScopeState& scope, std::span<const std::uint8_t> line) {
+    if (line.empty() || line.size() > kMaxWaterfallWidth) return false;
+    const std::size_t width = line.size();
+    if (width != scope.scope_waterfall_width) {
+        // A new line length starts a new picture: the kept lines no longer fit it.
+        scope.scope_waterfall_width = width;
+        scope.waterfall_pixels.assign(width * scope.scope_waterfall_height, kOpaqueBlack);
+        scope.waterfall_history.clear();
+    } else if (scope.waterfall_pixels.size() != width * scope.scope_waterfall_height) {
+        // The row count changed elsewhere: rebuild the picture from the kept lines before scrolling it.
+        render_waterfall(scope);
+    }
+    smooth_spectrum(scope.spectrum_line, line);
+    if (scope.scope_waterfall_height > 0) {
+        keep_in_history(scope, line);
+        scroll_and_paint(scope, line);
+    }
+    scope.waterfall_dirty = true;
+    return true;
+}
+
+} // namespace tavirex

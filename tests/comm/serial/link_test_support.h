@@ -1,0 +1,181 @@
+#pragma once
+// A serial line for the link engine's tests: a port that records every write with the hand-moved clock's
+// instant and answers through the emulated radio, a sleeper that moves the clock, and the engine wired to
+// both.
+
+#include "civ-sim/emulated_radio.h"
+#include "comm/civ_stream.h"
+#include "comm/civ_test_support.h"
+#include "comm/serial_link_engine.h"
+#include "platform/channel.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavirex::test {
+
+struct Write {
+    Instant at;
+    std::vector<std::uint8_t> bytes;
+};
+
+// The wire and the radio at its far end, shared by every port the engine opens on it.
+struct FakeLine {
+    explicit FakeLine(ManualClock& clock, civsim::EmulatedRadioConfig config = {})
+        : clock(clock), radio(config, clock.now()) {}
+
+    ManualClock& clock;
+    civsim::EmulatedRadio radio;
+    bool present = true;                   // the device exists: opening succeeds
+    bool radio_answers = true;             // false: the radio hears nothing (cable cut on its side)
+    std::optional<std::string> read_error; // the next read fails with this text, and the device is gone
+    std::vector<Write> writes;
+    std::vector<Instant> open_attempts;
+    std::size_t drains = 0;
+    std::vector<std::uint8_t> inbound;
+    std::vector<std::uint8_t> heard;
+
+    void deliver_to_radio(std::span<const std::uint8_t> bytes) {
+        if (!radio_answers) return;
+        heard.insert(heard.end(), bytes.begin(), bytes.end());
+        CivFrameCutter cutter(heard);
+        while (auto frame = cutter.next())
+            for (const auto& reply : radio.receive(*frame, clock.now()))
+                inbound.insert(inbound.end(), reply.begin(), reply.end());
+        cutter.finish();
+    }
+    void tick_radio() {
+        if (!radio_answers) return;
+        for (const auto& frame : radio.tick(clock.now()))
+            inbound.insert(inbound.end(), frame.begin(), frame.end());
+    }
+};
+
+class LinePort final : public SerialIo {
+  public:
+    explicit LinePort(std::shared_ptr<FakeLine> line) : line_(std::move(line)) {}
+
+    PortRead read(std::span<std::uint8_t> buffer) override {
+        if (line_->read_error) {
+            PortRead failed{ReadOutcome::Error, 0, *line_->read_error};
+            line_->read_error.reset();
+            line_->present = false;
+            broken_ = true;
+            return failed;
+        }
+        if (broken_) return {ReadOutcome::Error, 0, "Input/output error"};
+        line_->tick_radio();
+        if (line_->inbound.empty()) {
+            line_->clock.advance(kRadioReadTimeout); // the port's time-out elapses
+            return {};
+        }
+        const std::size_t n = std::min(buffer.size(), line_->inbound.size());
+        std::copy_n(line_->inbound.begin(), n, buffer.begin());
+        line_->inbound.erase(line_->inbound.begin(), line_->inbound.begin() + static_cast<std::ptrdiff_t>(n));
+        return {ReadOutcome::Data, n, {}};
+    }
+    Status write_all(std::span<const std::uint8_t> bytes) override {
+        line_->writes.push_back(Write{line_->clock.now(), {bytes.begin(), bytes.end()}});
+        line_->deliver_to_radio(bytes);
+        return {};
+    }
+    Status drain() override {
+        ++line_->drains;
+        return {};
+    }
+
+  private:
+    std::shared_ptr<FakeLine> line_;
+    bool broken_ = false;
+};
+
+class ClockSleeper final : public Sleeper {
+  public:
+    explicit ClockSleeper(ManualClock& clock) : clock_(clock) {}
+    void sleep_for(std::chrono::milliseconds d) override {
+        sleeps.push_back(d);
+        clock_.advance(d);
+    }
+    std::vector<std::chrono::milliseconds> sleeps;
+
+  private:
+    ManualClock& clock_;
+};
+
+inline const std::vector<std::uint8_t>& probe_frame() {
+    static const auto frame = hex("FE FE 94 E0 03 FD");
+    return frame;
+}
+
+struct EngineHarness {
+    explicit EngineHarness(civsim::EmulatedRadioConfig radio = {})
+        : line(std::make_shared<FakeLine>(clock, radio)), commands(make_channel<RadioCommand>()),
+          events(make_channel<RadioEvent>()), broadcast{events.sender, nullptr, {}},
+          engine("/dev/ttyUSB0", CivReplyContext{},
+                 SerialLinkIo{[l = line]() -> Result<std::unique_ptr<SerialIo>> {
+                                  l->open_attempts.push_back(l->clock.now());
+                                  if (!l->present) return make_error("No such file or directory");
+                                  return std::unique_ptr<SerialIo>(std::make_unique<LinePort>(l));
+                              },
+                              clock, sleeper, console},
+                 commands.receiver, broadcast),
+          start(clock.now()) {}
+
+    // Runs passes until `duration` has gone by or a Stop ended the loop; false once ended.
+    bool run_for(Duration duration) {
+        const Instant end = clock.now() + duration;
+        while (running && clock.now() < end)
+            running = engine.run_pass();
+        return running;
+    }
+    void send(const RadioCommand& command) { (void)commands.sender.send(command); }
+
+    std::vector<RadioEvent> take_events() {
+        std::vector<RadioEvent> out;
+        while (auto e = events.receiver.try_recv())
+            out.push_back(*e.value);
+        return out;
+    }
+    std::vector<std::string> statuses() {
+        std::vector<std::string> out;
+        for (const auto& e : take_events())
+            if (e.kind == RadioEventKind::Status) out.push_back(e.text);
+        return out;
+    }
+    // Writes whose bytes start with FE FE 94 E0 and then `command_bytes`.
+    std::vector<Write> writes_of(std::string_view command_bytes) const {
+        const auto prefix = concat({hex("FE FE 94 E0"), hex(command_bytes)});
+        std::vector<Write> out;
+        for (const auto& w : line->writes)
+            if (w.bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), w.bytes.begin()))
+                out.push_back(w);
+        return out;
+    }
+    milliseconds since_start(Instant t) const { return std::chrono::duration_cast<milliseconds>(t - start); }
+
+    ManualClock clock;
+    ClockSleeper sleeper{clock};
+    RecordingConsole console;
+    std::shared_ptr<FakeLine> line;
+    Channel<RadioCommand> commands;
+    Channel<RadioEvent> events;
+    BroadcastContext broadcast;
+    SerialLinkEngine engine;
+    Instant start;
+    bool running = true;
+};
+
+inline std::vector<milliseconds> gaps(const std::vector<Write>& writes) {
+    std::vector<milliseconds> out;
+    for (std::size_t i = 1; i < writes.size(); ++i)
+        out.push_back(std::chrono::duration_cast<milliseconds>(writes[i].at - writes[i - 1].at));
+    return out;
+}
+
+} // namespace tavirex::test

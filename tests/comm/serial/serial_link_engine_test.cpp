@@ -1,0 +1,358 @@
+#include "comm/serial/link_test_support.h"
+#include "comm/serial_link_engine.h"
+
+#include <gtest/gtest.h>
+
+namespace tavirex {
+namespace {
+
+using namespace std::chrono_literals;
+using test::EngineHarness;
+using test::gaps;
+using test::hex;
+using K = RadioCommandKind;
+
+civsim::EmulatedRadioConfig radio_off() {
+    civsim::EmulatedRadioConfig config;
+    config.start_powered = false;
+    return config;
+}
+
+// Runs until the link is active (the first probe at 2 s gets its answer).
+void make_active(EngineHarness& h) {
+    const Instant limit = h.clock.now() + 3s;
+    while (!h.engine.activity().radio_active && h.clock.now() < limit)
+        ASSERT_TRUE(h.engine.run_pass());
+    ASSERT_TRUE(h.engine.activity().radio_active);
+}
+
+TEST(SerialLinkEngine, RadioOffStaysInStandbyAndProbesEveryTwoSeconds) {
+    EngineHarness h(radio_off());
+    h.run_for(6500ms);
+    EXPECT_EQ(h.console.count("🟢 Port série physique local /dev/ttyUSB0 ouvert.\n"), 1u);
+    ASSERT_EQ(h.line->open_attempts.size(), 1u);
+    EXPECT_EQ(h.line->open_attempts.front(), h.start);
+    ASSERT_EQ(h.line->writes.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(h.line->writes[i].bytes, test::probe_frame());
+        EXPECT_GE(h.since_start(h.line->writes[i].at), milliseconds(2000 * (i + 1)));
+        EXPECT_LT(h.since_start(h.line->writes[i].at), milliseconds(2000 * (i + 1) + 5));
+    }
+    EXPECT_FALSE(h.engine.activity().radio_active);
+    EXPECT_TRUE(h.take_events().empty());
+}
+
+TEST(SerialLinkEngine, MissingPortIsRetriedEveryTwoSecondsSilently) {
+    EngineHarness h;
+    h.line->present = false;
+    h.run_for(7s);
+    ASSERT_EQ(h.line->open_attempts.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_LT(h.since_start(h.line->open_attempts[i]) - milliseconds(2000 * i), 5ms);
+    EXPECT_TRUE(h.console.lines().empty());
+    EXPECT_TRUE(h.take_events().empty());
+    EXPECT_TRUE(h.line->writes.empty());
+}
+
+TEST(SerialLinkEngine, QueuedLevelsMergeBehindAModeAndGoOutTwentyMillisecondsApart) {
+    EngineHarness h(radio_off()); // standby: only commands are written before the first probe
+    for (int i = 1; i <= 5; ++i)
+        h.send(make_byte_command(K::SetAfGain, static_cast<std::uint8_t>(i)));
+    h.send(make_mode_command(2, RadioMode::Usb));
+    for (int i = 6; i <= 10; ++i)
+        h.send(make_byte_command(K::SetAfGain, static_cast<std::uint8_t>(i)));
+    h.run_for(200ms);
+    ASSERT_EQ(h.line->writes.size(), 2u);
+    EXPECT_EQ(h.line->writes[0].bytes, hex("FE FE 94 E0 06 01 02 FD"));
+    EXPECT_EQ(h.line->writes[1].bytes, hex("FE FE 94 E0 14 01 00 10 FD"));
+    EXPECT_GE(gaps(h.line->writes)[0], 20ms);
+}
+
+TEST(SerialLinkEngine, CommandsBackThePollsOffForSixHundredMilliseconds) {
+    EngineHarness h;
+    make_active(h);
+    h.run_for(500ms);
+    const Instant sent = h.clock.now();
+    h.send(make_frequency_command(7'074'000));
+    h.send(make_mode_command(1, RadioMode::Lsb));
+    h.send(make_flag_command(K::SetDataMode, true));
+    h.run_for(1500ms);
+    std::vector<test::Write> commands;
+    for (const auto& w : h.line->writes)
+        if (w.at >= sent &&
+            (w.bytes[4] == 0x05 || w.bytes[4] == 0x06 || (w.bytes[4] == 0x1A && w.bytes[5] == 0x06)))
+            commands.push_back(w);
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].bytes, hex("FE FE 94 E0 05 00 40 07 07 00 FD"));
+    EXPECT_EQ(commands[1].bytes, hex("FE FE 94 E0 06 00 01 FD"));
+    EXPECT_EQ(commands[2].bytes, hex("FE FE 94 E0 1A 06 01 01 FD"));
+    for (auto gap : gaps(commands))
+        EXPECT_GE(gap, 20ms);
+    // Until 600 ms after the last command was taken, a meter query waits 800 ms after the previous one.
+    const auto meters = h.writes_of("15");
+    auto first_after =
+        std::find_if(meters.begin(), meters.end(), [&](const auto& w) { return w.at >= sent; });
+    ASSERT_NE(first_after, meters.end());
+    ASSERT_NE(first_after, meters.begin());
+    const auto previous = std::prev(first_after)->at;
+    EXPECT_TRUE(first_after->at - previous >= 800ms || first_after->at >= commands.back().at + 600ms);
+    EXPECT_GE(first_after->at - sent, 600ms);
+}
+
+TEST(SerialLinkEngine, ActiveRadioIsPolledOnTheTable) {
+    EngineHarness h;
+    make_active(h);
+    h.line->writes.clear();
+    h.run_for(6100ms);
+    const auto meters = h.writes_of("15");
+    ASSERT_GT(meters.size(), 100u);
+    for (std::size_t i = 0; i < meters.size(); ++i)
+        EXPECT_EQ(meters[i].bytes[5], i % 2 == 0 ? 0x01 : 0x02);
+    for (auto gap : gaps(meters)) {
+        EXPECT_GE(gap, 40ms);
+        EXPECT_LT(gap, 45ms);
+    }
+    for (auto gap : gaps(h.writes_of("1C 00"))) {
+        EXPECT_GE(gap, 150ms);
+        EXPECT_LT(gap, 155ms);
+    }
+    // One whole cycle of status steps: 250 ms apart, 750 ms before 27 15.
+    const auto span = h.writes_of("27 15");
+    ASSERT_EQ(span.size(), 1u);
+    const auto before = h.writes_of("14 06");
+    ASSERT_FALSE(before.empty());
+    EXPECT_GE(span[0].at - before.back().at, 750ms);
+    EXPECT_LT(span[0].at - before.back().at, 755ms);
+    bool frequency = false;
+    for (const auto& e : h.take_events())
+        frequency |= e.kind == RadioEventKind::Frequency && e.hz == 14'074'000;
+    EXPECT_TRUE(frequency);
+}
+
+TEST(SerialLinkEngine, TransmitMeteringFollowsPttAndTheRadiosOwnReport) {
+    for (bool from_radio : {false, true}) {
+        EngineHarness h;
+        make_active(h);
+        if (from_radio)
+            h.line->radio.set_panel_transmit(true); // the 1C 00 poll reply switches the metering
+        else
+            h.send(make_flag_command(K::SetPtt, true));
+        h.run_for(1200ms);
+        h.line->writes.clear();
+        h.run_for(2s);
+        std::vector<std::uint8_t> meters;
+        for (const auto& w : h.writes_of("15"))
+            meters.push_back(w.bytes[5]);
+        ASSERT_GE(meters.size(), 8u) << from_radio;
+        for (std::size_t i = 1; i < meters.size(); ++i)
+            EXPECT_EQ(meters[i], 0x11 + (meters[i - 1] - 0x11 + 1) % 4) << from_radio;
+        EXPECT_TRUE(h.writes_of("03").empty() && h.writes_of("14").empty()) << "no status step";
+    }
+}
+
+TEST(SerialLinkEngine, WatchdogFiresOnceAfterTwoAndAHalfSecondsThenProbesUntilTheRadioAnswers) {
+    EngineHarness h;
+    make_active(h);
+    h.run_for(300ms);
+    h.take_events();
+    h.line->radio_answers = false;
+    const Instant silent_from = h.clock.now();
+    h.run_for(7s);
+    EXPECT_EQ(h.console.count("⚠️ Watchdog : pas de réponse. Passage en mode VEILLE asynchrone.\n"), 1u);
+    EXPECT_EQ(h.statuses(), std::vector<std::string>{"Radio hors tension (veille série active)"});
+    std::vector<test::Write> probes;
+    for (const auto& w : h.writes_of("03"))
+        if (w.at > silent_from + 2500ms) probes.push_back(w);
+    ASSERT_EQ(probes.size(), 2u);
+    for (auto gap : gaps(probes))
+        EXPECT_GE(gap, 2000ms);
+    EXPECT_TRUE(h.writes_of("15").empty() || h.writes_of("15").back().at < silent_from + 2510ms);
+
+    h.line->radio_answers = true;
+    h.run_for(2100ms);
+    EXPECT_EQ(h.console.count("🟢 Radio détectée ACTIVE. Sortie de veille.\n"), 2u);
+    EXPECT_TRUE(h.engine.activity().radio_active);
+    EXPECT_GT(h.writes_of("15").back().at, h.clock.now() - 100ms) << "polling resumed";
+}
+
+TEST(SerialLinkEngine, PowerOnWritesTheWakeUpBlockOnceAndHoldsThePollsForFiveSeconds) {
+    civsim::EmulatedRadioConfig config = radio_off();
+    EngineHarness h(config);
+    h.run_for(100ms);
+    h.line->radio_answers = false; // it will not wake within the window
+    h.send(make_flag_command(K::SetPower, true));
+    h.run_for(20ms);
+    EXPECT_EQ(h.console.count("⚡ Transmission locale du signal de réveil (150 x 0xFE)...\n"), 1u);
+    EXPECT_NE(std::find(h.sleeper.sleeps.begin(), h.sleeper.sleeps.end(), 350ms), h.sleeper.sleeps.end());
+    ASSERT_EQ(h.line->writes.size(), 1u);
+    const auto& block = h.line->writes[0].bytes;
+    ASSERT_EQ(block.size(), 157u);
+    EXPECT_TRUE(std::all_of(block.begin(), block.begin() + 150, [](auto b) { return b == 0xFE; }));
+    EXPECT_EQ(std::vector<std::uint8_t>(block.begin() + 150, block.end()), hex("FE FE 94 E0 18 01 FD"));
+    EXPECT_EQ(h.line->drains, 1u);
+    const Instant block_at = h.line->writes[0].at;
+    h.run_for(4500ms);
+    EXPECT_EQ(h.line->writes.size(), 1u) << "no probe, meter or status in the window";
+    h.run_for(3s);
+    ASSERT_GE(h.line->writes.size(), 2u);
+    EXPECT_GE(h.line->writes[1].at - block_at, 4600ms);
+    EXPECT_EQ(h.line->writes[1].bytes, test::probe_frame());
+    EXPECT_FALSE(h.engine.activity().power_on_pending);
+}
+
+TEST(SerialLinkEngine, AnswerToTheWakeUpEndsTheWindowAtOnce) {
+    civsim::EmulatedRadioConfig config = radio_off();
+    config.wake_delay = 1s;
+    EngineHarness h(config);
+    h.run_for(100ms);
+    h.send(make_flag_command(K::SetPower, true));
+    h.run_for(3s);
+    EXPECT_TRUE(h.engine.activity().radio_active);
+    EXPECT_FALSE(h.engine.activity().power_on_pending);
+    const auto meters = h.writes_of("15");
+    ASSERT_FALSE(meters.empty());
+    // The radio answered 1 s after the 350 ms pause: the polls start right after.
+    EXPECT_LT(h.since_start(meters.front().at), 1600ms);
+    EXPECT_TRUE(h.statuses().empty());
+}
+
+TEST(SerialLinkEngine, PowerOnWithTheDeviceGoneRetriesEveryHalfSecondForFiveSeconds) {
+    EngineHarness h;
+    h.line->present = false;
+    h.run_for(100ms);
+    h.line->open_attempts.clear();
+    const Instant asked = h.clock.now();
+    h.send(make_flag_command(K::SetPower, true));
+    h.run_for(9s);
+    std::vector<milliseconds> at;
+    for (auto t : h.line->open_attempts)
+        at.push_back(std::chrono::duration_cast<milliseconds>(t - asked));
+    // One immediate attempt with the command, then every 500 ms while the window runs, then every 2 s.
+    ASSERT_GE(at.size(), 11u);
+    EXPECT_LT(at[0], 5ms);
+    std::size_t in_window = 0;
+    for (auto t : at)
+        in_window += t < 5000ms;
+    EXPECT_GE(in_window, 10u);
+    EXPECT_LE(in_window, 12u);
+    for (std::size_t i = in_window + 1; i < at.size(); ++i)
+        EXPECT_GE(at[i] - at[i - 1], 1990ms);
+    EXPECT_TRUE(h.console.lines().empty());
+}
+
+TEST(SerialLinkEngine, ReadErrorClosesThePortReportsItAndReopensOnTheTimer) {
+    EngineHarness h;
+    make_active(h);
+    h.run_for(200ms);
+    h.take_events();
+    h.line->open_attempts.clear();
+    h.line->read_error = "Input/output error";
+    h.run_for(10ms);
+    EXPECT_EQ(
+        h.console.count("⚠️ Erreur d'I/O détectée sur le port série local : Input/output error\n"),
+        1u);
+    EXPECT_EQ(h.statuses(), std::vector<std::string>{"Liaison série suspendue : Input/output error"});
+    EXPECT_FALSE(h.engine.port_open());
+    EXPECT_FALSE(h.engine.activity().radio_active);
+    h.run_for(4500ms);
+    // The last attempt was the open at start, long ago: one at once, then every 2 s.
+    const auto& at = h.line->open_attempts;
+    ASSERT_EQ(at.size(), 3u);
+    EXPECT_LT(at[1] - at[0], 2010ms);
+    EXPECT_GE(at[1] - at[0], 1990ms);
+    EXPECT_GE(at[2] - at[1], 1990ms);
+    EXPECT_EQ(h.console.count("⚠️ Erreur d'I/O"), 1u);
+    h.line->present = true;
+    h.run_for(2s);
+    EXPECT_TRUE(h.engine.port_open());
+    EXPECT_EQ(h.console.count("Port série physique local"), 2u);
+}
+
+TEST(SerialLinkEngine, ReadErrorInsideAPowerOnWindowSendsNoStatus) {
+    EngineHarness h;
+    h.run_for(50ms);
+    h.line->radio_answers = false;
+    h.send(make_flag_command(K::SetPower, true));
+    h.run_for(500ms);
+    h.line->read_error = "Input/output error";
+    h.run_for(10ms);
+    EXPECT_EQ(h.console.count("⚠️ Erreur d'I/O"), 1u);
+    EXPECT_TRUE(h.statuses().empty());
+}
+
+TEST(SerialLinkEngine, PowerOffWithThePortClosedStillReportsStandby) {
+    EngineHarness h;
+    h.line->present = false;
+    h.send(make_flag_command(K::SetPower, false));
+    h.run_for(50ms);
+    EXPECT_TRUE(h.line->writes.empty());
+    EXPECT_EQ(h.statuses(), std::vector<std::string>{"Radio hors tension (veille série active)"});
+}
+
+TEST(SerialLinkEngine, PowerOffIsWrittenAndFlushedBeforeTheStatus) {
+    EngineHarness h;
+    make_active(h);
+    h.take_events();
+    h.line->writes.clear();
+    h.line->radio_answers = false; // its FB to 18 00 would count as a sign of life
+    h.send(make_flag_command(K::SetPower, false));
+    h.run_for(5ms);
+    ASSERT_FALSE(h.writes_of("18 00").empty());
+    EXPECT_GE(h.line->drains, 1u);
+    EXPECT_EQ(h.statuses(), std::vector<std::string>{"Radio hors tension (veille série active)"});
+    EXPECT_FALSE(h.engine.activity().radio_active);
+}
+
+TEST(SerialLinkEngine, StopEndsTheLoopOnlyWhenItReachesTheFront) {
+    EngineHarness h(radio_off());
+    h.send(make_flag_command(K::SetPtt, true));
+    h.send(make_flag_command(K::SetSplit, true));
+    h.send(make_command(K::Stop));
+    h.send(make_flag_command(K::SetTuner, true));
+    EXPECT_FALSE(h.run_for(1s));
+    ASSERT_EQ(h.line->writes.size(), 2u);
+    EXPECT_EQ(h.line->writes[1].bytes, hex("FE FE 94 E0 0F 01 FD"));
+    EXPECT_LT(h.since_start(h.clock.now()), 100ms);
+}
+
+TEST(SerialLinkEngine, StopWithThePortClosedWritesNothing) {
+    EngineHarness h;
+    h.line->present = false;
+    h.send(make_mode_command(3, RadioMode::Usb));
+    h.send(make_command(K::Stop));
+    EXPECT_FALSE(h.run_for(1s));
+    EXPECT_TRUE(h.line->writes.empty());
+    // The mode's filter is still remembered.
+    EXPECT_EQ(h.engine.remembered().filter, 3);
+}
+
+TEST(SerialLinkEngine, StopFlagLetsPttOffAndStopReachTheRadioFirst) {
+    EngineHarness h;
+    make_active(h);
+    h.send(make_flag_command(K::SetPtt, true));
+    h.run_for(300ms);
+    // What disconnect queues before it sets the flag.
+    h.send(make_flag_command(K::SetPtt, false));
+    h.send(make_command(K::Stop));
+    h.send(make_flag_command(K::SetSplit, true)); // behind the Stop: dropped
+    const Instant flagged = h.clock.now();
+    h.engine.finish_queued_commands();
+    const auto ptt_off = h.writes_of("1C 00 00");
+    ASSERT_EQ(ptt_off.size(), 1u);
+    EXPECT_LT(ptt_off[0].at - flagged, 80ms);
+    EXPECT_TRUE(h.writes_of("0F").empty());
+    EXPECT_FALSE(h.engine.remembered().transmit);
+}
+
+TEST(SerialLinkEngine, PausesAreOneMillisecondAfterDataAndTwoOtherwise) {
+    EngineHarness h(radio_off());
+    h.run_for(20ms);
+    EXPECT_EQ(h.sleeper.sleeps.back(), 2ms);
+    h.line->inbound = hex("FE FE E0 94 FB FD");
+    h.engine.run_pass();
+    EXPECT_EQ(h.sleeper.sleeps.back(), 1ms);
+    EXPECT_EQ(h.console.count("🟢 Radio détectée ACTIVE. Sortie de veille.\n"), 1u);
+}
+
+} // namespace
+} // namespace tavirex

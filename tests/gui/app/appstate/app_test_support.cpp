@@ -1,0 +1,73 @@
+#include "app_test_support.h"
+
+#include "gui/app/frame_core.h"
+#include "gui/app/link_control.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace tavirex::testing_support {
+
+TempWorkingFolder::TempWorkingFolder() : previous_(std::filesystem::current_path()) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "tavirex-app-" + std::to_string(::getpid());
+    if (info) name += std::string("-") + info->test_suite_name() + "-" + info->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    path_ = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+    std::filesystem::current_path(path_);
+}
+
+TempWorkingFolder::~TempWorkingFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+bool RecordingRepaint::repainted(std::string_view id) const {
+    return std::find(windows.begin(), windows.end(), id) != windows.end();
+}
+
+std::vector<RadioCommand> StartedLink::take_commands() {
+    std::vector<RadioCommand> out;
+    while (auto received = config.command_rx.try_recv())
+        out.push_back(*received.value);
+    return out;
+}
+
+AppHarness::AppHarness() {
+    state.services.clock = &clock;
+    state.services.sleep = [this](Duration d) {
+        sleeps.push_back(d);
+        clock.advance(d);
+    };
+    state.services.start_link = [this](ConnectionMode mode, LinkConfig config) -> Status {
+        if (refuse_start) {
+            std::string text = *refuse_start;
+            refuse_start.reset();
+            return make_error(text);
+        }
+        links.push_back(std::make_unique<StartedLink>(StartedLink{mode, std::move(config)}));
+        return {};
+    };
+    state.last_local_change = clock.now() - std::chrono::hours(1);
+    state.last_frequency_send = clock.now() - std::chrono::hours(1);
+}
+
+void AppHarness::connect_link(bool synchronise) {
+    ASSERT_TRUE(connect(state, repaint).ok());
+    if (!synchronise) return;
+    link().send(meter_event(0x02, 1));
+    frame();
+    ASSERT_TRUE(state.synced);
+    link().take_commands();
+    repaint->clear();
+}
+
+bool AppHarness::frame(bool close_requested, bool focused) {
+    return run_frame_core(state, repaint, RootWindowInput{close_requested, focused});
+}
+
+} // namespace tavirex::testing_support

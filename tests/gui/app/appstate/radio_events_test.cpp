@@ -1,0 +1,306 @@
+#include "app_test_support.h"
+#include "gui/app/link_status.h"
+#include "gui/app/radio_events.h"
+#include "gui/app/state_push.h"
+#include "gui/app/tuning.h"
+#include "gui/scope/waterfall.h"
+
+#include <gtest/gtest.h>
+
+namespace tavirex {
+namespace {
+
+using testing_support::AppHarness;
+using testing_support::TempWorkingFolder;
+using K = RadioCommandKind;
+
+class RadioEventsTest : public testing::Test {
+  protected:
+    TempWorkingFolder folder;
+    AppHarness h;
+};
+
+TEST_F(RadioEventsTest, FirstValueEventPushesTheWholeStateInOrder) {
+    AppState& s = h.state;
+    s.frequency_a = 7100000;
+    s.frequency_b = 14200000;
+    s.mode_a = RadioMode::Lsb;
+    s.filter_a = 2;
+    s.mode_b = RadioMode::Cw;
+    s.filter_b = 3;
+    s.is_data_mode_b = true;
+    s.active_vfo = 1;
+    s.split_active = true;
+    s.af_gain = 11, s.rf_gain = 12, s.squelch = 13, s.mic_gain = 14, s.rf_power = 15, s.comp_level = 16;
+    s.monitor_level = 17, s.preamp = 2, s.attenuator = true, s.agc = 3, s.tuner = true,
+    s.noise_blanker = true;
+    s.noise_reduction = true, s.noise_blanker_level = 18, s.noise_reduction_level = 19;
+    s.scope.scope_enabled = true, s.scope.scope_span = 25000, s.usb_rx_level = 20, s.usb_tx_level = 21;
+    s.reconnect_attempts = 2;
+    h.connect_link();
+
+    h.link().send(frequency_event(14200000));
+    h.link().send(frequency_event(14250000));
+    h.frame();
+
+    const std::vector<RadioCommand> expected = {
+        make_byte_command(K::SelectVfo, 0),
+        make_frequency_command(7100000),
+        make_mode_command(2, RadioMode::Lsb),
+        make_flag_command(K::SetDataMode, false),
+        make_byte_command(K::SelectVfo, 1),
+        make_frequency_command(14200000),
+        make_mode_command(3, RadioMode::Cw),
+        make_flag_command(K::SetDataMode, true),
+        make_byte_command(K::SelectVfo, 1),
+        make_flag_command(K::SetSplit, true),
+        make_byte_command(K::SetAfGain, 11),
+        make_byte_command(K::SetRfGain, 12),
+        make_byte_command(K::SetSquelch, 13),
+        make_byte_command(K::SetMicGain, 14),
+        make_byte_command(K::SetRfPower, 15),
+        make_byte_command(K::SetCompLevel, 16),
+        make_byte_command(K::SetMonitorLevel, 17),
+        make_byte_command(K::SetPreamp, 2),
+        make_byte_command(K::SetAttenuator, 1),
+        make_byte_command(K::SetAgc, 3),
+        make_flag_command(K::SetTuner, true),
+        make_flag_command(K::SetNoiseBlanker, true),
+        make_flag_command(K::SetNoiseReduction, true),
+        make_byte_command(K::SetNoiseBlankerLevel, 18),
+        make_byte_command(K::SetNoiseReductionLevel, 19),
+        make_flag_command(K::SetScopeEnabled, true),
+        make_scope_span_command(25000),
+        make_byte_command(K::SetUsbRxLevel, 20),
+        make_byte_command(K::SetUsbTxLevel, 21),
+        make_flag_command(K::SetPtt, false),
+    };
+    ASSERT_EQ(expected.size(), kStatePushLength);
+    // Pushed once: the second value event of the frame finds the link synchronised.
+    EXPECT_EQ(h.link().take_commands(), expected);
+    EXPECT_EQ(s.reconnect_attempts, 0u);
+    EXPECT_EQ(s.frequency, 14250000u); // taken: no local change for an hour
+}
+
+TEST_F(RadioEventsTest, ConnectingNeverTransmits) {
+    h.state.ptt = true; // toggled in the VFO window while disconnected
+    auto leds = make_channel<Rc28Leds>();
+    h.state.knob_led_sender = leds.sender;
+    h.connect_link();
+    h.link().send(meter_event(0x02, 5));
+    h.frame();
+    const auto commands = h.link().take_commands();
+    ASSERT_EQ(commands.size(), kStatePushLength);
+    EXPECT_EQ(commands.back(), make_flag_command(K::SetPtt, false));
+    EXPECT_FALSE(h.state.ptt);
+    ASSERT_TRUE(leds.receiver.try_recv());
+}
+
+TEST_F(RadioEventsTest, StatusFirstGivesNoPushTheNextValueEventDoes) {
+    h.state.connection_mode = ConnectionMode::Server;
+    h.connect_link();
+    h.link().send(status_event("Liaison temporaire"));
+    h.frame();
+    EXPECT_TRUE(h.link().take_commands().empty());
+    EXPECT_FALSE(h.state.synced);
+    EXPECT_TRUE(h.state.connected);
+    h.link().send(frequency_event(7000000));
+    h.frame();
+    EXPECT_EQ(h.link().take_commands().size(), kStatePushLength);
+    EXPECT_TRUE(h.state.synced);
+    EXPECT_TRUE(h.state.network_link_active);
+}
+
+TEST_F(RadioEventsTest, ReportsAreHeldBackForHalfASecondAfterALocalChange) {
+    h.connect_link(true);
+    set_frequency(h.state, 7050000);
+    h.advance(milliseconds(200));
+    h.link().send(frequency_event(7100000));
+    h.link().send(meter_event(0x02, 200)); // meters are never held back
+    h.link().send(meter_event(0x15, 9));   // an unknown meter is ignored
+    h.frame();
+    EXPECT_EQ(h.state.frequency, 7050000u);
+    EXPECT_EQ(h.state.meter_s, 200);
+    h.link().take_commands();
+
+    h.advance(milliseconds(400)); // 600 ms after the change
+    h.repaint->clear();
+    h.link().send(frequency_event(7100000));
+    h.frame();
+    EXPECT_EQ(h.state.frequency, 7100000u);
+    EXPECT_EQ(h.state.frequency_a, 7100000u);
+    EXPECT_EQ(h.state.frequency_text, "7.100000");
+    EXPECT_TRUE(h.repaint->repainted("vfo_window"));
+    EXPECT_GE(h.repaint->now_requests, 1);
+    h.frame(); // the adopted frequency goes back to the radio once
+    EXPECT_EQ(h.link().take_commands(), std::vector<RadioCommand>{make_frequency_command(7100000)});
+}
+
+TEST_F(RadioEventsTest, LocalChangeStampedInTheFutureHoldsReportsBack) {
+    h.connect_link(true);
+    h.state.last_local_change = h.clock.now() + std::chrono::seconds(5);
+    EXPECT_FALSE(reports_allowed(h.state));
+    h.link().send(on_off_event(RadioEventKind::Split, true));
+    h.frame();
+    EXPECT_FALSE(h.state.split_active);
+}
+
+TEST_F(RadioEventsTest, ValueEventsRepaintTheWindowThatShowsThem) {
+    h.connect_link(true);
+    h.state.show_gains_window = true;
+    h.state.show_mid_window = true;
+    h.link().send(operating_mode_event(2, RadioMode::Cw, true));
+    h.link().send(value_event(RadioEventKind::AfGain, 99));
+    h.link().send(on_off_event(RadioEventKind::TxState, true));
+    h.link().send(value_event(RadioEventKind::Agc, 1));
+    h.frame();
+    EXPECT_EQ(h.state.mode, RadioMode::Cw);
+    EXPECT_EQ(h.state.mode_a, RadioMode::Cw);
+    EXPECT_EQ(h.state.filter_a, 2);
+    EXPECT_TRUE(h.state.is_data_mode_a);
+    EXPECT_EQ(h.state.af_gain, 99);
+    EXPECT_TRUE(h.state.ptt);
+    EXPECT_EQ(h.state.agc, 1);
+    EXPECT_TRUE(h.repaint->repainted("vfo_window"));
+    EXPECT_TRUE(h.repaint->repainted("gains_window"));
+    EXPECT_TRUE(h.repaint->repainted("mid_window"));
+}
+
+TEST_F(RadioEventsTest, ActiveVfoLoadsThatVfosValues) {
+    h.connect_link(true);
+    h.state.frequency_b = 21074000;
+    h.state.mode_b = RadioMode::Fm;
+    h.state.filter_b = 3;
+    h.link().send(active_vfo_event(1));
+    h.frame();
+    EXPECT_EQ(h.state.active_vfo, 1);
+    EXPECT_EQ(h.state.frequency, 21074000u);
+    EXPECT_EQ(h.state.mode, RadioMode::Fm);
+    EXPECT_EQ(h.state.filter, 3);
+    EXPECT_EQ(h.state.frequency_text, "21.074000");
+    h.link().send(frequency_event(21000000));
+    h.frame();
+    EXPECT_EQ(h.state.frequency_b, 21000000u);
+    EXPECT_EQ(h.state.frequency_a, 14074000u);
+}
+
+TEST_F(RadioEventsTest, ScopeLinesFeedTheWaterfallAndRepaintAShownScope) {
+    h.connect_link(true);
+    h.state.scope.scope_show_window = true;
+    h.state.scope.scope_waterfall_offset = 0;
+    h.link().send(scope_line_event(std::vector<std::uint8_t>(475, 128)));
+    h.link().send(scope_line_event({}));
+    h.frame();
+    EXPECT_EQ(h.state.scope.waterfall_history.size(), 1u);
+    EXPECT_EQ(h.state.scope.spectrum_line[0], (128 + 2) / 4);
+    EXPECT_EQ(h.state.scope.waterfall_pixels[0], (Rgba{255, 255, 0, 255}));
+    EXPECT_TRUE(h.state.scope.waterfall_dirty);
+    EXPECT_TRUE(h.repaint->repainted("scope_window"));
+}
+
+TEST(LinkStatusTest, StatusRulesPerConnectionMode) {
+    struct Case {
+        ConnectionMode mode;
+        const char* text;
+        StatusVerdict verdict;
+    };
+    const Case cases[] = {
+        {ConnectionMode::Local, "Radio hors tension (veille série active)", StatusVerdict::KeepAndDisconnect},
+        {ConnectionMode::Local, "Liaison série suspendue : Input/output error",
+         StatusVerdict::KeepAndDisconnect},
+        {ConnectionMode::Server, "Liaison serveur perdue.", StatusVerdict::KeepAndDisconnect},
+        {ConnectionMode::Client, "Liaison serveur perdue.", StatusVerdict::KeepAndDisconnect},
+        {ConnectionMode::Client, "Radio hors tension (veille série active)", StatusVerdict::Resync},
+        {ConnectionMode::Server, "anything else", StatusVerdict::Resync},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(judge_status_text(c.mode, c.text), c.verdict) << c.text;
+}
+
+TEST_F(RadioEventsTest, LocalStatusDisconnectsAndShowsTheText) {
+    h.connect_link(true);
+    h.link().send(status_event("Liaison série suspendue : Input/output error"));
+    h.frame();
+    EXPECT_FALSE(h.state.connected);
+    EXPECT_EQ(h.state.status_text, "Liaison série suspendue : Input/output error");
+    EXPECT_FALSE(h.state.reconnect_deadline);
+    const auto commands = h.link().take_commands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back().kind, K::Stop);
+}
+
+TEST_F(RadioEventsTest, ClientStatusOnlyResyncsUnlessTheServerIsLost) {
+    h.state.connection_mode = ConnectionMode::Client;
+    h.connect_link(true);
+    EXPECT_TRUE(h.state.network_link_active);
+    h.link().send(status_event("Radio hors tension (veille série active)"));
+    h.frame();
+    EXPECT_TRUE(h.state.connected);
+    EXPECT_FALSE(h.state.synced);
+    EXPECT_FALSE(h.state.network_link_active);
+    h.link().send(value_event(RadioEventKind::RfGain, 3));
+    h.frame();
+    EXPECT_EQ(h.link().take_commands().size(), kStatePushLength);
+
+    h.link().send(status_event("Liaison serveur perdue."));
+    h.frame();
+    EXPECT_FALSE(h.state.connected);
+    EXPECT_EQ(h.state.status_text, "Liaison serveur perdue.");
+}
+
+TEST_F(RadioEventsTest, TwoReconnectionsThenTheStatusTextStays) {
+    h.state.reconnect_attempts = 2;
+    h.connect_link();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        h.link().send(status_event("Radio hors tension (veille série active)"));
+        h.frame();
+        EXPECT_FALSE(h.state.connected);
+        EXPECT_EQ(h.state.status_text, "Réaffectation USB... Reconnexion dans 1.5s");
+        ASSERT_TRUE(h.state.reconnect_deadline);
+        EXPECT_EQ(*h.state.reconnect_deadline, h.clock.now() + milliseconds(1500));
+        const std::size_t started = h.links.size();
+        h.advance(milliseconds(1400));
+        h.repaint->clear();
+        h.frame();
+        EXPECT_EQ(h.links.size(), started);
+        EXPECT_EQ(h.repaint->delayed, std::vector<milliseconds>{milliseconds(100)});
+        h.advance(milliseconds(100));
+        h.frame();
+        EXPECT_EQ(h.links.size(), started + 1);
+        EXPECT_TRUE(h.state.connected);
+        EXPECT_FALSE(h.state.reconnect_deadline);
+    }
+    EXPECT_EQ(h.state.reconnect_attempts, 0u);
+    h.link().send(status_event("Radio hors tension (veille série active)"));
+    h.frame();
+    EXPECT_FALSE(h.state.connected);
+    EXPECT_FALSE(h.state.reconnect_deadline);
+    EXPECT_EQ(h.state.status_text, "Radio hors tension (veille série active)");
+}
+
+TEST_F(RadioEventsTest, AValueEventEndsTheReconnectionCount) {
+    h.state.reconnect_attempts = 2;
+    h.connect_link();
+    h.link().send(frequency_event(7000000));
+    h.frame();
+    EXPECT_EQ(h.state.reconnect_attempts, 0u);
+}
+
+TEST_F(RadioEventsTest, FailedReconnectionIsShownAndStopsFurtherAttempts) {
+    h.state.reconnect_attempts = 2;
+    h.connect_link();
+    h.link().send(status_event("Liaison série suspendue : x"));
+    h.frame();
+    h.refuse_start = "pas de thread";
+    h.advance(milliseconds(1500));
+    testing::internal::CaptureStderr();
+    h.frame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Échec reconnexion automatique : pas de thread\n");
+    EXPECT_EQ(h.state.status_text, "Échec reconnexion automatique : pas de thread");
+    EXPECT_EQ(h.state.reconnect_attempts, 0u);
+    EXPECT_FALSE(h.state.connected);
+}
+
+} // namespace
+} // namespace tavirex

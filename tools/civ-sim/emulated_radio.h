@@ -1,0 +1,108 @@
+#pragma once
+// The radio behind the emulator: an IC-7300 (or another model's address and range) answering CI-V frames
+// from its own state, without any I/O. Time comes in as an argument so sweeps and the boot delay are
+// testable with a hand-moved clock.
+
+#include "comm/civ_frame.h"
+#include "comm/radio_model.h"
+#include "platform/clock.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace tavirex::civsim {
+
+struct EmulatedRadioConfig {
+    RadioModel model = RadioModel::Ic7300;
+    std::optional<std::uint8_t> address; // the model's own when none
+    bool start_powered = true;
+    // Sweeps per second while the scope and its CI-V output are both on; 0 sends none.
+    double scope_rate_hz = 10.0;
+    // Time between the wake-up frame and the radio answering it.
+    milliseconds wake_delay{0};
+    // FE bytes that must precede 18 01 to wake a powered-off radio.
+    std::size_t wake_preamble_minimum = 100;
+};
+
+struct EmulatedRadioState {
+    bool powered = true;
+    bool booting = false;
+    std::array<std::uint64_t, 2> vfo_hz{14'074'000, 7'074'000};
+    std::uint8_t vfo = 0; // 0 = A, 1 = B
+    std::uint8_t mode = 1;
+    std::uint8_t filter = 1;
+    bool data_mode = false;
+    bool split = false;
+    bool transmit = false;
+    std::uint8_t preamp = 0;
+    std::uint8_t agc = 2;
+    bool attenuator = false;
+    bool tuner = false;
+    bool noise_blanker = false;
+    bool noise_reduction = false;
+    bool scope_display = false; // 27 10
+    bool scope_output = false;  // 27 11: sweeps go out on CI-V
+    std::uint8_t scope_fixed = 0;
+    std::uint32_t scope_half_span_hz = 25'000;
+    std::uint8_t usb_rx_level = 128;
+    std::uint8_t usb_tx_level = 128;
+    // 14 xx levels by sub-command: 01 AF, 02 RF, 03 squelch, 06 NR, 0A power, 0B mic, 0E comp, 12 NB, 15
+    // monitor.
+    std::array<std::uint8_t, 0x16> levels{};
+    std::uint64_t frequency() const { return vfo_hz[vfo]; }
+};
+
+class EmulatedRadio {
+  public:
+    EmulatedRadio(EmulatedRadioConfig config, Instant now);
+
+    std::uint8_t address() const { return address_; }
+    const EmulatedRadioState& state() const { return state_; }
+
+    // The frames the radio sends in answer to one received frame (preamble run included); none while it is
+    // off, booting, or when the frame is not for it.
+    std::vector<CivFrame> receive(std::span<const std::uint8_t> frame, Instant now);
+    // What the radio sends on its own by `now`: the answer to a wake-up once booted, scope sweeps.
+    std::vector<CivFrame> tick(Instant now);
+
+    // The front panel: each change is reported as a transceive frame to all (address 00).
+    CivFrame turn_knob(std::int64_t step_hz);
+    CivFrame set_panel_frequency(std::uint64_t hz);
+    CivFrame set_panel_mode(std::uint8_t mode, std::uint8_t filter);
+    void set_panel_transmit(bool on) { state_.transmit = on; }
+    void power_off();
+
+  private:
+    std::optional<std::vector<CivFrame>> answer(std::span<const std::uint8_t> request);
+    std::vector<CivFrame> handle_power(std::span<const std::uint8_t> payload);
+    std::optional<CivFrame> handle_level(std::uint8_t sub, std::span<const std::uint8_t> payload);
+    std::optional<CivFrame> handle_meter(std::uint8_t sub);
+    std::optional<CivFrame> handle_function(std::uint8_t sub, std::span<const std::uint8_t> payload);
+    std::optional<CivFrame> handle_extended(std::span<const std::uint8_t> payload);
+    std::optional<CivFrame> handle_transmit(std::uint8_t sub, std::span<const std::uint8_t> payload);
+    std::optional<CivFrame> handle_selected_vfo(std::uint8_t command, std::span<const std::uint8_t> payload);
+    std::optional<CivFrame> handle_scope(std::uint8_t sub, std::span<const std::uint8_t> payload);
+    std::vector<CivFrame> scope_sweep();
+    Duration sweep_period() const;
+    bool try_wake(std::span<const std::uint8_t> frame, Instant now);
+
+    CivFrame reply(std::uint8_t command, std::optional<std::uint8_t> sub,
+                   std::span<const std::uint8_t> data = {}) const;
+    CivFrame ok() const;
+    CivFrame refused() const;
+
+    EmulatedRadioConfig config_;
+    std::uint8_t address_;
+    TuningRange range_;
+    EmulatedRadioState state_;
+    Instant boot_done_{};
+    Instant next_sweep_{};
+    bool sweeping_ = false;
+    std::uint32_t sweep_count_ = 0;
+    std::uint32_t meter_phase_ = 0;
+};
+
+} // namespace tavirex::civsim
