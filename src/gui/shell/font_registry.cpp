@@ -1,0 +1,208 @@
+#include "gui/shell/font_registry.h"
+
+#include "gui/shell/font_files.h"
+#include "gui/shell/glyph_ranges.h"
+
+#include <cmath>
+#include <fmt/format.h>
+#include <fstream>
+#include <imgui.h>
+#include <imgui_freetype.h>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace tavirex::shell {
+
+namespace {
+
+struct RoleFace {
+    FontRole role;
+    const char* pattern;
+    const char* family;
+    const char* style_word; // the matched style must contain it, else the regular face is styled by FreeType
+    unsigned synthetic;     // FreeType styling used when the styled face is missing
+    std::vector<float> sizes;
+};
+
+const std::vector<RoleFace>& role_faces() {
+    static const std::vector<RoleFace> faces{
+        {FontRole::Proportional, "DejaVu Sans", "DejaVu Sans", "", 0, {9, 10, 11, 12, 13, 16, 18, 22, 36}},
+        {FontRole::Strong,
+         "DejaVu Sans:bold",
+         "DejaVu Sans",
+         "Bold",
+         ImGuiFreeTypeBuilderFlags_Bold,
+         {10, 11, 12, 13, 16, 22, 36}},
+        {FontRole::Italic,
+         "DejaVu Sans:oblique",
+         "DejaVu Sans",
+         "Oblique",
+         ImGuiFreeTypeBuilderFlags_Oblique,
+         {10, 11, 13}},
+        {FontRole::Monospace, "DejaVu Sans Mono", "DejaVu Sans Mono", "", 0, {9, 10, 11, 13, 18}},
+        {FontRole::MonospaceStrong,
+         "DejaVu Sans Mono:bold",
+         "DejaVu Sans Mono",
+         "Bold",
+         ImGuiFreeTypeBuilderFlags_Bold,
+         {13, 22}},
+    };
+    return faces;
+}
+
+struct SymbolFace {
+    const char* pattern;
+    const char* family;
+};
+// Merged in this order: a glyph comes from the first font that has it.
+constexpr SymbolFace kSymbolFaces[] = {{"Noto Sans Symbols 2", "Noto Sans Symbols 2"},
+                                       {"Symbola", "Symbola"}};
+
+// A font file's bytes, read once and shared by every size that uses it.
+struct LoadedFile {
+    std::vector<unsigned char> bytes;
+    int face_index = 0;
+};
+
+std::optional<LoadedFile> load(const FontFile& file) {
+    std::ifstream in(file.path, std::ios::binary);
+    if (!in) return std::nullopt;
+    LoadedFile loaded;
+    loaded.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    loaded.face_index = file.face_index;
+    // No font file of ours comes near this; a bigger one is not a font we want to hand to FreeType.
+    if (loaded.bytes.empty() || loaded.bytes.size() > (64u << 20)) return std::nullopt;
+    return loaded;
+}
+
+GlyphRanges joined(const GlyphRanges& a, const GlyphRanges& b) {
+    GlyphRanges out(a.begin(), a.end() - 1);
+    out.insert(out.end(), b.begin(), b.end());
+    return out;
+}
+
+// The base faces bake the symbols they have too, so those keep the text's style; the rest come from the
+// symbol fonts.
+const GlyphRanges& base_ranges() {
+    static const GlyphRanges ranges = joined(text_ranges(), symbol_ranges());
+    return ranges;
+}
+
+ImFont* add_face(ImFontAtlas& atlas, LoadedFile& file, float size, const GlyphRanges& ranges, unsigned flags,
+                 bool merge) {
+    ImFontConfig config;
+    config.FontDataOwnedByAtlas = false; // the registry's buffers outlive the build
+    config.FontNo = file.face_index;
+    config.MergeMode = merge;
+    config.FontBuilderFlags = flags;
+    config.OversampleH = 1;
+    config.OversampleV = 1;
+    return atlas.AddFontFromMemoryTTF(file.bytes.data(), static_cast<int>(file.bytes.size()), size, &config,
+                                      reinterpret_cast<const ImWchar*>(ranges.data()));
+}
+
+ImFont* add_builtin(ImFontAtlas& atlas, float size) {
+    ImFontConfig config;
+    config.SizePixels = size;
+    return atlas.AddFontDefault(&config);
+}
+
+} // namespace
+
+Result<FontRegistry> FontRegistry::build(ImFontAtlas& atlas, std::vector<std::string>& warnings) {
+    static_assert(sizeof(ImWchar) == sizeof(unsigned int), "ImGui must be built with IMGUI_USE_WCHAR32");
+    atlas.Clear();
+    atlas.TexDesiredWidth = 2048;
+    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+
+    std::vector<std::unique_ptr<LoadedFile>> files; // stable addresses for the atlas
+    std::map<std::string, LoadedFile*> by_path;     // one copy of a file shared by its sizes and roles
+    auto open_found = [&](const FontFile& found) -> LoadedFile* {
+        if (auto it = by_path.find(found.path); it != by_path.end()) return it->second;
+        std::optional<LoadedFile> loaded = load(found);
+        if (!loaded) {
+            warnings.push_back(fmt::format("police illisible : {}", found.path));
+            return nullptr;
+        }
+        files.push_back(std::make_unique<LoadedFile>(std::move(*loaded)));
+        by_path.emplace(found.path, files.back().get());
+        return files.back().get();
+    };
+    auto open = [&](const char* pattern, const char* family) -> LoadedFile* {
+        std::optional<FontFile> found = find_font_file(pattern, family);
+        return found ? open_found(*found) : nullptr;
+    };
+
+    std::vector<LoadedFile*> symbols;
+    for (const SymbolFace& face : kSymbolFaces) {
+        if (LoadedFile* f = open(face.pattern, face.family))
+            symbols.push_back(f);
+        else
+            warnings.push_back(fmt::format("police de symboles introuvable : {}", face.family));
+    }
+
+    FontRegistry registry;
+    for (const RoleFace& face : role_faces()) {
+        unsigned flags = 0;
+        LoadedFile* base = nullptr;
+        if (std::optional<FontFile> found = find_font_file(face.pattern, face.family);
+            found && found->style.find(face.style_word) != std::string::npos)
+            base = open_found(*found);
+        if (base == nullptr) {
+            // The styled face is missing: style the regular one, or DejaVu Sans, or fall back to the built-in
+            // font.
+            flags = face.synthetic;
+            base = open(face.family, face.family);
+            if (base == nullptr) base = open("DejaVu Sans", "DejaVu Sans");
+            warnings.push_back(fmt::format("police introuvable : {} ({})", face.pattern,
+                                           base ? "style simulé" : "police intégrée utilisée"));
+        }
+        for (float size : face.sizes) {
+            ImFont* font =
+                base ? add_face(atlas, *base, size, base_ranges(), flags, false) : add_builtin(atlas, size);
+            if (font == nullptr) return make_error(fmt::format("police non chargée : {}", face.pattern));
+            for (LoadedFile* symbol : symbols)
+                add_face(atlas, *symbol, size, symbol_ranges(), flags, true);
+            for (char32_t c : zero_width_code_points())
+                atlas.AddCustomRectFontGlyph(font, c, 1, 1, 0.0f);
+            registry.entries_.push_back({face.role, size, font});
+        }
+    }
+    if (!atlas.Build()) return make_error("impossible de construire l'atlas des polices");
+    atlas.ClearInputData(); // the glyphs are baked; the font files' bytes can go
+    return registry;
+}
+
+ImFont* FontRegistry::get(FontRole role, float size) const {
+    ImFont* best = nullptr;
+    float best_distance = 0.0f;
+    for (const Entry& e : entries_) {
+        if (e.role != role) continue;
+        const float distance = std::fabs(e.size - size);
+        if (best == nullptr || distance < best_distance) {
+            best = e.font;
+            best_distance = distance;
+        }
+    }
+    if (best == nullptr && role != FontRole::Proportional) return get(FontRole::Proportional, size);
+    return best;
+}
+
+std::vector<float> FontRegistry::sizes(FontRole role) const {
+    std::vector<float> out;
+    for (const Entry& e : entries_) {
+        if (e.role == role) out.push_back(e.size);
+    }
+    return out;
+}
+
+ScopedFont::ScopedFont(const FontRegistry& fonts, FontRole role, float size) {
+    ImGui::PushFont(fonts.get(role, size));
+}
+ScopedFont::~ScopedFont() {
+    ImGui::PopFont();
+}
+
+} // namespace tavirex::shell

@@ -1,0 +1,287 @@
+#include "gui/shell/native_window.h"
+
+#include "gui/shell/draw_data_hash.h"
+#include "gui/shell/sdl_keys.h"
+#include "gui/shell/shell.h"
+#include "gui/shell/x11_raise.h"
+
+#include <SDL_opengl.h>
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <fmt/format.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl2.h>
+#include <imgui_internal.h>
+
+namespace tavirex::shell {
+
+namespace {
+
+constexpr Vec2 kDefaultInnerSize{400.0f, 300.0f};
+constexpr const char* kGlslVersion = "#version 330 core";
+
+int to_pixels(float v) {
+    return std::isfinite(v) ? static_cast<int>(std::lround(v)) : 0;
+}
+
+// The backend only knows the atlas of the current context: give it a throw-away one while it sets up, so it
+// uploads and then deletes a texture of its own and never touches the shell's shared one.
+void init_backends(SDL_Window* window, SDL_GLContext gl, ImFontAtlas* init_atlas, ImFontAtlas* atlas) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts = init_atlas;
+    ImGui_ImplSDL2_InitForOpenGL(window, gl);
+    ImGui_ImplOpenGL3_Init(kGlslVersion);
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    io.Fonts = atlas;
+    // The SDL2 backend turns SDL's automatic mouse capture off for cross-window drag and drop. With one
+    // context per window, each context's frame would then grab and release the pointer in turn; SDL's own
+    // capture while a button is held follows the window under the pointer instead.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+}
+
+} // namespace
+
+NativeWindow::NativeWindow(std::string id, const ViewportOptions& options)
+    : id_(std::move(id)), applied_(applied_at_creation(options)) {}
+
+Result<std::unique_ptr<NativeWindow>> NativeWindow::create(std::string id, const ViewportOptions& options,
+                                                           const Shared& shared) {
+    std::unique_ptr<NativeWindow> w(new NativeWindow(std::move(id), options));
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.always_on_top) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    Vec2 size = options.inner_size.value_or(kDefaultInnerSize);
+    if (options.min_inner_size) {
+        size.x = std::max(size.x, options.min_inner_size->x);
+        size.y = std::max(size.y, options.min_inner_size->y);
+    }
+    // A new window is placed by its outer corner: the window manager puts the frame where the client asks.
+    const int x =
+        options.position ? to_pixels(options.position->x) : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+    const int y =
+        options.position ? to_pixels(options.position->y) : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+
+    if (shared.share_context) SDL_GL_MakeCurrent(shared.share_window, shared.share_context);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, shared.share_context ? 1 : 0);
+    w->window_ = SDL_CreateWindow(options.title.c_str(), x, y, std::max(1, to_pixels(size.x)),
+                                  std::max(1, to_pixels(size.y)), flags);
+    if (w->window_ == nullptr)
+        return make_error(fmt::format("impossible de créer la fenêtre : {}", SDL_GetError()));
+    w->sdl_id_ = SDL_GetWindowID(w->window_);
+    if (options.min_inner_size) w->set_min_inner_size(*options.min_inner_size);
+
+    w->gl_ = SDL_GL_CreateContext(w->window_);
+    if (w->gl_ == nullptr)
+        return make_error(fmt::format("impossible de créer le contexte OpenGL 3.3 : {}", SDL_GetError()));
+    SDL_GL_MakeCurrent(w->window_, w->gl_);
+    SDL_GL_SetSwapInterval(0); // frames are paced by the program; a swap must not wait for the screen
+
+    w->imgui_ = ImGui::CreateContext(shared.atlas);
+    ImGui::SetCurrentContext(w->imgui_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // window placement is the program's business, not ImGui's
+    io.LogFilename = nullptr;
+    io.ConfigInputTextCursorBlink = false; // a blinking caret would need frames while nothing happens
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange; // the shell sets the pointer shape once per frame
+    io.FontDefault = shared.default_font;
+    init_backends(w->window_, w->gl_, shared.init_atlas, shared.atlas);
+
+    SDL_ShowWindow(w->window_);
+    return w;
+}
+
+NativeWindow::~NativeWindow() {
+    if (imgui_) {
+        if (gl_) SDL_GL_MakeCurrent(window_, gl_);
+        ImGui::SetCurrentContext(imgui_);
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext(imgui_);
+    }
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+void NativeWindow::attach_context(std::unique_ptr<ViewportContext> context) {
+    context_ = std::move(context);
+}
+
+void NativeWindow::focus() {
+    SDL_RaiseWindow(window_);
+}
+
+void NativeWindow::raise() {
+    if (!x11_raise_window(window_)) SDL_RaiseWindow(window_);
+}
+
+void NativeWindow::minimize() {
+    SDL_MinimizeWindow(window_);
+}
+void NativeWindow::restore() {
+    SDL_RestoreWindow(window_);
+}
+
+void NativeWindow::set_outer_position(Vec2 p) {
+    // SDL places the client area; the frame extents turn the outer corner into the client's.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = 0;
+    SDL_SetWindowPosition(window_, to_pixels(p.x) + left, to_pixels(p.y) + top);
+}
+
+void NativeWindow::set_inner_size(Vec2 s) {
+    SDL_SetWindowSize(window_, std::max(1, to_pixels(s.x)), std::max(1, to_pixels(s.y)));
+}
+
+void NativeWindow::set_title(std::string_view title) {
+    SDL_SetWindowTitle(window_, std::string(title).c_str());
+}
+
+void NativeWindow::set_min_inner_size(Vec2 s) {
+    SDL_SetWindowMinimumSize(window_, std::max(1, to_pixels(s.x)), std::max(1, to_pixels(s.y)));
+}
+
+void NativeWindow::set_always_on_top(bool on_top) {
+    SDL_SetWindowAlwaysOnTop(window_, on_top ? SDL_TRUE : SDL_FALSE);
+}
+void NativeWindow::set_resizable(bool resizable) {
+    SDL_SetWindowResizable(window_, resizable ? SDL_TRUE : SDL_FALSE);
+}
+
+bool NativeWindow::handle_event(const SDL_Event& e) {
+    ImGui::SetCurrentContext(imgui_);
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    switch (e.type) {
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            close_requested_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            keys_.focus_lost();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            force_redraw_ = true;
+            break;
+        default:
+            break;
+        }
+        return false;
+    case SDL_MOUSEMOTION:
+        pointer_moved_ = true;
+        return true;
+    case SDL_MOUSEWHEEL: {
+        // Positive y is the wheel turned away from the user, whatever the system's "natural scrolling".
+        const float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        wheel_.x += sign * e.wheel.preciseX;
+        wheel_.y += sign * e.wheel.preciseY;
+        return true;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button >= 1 && e.button.button <= 5) buttons_ |= 1u << (e.button.button - 1);
+        return true;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button >= 1 && e.button.button <= 5) buttons_ &= ~(1u << (e.button.button - 1));
+        return true;
+    case SDL_KEYDOWN:
+        keys_.key_down(key_from_sdl(e.key.keysym.sym), e.key.repeat != 0);
+        return true;
+    case SDL_KEYUP:
+        keys_.key_up(key_from_sdl(e.key.keysym.sym));
+        return true;
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void NativeWindow::begin_frame(const ImGuiStyle& style) {
+    ImGui::SetCurrentContext(imgui_);
+    ImGui::GetStyle() = style;
+    ImGuiIO& io = ImGui::GetIO();
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    if (SDL_GetMouseState(nullptr, nullptr) == 0) buttons_ = 0; // a release this window never saw
+    // The backend feeds the focused window the global pointer position even when the pointer is over another
+    // window: only the window under the pointer (or dragging from it) may see it.
+    if (SDL_GetMouseFocus() != window_ && buttons_ == 0) io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+    ImGui::NewFrame();
+    frame_running = true;
+    fill_input();
+}
+
+void NativeWindow::fill_input() {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    input_.close_requested = close_requested_;
+    input_.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+    input_.minimized = (flags & SDL_WINDOW_MINIMIZED) != 0;
+    input_.hovered = SDL_GetMouseFocus() == window_;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    const auto f = [](int v) { return static_cast<float>(v); };
+    input_.inner_rect = Rect{{f(x), f(y)}, {f(x + w), f(y + h)}};
+    input_.outer_rect = Rect{{f(x - left), f(y - top)}, {f(x + w + right), f(y + h + bottom)}};
+    input_.pointer_moved = pointer_moved_;
+    input_.pointer_button_down = buttons_ != 0;
+    input_.scroll_delta = wheel_;
+    input_.text_input_active = ImGui::GetIO().WantTextInput;
+    input_.key_events = keys_.events();
+    input_.keys_down = keys_.held();
+}
+
+bool NativeWindow::input_pending() const {
+    return imgui_->InputEventsQueue.Size > 0;
+}
+
+void NativeWindow::end_frame() {
+    ImGui::SetCurrentContext(imgui_);
+    ImGui::Render();
+    frame_running = false;
+}
+
+bool NativeWindow::render(const TextureVersions& textures, const float clear_rgba[4]) {
+    ImGui::SetCurrentContext(imgui_);
+    ImDrawData* data = ImGui::GetDrawData();
+    if (data == nullptr || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0) return false;
+    const std::uint64_t hash = hash_draw_data(*data, textures);
+    if (!force_redraw_ && last_hash_ == hash) return false;
+    SDL_GL_MakeCurrent(window_, gl_);
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    glViewport(0, 0, width, height);
+    glClearColor(clear_rgba[0], clear_rgba[1], clear_rgba[2], clear_rgba[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(data);
+    SDL_GL_SwapWindow(window_);
+    last_hash_ = hash;
+    force_redraw_ = false;
+    return true;
+}
+
+void NativeWindow::clear_frame_input() {
+    close_requested_ = false;
+    pointer_moved_ = false;
+    wheel_ = {};
+    keys_.end_frame();
+}
+
+int NativeWindow::wanted_cursor() const {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(imgui_);
+    const int cursor = ImGui::GetMouseCursor();
+    ImGui::SetCurrentContext(previous);
+    return cursor;
+}
+
+} // namespace tavirex::shell

@@ -1,0 +1,112 @@
+#pragma once
+// One native window of the shell: an SDL window with its own GL context (sharing the root's objects) and its
+// own ImGui context (sharing the shell's font atlas), the input gathered for its next frame, and the commands
+// the window system offers for it.
+
+#include "gui/shell/key_tracker.h"
+#include "gui/shell/native_window_control.h"
+#include "gui/shell/texture_versions.h"
+#include "gui/shell/viewport_options.h"
+#include "gui/shell/window_input.h"
+#include "platform/result.h"
+
+#include <SDL.h>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct ImGuiContext;
+struct ImGuiStyle;
+struct ImFont;
+struct ImFontAtlas;
+
+namespace tavirex::shell {
+
+class ViewportContext;
+
+class NativeWindow final : public NativeWindowControl {
+  public:
+    struct Shared {
+        SDL_Window* share_window = nullptr; // the window whose GL context the new one shares objects with
+        SDL_GLContext share_context = nullptr;
+        ImFontAtlas* atlas = nullptr;      // the shell's atlas, with its texture id set
+        ImFontAtlas* init_atlas = nullptr; // a throw-away atlas the GL back end may upload and delete
+        ImFont* default_font = nullptr;
+    };
+
+    static Result<std::unique_ptr<NativeWindow>> create(std::string id, const ViewportOptions& options,
+                                                        const Shared& shared);
+    ~NativeWindow() override;
+    NativeWindow(const NativeWindow&) = delete;
+    NativeWindow& operator=(const NativeWindow&) = delete;
+
+    void focus() override;
+    void raise() override;
+    void minimize() override;
+    void restore() override;
+    void set_outer_position(Vec2 outer_top_left) override;
+    void set_inner_size(Vec2 size) override;
+    void set_title(std::string_view title) override;
+    void set_min_inner_size(Vec2 size) override;
+    void set_always_on_top(bool on_top) override;
+    void set_resizable(bool resizable) override;
+
+    const std::string& id() const { return id_; }
+    std::uint32_t sdl_id() const { return sdl_id_; }
+    SDL_Window* sdl_window() const { return window_; }
+    SDL_GLContext gl_context() const { return gl_; }
+    ImGuiContext* imgui_context() const { return imgui_; }
+    AppliedOptions& applied() { return applied_; }
+
+    // An SDL event addressed to this window. Returns true when it is pointer or keyboard input.
+    bool handle_event(const SDL_Event& event);
+    // A key released while another window had the keyboard: this window saw it go down, so it sees it go up.
+    bool holds_key(Key key) const { return keys_.is_held(key); }
+    void release_key(Key key) { keys_.key_up(key); }
+
+    // Starts this window's ImGui frame (its context becomes current) and fills input().
+    void begin_frame(const ImGuiStyle& style);
+    // ImGui kept input events for a later frame (it spreads a click over two frames).
+    bool input_pending() const;
+    // Ends the ImGui frame (Render); the draw data waits for render().
+    void end_frame();
+    // Draws and swaps the window when its draw data changed (or a redraw was forced). Returns whether it
+    // drew.
+    bool render(const TextureVersions& textures, const float clear_rgba[4]);
+    // The frame consumed this window's input.
+    void clear_frame_input();
+    // The pointer shape the window's last frame asked for (an ImGuiMouseCursor value).
+    int wanted_cursor() const;
+
+    const WindowInput& input() const { return input_; }
+    bool& force_redraw_flag() { return force_redraw_; }
+    bool shown_this_frame = false;
+    bool frame_running = false;
+
+    void attach_context(std::unique_ptr<ViewportContext> context);
+    ViewportContext& context() { return *context_; }
+
+  private:
+    NativeWindow(std::string id, const ViewportOptions& options);
+    void fill_input();
+
+    std::string id_;
+    AppliedOptions applied_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    ImGuiContext* imgui_ = nullptr;
+    std::uint32_t sdl_id_ = 0;
+    std::unique_ptr<ViewportContext> context_;
+
+    WindowInput input_;
+    KeyTracker keys_;
+    bool close_requested_ = false;
+    bool pointer_moved_ = false;
+    Vec2 wheel_;
+    std::uint32_t buttons_ = 0;
+    bool force_redraw_ = true;
+    std::optional<std::uint64_t> last_hash_;
+};
+
+} // namespace tavirex::shell

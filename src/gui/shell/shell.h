@@ -1,0 +1,120 @@
+#pragma once
+// The native multi-window shell: one native window per viewport, each with its own ImGui context, sharing one
+// font atlas, one GL object space and one visual style. The application draws the root window and shows the
+// other windows by id every frame; a window not shown in a frame is closed. Window bodies draw with ImGui
+// while their window's context is current and react to the plain WindowInput; they change their window
+// through WindowCommands (applied between frames) and ask for frames through RepaintHandle.
+
+#include "gui/shell/font_registry.h"
+#include "gui/shell/function_ref.h"
+#include "gui/shell/gl_texture.h"
+#include "gui/shell/viewport_options.h"
+#include "gui/shell/window_commands.h"
+#include "gui/shell/window_input.h"
+#include "platform/repaint.h"
+#include "platform/result.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string_view>
+
+struct ImGuiStyle;
+
+namespace tavirex::shell {
+
+// The id of the application's main window, created by run_shell.
+inline constexpr std::string_view kRootViewportId = "root";
+
+class Shell;
+
+// What a window body gets for one frame.
+class ViewportContext {
+  public:
+    std::string_view id() const { return id_; }
+    // The window's state and input for this frame.
+    const WindowInput& input() const { return *input_; }
+    // Commands to this window, applied after the frame.
+    WindowCommands& commands() { return *commands_; }
+    // Repaint requests (this window's frame is every window's frame).
+    RepaintHandle& repaint() { return *repaint_; }
+    const FontRegistry& fonts() const { return *fonts_; }
+    Shell& shell() { return *shell_; }
+    // Draw this window again after this frame even if its draw data did not change.
+    void force_redraw() { *force_redraw_ = true; }
+
+    struct Parts {
+        std::string_view id;
+        const WindowInput* input;
+        WindowCommands* commands;
+        RepaintHandle* repaint;
+        const FontRegistry* fonts;
+        Shell* shell;
+        bool* force_redraw;
+    };
+    explicit ViewportContext(const Parts& p)
+        : id_(p.id), input_(p.input), commands_(p.commands), repaint_(p.repaint), fonts_(p.fonts),
+          shell_(p.shell), force_redraw_(p.force_redraw) {}
+
+  private:
+    std::string_view id_;
+    const WindowInput* input_;
+    WindowCommands* commands_;
+    RepaintHandle* repaint_;
+    const FontRegistry* fonts_;
+    Shell* shell_;
+    bool* force_redraw_;
+};
+
+struct ShellStats {
+    std::uint64_t frames = 0;  // frames run (every body ran in each)
+    std::uint64_t renders = 0; // window pictures drawn and swapped (unchanged ones are skipped)
+};
+
+class Shell {
+  public:
+    virtual ~Shell() = default;
+
+    // Shows the window `id` in this frame: creates it on its first show (placed and sized by `options`),
+    // applies an option whose carried value changed, and runs `body` at once inside the window's own frame.
+    // Call it from ShellApp::update_frame (or from a body) once per window and frame.
+    virtual void show_viewport(std::string_view id, const ViewportOptions& options,
+                               FunctionRef<void(ViewportContext&)> body) = 0;
+    // The root window's context; its ImGui context is current while update_frame runs.
+    virtual ViewportContext& root() = 0;
+    // Commands to any window by id (the root included); commands to a window that does not exist are dropped.
+    virtual WindowCommands& commands_for(std::string_view id) = 0;
+    // Repaint requests, from the GUI thread or any other.
+    virtual RepaintHandle& repaint() = 0;
+    // The same, shareable with threads that may outlive a frame (link threads, knob thread).
+    virtual std::shared_ptr<RepaintHandle> repaint_handle() = 0;
+    virtual const FontRegistry& fonts() const = 0;
+    // The visual style shared by every window; each window takes it at the start of its frame.
+    virtual const ImGuiStyle& style() const = 0;
+    // Replaces the shared style, at once in the current window and from their next frame start in the others.
+    virtual void set_style(const ImGuiStyle& style) = 0;
+    // An RGBA texture every window can draw; its updates make the windows showing it draw again.
+    virtual GlTexture make_texture(int width, int height, std::span<const std::uint8_t> rgba) = 0;
+    // Whether floating windows get native windows of their own (always, with this shell).
+    virtual bool viewports_available() const = 0;
+    // Ends the event loop after this frame (for example when the root window's close was requested).
+    virtual void quit() = 0;
+    virtual ShellStats stats() const = 0;
+};
+
+// The application the shell runs: its per-frame update draws the root window and shows the others.
+class ShellApp {
+  public:
+    virtual ~ShellApp() = default;
+    virtual void update_frame(Shell& shell) = 0;
+};
+
+// Builds the application once the root window exists (fonts and the GL objects are ready).
+using AppFactory = std::function<std::unique_ptr<ShellApp>(Shell&)>;
+
+// Opens the root window with `root`, builds the application and runs the event loop until quit(). Fails with
+// a text for the console when no display or no OpenGL 3.3 context can be had, or the fonts cannot be baked.
+Status run_shell(const ViewportOptions& root, const AppFactory& make_app);
+
+} // namespace tavirex::shell

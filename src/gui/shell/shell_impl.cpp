@@ -1,0 +1,187 @@
+#include "gui/shell/shell_impl.h"
+
+#include "platform/clock.h"
+
+#include <cstdio>
+#include <fmt/format.h>
+
+namespace tavirex::shell {
+
+ShellImpl::ShellImpl() = default;
+
+Result<std::unique_ptr<ShellImpl>> ShellImpl::create(const ViewportOptions& root) {
+    std::unique_ptr<ShellImpl> shell(new ShellImpl());
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0"); // the program decides when the root window closes
+    // X11 (XWayland under a Wayland session) is the platform the windows are made for; without this SDL would
+    // fall back to its off-screen driver and run with no window on any screen.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        const char* display = SDL_getenv("DISPLAY");
+        return make_error(fmt::format("impossible d'ouvrir l'affichage X11 (DISPLAY={}) : {}",
+                                      display ? display : "", SDL_GetError()));
+    }
+    shell->sdl_ready_ = true;
+    const Uint32 wake = SDL_RegisterEvents(1);
+    if (wake == static_cast<Uint32>(-1))
+        return make_error(fmt::format("impossible de réserver un événement SDL : {}", SDL_GetError()));
+    shell->wake_event_ = wake;
+    // SDL_PushEvent is safe from any thread: it is how a repaint request wakes the sleeping loop.
+    shell->hub_ = std::make_shared<RepaintHub>(SystemClock::instance(), [wake] {
+        SDL_Event event{};
+        event.type = wake;
+        SDL_PushEvent(&event);
+    });
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+    IMGUI_CHECKVERSION();
+    std::vector<std::string> warnings;
+    Result<FontRegistry> fonts = FontRegistry::build(shell->atlas_, warnings);
+    for (const std::string& w : warnings)
+        std::fprintf(stderr, "⚠️ Polices : %s\n", w.c_str());
+    if (!fonts) return make_error(fonts.error());
+    shell->fonts_ = std::move(fonts.value());
+    ImGui::StyleColorsDark(&shell->style_);
+
+    if (Status opened = shell->open_root(root); !opened) return make_error(opened.error());
+    if (Status uploaded = shell->upload_font_texture(); !uploaded) return make_error(uploaded.error());
+    shell->cursors_ = std::make_unique<CursorSet>();
+    return shell;
+}
+
+ShellImpl::~ShellImpl() {
+    if (hub_) hub_->shut_down();
+    if (!windows_.empty()) {
+        make_root_current(); // the application may hold textures: delete them in the shared GL objects
+        app_.reset();
+        while (windows_.size() > 1)
+            windows_.pop_back();
+        make_root_current();
+        font_texture_ = GlTexture();
+        windows_.clear();
+    }
+    app_.reset();
+    cursors_.reset();
+    ImGui::SetCurrentContext(nullptr);
+    if (sdl_ready_) SDL_Quit();
+}
+
+Status ShellImpl::open_root(const ViewportOptions& options) {
+    Result<NativeWindow*> root = open_window(kRootViewportId, options);
+    if (!root) return make_error(root.error());
+    return {};
+}
+
+Status ShellImpl::upload_font_texture() {
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas_.GetTexDataAsRGBA32(&pixels, &width, &height);
+    if (pixels == nullptr || width <= 0 || height <= 0) return make_error("atlas des polices vide");
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    font_texture_ = GlTexture(width, height, {pixels, bytes});
+    if (!font_texture_) return make_error("impossible de créer la texture des polices");
+    atlas_.SetTexID(font_texture_.imgui_id());
+    atlas_.ClearTexData(); // the pixels live on the GPU now
+    return {};
+}
+
+Result<NativeWindow*> ShellImpl::open_window(std::string_view id, const ViewportOptions& options) {
+    NativeWindow::Shared shared;
+    if (!windows_.empty()) {
+        shared.share_window = windows_.front()->sdl_window();
+        shared.share_context = windows_.front()->gl_context();
+    }
+    shared.atlas = &atlas_;
+    shared.init_atlas = &init_atlas_;
+    shared.default_font = fonts_.default_font();
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    Result<std::unique_ptr<NativeWindow>> created = NativeWindow::create(std::string(id), options, shared);
+    ImGui::SetCurrentContext(previous);
+    if (!created) return make_error(created.error());
+    NativeWindow* window = created.value().get();
+    windows_.push_back(std::move(created.value()));
+    attach_context(*window);
+    make_root_current();
+    return window;
+}
+
+void ShellImpl::attach_context(NativeWindow& window) {
+    ViewportContext::Parts parts{window.id(),
+                                 &window.input(),
+                                 &commands_.for_window(window.id()),
+                                 hub_.get(),
+                                 &fonts_,
+                                 this,
+                                 &window.force_redraw_flag()};
+    window.attach_context(std::make_unique<ViewportContext>(parts));
+}
+
+void ShellImpl::make_root_current() {
+    if (windows_.empty()) return;
+    SDL_GL_MakeCurrent(windows_.front()->sdl_window(), windows_.front()->gl_context());
+}
+
+NativeWindow* ShellImpl::find(std::string_view id) {
+    for (auto& w : windows_) {
+        if (w->id() == id) return w.get();
+    }
+    return nullptr;
+}
+
+NativeWindow* ShellImpl::find_sdl(std::uint32_t sdl_id) {
+    for (auto& w : windows_) {
+        if (w->sdl_id() == sdl_id) return w.get();
+    }
+    return nullptr;
+}
+
+void ShellImpl::show_viewport(std::string_view id, const ViewportOptions& options,
+                              FunctionRef<void(ViewportContext&)> body) {
+    if (!in_frame_) return;
+    NativeWindow* window = find(id);
+    if (window != nullptr && window->shown_this_frame) return; // once per frame: its ImGui frame is over
+    if (window == nullptr) {
+        Result<NativeWindow*> opened = open_window(id, options);
+        if (!opened) {
+            if (failed_.insert(std::string(id)).second)
+                std::fprintf(stderr, "⚠️ Fenêtre %.*s non créée : %s\n", static_cast<int>(id.size()),
+                             id.data(), opened.error().c_str());
+            return;
+        }
+        window = opened.value();
+    } else {
+        apply_option_changes(options, window->applied(), *window);
+    }
+    window->shown_this_frame = true;
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    window->begin_frame(style_);
+    if (window->input_pending()) hub_->request_repaint();
+    body(window->context());
+    window->end_frame();
+    ImGui::SetCurrentContext(previous);
+}
+
+void ShellImpl::set_style(const ImGuiStyle& style) {
+    style_ = style;
+    if (ImGui::GetCurrentContext() != nullptr) ImGui::GetStyle() = style;
+}
+
+GlTexture ShellImpl::make_texture(int width, int height, std::span<const std::uint8_t> rgba) {
+    make_root_current();
+    return GlTexture(width, height, rgba, &textures_);
+}
+
+Status run_shell(const ViewportOptions& root, const AppFactory& make_app) {
+    Result<std::unique_ptr<ShellImpl>> shell = ShellImpl::create(root);
+    if (!shell) return make_error(shell.error());
+    return shell.value()->run(make_app);
+}
+
+} // namespace tavirex::shell

@@ -1,0 +1,80 @@
+#pragma once
+// The shell's machinery behind the Shell interface: SDL, the windows, the shared fonts and style, the command
+// queue, the repaint hub and the event loop.
+
+#include "gui/shell/command_queue.h"
+#include "gui/shell/cursor_set.h"
+#include "gui/shell/native_window.h"
+#include "gui/shell/repaint_hub.h"
+#include "gui/shell/shell.h"
+
+#include <imgui.h>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tavirex::shell {
+
+class ShellImpl final : public Shell {
+  public:
+    // Initialises SDL, bakes the fonts and opens the root window.
+    static Result<std::unique_ptr<ShellImpl>> create(const ViewportOptions& root);
+    ~ShellImpl() override;
+
+    // Builds the application and runs the event loop until quit().
+    Status run(const AppFactory& make_app);
+
+    void show_viewport(std::string_view id, const ViewportOptions& options,
+                       FunctionRef<void(ViewportContext&)> body) override;
+    ViewportContext& root() override { return windows_.front()->context(); }
+    WindowCommands& commands_for(std::string_view id) override { return commands_.for_window(id); }
+    RepaintHandle& repaint() override { return *hub_; }
+    std::shared_ptr<RepaintHandle> repaint_handle() override { return hub_; }
+    const FontRegistry& fonts() const override { return fonts_; }
+    const ImGuiStyle& style() const override { return style_; }
+    void set_style(const ImGuiStyle& style) override;
+    GlTexture make_texture(int width, int height, std::span<const std::uint8_t> rgba) override;
+    bool viewports_available() const override { return true; }
+    void quit() override { quit_ = true; }
+    ShellStats stats() const override { return stats_; }
+
+  private:
+    ShellImpl();
+    Status open_root(const ViewportOptions& options);
+    Status upload_font_texture();
+    Result<NativeWindow*> open_window(std::string_view id, const ViewportOptions& options);
+    void attach_context(NativeWindow& window);
+    void make_root_current();
+
+    NativeWindow* find(std::string_view id);
+    NativeWindow* find_sdl(std::uint32_t sdl_id);
+
+    // Event loop (shell_loop.cpp).
+    bool dispatch(const SDL_Event& event);
+    void run_frame();
+    void close_unshown_windows();
+    void render_windows();
+    void update_cursor();
+
+    bool sdl_ready_ = false;
+    std::uint32_t wake_event_ = 0;
+    std::shared_ptr<RepaintHub> hub_;
+    ImFontAtlas atlas_;      // shared by every window's context; outlives them
+    ImFontAtlas init_atlas_; // handed to the GL back end while it sets up
+    FontRegistry fonts_;
+    GlTexture font_texture_;
+    ImGuiStyle style_;
+    TextureVersions textures_;
+    CommandQueue commands_;
+    std::vector<std::unique_ptr<NativeWindow>> windows_; // the root first
+    std::unique_ptr<CursorSet> cursors_;
+    std::unique_ptr<ShellApp> app_;
+    bool quit_ = false;
+    bool in_frame_ = false;
+    std::set<std::string> failed_; // windows that could not be opened, reported once
+    ShellStats stats_;
+    float clear_rgba_[4] = {9 / 255.0f, 9 / 255.0f, 9 / 255.0f, 180 / 255.0f};
+};
+
+} // namespace tavirex::shell

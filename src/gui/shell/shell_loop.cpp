@@ -1,0 +1,146 @@
+// The event loop: sleep until an event or the earliest repaint request, route the events to their windows,
+// run a frame, draw the windows whose picture changed, apply the queued window commands.
+
+#include "gui/shell/sdl_keys.h"
+#include "gui/shell/shell_impl.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+
+namespace tavirex::shell {
+
+namespace {
+
+// Events handled before a frame runs; the rest wait for the next pass, so a flood cannot starve the frames.
+constexpr int kMaxEventsPerPass = 1000;
+
+std::uint32_t window_id_of(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_WINDOWEVENT:
+        return e.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return e.key.windowID;
+    case SDL_TEXTEDITING:
+        return e.edit.windowID;
+    case SDL_TEXTINPUT:
+        return e.text.windowID;
+    case SDL_MOUSEMOTION:
+        return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return e.button.windowID;
+    case SDL_MOUSEWHEEL:
+        return e.wheel.windowID;
+    default:
+        return 0;
+    }
+}
+
+int wait_ms(Instant now, Instant until) {
+    if (until <= now) return 0;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+    return static_cast<int>(std::min<decltype(ms)>(ms, INT_MAX));
+}
+
+} // namespace
+
+Status ShellImpl::run(const AppFactory& make_app) {
+    make_root_current();
+    ImGui::SetCurrentContext(windows_.front()->imgui_context());
+    app_ = make_app(*this);
+    if (!app_) return make_error("l'application n'a pas pu être créée");
+    run_frame();
+    while (!quit_) {
+        bool wanted = false;
+        if (!hub_->due()) {
+            const std::optional<Instant> until = hub_->start_sleeping();
+            SDL_Event event;
+            const int got = until ? SDL_WaitEventTimeout(&event, wait_ms(hub_->clock().now(), *until))
+                                  : SDL_WaitEvent(&event);
+            hub_->stop_sleeping();
+            if (got) wanted |= dispatch(event);
+        }
+        SDL_Event event;
+        for (int n = 0; n < kMaxEventsPerPass && SDL_PollEvent(&event); ++n)
+            wanted |= dispatch(event);
+        if (wanted || hub_->due()) run_frame();
+    }
+    return {};
+}
+
+bool ShellImpl::dispatch(const SDL_Event& event) {
+    if (event.type == wake_event_) return false; // only there to end the wait
+    if (event.type == SDL_QUIT) {
+        // A signal or the session asking the program to end: the root window's close request.
+        SDL_Event close{};
+        close.type = SDL_WINDOWEVENT;
+        close.window.event = SDL_WINDOWEVENT_CLOSE;
+        close.window.windowID = windows_.front()->sdl_id();
+        windows_.front()->handle_event(close);
+        return true;
+    }
+    NativeWindow* window = find_sdl(window_id_of(event));
+    if (window == nullptr) return false;
+    if (event.type == SDL_KEYUP) {
+        const Key key = key_from_sdl(event.key.keysym.sym);
+        for (auto& other : windows_) {
+            if (other.get() != window && other->holds_key(key)) other->release_key(key);
+        }
+    }
+    if (window->handle_event(event)) hub_->note_input();
+    return true;
+}
+
+void ShellImpl::run_frame() {
+    hub_->frame_started();
+    ++stats_.frames;
+    in_frame_ = true;
+    for (auto& w : windows_)
+        w->shown_this_frame = false;
+    NativeWindow& root_window = *windows_.front();
+    root_window.shown_this_frame = true;
+    make_root_current();
+    root_window.begin_frame(style_);
+    if (root_window.input_pending()) hub_->request_repaint();
+    app_->update_frame(*this);
+    root_window.end_frame();
+    in_frame_ = false;
+    hub_->frame_finished();
+
+    close_unshown_windows();
+    render_windows();
+    update_cursor();
+    commands_.replay([this](std::string_view id) -> NativeWindowControl* { return find(id); });
+    for (auto& w : windows_)
+        w->clear_frame_input();
+    make_root_current();
+}
+
+void ShellImpl::close_unshown_windows() {
+    const auto first_unshown = std::stable_partition(windows_.begin() + 1, windows_.end(),
+                                                     [](const auto& w) { return w->shown_this_frame; });
+    if (first_unshown == windows_.end()) return;
+    windows_.erase(first_unshown, windows_.end());
+    make_root_current();
+}
+
+void ShellImpl::render_windows() {
+    for (auto& w : windows_) {
+        if (w->render(textures_, clear_rgba_)) ++stats_.renders;
+    }
+    make_root_current();
+}
+
+void ShellImpl::update_cursor() {
+    SDL_Window* under_pointer = SDL_GetMouseFocus();
+    for (auto& w : windows_) {
+        if (w->sdl_window() == under_pointer) {
+            cursors_->show(w->wanted_cursor());
+            return;
+        }
+    }
+}
+
+} // namespace tavirex::shell

@@ -1,0 +1,105 @@
+# Sourced by the display tests and benchmarks: a display to run on, and probes of windows, pixels and CPU.
+# The caller keeps an array `pids` of processes to stop on exit.
+
+# shell_wait_for SECONDS COMMAND...: polls COMMAND until it succeeds; fails after SECONDS.
+shell_wait_for() {
+    local tries=$(($1 * 10))
+    shift
+    while ((tries-- > 0)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# shell_test_display WORKDIR [private]: uses $DISPLAY when it answers, else starts Xvfb and openbox on a free
+# display. With "private", starts its own whenever Xvfb is installed: focus and pixel checks must not meet the
+# windows of tests running beside them on a shared display. Returns 1 (with a SKIP line) when there is none.
+shell_test_display() {
+    local dir="$1" private="${2:-}"
+    unset WAYLAND_DISPLAY
+    if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
+        if [[ "$private" != private ]] || ! command -v Xvfb >/dev/null; then
+            return 0
+        fi
+    fi
+    if ! command -v Xvfb >/dev/null; then
+        echo "SKIP: Xvfb is not installed (package xvfb) and DISPLAY is not set"
+        return 1
+    fi
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+    pids+=($!)
+    if ! shell_wait_for 15 grep -q '[0-9]' "$dir/display"; then
+        echo "SKIP: Xvfb did not start: $(cat "$dir/xvfb.log")"
+        return 1
+    fi
+    export DISPLAY=":$(tr -dc '0-9' <"$dir/display")"
+    if command -v openbox >/dev/null; then
+        openbox >"$dir/openbox.log" 2>&1 &
+        pids+=($!)
+        shell_wait_for 15 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
+            echo "warning: openbox did not start on $DISPLAY"
+    else
+        echo "warning: openbox is not installed: windows get no frames"
+    fi
+}
+
+# shell_wait_window TITLE: prints the id of the client window titled exactly TITLE, waiting up to 15 s.
+# (Titles are compared as text: xdotool's own pattern matching does not handle emoji.)
+shell_wait_window() {
+    local tries=150 id
+    while ((tries-- > 0)); do
+        for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null || true); do
+            if [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "$1" ]]; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+# shell_client_geometry WINDOW: "x y width height" of the client area on the screen.
+shell_client_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }'
+}
+
+# shell_inner_size WINDOW: "width height" of the client area.
+shell_inner_size() {
+    local x y w h
+    read -r x y w h < <(shell_client_geometry "$1")
+    echo "$w $h"
+}
+
+# shell_frame_extents WINDOW: "left right top bottom" from _NET_FRAME_EXTENTS (zeros without a window manager).
+shell_frame_extents() {
+    local e
+    e="$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',')"
+    echo "${e:-0 0 0 0}"
+}
+
+# shell_outer_geometry WINDOW: "x y width height" of the window with its frame.
+shell_outer_geometry() {
+    local x y w h l r t b
+    read -r x y w h < <(shell_client_geometry "$1")
+    read -r l r t b < <(shell_frame_extents "$1")
+    echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+
+# shell_lit_pixels PNG X Y W H: how many pixels of the area are clearly brighter than a dark background.
+shell_lit_pixels() {
+    convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -colorspace Gray -threshold 35% \
+        -format '%[fx:round(mean*w*h)]' info:
+}
+
+# shell_cpu_percent PID SECONDS: the process's CPU use over SECONDS, in percent of one core.
+shell_cpu_percent() {
+    local pid="$1" secs="$2" before after ticks
+    ticks="$(getconf CLK_TCK)"
+    before="$(sed 's/.*) //' "/proc/$pid/stat" | awk '{ print $12 + $13 }')"
+    sleep "$secs"
+    after="$(sed 's/.*) //' "/proc/$pid/stat" | awk '{ print $12 + $13 }')"
+    awk -v a="$after" -v b="$before" -v t="$ticks" -v s="$secs" 'BEGIN { printf "%.2f", (a - b) / t / s * 100 }'
+}

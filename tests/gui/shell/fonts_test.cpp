@@ -1,0 +1,119 @@
+#include "gui/shell/font_files.h"
+#include "gui/shell/font_registry.h"
+#include "gui/shell/glyph_ranges.h"
+#include "headless_imgui.h"
+
+#include <chrono>
+#include <cstring>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+namespace tavirex::shell {
+namespace {
+
+using ::testing::ElementsAre;
+
+bool in_ranges(const GlyphRanges& r, char32_t c) {
+    for (std::size_t i = 0; i + 1 < r.size() && r[i] != 0; i += 2) {
+        if (c >= r[i] && c <= r[i + 1]) return true;
+    }
+    return false;
+}
+
+TEST(GlyphRanges, CodePointsBecomeSortedMergedRanges) {
+    const char32_t points[] = {U'c', U'a', U'b', U'b', U'x', 0x1F7E2, U'z', U'y'};
+    EXPECT_THAT(ranges_from_code_points(points), ElementsAre(U'a', U'c', U'x', U'z', 0x1F7E2u, 0x1F7E2u, 0u));
+    EXPECT_THAT(ranges_from_code_points({}), ElementsAre(0u));
+}
+
+TEST(GlyphRanges, TheProgramsCharactersAreBaked) {
+    for (char32_t c : std::u32string_view(U"éèàçœŒßäöüÄÖÜЖжЁё€…–«»"))
+        EXPECT_TRUE(in_ranges(text_ranges(), c)) << static_cast<unsigned>(c);
+    for (char32_t c :
+         std::u32string_view(U"🟢⏰🔴🔄🔌📻⚠⚡👤🖥⏳🎛📊📋📈📂★▼−≤≥"))
+        EXPECT_TRUE(in_ranges(symbol_ranges(), c)) << static_cast<unsigned>(c);
+    const auto zero = zero_width_code_points();
+    EXPECT_NE(std::find(zero.begin(), zero.end(), U'\uFE0F'), zero.end());
+}
+
+TEST(FontFiles, FontconfigFindsTheFacesByFamilyOnly) {
+    const auto sans = find_font_file("DejaVu Sans:bold", "DejaVu Sans");
+    if (!sans) GTEST_SKIP() << "DejaVu fonts are not installed (package fonts-dejavu-core)";
+    EXPECT_NE(sans->style.find("Bold"), std::string::npos);
+    EXPECT_FALSE(find_font_file("No Such Family Anywhere", "No Such Family Anywhere"));
+}
+
+struct RegistryTest : ::testing::Test {
+    static void SetUpTestSuite() {
+        atlas = new ImFontAtlas();
+        const auto start = std::chrono::steady_clock::now();
+        auto built = FontRegistry::build(*atlas, warnings);
+        build_time = std::chrono::steady_clock::now() - start;
+        ASSERT_TRUE(built) << built.error();
+        registry = new FontRegistry(std::move(built.value()));
+    }
+    static void TearDownTestSuite() {
+        delete registry;
+        delete atlas;
+    }
+    static inline ImFontAtlas* atlas = nullptr;
+    static inline FontRegistry* registry = nullptr;
+    static inline std::vector<std::string> warnings;
+    static inline std::chrono::steady_clock::duration build_time{};
+};
+
+TEST_F(RegistryTest, EveryRoleHasTheSizesTheWindowsUse) {
+    EXPECT_THAT(registry->sizes(FontRole::Proportional),
+                ::testing::IsSupersetOf({10.f, 11.f, 13.f, 22.f, 36.f}));
+    EXPECT_THAT(registry->sizes(FontRole::Strong),
+                ::testing::IsSupersetOf({10.f, 11.f, 12.f, 13.f, 16.f, 36.f}));
+    EXPECT_THAT(registry->sizes(FontRole::Italic), ::testing::IsSupersetOf({10.f, 11.f}));
+    EXPECT_THAT(registry->sizes(FontRole::Monospace), ::testing::IsSupersetOf({9.f, 10.f, 13.f, 18.f}));
+    EXPECT_THAT(registry->sizes(FontRole::MonospaceStrong), ::testing::IsSupersetOf({13.f, 22.f}));
+    EXPECT_EQ(registry->get(FontRole::Strong, 36)->FontSize, 36.0f);
+    EXPECT_EQ(registry->get(FontRole::Monospace, 14)->FontSize, 13.0f); // nearest baked size
+    EXPECT_EQ(registry->default_font()->FontSize, kDefaultFontSize);
+}
+
+TEST_F(RegistryTest, TextAndSymbolsHaveRealGlyphsInOneTexture) {
+    if (!find_font_file("DejaVu Sans", "DejaVu Sans") || !find_font_file("Symbola", "Symbola"))
+        GTEST_SKIP() << "fonts-dejavu-core, fonts-noto-core and fonts-symbola are needed";
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    for (FontRole role : {FontRole::Proportional, FontRole::Strong, FontRole::Italic, FontRole::Monospace}) {
+        for (char32_t c :
+             std::u32string_view(U"Français Deutsch Русский 🟢⏰🔴🔄🔌📻⚠👤")) {
+            if (c == U' ') continue;
+            EXPECT_NE(registry->get(role)->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr)
+                << "role " << static_cast<int>(role) << " U+" << std::hex << static_cast<unsigned>(c);
+        }
+    }
+    const ImFontGlyph* selector = registry->default_font()->FindGlyphNoFallback(0xFE0F);
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->AdvanceX, 0.0f);
+    EXPECT_LE(atlas->TexWidth, 2048);
+    EXPECT_LE(atlas->TexHeight, 4096);
+    EXPECT_LT(build_time, std::chrono::seconds(3));
+    std::printf(
+        "atlas %dx%d built in %lld ms\n", atlas->TexWidth, atlas->TexHeight,
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(build_time).count()));
+}
+
+TEST_F(RegistryTest, ATextFieldKeepsEmojiIntact) {
+    testing::HeadlessImGui ui(atlas);
+    ImGui::GetIO().FontDefault = registry->default_font();
+    char field[64] = "";
+    auto body = [&] { ImGui::InputText("##memory", field, sizeof field); };
+    ui.frame([&] {
+        ImGui::SetKeyboardFocusHere();
+        body();
+    });
+    ui.frame(body);
+    ImGui::GetIO().AddInputCharactersUTF8("📻 Radio 🟢é⏰️");
+    ui.frame(body);
+    ui.frame(body);
+    EXPECT_STREQ(field, "📻 Radio 🟢é⏰️");
+}
+
+} // namespace
+} // namespace tavirex::shell
