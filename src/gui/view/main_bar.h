@@ -1,0 +1,19 @@
+#pragma once
+// The main bar's content: the menu switch, the version, the link lamp and status line, and the connect,
+// layout-reset and power buttons; the compact bar's lamp; the title strip below the bar.
+
+#include "gui/app/app_state.h"
+#include "gui/shell/shell.h"
+
+namespace tavirex {
+
+// The full bar as one row, left to right, the buttons against the right edge.
+void main_menu_bar(AppState& state, shell::Shell& shell);
+
+// The compact bar's 28-point lamp at the cursor: grey, amber or green.
+void status_lamp(const AppState& state);
+
+// The floating-desktop title, centred at the top of the strip.
+void title_bar(const shell::FontRegistry& fonts);
+
+} // namespace tavirex

@@ -1,0 +1,154 @@
+#include "gui/view/vfo_window.h"
+#include "ui_fixture.h"
+
+#include <vector>
+
+namespace tavirex {
+namespace {
+
+using Commands = std::vector<RadioCommand>;
+
+class VfoWindowTest : public testing::UiFixture {
+  protected:
+    void draw(shell::ViewportContext& ctx) { show_vfo_viewport(state, ctx); }
+    std::function<void(shell::ViewportContext&)> body() {
+        return [this](shell::ViewportContext& ctx) { draw(ctx); };
+    }
+    // Scans the window's middle from the top for the item `id`.
+    ImVec2 find_down(ImGuiID id, float x = 230) {
+        const auto at = find(id, ImVec2(x, 0), ImVec2(0, 3), static_cast<int>(size.y / 3), body());
+        EXPECT_TRUE(at) << "item not found";
+        return at.value_or(ImVec2(0, 0));
+    }
+    void key(shell::Key k, shell::KeyAction action) { input.key_events.push_back({k, action}); }
+};
+
+TEST_F(VfoWindowTest, MarksThePanelHoveredOnlyOverThePanel) {
+    frame(ImVec2(230, 60), false, body()); // the window exists from this frame on
+    frame(ImVec2(230, 60), false, body());
+    EXPECT_TRUE(state.vfo_area_hovered);
+    frame(ImVec2(3, 3), false, body()); // the window's margin, outside the panel
+    EXPECT_FALSE(state.vfo_area_hovered);
+    const ImVec2 status = find_down(hardware_button_id("status_rx_standby"), 100);
+    frame(status, false, body()); // the status row is below the panel
+    EXPECT_FALSE(state.vfo_area_hovered);
+}
+
+TEST_F(VfoWindowTest, KnobDragTunesOneStepPerFivePoints) {
+    const ImVec2 top = find_down(item_id("##tuning_knob"));
+    const ImVec2 p(top.x, top.y + 40);
+    const std::uint64_t start = state.frequency;
+    frame(p, false, body());
+    frame(p, true, body());
+    frame(ImVec2(p.x + 12, p.y), true, body());
+    frame(ImVec2(p.x + 12, p.y), false, body());
+    EXPECT_EQ(state.frequency, start + 2 * state.vfo_step);
+    EXPECT_FLOAT_EQ(state.knob_drag_remainder, 2);
+    EXPECT_FLOAT_EQ(state.knob_angle, 0.6f);
+}
+
+TEST_F(VfoWindowTest, ModeButtonChangesTheModeAndQueuesItWhenSynchronised) {
+    link_up();
+    state.filter = 2;
+    click(find_down(hardware_button_id("FM")), body());
+    EXPECT_EQ(state.mode, RadioMode::Fm);
+    EXPECT_EQ(sent(), (Commands{make_mode_command(2, RadioMode::Fm),
+                                make_flag_command(RadioCommandKind::SetDataMode, false)}));
+}
+
+TEST_F(VfoWindowTest, ActivatingVfoBSelectsItOnTheRadio) {
+    link_up();
+    state.frequency_b = 7'074'000;
+    state.mode_b = RadioMode::Lsb;
+    const ImGuiID activate = ImHashStr("btn_activate", 0, ImHashData(&(const int&)1, sizeof(int), host_id()));
+    const auto at = find(activate, ImVec2(size.x - 70, 0), ImVec2(0, 2), 150, body());
+    ASSERT_TRUE(at);
+    click(*at, body());
+    EXPECT_EQ(state.active_vfo, 1);
+    EXPECT_EQ(state.frequency, 7'074'000u);
+    EXPECT_EQ(state.mode, RadioMode::Lsb);
+    EXPECT_EQ(sent(), (Commands{make_byte_command(RadioCommandKind::SelectVfo, 1)}));
+}
+
+TEST_F(VfoWindowTest, ClickOnTheFirstDigitPicksATenMegahertzStep) {
+    const ImVec2 knob = find_down(item_id("##tuning_knob"));
+    // The digits are the only items above the knob that show the pointing hand.
+    std::optional<ImVec2> digit;
+    for (float y = 0; y < knob.y && !digit; y += 4) {
+        for (float x = 200; x < 262; x += 6) {
+            frame(ImVec2(x, y), false, body());
+            if (ImGui::GetMouseCursor() == ImGuiMouseCursor_Hand) {
+                digit = ImVec2(x, y);
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(digit);
+    float first_x = digit->x;
+    for (float x = digit->x; x > 0; x -= 1) {
+        frame(ImVec2(x, digit->y), false, body());
+        if (ImGui::GetMouseCursor() == ImGuiMouseCursor_Hand) first_x = x;
+    }
+    link_up();
+    const Instant before = state.last_local_change;
+    click(ImVec2(first_x + 1, digit->y), body());
+    EXPECT_EQ(state.vfo_step, 10'000'000u); // 14.074.000: eight digits
+    EXPECT_EQ(state.last_local_change, before);
+    EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(VfoWindowTest, WheelOverThePanelTunesOnceSynchronised) {
+    const std::uint64_t start = state.frequency;
+    frame(ImVec2(230, 60), false, body());
+    input.scroll_delta.y = 3;
+    frame(ImVec2(230, 60), false, body());
+    EXPECT_EQ(state.frequency, start); // not synchronised yet
+    link_up();
+    input.scroll_delta.y = 3;
+    frame(ImVec2(230, 60), false, body());
+    EXPECT_EQ(state.frequency, start + state.vfo_step);
+    EXPECT_FLOAT_EQ(state.knob_angle, 0.15f);
+    EXPECT_FALSE(window_repaint.delays.empty()); // the blink keeps going while hovered
+}
+
+TEST_F(VfoWindowTest, HeldSpaceKeysOnceAndTheReleaseUnkeys) {
+    link_up();
+    input.hovered = true;
+    frame(ImVec2(230, 60), false, body());
+    key(shell::Key::Space, shell::KeyAction::Press);
+    frame(ImVec2(230, 60), false, body());
+    for (int i = 0; i < 3; ++i) {
+        key(shell::Key::Space, shell::KeyAction::Repeat);
+        frame(ImVec2(230, 60), false, body());
+    }
+    EXPECT_TRUE(state.ptt);
+    input.hovered = false;
+    key(shell::Key::Space, shell::KeyAction::Release);
+    frame(ImVec2(500, 600), false, body());
+    EXPECT_FALSE(state.ptt);
+    EXPECT_EQ(sent(), (Commands{make_flag_command(RadioCommandKind::SetPtt, true),
+                                make_flag_command(RadioCommandKind::SetPtt, false)}));
+}
+
+TEST_F(VfoWindowTest, StatusButtonTogglesTransmitEvenWhileDisconnected) {
+    click(find_down(hardware_button_id("status_rx_standby"), 100), body());
+    EXPECT_TRUE(state.ptt);
+    frame(ImVec2(0, 0), false, body());
+    click(find_down(hardware_button_id("lbl_lock_off"), size.x - 50), body());
+    EXPECT_TRUE(state.tx_lock);
+}
+
+TEST_F(VfoWindowTest, ArrowKeysMoveTheStepAndTune) {
+    link_up();
+    state.vfo_step = 1000;
+    const std::uint64_t start = state.frequency;
+    frame(ImVec2(230, 60), false, body());
+    key(shell::Key::Left, shell::KeyAction::Press);
+    key(shell::Key::Up, shell::KeyAction::Repeat);
+    frame(ImVec2(230, 60), false, body());
+    EXPECT_EQ(state.vfo_step, 10000u);
+    EXPECT_EQ(state.frequency, start + 10000);
+}
+
+} // namespace
+} // namespace tavirex
