@@ -1,8 +1,68 @@
-// Tavirex: runs an Icom transceiver from a PC over CI-V.
+// Tavirex: runs an Icom transceiver from a PC over CI-V. Start-up: the timer resolution, the version, the
+// update offer, the translation file, the renderer, then the main bar and the shell's event loop.
+
+#include "database/settings_store.h"
+#include "gui/app/language/language_config.h"
+#include "gui/frame/app.h"
+#include "gui/frame/main_bar_sizing.h"
+#include "gui/frame/start_choices.h"
+#include "gui/frame/update_offer.h"
+#include "gui/shell/shell.h"
+#include "platform/app_version.h"
+#include "platform/timer_resolution.h"
 
 #include <cstdio>
+#include <fmt/format.h>
+#include <string>
+#include <vector>
 
-int main() {
-    std::printf("Tavirex 18.1.2\n");
+namespace tavirex {
+namespace {
+
+// The main bar: a strip at the top-left corner that stays above other windows.
+shell::ViewportOptions root_window_options(std::string title) {
+    shell::ViewportOptions options;
+    options.title = std::move(title);
+    options.position = shell::Vec2{0, 0};
+    options.inner_size = kMainBarSize;
+    options.resizable = false;
+    options.always_on_top = true;
+    return options;
+}
+
+Renderer choose_renderer(const std::vector<std::string>& arguments, const SettingsMap& settings) {
+    const Renderer chosen = renderer_from_settings(renderer_from_arguments(arguments), settings);
+    if (chosen == Renderer::GpuApi)
+        fmt::print(stderr, "Moteur de rendu {} pas encore disponible : rendu OpenGL utilisé.\n",
+                   renderer_text(Renderer::GpuApi));
+    return Renderer::OpenGl;
+}
+
+int run(int argc, char** argv) {
+    const TimerResolutionGuard timer_resolution(1);
+    (void)version_text();
+    if (check_for_update()) return 0;
+
+    LanguageConfig language = default_language_config();
+    load_start_language(language, executable_folder(), working_folder());
+    const std::vector<std::string> arguments(argv, argv + argc);
+    const SettingsMap settings = load_settings();
+    apply_stored_language(language, settings);
+    choose_renderer(arguments, settings);
+
+    const Status result = shell::run_shell(root_window_options(initial_title()), [&](shell::Shell& shell) {
+        return std::unique_ptr<shell::ShellApp>(create_app(std::move(language), shell, {}));
+    });
+    if (!result) {
+        fmt::print(stderr, "Error: {}\n", result.error());
+        return 1;
+    }
     return 0;
+}
+
+} // namespace
+} // namespace tavirex
+
+int main(int argc, char** argv) {
+    return tavirex::run(argc, argv);
 }

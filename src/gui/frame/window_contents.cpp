@@ -1,0 +1,19 @@
+#include "gui/frame/window_contents.h"
+
+#include "gui/view/vfo_window.h"
+
+namespace tavirex {
+
+void draw_window_content(FrameWindow window, AppState& state, shell::ViewportContext& ctx) {
+    // The other operating panels, the keyer, the main menu and the dialogs join here as they are written;
+    // until then their windows open with an empty panel.
+    switch (window) {
+    case FrameWindow::Vfo:
+        show_vfo_viewport(state, ctx);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace tavirex

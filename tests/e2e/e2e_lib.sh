@@ -1,0 +1,143 @@
+# Sourced by the end-to-end tests: runs the real tavirex in a temporary working folder on an X display with a
+# window manager, and reads its windows back with xwininfo/xprop, screenshots and the settings table.
+# Uses the display scripts/test provides (DISPLAY set, openbox running); run alone, it starts Xvfb and openbox
+# itself. Exits 77 (skipped) when no display can be had.
+set -euo pipefail
+
+e2e_binary="$(realpath "${1:?usage: $0 path/to/tavirex}")"
+e2e_dir="$(mktemp -d "${TMPDIR:-/tmp}/tavirex-e2e.XXXXXX")"
+e2e_work="$e2e_dir/work"
+mkdir -p "$e2e_work"
+e2e_pids=()
+e2e_app_pid=""
+
+e2e_cleanup() {
+    local pid
+    for pid in $e2e_app_pid "${e2e_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in $e2e_app_pid "${e2e_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$e2e_dir"
+}
+trap e2e_cleanup EXIT
+
+e2e_skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    if [[ -f "$e2e_dir/stdout" ]]; then
+        echo "--- tavirex stdout" >&2
+        cat "$e2e_dir/stdout" >&2
+        echo "--- tavirex stderr" >&2
+        cat "$e2e_dir/stderr" >&2
+    fi
+    exit 1
+}
+
+# e2e_wait SECONDS COMMAND...: polls COMMAND every 0.1 s until it succeeds.
+e2e_wait() {
+    local tries=$(($1 * 10))
+    shift
+    while ((tries-- > 0)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+e2e_window_manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+
+e2e_start_display() {
+    for tool in xdotool xwininfo xprop sqlite3; do
+        command -v "$tool" >/dev/null || e2e_skip "$tool is not installed"
+    done
+    if [[ -n "${DISPLAY:-}" ]] && xprop -root >/dev/null 2>&1; then
+        e2e_wait 5 e2e_window_manager_ready || e2e_skip "no window manager on $DISPLAY"
+        return
+    fi
+    command -v Xvfb >/dev/null || e2e_skip "Xvfb is not installed"
+    command -v openbox >/dev/null || e2e_skip "openbox is not installed"
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$e2e_dir/display" \
+        >"$e2e_dir/xvfb.log" 2>&1 &
+    e2e_pids+=($!)
+    e2e_wait 15 grep -q '[0-9]' "$e2e_dir/display" || e2e_skip "Xvfb did not start"
+    export DISPLAY=":$(tr -dc '0-9' <"$e2e_dir/display")"
+    openbox >"$e2e_dir/openbox.log" 2>&1 &
+    e2e_pids+=($!)
+    e2e_wait 15 e2e_window_manager_ready || e2e_skip "openbox did not start"
+}
+
+# The id of the one visible window whose title matches the pattern, once it is mapped.
+e2e_find_window() {
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1
+}
+
+e2e_window_exists() { [[ -n "$(e2e_find_window "$1")" ]]; }
+
+e2e_main_bar_pattern=' - v[0-9]+\.[0-9]+\.[0-9]+$'
+e2e_main_bar() { e2e_find_window "$e2e_main_bar_pattern"; }
+
+# Starts tavirex in the working folder, the pointer parked away from its windows, and waits for the main bar.
+e2e_start_app() {
+    xdotool mousemove 1900 1070
+    (cd "$e2e_work" && exec "$e2e_binary" "$@" >"$e2e_dir/stdout" 2>"$e2e_dir/stderr") &
+    e2e_app_pid=$!
+    e2e_wait 20 e2e_window_exists "$e2e_main_bar_pattern" || e2e_fail "the main bar did not appear"
+}
+
+# Waits for tavirex to end; fails when it does not within SECONDS.
+e2e_wait_app_exit() {
+    local tries=$(($1 * 10))
+    while ((tries-- > 0)); do
+        if ! kill -0 "$e2e_app_pid" 2>/dev/null; then
+            wait "$e2e_app_pid" || e2e_fail "tavirex exited with status $?"
+            e2e_app_pid=""
+            return 0
+        fi
+        sleep 0.1
+    done
+    e2e_fail "tavirex did not end within $1 s"
+}
+
+# "X Y WIDTH HEIGHT": the outer top-left corner (client origin minus the frame extents) and the client size.
+e2e_geometry() {
+    local info extents x y w h left top
+    info="$(xwininfo -id "$1")"
+    x="$(sed -n 's/.*Absolute upper-left X: *\(-\?[0-9]*\).*/\1/p' <<<"$info")"
+    y="$(sed -n 's/.*Absolute upper-left Y: *\(-\?[0-9]*\).*/\1/p' <<<"$info")"
+    w="$(sed -n 's/.*Width: *\([0-9]*\).*/\1/p' <<<"$info")"
+    h="$(sed -n 's/.*Height: *\([0-9]*\).*/\1/p' <<<"$info")"
+    extents="$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')"
+    left="${extents%%,*}"
+    top="$(cut -d, -f3 <<<"$extents")"
+    echo "$((x - ${left:-0})) $((y - ${top:-0})) $w $h"
+}
+
+# e2e_expect_geometry WINDOW "X Y W H" WHAT: waits up to 5 s for the geometry.
+e2e_expect_geometry() {
+    local tries=50 got=""
+    while ((tries-- > 0)); do
+        got="$(e2e_geometry "$1")"
+        [[ "$got" == "$2" ]] && return 0
+        sleep 0.1
+    done
+    e2e_fail "$3: geometry '$got', expected '$2'"
+}
+
+# The colour "R,G,B" of one screen pixel.
+e2e_pixel() {
+    command -v import >/dev/null || e2e_skip "ImageMagick's import is not installed"
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p' |
+        head -n 1
+}
+
+e2e_pixel_is() { [[ "$(e2e_pixel "$1" "$2")" == "$3" ]]; }
+
+# Asks the window to close, as its frame's close button does.
+e2e_close_window() {
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+    xdotool key --clearmodifiers alt+F4
+}
+
+e2e_setting() { sqlite3 "$e2e_work/memories.db" "SELECT value FROM settings WHERE key = '$1'"; }

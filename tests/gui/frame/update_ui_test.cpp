@@ -1,0 +1,263 @@
+#include "database/database.h"
+#include "database/settings_store.h"
+#include "fake_shell.h"
+#include "gui/frame/app.h"
+#include "gui/frame/update_ui.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace tavirex {
+namespace {
+
+using shell::Key;
+using shell::KeyAction;
+using shell::Vec2;
+using ::testing::ElementsAre;
+using testing::FakeShell;
+using ::testing::IsEmpty;
+using testing::ShownWindow;
+namespace fs = std::filesystem;
+
+std::vector<std::string> ids(const std::vector<ShownWindow>& shown) {
+    std::vector<std::string> out;
+    for (const auto& w : shown)
+        out.push_back(w.id);
+    return out;
+}
+
+const ShownWindow* find(const std::vector<ShownWindow>& shown, std::string_view id) {
+    const auto it =
+        std::find_if(shown.begin(), shown.end(), [&](const ShownWindow& w) { return w.id == id; });
+    return it == shown.end() ? nullptr : &*it;
+}
+
+// Runs the frames in a folder of their own: closing saves "memories.db" into the working folder.
+class UpdateUi : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("tavirex-frame-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        previous_ = fs::current_path();
+        fs::current_path(folder_);
+        state.services.clock = &clock;
+        state.services.sleep = [](Duration) {};
+        state.last_local_change = clock.now();
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        fs::remove_all(folder_);
+    }
+
+    std::vector<ShownWindow> frame(Duration after = std::chrono::milliseconds(20)) {
+        clock.advance(after);
+        return shell.frame([&] { update_ui(state, shell, shell.repaint_handle(), {shared, pacer}); });
+    }
+
+    std::vector<std::string> commands_to(std::string_view window) {
+        std::vector<std::string> out;
+        const std::string prefix = std::string(window) + " ";
+        for (const auto& line : shell.take_commands())
+            if (line.starts_with(prefix)) out.push_back(line.substr(prefix.size()));
+        return out;
+    }
+
+    ManualClock clock;
+    FramePacer pacer{clock, [this](Duration d) { clock.advance(d); }};
+    WindowFrameShared shared;
+    FakeShell shell;
+    AppState state;
+
+  private:
+    fs::path folder_;
+    fs::path previous_;
+};
+
+TEST_F(UpdateUi, WindowsOpenAtTheirSavedGeometryOnceThenCarryOnlyTitleAndMinimum) {
+    state.window_geometry[window_index(WindowId::Vfo)] = {100, 100, 460, 548};
+    auto shown = frame();
+    EXPECT_THAT(ids(shown), ElementsAre("vfo_window", "mid_window", "right_window"));
+    const auto& vfo = shown[0].options;
+    EXPECT_EQ(vfo.title, "🎛 Double VFO & Modes");
+    EXPECT_EQ(vfo.position, (Vec2{100, 100}));
+    EXPECT_EQ(vfo.inner_size, (Vec2{460, 548}));
+    EXPECT_EQ(vfo.min_inner_size, (Vec2{460, 548}));
+    EXPECT_TRUE(state.alive[WindowId::Vfo]);
+
+    shown = frame();
+    EXPECT_FALSE(shown[0].options.position);
+    EXPECT_FALSE(shown[0].options.inner_size);
+    EXPECT_EQ(shown[0].options.min_inner_size, (Vec2{460, 548}));
+
+    state.alive[WindowId::Vfo] = false; // as a layout reset does while the window stays open
+    EXPECT_TRUE(frame()[0].options.position);
+}
+
+TEST_F(UpdateUi, EveryWindowInTheTableOrderAndTheGainsWindowAlwaysAtItsSize) {
+    state.show_info_window = state.show_config_window = state.show_mem_manager = state.show_csv_manager =
+        true;
+    state.show_gains_window = state.show_keyer_window = state.show_menu_window = true;
+    state.scope.scope_show_window = state.show_clock_window = true;
+    auto shown = frame();
+    EXPECT_THAT(ids(shown), ElementsAre("wiki_window", "config_window", "mem_manager_window", "csv_window",
+                                        "gains_window", "keyer_window", "menu_window", "vfo_window",
+                                        "mid_window", "right_window", "scope_window", "clock_window"));
+    EXPECT_EQ(find(shown, "wiki_window")->options.title, "window_title v18.1.2");
+    EXPECT_EQ(find(shown, "menu_window")->options.title, "📂 menu_settings");
+    EXPECT_TRUE(state.keyer.window_shown) << "a saved keyer window opens on the first frame";
+    for (int i = 0; i < 2; ++i) {
+        const auto* gains = find(shown, "gains_window");
+        EXPECT_EQ(gains->options.inner_size, (Vec2{320, 540}));
+        EXPECT_FALSE(gains->options.position);
+        EXPECT_FALSE(gains->options.min_inner_size);
+        shown = frame();
+    }
+}
+
+TEST_F(UpdateUi, KeyerFollowsItsOwnVisibilityAfterTheFirstFrame) {
+    frame();
+    state.show_keyer_window = true; // a saved flag alone no longer opens it
+    EXPECT_FALSE(find(frame(), "keyer_window"));
+    EXPECT_FALSE(state.show_keyer_window);
+    state.keyer.window_shown = true;
+    EXPECT_TRUE(find(frame(), "keyer_window"));
+    EXPECT_TRUE(state.show_keyer_window);
+}
+
+TEST_F(UpdateUi, CloseButtonHidesTheWindowFromTheNextFrame) {
+    state.show_csv_manager = true;
+    frame();
+    shell.input("csv_window").close_requested = true;
+    EXPECT_TRUE(find(frame(), "csv_window")) << "the closing frame still draws it";
+    EXPECT_FALSE(state.show_csv_manager);
+    EXPECT_FALSE(state.alive[WindowId::Csv]);
+    EXPECT_FALSE(find(frame(), "csv_window"));
+}
+
+TEST_F(UpdateUi, HiddenMenuForgetsItsOpeningFrames) {
+    state.show_menu_window = true;
+    for (int i = 0; i < 12; ++i)
+        frame();
+    EXPECT_EQ(shared.menu_open_frames(), 12u);
+    state.show_menu_window = false;
+    frame();
+    EXPECT_EQ(shared.menu_open_frames(), 0u);
+    EXPECT_FALSE(state.alive[WindowId::Menu]);
+}
+
+TEST_F(UpdateUi, RestoreAfterMinimiseSendsTheSavedGeometryBack) {
+    frame();
+    shell.take_commands();
+    shell.input("vfo_window").minimized = true;
+    frame();
+    EXPECT_TRUE(fs::exists("memories.db")) << "a fresh minimise saves the settings";
+    shell.input("vfo_window").minimized = false;
+    frame();
+    const auto& g = state.window_geometry[window_index(WindowId::Vfo)];
+    EXPECT_THAT(commands_to("vfo_window"), ElementsAre(fmt::format("position {} {}", g.x, g.y),
+                                                       fmt::format("size {} {}", g.width, g.height)));
+}
+
+TEST_F(UpdateUi, FocusComingToTheMainBarRaisesTheShownWindowsThenTheBar) {
+    state.show_gains_window = true;
+    shell.input("vfo_window").focused = true;
+    frame();
+    EXPECT_EQ(state.focused_window, "vfo_window");
+    shell.take_commands();
+
+    shell.input("vfo_window").focused = false;
+    shell.input("root").focused = true;
+    frame();
+    std::vector<std::string> focus;
+    for (const auto& line : shell.take_commands())
+        if (line.ends_with(" focus")) focus.push_back(line);
+    EXPECT_THAT(focus,
+                ElementsAre("vfo_window focus", "mid_window focus", "right_window focus", "root focus"));
+    frame();
+    for (const auto& line : shell.take_commands())
+        EXPECT_FALSE(line.ends_with(" focus")) << line;
+}
+
+class SpaceKey : public UpdateUi {
+  protected:
+    void SetUp() override {
+        UpdateUi::SetUp();
+        state.synced = true;
+        shell.input("root").hovered = true;
+    }
+    void keys(std::vector<KeyAction> actions) {
+        for (KeyAction a : actions)
+            shell.input("root").key_events.push_back({Key::Space, a});
+        frame();
+    }
+};
+
+TEST_F(SpaceKey, LatchingToggleCountsFreshPressesOnly) {
+    state.tx_lock = true;
+    keys({KeyAction::Press, KeyAction::Repeat, KeyAction::Repeat});
+    EXPECT_TRUE(state.ptt);
+    keys({KeyAction::Repeat, KeyAction::Repeat});
+    EXPECT_TRUE(state.ptt) << "a held key's auto-repeat must not toggle the transmitter";
+    keys({KeyAction::Release});
+    EXPECT_TRUE(state.ptt);
+    keys({KeyAction::Press});
+    EXPECT_FALSE(state.ptt);
+}
+
+TEST_F(SpaceKey, MomentaryReleaseUnkeysEvenAfterThePointerLeft) {
+    keys({KeyAction::Press});
+    EXPECT_TRUE(state.ptt);
+    EXPECT_GT(shell.repaints().now, 0);
+    shell.input("root").hovered = false;
+    keys({KeyAction::Release});
+    EXPECT_FALSE(state.ptt);
+}
+
+TEST_F(SpaceKey, NothingWhileUnsyncedOrTyping) {
+    state.synced = false;
+    keys({KeyAction::Press});
+    EXPECT_FALSE(state.ptt);
+    state.synced = true;
+    shell.input("root").text_input_active = true;
+    keys({KeyAction::Press});
+    EXPECT_FALSE(state.ptt);
+}
+
+TEST_F(UpdateUi, ClosingTheMainBarSnapshotsDialogsSavesAndEnds) {
+    (void)init_database(); // the settings table to save into
+    state.show_csv_manager = true;
+    frame();
+    auto& csv = shell.input("csv_window");
+    csv.outer_rect = shell::Rect::from_pos_size({50, 60}, {430, 400});
+    csv.inner_rect = shell::Rect::from_pos_size({51, 82}, {300, 350});
+    shell.input("root").close_requested = true;
+    frame(std::chrono::milliseconds(1)); // too soon for tracking: only the close snapshot can store it
+    EXPECT_EQ(state.window_geometry[window_index(WindowId::Csv)], (WindowGeometry{50, 60, 380, 350}));
+    EXPECT_TRUE(shell.quit_requested());
+    EXPECT_FALSE(load_settings().empty());
+}
+
+TEST_F(UpdateUi, MainBarShrinksAfterTenIdleSecondsAndCarriesItsTitle) {
+    App app(std::move(state), shell.repaint_handle());
+    auto run = [&](Duration after) {
+        clock.advance(after);
+        shell.frame([&] { app.update_frame(shell); });
+        return commands_to("root");
+    };
+    auto root = run(std::chrono::seconds(5));
+    EXPECT_THAT(root, ElementsAre("title window_title - v18.1.2"));
+    EXPECT_FALSE(shell.repaints().later.empty());
+    EXPECT_THAT(run(std::chrono::seconds(6)), ElementsAre("size 75 45", "title window_title - v18.1.2"));
+    shell.input("root").pointer_moved = true;
+    EXPECT_THAT(run(std::chrono::milliseconds(20)),
+                ElementsAre("size 900 45", "title window_title - v18.1.2"));
+    shell.input("root").minimized = true;
+    EXPECT_THAT(run(std::chrono::milliseconds(20)),
+                ElementsAre("restore", "focus", "title window_title - v18.1.2"));
+}
+
+} // namespace
+} // namespace tavirex
