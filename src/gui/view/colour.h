@@ -4,15 +4,11 @@
 
 #include <cstdint>
 
+#include "gui/scope/rgba.h"
+
 namespace tavirex {
 
-struct Rgba8 {
-    std::uint8_t r = 0;
-    std::uint8_t g = 0;
-    std::uint8_t b = 0;
-    std::uint8_t a = 255;
-    constexpr bool operator==(const Rgba8&) const = default;
-};
+using Rgba8 = Rgba;
 
 // An opaque colour from 0xRRGGBB.
 constexpr Rgba8 rgb_hex(std::uint32_t hex) {

@@ -28,8 +28,4 @@ std::string format_frequency(std::uint64_t hz) {
     return text;
 }
 
-std::string frequency_mhz_text(std::uint64_t hz) {
-    return fmt::format("{}.{:06}", hz / 1'000'000, hz % 1'000'000);
-}
-
 } // namespace tavirex

@@ -23,7 +23,4 @@ FrequencyDigits frequency_digits(std::uint64_t hz);
 // 7,074,000 gives "07.074.000"; 144,300,000 gives "144.300.000"; 1,296,200,000 gives "1.296.200.000".
 std::string format_frequency(std::uint64_t hz);
 
-// The frequency in MHz with six decimals, exact for every value: 7,074,000 gives "7.074000".
-std::string frequency_mhz_text(std::uint64_t hz);
-
 } // namespace tavirex

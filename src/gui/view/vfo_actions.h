@@ -6,6 +6,7 @@
 // is queued only when the link is connected and synchronised, except SetPtt from the Space key (connected is
 // enough).
 
+#include "gui/app/frequency_text.h"
 #include "gui/view/frequency_format.h"
 #include "gui/view/tuning_steps.h"
 #include "gui/view/vfo_input.h"
@@ -28,7 +29,7 @@ template <class State> void load_active_vfo(State& s) {
     s.mode = b ? s.mode_b : s.mode_a;
     s.filter = b ? s.filter_b : s.filter_a;
     s.is_data_mode = b ? s.is_data_mode_b : s.is_data_mode_a;
-    s.frequency_text = frequency_mhz_text(s.frequency);
+    s.frequency_text = frequency_text_of(s.frequency);
 }
 
 // "Activate" on the row of VFO `vfo` (0 = A, 1 = B).

@@ -1,3 +1,4 @@
+#include "gui/app/frequency_text.h"
 #include "gui/view/frequency_format.h"
 
 #include <gtest/gtest.h>
@@ -52,10 +53,10 @@ TEST(FrequencyDigits, GivesDigitStringAndDotPositions) {
 }
 
 TEST(FrequencyMhzText, SixDecimalsExactly) {
-    EXPECT_EQ(frequency_mhz_text(7'074'000), "7.074000");
-    EXPECT_EQ(frequency_mhz_text(30'000), "0.030000");
-    EXPECT_EQ(frequency_mhz_text(1'296'200'001), "1296.200001");
-    EXPECT_EQ(frequency_mhz_text(UINT64_MAX), "18446744073709.551615");
+    EXPECT_EQ(frequency_text_of(7'074'000), "7.074000");
+    EXPECT_EQ(frequency_text_of(30'000), "0.030000");
+    EXPECT_EQ(frequency_text_of(1'296'200'001), "1296.200001");
+    EXPECT_EQ(frequency_text_of(UINT64_MAX), "18446744073709.551615");
 }
 
 } // namespace

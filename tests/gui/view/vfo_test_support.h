@@ -1,6 +1,7 @@
 #pragma once
 // A plain record with the fields the VFO logic uses, and a port that records what the logic asks for.
 
+#include "gui/app/frequency_text.h"
 #include "gui/view/frequency_format.h"
 #include "gui/view/vfo_port.h"
 #include "platform/repaint.h"
@@ -51,7 +52,7 @@ class RecordingVfoPort final : public VfoPort {
         const auto clamped = static_cast<std::uint64_t>(std::clamp<std::int64_t>(hz, 30'000, 74'800'000));
         state_.frequency = clamped;
         (state_.active_vfo == 0 ? state_.frequency_a : state_.frequency_b) = clamped;
-        state_.frequency_text = frequency_mhz_text(clamped);
+        state_.frequency_text = frequency_text_of(clamped);
         ++stamps;
     }
 
