@@ -27,11 +27,16 @@ void make_loaded_values_usable(AppState& state) {
     }
 }
 
-void load_scope(AppState& state) {
+void prepare_scope(AppState& state) {
     ScopeState& scope = state.scope;
     scope.scope_center_frequency = state.frequency;
     scope.scope_stamp = state.now();
     scope.scope_texture.reset();
+    scope.waterfall_dirty = true;
+}
+
+// A black picture of the stored size, then the kept lines of the last run painted into it.
+void load_waterfall(ScopeState& scope) {
     reset_waterfall_picture(scope);
     scope.waterfall_history.clear();
     if (auto rows = read_waterfall_history(kWaterfallHistoryFile, scope.scope_waterfall_width,
@@ -39,7 +44,6 @@ void load_scope(AppState& state) {
         scope.waterfall_history = std::move(*rows);
         render_waterfall(scope);
     }
-    scope.waterfall_dirty = true;
 }
 
 void load_keyer(AppState& state) {
@@ -75,8 +79,9 @@ AppState build_app_state(AppServices services) {
     state.eibi_results = search_eibi("", state.frequency);
     state.nearby_stations = eibi_near_frequency(state.frequency);
 
-    load_scope(state);
+    prepare_scope(state);
     load_keyer(state);
+    load_waterfall(state.scope);
     state.info_text = load_info_text(kInfoTextFile);
     enforce_minimum_window_sizes(state);
 

@@ -30,7 +30,10 @@ Status start_link_thread(ConnectionMode mode, LinkConfig config) {
 }
 
 Status connect(AppState& state, const std::shared_ptr<RepaintHandle>& repaint) {
-    // A flag of its own: the previous link thread may not have seen its flag yet.
+    // A flag of its own: the previous link thread may not have seen its flag yet. A link still running on the
+    // old flag (a connect without a disconnect) loses its channels here and could never be stopped later, so
+    // it is told to stop now.
+    state.stop_flag->store(true);
     state.stop_flag = std::make_shared<std::atomic<bool>>(false);
     LinkSetup setup = make_link_setup(link_request_of(state), state.stop_flag, repaint);
     state.command_sender = std::move(setup.gui_command_tx);
@@ -40,6 +43,9 @@ Status connect(AppState& state, const std::shared_ptr<RepaintHandle>& repaint) {
         state.stop_flag->store(true);
         state.command_sender.reset();
         state.event_receiver.reset();
+        state.connected = false;
+        state.synced = false;
+        state.network_link_active = false;
         return started;
     }
     state.connected = true;

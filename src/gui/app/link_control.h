@@ -16,7 +16,8 @@ inline constexpr Duration kDisconnectGrace = milliseconds(80);
 LinkRequest link_request_of(const AppState& state);
 
 // New channels and a new stop flag, the link thread of the connection mode started; an error only when the
-// thread cannot be created (then nothing of the new connection stays in the state).
+// thread cannot be created (then the state is left disconnected). A link thread still running on the old flag
+// is told to stop, as its channels are replaced.
 Status connect(AppState& state, const std::shared_ptr<RepaintHandle>& repaint);
 
 // Unkeys the transmitter, stops the link thread (Stop, then its stop flag, then 80 ms for it to act), stops

@@ -60,11 +60,12 @@ void smooth_spectrum(ScopeRow& spectrum, std::span<const std::uint8_t> line) {
         spectrum[i] = static_cast<std::uint8_t>((3u * spectrum[i] + line[i] + 2u) / 4u);
 }
 
-// The newest line goes in front; the history never holds more lines than the picture has rows.
+// The newest line goes in front and, once the history holds a picture's worth of lines, the oldest one goes.
+// A history loaded longer than the picture keeps its length.
 void keep_in_history(ScopeState& scope, std::span<const std::uint8_t> line) {
+    const bool full = scope.waterfall_history.size() >= scope.scope_waterfall_height;
     scope.waterfall_history.emplace_front(line.begin(), line.end());
-    while (scope.waterfall_history.size() > scope.scope_waterfall_height)
-        scope.waterfall_history.pop_back();
+    if (full) scope.waterfall_history.pop_back();
 }
 
 void scroll_and_paint(ScopeState& scope, std::span<const std::uint8_t> line) {

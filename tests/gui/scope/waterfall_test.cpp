@@ -116,6 +116,16 @@ TEST(WaterfallTest, HistoryNeverOutgrowsTheRows) {
     EXPECT_EQ(pixel(s, 3, 0), gray(6));
 }
 
+TEST(WaterfallTest, HistoryLongerThanTheRowsDropsOneLinePerLine) {
+    auto s = scope_of(3, 4);
+    for (int i = 0; i < 6; ++i)
+        s.waterfall_history.push_back(row_of(3, static_cast<std::uint8_t>(100 + i)));
+    add_scope_line(s, row_of(3, 1));
+    ASSERT_EQ(s.waterfall_history.size(), 6u);
+    EXPECT_EQ(s.waterfall_history.front(), row_of(3, 1));
+    EXPECT_EQ(s.waterfall_history.back(), row_of(3, 104));
+}
+
 TEST(WaterfallTest, SingleRowPictureOnlyRecolours) {
     auto s = scope_of(2, 1);
     add_scope_line(s, row_of(2, 20));

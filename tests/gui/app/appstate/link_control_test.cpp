@@ -120,6 +120,15 @@ TEST_F(LinkControlTest, EachConnectionHasItsOwnStopFlag) {
     EXPECT_FALSE(second->load());
 }
 
+TEST_F(LinkControlTest, ConnectingOverARunningLinkStopsIt) {
+    h.connect_link();
+    const StopFlag first = h.link().config.stop_flag;
+    h.connect_link(); // e.g. the operator connected while a reconnection was pending
+    EXPECT_TRUE(first->load());
+    EXPECT_FALSE(h.state.stop_flag->load());
+    EXPECT_FALSE(h.link().config.stop_flag->load());
+}
+
 TEST_F(LinkControlTest, FailedThreadStartLeavesNothingOfTheConnection) {
     h.refuse_start = "Ressources insuffisantes";
     const Status result = connect(h.state, h.repaint);

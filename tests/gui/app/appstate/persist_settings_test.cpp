@@ -1,6 +1,7 @@
 #include "app_test_support.h"
 #include "gui/app/build_app_state.h"
 #include "gui/app/settings/persist_settings.h"
+#include "gui/app/settings/settings_binding.h"
 #include "gui/scope/waterfall.h"
 #include "gui/scope/waterfall_history.h"
 
@@ -32,6 +33,9 @@ TEST(PersistSettingsTest, PairsAreTheWholeSchemaInSaveOrder) {
     s.window_geometry[window_index(WindowId::Mid)].width = std::numeric_limits<float>::quiet_NaN();
     const SettingPairs pairs = settings_pairs_of(s);
     ASSERT_EQ(pairs.size(), 212u);
+    const std::vector<std::string> keys = setting_keys(); // the schema's saving order
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        ASSERT_EQ(pairs[i].first, keys[i]) << i;
     EXPECT_EQ(pairs.front().first, "selected_radio");
     EXPECT_EQ(pairs[3].first, "active_language");
     EXPECT_EQ(pairs[5].first, "baud_rate");

@@ -1,11 +1,14 @@
 #include "app_test_support.h"
+#include "gui/app/command_send.h"
 #include "gui/app/link_status.h"
 #include "gui/app/radio_events.h"
 #include "gui/app/state_push.h"
 #include "gui/app/tuning.h"
 #include "gui/scope/waterfall.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace tavirex {
 namespace {
@@ -134,6 +137,125 @@ TEST_F(RadioEventsTest, ReportsAreHeldBackForHalfASecondAfterALocalChange) {
     EXPECT_GE(h.repaint->now_requests, 1);
     h.frame(); // the adopted frequency goes back to the radio once
     EXPECT_EQ(h.link().take_commands(), std::vector<RadioCommand>{make_frequency_command(7100000)});
+}
+
+// One event kind's rule: quiet (held back for 500 ms after a local change) or always taken, and what a new
+// value repaints: a window by its id, the main window (the change flag), both or neither.
+struct EventRule {
+    const char* name;
+    RadioEvent event;
+    bool quiet;
+    bool windows_shown; // mid, gains and scope windows
+    std::function<bool(const AppState&)> taken;
+    std::optional<std::string_view> window;
+    bool changed;
+};
+
+std::vector<EventRule> event_rules() {
+    using E = RadioEventKind;
+    const auto level = [](const char* name, E kind, std::uint8_t AppState::*field, bool shown) {
+        return EventRule{name,
+                         value_event(kind, 1),
+                         true,
+                         shown,
+                         [field](const AppState& s) { return s.*field == 1; },
+                         shown ? std::optional(std::string_view("gains_window")) : std::nullopt,
+                         true};
+    };
+    std::vector<EventRule> rules = {
+        {"mode", operating_mode_event(2, RadioMode::Cw, true), true, true,
+         [](const AppState& s) { return s.mode == RadioMode::Cw && s.filter == 2 && s.is_data_mode; },
+         "vfo_window", true},
+        {"vfo", active_vfo_event(1), true, true, [](const AppState& s) { return s.active_vfo == 1; },
+         "vfo_window", true},
+        {"split", on_off_event(E::Split, true), true, true, [](const AppState& s) { return s.split_active; },
+         "vfo_window", true},
+        {"tx", on_off_event(E::TxState, true), true, false, [](const AppState& s) { return s.ptt; },
+         "mid_window", true},
+        {"preamp", value_event(E::Preamp, 2), true, true, [](const AppState& s) { return s.preamp == 2; },
+         "vfo_window", true},
+        {"attenuator", on_off_event(E::Attenuator, true), true, true,
+         [](const AppState& s) { return s.attenuator; }, "vfo_window", true},
+        {"agc", value_event(E::Agc, 3), true, true, [](const AppState& s) { return s.agc == 3; },
+         "vfo_window", true},
+        {"tuner", on_off_event(E::Tuner, true), true, true, [](const AppState& s) { return s.tuner; },
+         "vfo_window", true},
+        {"nb", on_off_event(E::NoiseBlanker, true), true, true,
+         [](const AppState& s) { return s.noise_blanker; }, "vfo_window", true},
+        {"nr", on_off_event(E::NoiseReduction, true), true, true,
+         [](const AppState& s) { return s.noise_reduction; }, "vfo_window", true},
+        {"span", scope_span_event(10000), true, true,
+         [](const AppState& s) { return s.scope.scope_span == 10000; }, "scope_window", true},
+        {"span, scope hidden", scope_span_event(10000), true, false,
+         [](const AppState& s) { return s.scope.scope_span == 10000; }, std::nullopt, false},
+        {"meter s", meter_event(0x02, 9), false, true, [](const AppState& s) { return s.meter_s == 9; },
+         "mid_window", true},
+        {"meter power", meter_event(0x11, 7), false, true,
+         [](const AppState& s) { return s.meter_power == 7; }, "mid_window", true},
+        {"meter swr", meter_event(0x12, 7), false, true, [](const AppState& s) { return s.meter_swr == 7; },
+         "mid_window", true},
+        {"meter alc", meter_event(0x13, 7), false, true, [](const AppState& s) { return s.meter_alc == 7; },
+         "mid_window", true},
+        {"meter comp", meter_event(0x14, 7), false, true, [](const AppState& s) { return s.meter_comp == 7; },
+         "mid_window", true},
+        {"meter, window hidden", meter_event(0x11, 7), false, false,
+         [](const AppState& s) { return s.meter_power == 7; }, std::nullopt, false},
+        {"scope line, scope hidden", scope_line_event(std::vector<std::uint8_t>(475, 5)), false, false,
+         [](const AppState& s) { return s.scope.waterfall_history.size() == 1; }, std::nullopt, false},
+    };
+    const struct {
+        const char* name;
+        E kind;
+        std::uint8_t AppState::*field;
+    } levels[] = {
+        {"af", E::AfGain, &AppState::af_gain},
+        {"rf", E::RfGain, &AppState::rf_gain},
+        {"squelch", E::Squelch, &AppState::squelch},
+        {"power", E::RfPower, &AppState::rf_power},
+        {"mic", E::MicGain, &AppState::mic_gain},
+        {"comp", E::CompLevel, &AppState::comp_level},
+        {"monitor", E::MonitorLevel, &AppState::monitor_level},
+        {"nb level", E::NoiseBlankerLevel, &AppState::noise_blanker_level},
+        {"nr level", E::NoiseReductionLevel, &AppState::noise_reduction_level},
+        {"usb rx", E::UsbRxLevel, &AppState::usb_rx_level},
+        {"usb tx", E::UsbTxLevel, &AppState::usb_tx_level},
+    };
+    for (const auto& l : levels)
+        rules.push_back(level(l.name, l.kind, l.field, true));
+    rules.push_back(level("af, gains hidden", E::AfGain, &AppState::af_gain, false));
+    return rules;
+}
+
+TEST_F(RadioEventsTest, EachEventFollowsItsRuleAndRepaintsWhatShowsIt) {
+    for (const auto& rule : event_rules()) {
+        SCOPED_TRACE(rule.name);
+        AppHarness run;
+        run.state.show_mid_window = run.state.show_gains_window = rule.windows_shown;
+        run.state.scope.scope_show_window = rule.windows_shown;
+        run.connect_link(true);
+        stamp_local_change(run.state);
+        run.link().send(rule.event);
+        run.frame();
+        if (rule.quiet) {
+            EXPECT_FALSE(rule.taken(run.state)) << "held back";
+            EXPECT_TRUE(run.repaint->windows.empty());
+            EXPECT_EQ(run.repaint->now_requests, 0);
+            run.advance(kLocalChangeHold); // exactly 500 ms: taken
+            run.link().send(rule.event);
+            run.frame();
+        }
+        EXPECT_TRUE(rule.taken(run.state));
+        const std::vector<std::string> windows =
+            rule.window ? std::vector<std::string>{std::string(*rule.window)} : std::vector<std::string>{};
+        EXPECT_EQ(run.repaint->windows, windows);
+        EXPECT_EQ(run.repaint->now_requests > 0, rule.changed);
+
+        run.repaint->clear(); // the same value again changes nothing
+        run.link().send(rule.event);
+        run.frame();
+        EXPECT_TRUE(run.repaint->windows.empty());
+        EXPECT_EQ(run.repaint->now_requests, 0);
+    }
 }
 
 TEST_F(RadioEventsTest, LocalChangeStampedInTheFutureHoldsReportsBack) {
