@@ -3,6 +3,7 @@
 #include "comm/link_thread_setup.h"
 #include "comm/virtual_transceiver.h"
 #include "platform/thread.h"
+#include "platform/thread_priority.h"
 
 #include <array>
 #include <fmt/format.h>
@@ -39,6 +40,8 @@ Status start_cat_proxy(std::string_view port_name, std::uint32_t baud_rate, std:
 
 void run_virtual_transceiver(SerialPort port, std::uint8_t civ_address, Sender<RadioCommand> command_tx,
                              Receiver<RadioEvent> event_rx, StopFlag stop_flag, RadioModel radio_model) {
+    // Started by the link thread, which keeps a processor to itself: this thread does not share it.
+    (void)unbind_current_thread();
     raise_thread_priority();
     VirtualTransceiver transceiver(civ_address, tuning_range(radio_model));
     std::array<std::uint8_t, 1024> chunk{};

@@ -34,6 +34,8 @@ void VirtualTransceiver::apply_event(const RadioEvent& event) {
         mirror_.mode = static_cast<std::uint8_t>(event.mode);
         mirror_.filter = event.filter;
         mirror_.data_mode = event.data_mode;
+    } else if (event.kind == RadioEventKind::TxState) {
+        mirror_.transmit = event.on;
     }
 }
 
@@ -73,6 +75,11 @@ std::optional<CatAnswer> VirtualTransceiver::answer(std::span<const std::uint8_t
     case kTransmit:
         if (length >= 8 && f[5] == 0x00)
             return CatAnswer{make_flag_command(RadioCommandKind::SetPtt, f[6] == 0x01), acknowledge()};
+        // 1C 00 read: a CAT program asking whether the radio transmits wants the state, not an FB.
+        if (length == 7 && f[5] == 0x00) {
+            const std::array<std::uint8_t, 1> state{static_cast<std::uint8_t>(mirror_.transmit ? 1 : 0)};
+            return CatAnswer{std::nullopt, reply(kTransmit, 0x00, state)};
+        }
         break;
     case kSelectedVfoFrequency:
         // 25 00: the selected VFO's frequency, as 03 reads it and 05 sets it.

@@ -22,6 +22,7 @@ struct TransceiverMirror {
     std::uint8_t mode = 1; // Usb
     std::uint8_t filter = 1;
     bool data_mode = false;
+    bool transmit = false;
 };
 
 // What one request gives: a command for the link (sent first), then the reply written to the CAT program.
@@ -35,7 +36,7 @@ class VirtualTransceiver {
     // Frequencies a CAT program may set: the attached model's tuning range.
     VirtualTransceiver(std::uint8_t civ_address, TuningRange settable);
 
-    // Frequency and OperatingMode events update the mirror; every other event is ignored.
+    // Frequency, OperatingMode and TxState events update the mirror; every other event is ignored.
     void apply_event(const RadioEvent& event);
 
     // The answer to one frame (FE FE ... FD); none for a frame not addressed from E0 to this radio.

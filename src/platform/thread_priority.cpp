@@ -33,6 +33,15 @@ Status bind_current_thread_to_processor(unsigned processor) {
     return {};
 }
 
+Status unbind_current_thread() {
+    cpu_set_t process;
+    CPU_ZERO(&process);
+    if (sched_getaffinity(getpid(), sizeof(process), &process) != 0) return make_error(std::strerror(errno));
+    if (int rc = pthread_setaffinity_np(pthread_self(), sizeof(process), &process); rc != 0)
+        return make_error(std::strerror(rc));
+    return {};
+}
+
 Status raise_current_thread_priority() {
     auto tid = static_cast<id_t>(syscall(SYS_gettid));
     if (setpriority(PRIO_PROCESS, tid, kRaisedNiceValue) != 0) return make_error(std::strerror(errno));

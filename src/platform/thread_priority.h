@@ -14,6 +14,10 @@ inline constexpr int kRaisedNiceValue = -10;
 // not allowed to this process (a machine with fewer processors gets the error, never another processor).
 Status bind_current_thread_to_processor(unsigned processor);
 
+// Gives the calling thread back every processor its process may use (those of the main thread). A Linux
+// thread inherits its creator's binding, which a thread started by the bound link thread must not keep.
+Status unbind_current_thread();
+
 // Lowers the calling thread's nice value to kRaisedNiceValue (setpriority on its thread id).
 Status raise_current_thread_priority();
 

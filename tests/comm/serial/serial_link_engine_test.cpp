@@ -68,6 +68,29 @@ TEST(SerialLinkEngine, QueuedLevelsMergeBehindAModeAndGoOutTwentyMillisecondsApa
     EXPECT_GE(gaps(h.line->writes)[0], 20ms);
 }
 
+TEST(SerialLinkEngine, TwoFrameCommandsPauseBetweenFramesAndTheSpacingStartsAfterTheSecond) {
+    EngineHarness h(radio_off());
+    h.send(make_scope_span_command(50'000));
+    h.send(make_flag_command(K::SetScopeEnabled, true));
+    h.send(make_byte_command(K::SetAfGain, 128));
+    h.run_for(300ms);
+    const auto& w = h.line->writes;
+    ASSERT_EQ(w.size(), 5u);
+    EXPECT_EQ(w[0].bytes, hex("FE FE 94 E0 27 14 00 00 FD"));
+    EXPECT_EQ(w[1].bytes, hex("FE FE 94 E0 27 15 00 00 50 02 00 00 FD"));
+    EXPECT_EQ(w[2].bytes, hex("FE FE 94 E0 27 10 01 FD"));
+    EXPECT_EQ(w[3].bytes, hex("FE FE 94 E0 27 11 01 FD"));
+    EXPECT_EQ(w[4].bytes, hex("FE FE 94 E0 14 01 01 28 FD"));
+    const std::vector<milliseconds> apart = gaps(w);
+    EXPECT_EQ(apart[0], 25ms);
+    EXPECT_EQ(apart[2], 20ms);
+    for (std::size_t i : {1u, 3u}) {
+        EXPECT_GE(apart[i], 20ms) << i;
+        EXPECT_LT(apart[i], 25ms) << i;
+    }
+    EXPECT_TRUE(h.engine.remembered().scope_enabled);
+}
+
 TEST(SerialLinkEngine, CommandsBackThePollsOffForSixHundredMilliseconds) {
     EngineHarness h;
     make_active(h);
@@ -116,7 +139,23 @@ TEST(SerialLinkEngine, ActiveRadioIsPolledOnTheTable) {
         EXPECT_GE(gap, 150ms);
         EXPECT_LT(gap, 155ms);
     }
-    // One whole cycle of status steps: 250 ms apart, 750 ms before 27 15.
+    // The status steps: every write that is neither a meter nor a transmit-state query, in table order,
+    // 250 ms apart (750 ms before 27 15).
+    std::vector<test::Write> steps;
+    for (const auto& w : h.line->writes)
+        if (w.bytes[4] != 0x15 && !(w.bytes[4] == 0x1C && w.bytes[5] == 0x00)) steps.push_back(w);
+    ASSERT_GE(steps.size(), kStatusStepCount);
+    std::size_t index = 0;
+    while (index < kStatusStepCount && status_step_frame(index, 0x94) != steps[0].bytes)
+        ++index;
+    for (std::size_t i = 0; i < steps.size(); ++i, ++index) {
+        EXPECT_EQ(steps[i].bytes, status_step_frame(index % kStatusStepCount, 0x94)) << i;
+        if (i == 0) continue;
+        const auto gap = steps[i].at - steps[i - 1].at;
+        const auto wanted = index % kStatusStepCount == kScopeSpanStepIndex ? 750ms : 250ms;
+        EXPECT_GE(gap, wanted) << i;
+        EXPECT_LT(gap, wanted + 5ms) << i;
+    }
     const auto span = h.writes_of("27 15");
     ASSERT_EQ(span.size(), 1u);
     const auto before = h.writes_of("14 06");
@@ -175,12 +214,29 @@ TEST(SerialLinkEngine, WatchdogFiresOnceAfterTwoAndAHalfSecondsThenProbesUntilTh
     EXPECT_GT(h.writes_of("15").back().at, h.clock.now() - 100ms) << "polling resumed";
 }
 
+TEST(SerialLinkEngine, WatchdogCountsTwoAndAHalfSecondsFromTheLastAcceptedFrame) {
+    EngineHarness h;
+    make_active(h);
+    h.run_for(300ms);
+    h.line->radio_answers = false;
+    h.run_for(20ms); // the replies already on the wire still arrive
+    const Instant last_frame = h.engine.activity().last_activity;
+    const Instant limit = h.clock.now() + 3s;
+    while (h.console.count("⚠️ Watchdog") == 0 && h.clock.now() < limit)
+        ASSERT_TRUE(h.engine.run_pass());
+    ASSERT_EQ(h.console.count("⚠️ Watchdog"), 1u);
+    EXPECT_GE(h.clock.now() - last_frame, 2500ms);
+    EXPECT_LT(h.clock.now() - last_frame, 2505ms);
+    EXPECT_FALSE(h.engine.activity().radio_active);
+}
+
 TEST(SerialLinkEngine, PowerOnWritesTheWakeUpBlockOnceAndHoldsThePollsForFiveSeconds) {
     civsim::EmulatedRadioConfig config = radio_off();
     EngineHarness h(config);
     h.run_for(100ms);
     h.line->radio_answers = false; // it will not wake within the window
     h.send(make_flag_command(K::SetPower, true));
+    const Instant asked = h.clock.now();
     h.run_for(20ms);
     EXPECT_EQ(h.console.count("⚡ Transmission locale du signal de réveil (150 x 0xFE)...\n"), 1u);
     EXPECT_NE(std::find(h.sleeper.sleeps.begin(), h.sleeper.sleeps.end(), 350ms), h.sleeper.sleeps.end());
@@ -190,12 +246,13 @@ TEST(SerialLinkEngine, PowerOnWritesTheWakeUpBlockOnceAndHoldsThePollsForFiveSec
     EXPECT_TRUE(std::all_of(block.begin(), block.begin() + 150, [](auto b) { return b == 0xFE; }));
     EXPECT_EQ(std::vector<std::uint8_t>(block.begin() + 150, block.end()), hex("FE FE 94 E0 18 01 FD"));
     EXPECT_EQ(h.line->drains, 1u);
-    const Instant block_at = h.line->writes[0].at;
     h.run_for(4500ms);
     EXPECT_EQ(h.line->writes.size(), 1u) << "no probe, meter or status in the window";
     h.run_for(3s);
     ASSERT_GE(h.line->writes.size(), 2u);
-    EXPECT_GE(h.line->writes[1].at - block_at, 4600ms);
+    // The window ends 5 s after the request; the probe, long due, goes out in that pass.
+    EXPECT_GE(h.line->writes[1].at - asked, 5000ms);
+    EXPECT_LT(h.line->writes[1].at - asked, 5010ms);
     EXPECT_EQ(h.line->writes[1].bytes, test::probe_frame());
     EXPECT_FALSE(h.engine.activity().power_on_pending);
 }
@@ -214,6 +271,25 @@ TEST(SerialLinkEngine, AnswerToTheWakeUpEndsTheWindowAtOnce) {
     // The radio answered 1 s after the 350 ms pause: the polls start right after.
     EXPECT_LT(h.since_start(meters.front().at), 1600ms);
     EXPECT_TRUE(h.statuses().empty());
+}
+
+TEST(SerialLinkEngine, PowerOnOpensAClosedPortAtOnceWithoutTheOpenLine) {
+    EngineHarness h(radio_off());
+    h.line->present = false;
+    h.run_for(100ms);
+    h.line->present = true; // back before the next periodic attempt, due at 2 s
+    h.send(make_flag_command(K::SetPower, true));
+    const Instant asked = h.clock.now();
+    ASSERT_TRUE(h.engine.run_pass());
+    EXPECT_TRUE(h.engine.port_open());
+    EXPECT_EQ(h.line->open_attempts.size(), 2u);
+    EXPECT_TRUE(h.line->writes.empty()) << "the block waits for the next pass";
+    ASSERT_TRUE(h.engine.run_pass());
+    ASSERT_EQ(h.line->writes.size(), 1u);
+    EXPECT_EQ(h.line->writes[0].bytes.size(), 157u);
+    EXPECT_GE(h.line->writes[0].at - asked, 350ms);
+    EXPECT_EQ(h.console.count("Port série physique local"), 0u);
+    EXPECT_EQ(h.console.count("⚡ Transmission locale du signal de réveil"), 1u);
 }
 
 TEST(SerialLinkEngine, PowerOnWithTheDeviceGoneRetriesEveryHalfSecondForFiveSeconds) {

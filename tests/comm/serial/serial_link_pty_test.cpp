@@ -6,9 +6,13 @@
 #include "comm/serial_link.h"
 #include "platform/pseudo_terminal.h"
 #include "platform/thread.h"
+#include "platform/thread_priority.h"
 
+#include <filesystem>
 #include <fmt/format.h>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <thread>
 
 namespace tavirex {
@@ -251,8 +255,8 @@ TEST_F(LinkOverPty, CatProgramReadsAndSetsFrequencyAndPttThroughAProxyPort) {
     // The radio's own knob: the link reports it, the mirror follows.
     sim->turn_knob(6'000);
     ASSERT_TRUE(wait_event([](const RadioEvent& e) { return e.hz == 14'080'000; }, 2s));
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(cat.ask("FE FE 94 E0 03 FD"), hex("FE FE E0 94 03 00 00 08 14 00 FD"));
+    EXPECT_TRUE(eventually(
+        [&] { return cat.ask("FE FE 94 E0 03 FD") == hex("FE FE E0 94 03 00 00 08 14 00 FD"); }, 2s));
     EXPECT_EQ(cat.ask("FE FE 94 E0 25 00 FD"), hex("FE FE E0 94 25 00 00 00 08 14 00 FD"));
     EXPECT_EQ(cat.ask("FE FE 94 E0 04 FD"), hex("FE FE E0 94 04 01 01 FD"));
     EXPECT_EQ(cat.ask("FE FE 94 E0 26 00 FD"), hex("FE FE E0 94 26 00 01 00 01 FD"));
@@ -266,6 +270,7 @@ TEST_F(LinkOverPty, CatProgramReadsAndSetsFrequencyAndPttThroughAProxyPort) {
         << "the mirror follows once the radio reports the new frequency";
     EXPECT_EQ(cat.ask("FE FE 98 E0 03 FD", 150ms), std::nullopt) << "another radio's address";
     EXPECT_FALSE(sim->radio_state().transmit);
+    EXPECT_EQ(console.count("proxy"), 0u) << "the missing proxy port is left out without a word";
 }
 
 TEST(StartCatProxy, MissingPortGivesTheErrorTextAndStartsNothing) {
@@ -295,6 +300,47 @@ TEST(StartCatProxy, EndsWithinAFewPassesOfTheStopFlag) {
     stop->store(true);
     // The thread drops its event receiver as it ends.
     EXPECT_TRUE(eventually([&] { return !events.sender.send(RadioEvent{}); }, 500ms));
+}
+
+// The ids of this process's threads called `name`.
+std::vector<pid_t> threads_named(std::string_view name) {
+    std::vector<pid_t> ids;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::ifstream comm(it->path() / "comm");
+        std::string text;
+        if (std::getline(comm, text) && text == name)
+            ids.push_back(std::stoi(it->path().filename().string()));
+    }
+    return ids;
+}
+
+TEST(StartCatProxy, TheTransceiverDoesNotKeepTheProcessorOfTheThreadThatStartedIt) {
+    if (usable_processor_count() < 2) GTEST_SKIP() << "needs two processors";
+    auto pty = PseudoTerminal::open();
+    ASSERT_TRUE(pty.ok());
+    auto commands = make_channel<RadioCommand>();
+    auto events = make_channel<RadioEvent>();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    // Started the way the link thread starts it: from a thread bound to one processor.
+    std::thread([&] {
+        ASSERT_TRUE(bind_current_thread_to_processor(static_cast<unsigned>(sched_getcpu())).ok());
+        ASSERT_TRUE(start_cat_proxy(pty->slave_path(), 115200, 0x94, commands.sender,
+                                    std::move(events.receiver), stop)
+                        .ok());
+    }).join();
+    CatClient cat{std::move(*pty), {}};
+    ASSERT_EQ(cat.ask("FE FE 94 E0 03 FD"), hex("FE FE E0 94 03 00 40 07 14 00 FD")); // past its start-up
+    const auto ids = threads_named("cat-proxy");
+    ASSERT_FALSE(ids.empty());
+    for (const pid_t id : ids) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(id, sizeof(set), &set) != 0) continue; // an earlier test's thread, just ended
+        EXPECT_EQ(static_cast<unsigned>(CPU_COUNT(&set)), usable_processor_count());
+    }
+    stop->store(true);
 }
 
 } // namespace

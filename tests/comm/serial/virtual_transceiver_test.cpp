@@ -46,8 +46,8 @@ TEST(VirtualTransceiver, AnswersFromTheInitialMirrorAndPassesChangesOn) {
             {"FE FE 94 E0 05 00 40 07 FD", "FE FE E0 94 FB FD", std::nullopt}, // too short
             {"FE FE 94 E0 1C 00 01 FD", "FE FE E0 94 FB FD", make_flag_command(K::SetPtt, true)},
             {"FE FE 94 E0 1C 00 00 FD", "FE FE E0 94 FB FD", make_flag_command(K::SetPtt, false)},
-            {"FE FE 94 E0 1C 01 01 FD", "FE FE E0 94 FB FD", std::nullopt}, // tuner: acknowledged only
-            {"FE FE 94 E0 1C 00 FD", "FE FE E0 94 FB FD", std::nullopt},
+            {"FE FE 94 E0 1C 01 01 FD", "FE FE E0 94 FB FD", std::nullopt},    // tuner: acknowledged only
+            {"FE FE 94 E0 1C 00 FD", "FE FE E0 94 1C 00 00 FD", std::nullopt}, // transmit state read
             {"FE FE 94 E0 14 01 01 28 FD", "FE FE E0 94 FB FD", std::nullopt},
             // The selected-VFO forms a CAT program for the IC-7300 uses.
             {"FE FE 94 E0 25 00 FD", "FE FE E0 94 25 00 00 40 07 14 00 FD", std::nullopt},
@@ -64,8 +64,9 @@ TEST(VirtualTransceiver, AnswersFromTheInitialMirrorAndPassesChangesOn) {
         });
 }
 
-TEST(VirtualTransceiver, MirrorFollowsOnlyFrequencyAndModeEvents) {
+TEST(VirtualTransceiver, MirrorFollowsOnlyFrequencyModeAndTransmitEvents) {
     auto vt = ic7300();
+    vt.apply_event(on_off_event(RadioEventKind::TxState, true));
     vt.apply_event(operating_mode_event(2, RadioMode::Usb, true));
     vt.apply_event(frequency_event(7'100'000));
     vt.apply_event(value_event(RadioEventKind::AfGain, 3));
@@ -75,6 +76,7 @@ TEST(VirtualTransceiver, MirrorFollowsOnlyFrequencyAndModeEvents) {
                            {"FE FE 94 E0 03 FD", "FE FE E0 94 03 00 00 10 07 00 FD", std::nullopt},
                            {"FE FE 94 E0 25 00 FD", "FE FE E0 94 25 00 00 00 10 07 00 FD", std::nullopt},
                            {"FE FE 94 E0 26 00 FD", "FE FE E0 94 26 00 01 01 02 FD", std::nullopt},
+                           {"FE FE 94 E0 1C 00 FD", "FE FE E0 94 1C 00 01 FD", std::nullopt},
                        });
 }
 
