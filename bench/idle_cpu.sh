@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Idle CPU of a windowed program under Xvfb with openbox: starts it in a fresh working folder, lets it settle,
-# then measures its user + system time over a window of seconds. Nothing touches the windows meanwhile, so a
-# program that draws only when something changes stays near 0 % of a core.
-#   bench/idle_cpu.sh [--settle S] [--seconds S] [--max PERCENT] [PROGRAM [ARGS...]]
-# PROGRAM defaults to the shell demo of build/ (or $TAVIREX_BUILD_DIR). With --max, exits 1 above PERCENT.
+# Idle CPU of a windowed program under Xvfb with openbox: starts it in a fresh working folder, waits for its
+# windows, lets it settle, then measures its user + system time over a window of seconds. Nothing touches the
+# windows meanwhile, so a program that draws only when something changes stays near 0 % of a core.
+#   bench/idle_cpu.sh [--settle S] [--seconds S] [--max PERCENT] [--windows N] [PROGRAM [ARGS...]]
+#   bench/idle_cpu.sh --tavirex [--settle S] [--seconds S] [--max PERCENT]
+# PROGRAM defaults to the shell demo of build/ (or $TAVIREX_BUILD_DIR). --tavirex measures that build's
+# tavirex with the windows a first start opens (the main bar and three windows). --windows N waits (up to 20 s)
+# for N visible windows of the program before the settle time. With --max, exits 1 above PERCENT.
+# The main bar of tavirex checks for pointer activity every 500 ms until it compacts, 10 s after the start:
+# --settle 12 measures the compact bar.
 # Uses $DISPLAY when it answers, else starts a private Xvfb + openbox.
 set -euo pipefail
 
@@ -15,15 +20,22 @@ source "$root/tests/gui/shell/display_helpers.sh"
 settle=3
 seconds=5
 max=""
+windows=""
+tavirex=""
 while [[ $# -gt 0 ]]; do
     case "$1" in
     --settle) settle="$2"; shift 2 ;;
     --seconds) seconds="$2"; shift 2 ;;
     --max) max="$2"; shift 2 ;;
+    --windows) windows="$2"; shift 2 ;;
+    --tavirex) tavirex=1; shift ;;
     *) break ;;
     esac
 done
-if [[ $# -eq 0 ]]; then
+if [[ -n "$tavirex" ]]; then
+    set -- "$build/src/tavirex"
+    windows="${windows:-4}"
+elif [[ $# -eq 0 ]]; then
     set -- "$build/src/gui/shell/tavirex-shell-demo"
 fi
 program="$(realpath "$1")"
@@ -45,6 +57,15 @@ mkdir -p "$work/run"
 (cd "$work/run" && exec "$program" "$@") >"$work/out.log" 2>"$work/err.log" &
 pid=$!
 pids+=("$pid")
+shown() { xdotool search --onlyvisible --pid "$pid" --name . 2>/dev/null | wc -l; }
+enough_windows() { (($(shown) >= windows)); }
+if [[ -n "$windows" ]]; then
+    command -v xdotool >/dev/null || { echo "idle_cpu: --windows needs xdotool" >&2; exit 2; }
+    if ! shell_wait_for 20 enough_windows; then
+        echo "idle_cpu: $(basename "$program") shows $(shown) of $windows windows after 20 s" >&2
+        exit 2
+    fi
+fi
 sleep "$settle"
 if ! kill -0 "$pid" 2>/dev/null; then
     echo "idle_cpu: $(basename "$program") ended during the settle time" >&2
@@ -52,7 +73,7 @@ if ! kill -0 "$pid" 2>/dev/null; then
     exit 2
 fi
 cpu="$(shell_cpu_percent "$pid" "$seconds")"
-echo "idle CPU of $(basename "$program"): ${cpu} % of a core over ${seconds} s"
+echo "idle CPU of $(basename "$program") ($(shown) windows): ${cpu} % of a core over ${seconds} s"
 if [[ -n "$max" ]] && ! awk -v c="$cpu" -v m="$max" 'BEGIN { exit !(c <= m) }'; then
     echo "idle_cpu: above ${max} %" >&2
     exit 1

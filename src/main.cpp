@@ -19,14 +19,17 @@
 namespace tavirex {
 namespace {
 
-// The main bar: a strip at the top-left corner that stays above other windows.
+// The main bar: a strip at the top-left corner that stays above other windows, with no minimise button and
+// no icon.
 shell::ViewportOptions root_window_options(std::string title) {
     shell::ViewportOptions options;
     options.title = std::move(title);
     options.position = shell::Vec2{0, 0};
     options.inner_size = kMainBarSize;
     options.resizable = false;
+    options.minimize_button = false;
     options.always_on_top = true;
+    options.empty_icon = true;
     return options;
 }
 

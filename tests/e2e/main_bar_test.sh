@@ -7,10 +7,16 @@ e2e_start_app
 bar="$(e2e_main_bar)"
 e2e_expect_geometry "$bar" "0 0 900 45" "main bar"
 xprop -id "$bar" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || e2e_fail "the main bar is not kept above"
+# No minimise function or button asked of the window manager (flags: functions and decorations; functions:
+# resize, move, maximise, close; decorations: border, handles, title, menu, maximise), and an empty icon.
+hints="$(xprop -id "$bar" _MOTIF_WM_HINTS)"
+[[ "$hints" == *"= 0x3, 0x36, 0x5e, 0x0, 0x0" ]] || e2e_fail "main bar window-manager hints: $hints"
+icon="$(xprop -id "$bar" _NET_WM_ICON)"
+[[ "$icon" == *"Icon (1 x 1)"* && "$icon" != *"Icon ("*"Icon ("* ]] || e2e_fail "main bar icon: $icon"
 
 # Another window taking the focus stays below the bar.
+e2e_wait 10 e2e_window_exists 'Double VFO' || e2e_fail "no VFO window"
 vfo="$(e2e_find_window 'Double VFO')"
-[[ -n "$vfo" ]] || e2e_fail "no VFO window"
 xdotool windowactivate --sync "$vfo"
 stacking="$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, /\n/g')"
 top="$(tail -n 1 <<<"$stacking")"

@@ -4,6 +4,7 @@
 #include "gui/shell/sdl_keys.h"
 #include "gui/shell/shell.h"
 #include "gui/shell/x11_raise.h"
+#include "gui/shell/x11_window_hints.h"
 
 #include <SDL_opengl.h>
 #include <algorithm>
@@ -42,6 +43,21 @@ void init_backends(SDL_Window* window, SDL_GLContext gl, ImFontAtlas* init_atlas
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
 }
 
+// A single transparent pixel: the window manager then draws no icon of its own for the window.
+void set_empty_icon(SDL_Window* window) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) return;
+    SDL_FillRect(icon, nullptr, 0);
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
+// Options the window system takes once, before the window is mapped.
+void apply_creation_hints(SDL_Window* window, const ViewportOptions& options) {
+    if (!options.minimize_button) x11_remove_minimize(window);
+    if (options.empty_icon) set_empty_icon(window);
+}
+
 } // namespace
 
 NativeWindow::NativeWindow(std::string id, const ViewportOptions& options)
@@ -71,6 +87,7 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(std::string id, const
     if (w->window_ == nullptr)
         return make_error(fmt::format("impossible de créer la fenêtre : {}", SDL_GetError()));
     w->sdl_id_ = SDL_GetWindowID(w->window_);
+    apply_creation_hints(w->window_, options);
     if (options.min_inner_size) w->set_min_inner_size(*options.min_inner_size);
 
     w->gl_ = SDL_GL_CreateContext(w->window_);
@@ -150,7 +167,7 @@ void NativeWindow::set_resizable(bool resizable) {
     SDL_SetWindowResizable(window_, resizable ? SDL_TRUE : SDL_FALSE);
 }
 
-bool NativeWindow::handle_event(const SDL_Event& e) {
+NativeWindow::EventEffect NativeWindow::handle_event(const SDL_Event& e) {
     ImGui::SetCurrentContext(imgui_);
     ImGui_ImplSDL2_ProcessEvent(&e);
     switch (e.type) {
@@ -165,40 +182,42 @@ bool NativeWindow::handle_event(const SDL_Event& e) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
+            force_redraw_ = true;
+            return EventEffect::Redraw;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             force_redraw_ = true;
-            break;
+            return EventEffect::Resized;
         default:
             break;
         }
-        return false;
+        return EventEffect::None;
     case SDL_MOUSEMOTION:
         pointer_moved_ = true;
-        return true;
+        return EventEffect::Input;
     case SDL_MOUSEWHEEL: {
         // Positive y is the wheel turned away from the user, whatever the system's "natural scrolling".
         const float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
         wheel_.x += sign * e.wheel.preciseX;
         wheel_.y += sign * e.wheel.preciseY;
-        return true;
+        return EventEffect::Input;
     }
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button >= 1 && e.button.button <= 5) buttons_ |= 1u << (e.button.button - 1);
-        return true;
+        return EventEffect::Input;
     case SDL_MOUSEBUTTONUP:
         if (e.button.button >= 1 && e.button.button <= 5) buttons_ &= ~(1u << (e.button.button - 1));
-        return true;
+        return EventEffect::Input;
     case SDL_KEYDOWN:
         keys_.key_down(key_from_sdl(e.key.keysym.sym), e.key.repeat != 0);
-        return true;
+        return EventEffect::Input;
     case SDL_KEYUP:
         keys_.key_up(key_from_sdl(e.key.keysym.sym));
-        return true;
+        return EventEffect::Input;
     case SDL_TEXTINPUT:
     case SDL_TEXTEDITING:
-        return true;
+        return EventEffect::Input;
     default:
-        return false;
+        return EventEffect::None;
     }
 }
 
@@ -250,10 +269,14 @@ void NativeWindow::end_frame() {
     frame_running = false;
 }
 
-bool NativeWindow::render(const TextureVersions& textures, const float clear_rgba[4]) {
+bool NativeWindow::render(const TextureVersions& textures, const float clear_rgba[4], Instant now) {
     ImGui::SetCurrentContext(imgui_);
     ImDrawData* data = ImGui::GetDrawData();
     if (data == nullptr || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0) return false;
+    if (redraw_at_ && now >= *redraw_at_) {
+        force_redraw_ = true;
+        redraw_at_.reset();
+    }
     const std::uint64_t hash = hash_draw_data(*data, textures);
     if (!force_redraw_ && last_hash_ == hash) return false;
     SDL_GL_MakeCurrent(window_, gl_);

@@ -8,6 +8,7 @@
 #include "gui/shell/texture_versions.h"
 #include "gui/shell/viewport_options.h"
 #include "gui/shell/window_input.h"
+#include "platform/clock.h"
 #include "platform/result.h"
 
 #include <SDL.h>
@@ -59,8 +60,13 @@ class NativeWindow final : public NativeWindowControl {
     ImGuiContext* imgui_context() const { return imgui_; }
     AppliedOptions& applied() { return applied_; }
 
-    // An SDL event addressed to this window. Returns true when it is pointer or keyboard input.
-    bool handle_event(const SDL_Event& event);
+    // What an event meant for the window: pointer or keyboard input, a picture to draw again (shown,
+    // exposed, restored), or a new size (drawn again now and once more when the window system has settled).
+    enum class EventEffect { None, Input, Redraw, Resized };
+    // An SDL event addressed to this window.
+    EventEffect handle_event(const SDL_Event& event);
+    // Draws the window again in the first frame at or after `when`, whatever its draw data.
+    void redraw_at(Instant when) { redraw_at_ = when; }
     // A key released while another window had the keyboard: this window saw it go down, so it sees it go up.
     bool holds_key(Key key) const { return keys_.is_held(key); }
     void release_key(Key key) { keys_.key_up(key); }
@@ -73,7 +79,7 @@ class NativeWindow final : public NativeWindowControl {
     void end_frame();
     // Draws and swaps the window when its draw data changed (or a redraw was forced). Returns whether it
     // drew.
-    bool render(const TextureVersions& textures, const float clear_rgba[4]);
+    bool render(const TextureVersions& textures, const float clear_rgba[4], Instant now);
     // The frame consumed this window's input.
     void clear_frame_input();
     // The pointer shape the window's last frame asked for (an ImGuiMouseCursor value).
@@ -106,6 +112,7 @@ class NativeWindow final : public NativeWindowControl {
     Vec2 wheel_;
     std::uint32_t buttons_ = 0;
     bool force_redraw_ = true;
+    std::optional<Instant> redraw_at_;
     std::optional<std::uint64_t> last_hash_;
 };
 

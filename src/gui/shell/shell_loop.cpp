@@ -14,6 +14,8 @@ namespace {
 
 // Events handled before a frame runs; the rest wait for the next pass, so a flood cannot starve the frames.
 constexpr int kMaxEventsPerPass = 1000;
+// How long after a size change the window is drawn once more, whatever its draw data.
+constexpr std::chrono::milliseconds kResizeSettle{150};
 
 std::uint32_t window_id_of(const SDL_Event& e) {
     switch (e.type) {
@@ -89,7 +91,24 @@ bool ShellImpl::dispatch(const SDL_Event& event) {
             if (other.get() != window && other->holds_key(key)) other->release_key(key);
         }
     }
-    if (window->handle_event(event)) hub_->note_input();
+    switch (window->handle_event(event)) {
+    case NativeWindow::EventEffect::Input:
+        hub_->note_input();
+        break;
+    case NativeWindow::EventEffect::Redraw:
+        hub_->request_repaint();
+        break;
+    case NativeWindow::EventEffect::Resized:
+        // The new size is drawn at once. SDL reports a size it asked for before the window manager has
+        // applied it, and a shrunk window gets no expose: one more picture once the size has settled, so the
+        // window never keeps a picture of its old size cut to the new one.
+        hub_->request_repaint();
+        window->redraw_at(hub_->clock().now() + kResizeSettle);
+        hub_->request_repaint_after(kResizeSettle);
+        break;
+    case NativeWindow::EventEffect::None:
+        break;
+    }
     return true;
 }
 
@@ -128,7 +147,7 @@ void ShellImpl::close_unshown_windows() {
 
 void ShellImpl::render_windows() {
     for (auto& w : windows_) {
-        if (w->render(textures_, clear_rgba_)) ++stats_.renders;
+        if (w->render(textures_, clear_rgba_, hub_->clock().now())) ++stats_.renders;
     }
     make_root_current();
 }

@@ -19,6 +19,11 @@ struct ViewportOptions {
     std::optional<Vec2> min_inner_size;
     bool always_on_top = false;
     bool resizable = true;
+    // Taken when the window is created only: whether the frame offers a minimise button (and the window
+    // manager a minimise action), and whether the window shows an empty icon instead of the window
+    // manager's default one.
+    bool minimize_button = true;
+    bool empty_icon = false;
 };
 
 // What was last applied to a native window.

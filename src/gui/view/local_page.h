@@ -1,6 +1,11 @@
 #pragma once
-// The address of a guide that sits in the working folder, as the browser is asked to open it.
+// The guides that sit in the working folder, opened in the browser: their address, and the opener the guide
+// buttons call.
 
+#include "platform/console.h"
+#include "platform/result.h"
+
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,5 +15,17 @@ namespace tavirex {
 // "C:\Radio" and "Tutoriel géneral.html" give "file:///C:/Radio/Tutoriel géneral.html". An absolute POSIX
 // folder keeps three slashes in all ("/home/op" gives "file:///home/op/...").
 std::string local_page_url(std::string_view folder, std::string_view file_name);
+
+// Opens an address in the browser; open_url in the program.
+using UrlOpener = std::function<Status(std::string_view url)>;
+
+// Opens the guide `file_name` of the current working folder through `open`, waiting for its answer. Fails
+// when the working folder cannot be read, the guide is not there, or `open` fails.
+Status open_local_page_now(std::string_view file_name, const UrlOpener& open);
+
+// What a guide button calls: the same on a thread of its own with the desktop's URL handler (a browser can
+// take seconds to answer, and the windows must not wait for it); a failure becomes one line on `console`,
+// which must outlive the launch (the process's console does).
+void open_local_page(std::string_view file_name, Console& console = StdConsole::instance());
 
 } // namespace tavirex
