@@ -2,6 +2,7 @@
 
 #include "database/database.h"
 #include "database/number_text.h"
+#include "platform/saturating_cast.h"
 #include "platform/utf8.h"
 
 #include <limits>
@@ -61,7 +62,7 @@ std::vector<EibiEntry> run_query(std::string_view sql, const EibiSearch& search)
 EibiSearch plan_eibi_search(std::string_view search_text, std::uint64_t current_frequency) {
     if (is_blank_text(search_text)) return range_around(current_frequency, kBlankSearchHalfWidth);
     if (const auto khz = parse_decimal_double(search_text))
-        return range_around(saturating_to_u64(*khz * 1000.0), kNumberSearchHalfWidth);
+        return range_around(saturating_cast<std::uint64_t>(*khz * 1000.0), kNumberSearchHalfWidth);
     std::string pattern;
     pattern.reserve(search_text.size() + 2);
     pattern.append("%").append(search_text).append("%");

@@ -115,11 +115,4 @@ std::optional<float> parse_decimal_float(std::string_view text) {
     return parse_decimal<float>(text);
 }
 
-std::uint64_t saturating_to_u64(double value) {
-    if (std::isnan(value) || value <= 0.0) return 0;
-    constexpr double kTwoTo64 = 18446744073709551616.0;
-    if (value >= kTwoTo64) return std::numeric_limits<std::uint64_t>::max();
-    return static_cast<std::uint64_t>(value);
-}
-
 } // namespace tavirex

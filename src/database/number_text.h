@@ -19,8 +19,6 @@ template <std::integral T> std::optional<T> parse_integer(std::string_view text)
 std::optional<double> parse_decimal_double(std::string_view text);
 std::optional<float> parse_decimal_float(std::string_view text);
 
-// Truncates toward zero; not-a-number and negative values give 0, values beyond the range give its maximum.
-std::uint64_t saturating_to_u64(double value);
 
 constexpr std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
     return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max()

@@ -104,15 +104,8 @@ TEST(ParseDecimal, AcceptsTheDecimalGrammarOnly) {
     EXPECT_EQ(parse_decimal_double("1e99999999999999999999999"), std::numeric_limits<double>::infinity());
 }
 
-TEST(SaturatingToU64, NeverLeavesTheRange) {
-    const double inf = std::numeric_limits<double>::infinity();
+TEST(SaturatingArithmetic, NeverLeavesTheRange) {
     const std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
-    EXPECT_EQ(saturating_to_u64(9410500.7), 9410500u);
-    EXPECT_EQ(saturating_to_u64(-5000.0), 0u);
-    EXPECT_EQ(saturating_to_u64(std::nan("")), 0u);
-    EXPECT_EQ(saturating_to_u64(inf), max);
-    EXPECT_EQ(saturating_to_u64(1.8446744073709552e19), max);
-    EXPECT_EQ(saturating_to_u64(1.8446744073709550e19), 18446744073709549568u);
     EXPECT_EQ(saturating_add(max - 1, 5), max);
     EXPECT_EQ(saturating_sub(3, 5), 0u);
 }

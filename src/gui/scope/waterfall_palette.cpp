@@ -1,6 +1,6 @@
 #include "gui/scope/waterfall_palette.h"
 
-#include "gui/scope/saturating_cast.h"
+#include "platform/saturating_cast.h"
 
 #include <algorithm>
 #include <bit>

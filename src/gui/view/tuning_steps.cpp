@@ -1,5 +1,7 @@
 #include "gui/view/tuning_steps.h"
 
+#include "platform/saturating_cast.h"
+
 #include <cmath>
 #include <limits>
 
@@ -61,17 +63,9 @@ std::int64_t tuned_frequency(std::uint64_t frequency, std::int64_t steps, std::u
     return static_cast<std::int64_t>(sum);
 }
 
-std::int64_t saturating_to_i64(double value) {
-    using Limits = std::numeric_limits<std::int64_t>;
-    if (std::isnan(value)) return 0;
-    if (value >= 9223372036854775808.0) return Limits::max();
-    if (value <= -9223372036854775808.0) return Limits::min();
-    return static_cast<std::int64_t>(value);
-}
-
 bool step_digit_bright(bool panel_hovered, double time_seconds) {
     if (!panel_hovered) return true;
-    return saturating_to_i64(time_seconds * 4.0) % 2 != 0;
+    return saturating_cast<std::int64_t>(time_seconds * 4.0) % 2 != 0;
 }
 
 } // namespace tavirex

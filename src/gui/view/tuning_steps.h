@@ -49,9 +49,6 @@ std::uint64_t smaller_named_step(std::uint64_t step);
 // to the other end of the band, however large a stored step is. The setter clamps the result to the radio.
 std::int64_t tuned_frequency(std::uint64_t frequency, std::int64_t steps, std::uint64_t step);
 
-// A float converted to a signed 64-bit integer by truncation, saturated, NaN giving 0.
-std::int64_t saturating_to_i64(double value);
-
 // Whether the step digit is drawn bright: always when the pointer is away from the panel, else it blinks at
 // 2 Hz, dimmed while the integer part of time × 4 is even.
 bool step_digit_bright(bool panel_hovered, double time_seconds);

@@ -1,6 +1,7 @@
 #include "gui/view/vfo_input.h"
 
 #include "gui/view/tuning_steps.h"
+#include "platform/saturating_cast.h"
 
 #include <cmath>
 
@@ -12,7 +13,7 @@ KnobTurn knob_drag(float angle, float remainder, float dx, float dy) {
     if (d == 0.0f || !std::isfinite(d)) return turn;
     turn.angle += kKnobRadiansPerPoint * d;
     turn.remainder += d;
-    turn.steps = saturating_to_i64(turn.remainder / kKnobDragPointsPerStep);
+    turn.steps = saturating_cast<std::int64_t>(turn.remainder / kKnobDragPointsPerStep);
     if (turn.steps != 0) turn.remainder -= kKnobDragPointsPerStep * static_cast<float>(turn.steps);
     return turn;
 }

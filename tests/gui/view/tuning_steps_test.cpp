@@ -75,16 +75,6 @@ TEST(TunedFrequency, SaturatesInsteadOfWrapping) {
     EXPECT_EQ(tuned_frequency(0, Limits::min(), std::numeric_limits<std::uint64_t>::max()), Limits::min());
 }
 
-TEST(SaturatingToI64, TruncatesAndSaturates) {
-    using Limits = std::numeric_limits<std::int64_t>;
-    EXPECT_EQ(saturating_to_i64(2.9), 2);
-    EXPECT_EQ(saturating_to_i64(-1.4), -1);
-    EXPECT_EQ(saturating_to_i64(std::numeric_limits<double>::quiet_NaN()), 0);
-    EXPECT_EQ(saturating_to_i64(1e300), Limits::max());
-    EXPECT_EQ(saturating_to_i64(-1e300), Limits::min());
-    EXPECT_EQ(saturating_to_i64(std::numeric_limits<double>::infinity()), Limits::max());
-}
-
 TEST(StepDigitBlink, BlinksAtTwoHertzOnlyWhileHovered) {
     EXPECT_TRUE(step_digit_bright(false, 0.0));
     EXPECT_TRUE(step_digit_bright(false, 0.1));
