@@ -3,11 +3,13 @@
 #include "fake_shell.h"
 #include "gui/frame/app.h"
 #include "gui/frame/update_ui.h"
+#include "gui/frame/window_flags.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 namespace tavirex {
@@ -117,6 +119,19 @@ TEST_F(UpdateUi, EveryWindowInTheTableOrderAndTheGainsWindowAlwaysAtItsSize) {
     }
 }
 
+TEST_F(UpdateUi, EachWindowIsShownByItsOwnFlagAlone) {
+    frame(); // the keyer's first-frame latch is spent: from now on it follows the keyer's own flag
+    for (const auto& window : kWindowTable) {
+        SCOPED_TRACE(window.name);
+        for (const auto& other : kWindowTable)
+            show_flag(state, other.window) = false;
+        state.keyer.window_shown = false;
+        show_flag(state, window.window) = true;
+        if (window.window == FrameWindow::Keyer) state.keyer.window_shown = true;
+        EXPECT_THAT(ids(frame()), ElementsAre(window.name));
+    }
+}
+
 TEST_F(UpdateUi, KeyerFollowsItsOwnVisibilityAfterTheFirstFrame) {
     frame();
     state.show_keyer_window = true; // a saved flag alone no longer opens it
@@ -181,6 +196,27 @@ TEST_F(UpdateUi, FocusComingToTheMainBarRaisesTheShownWindowsThenTheBar) {
         EXPECT_FALSE(line.ends_with(" focus")) << line;
 }
 
+TEST_F(UpdateUi, WindowLinesGoToStandardOutput) {
+    frame();
+    shell.input("vfo_window").minimized = true;
+    ::testing::internal::CaptureStdout();
+    frame();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Viewport VFO minimisé : sauvegarde de précaution.\n");
+
+    shell.input("vfo_window").minimized = false;
+    ::testing::internal::CaptureStdout();
+    frame();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Viewport VFO maximisé/restauré : restitution des coordonnées de sécurité.\n");
+
+    shell.input("mid_window").inner_rect = shell::Rect::from_pos_size({400, 125}, {300.3f, 600});
+    state.last_local_change = clock.now() - std::chrono::seconds(2); // the last change is a quiet second old
+    ::testing::internal::CaptureStdout();
+    frame();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Resize Métrologie -> L: 300.3, H: 600.0\n");
+}
+
 class SpaceKey : public UpdateUi {
   protected:
     void SetUp() override {
@@ -233,9 +269,15 @@ TEST_F(UpdateUi, ClosingTheMainBarSnapshotsDialogsSavesAndEnds) {
     auto& csv = shell.input("csv_window");
     csv.outer_rect = shell::Rect::from_pos_size({50, 60}, {430, 400});
     csv.inner_rect = shell::Rect::from_pos_size({51, 82}, {300, 350});
+    ASSERT_TRUE(load_settings().empty());
+    // The link is stopped after the save: disconnecting waits its grace period, and by then the settings
+    // must already be in the table.
+    std::optional<bool> saved_when_disconnecting;
+    state.services.sleep = [&](Duration) { saved_when_disconnecting = !load_settings().empty(); };
     shell.input("root").close_requested = true;
     frame(std::chrono::milliseconds(1)); // too soon for tracking: only the close snapshot can store it
     EXPECT_EQ(state.window_geometry[window_index(WindowId::Csv)], (WindowGeometry{50, 60, 380, 350}));
+    EXPECT_EQ(saved_when_disconnecting, true);
     EXPECT_TRUE(shell.quit_requested());
     EXPECT_FALSE(load_settings().empty());
 }
@@ -257,6 +299,26 @@ TEST_F(UpdateUi, MainBarShrinksAfterTenIdleSecondsAndCarriesItsTitle) {
     shell.input("root").minimized = true;
     EXPECT_THAT(run(std::chrono::milliseconds(20)),
                 ElementsAre("restore", "focus", "title window_title - v18.1.2"));
+}
+
+TEST_F(UpdateUi, PointerRestingOverTheBarOrAButtonHeldKeepsItFullSize) {
+    App app(std::move(state), shell.repaint_handle());
+    auto idle_for = [&](Duration after) {
+        clock.advance(after);
+        shell.frame([&] { app.update_frame(shell); });
+        return commands_to("root");
+    };
+    auto& root = shell.input("root");
+    root.hovered = true; // resting, not moving
+    EXPECT_THAT(idle_for(std::chrono::seconds(11)), ElementsAre("title window_title - v18.1.2"));
+    root.hovered = false;
+    root.pointer_button_down = true;
+    EXPECT_THAT(idle_for(std::chrono::seconds(11)), ElementsAre("title window_title - v18.1.2"));
+    EXPECT_FALSE(app.main_bar().compact);
+    root.pointer_button_down = false;
+    root.key_events.push_back({Key::Space, KeyAction::Press}); // keys are no pointer activity
+    EXPECT_THAT(idle_for(std::chrono::seconds(11)),
+                ElementsAre("size 75 45", "title window_title - v18.1.2"));
 }
 
 } // namespace

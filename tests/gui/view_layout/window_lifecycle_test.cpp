@@ -180,29 +180,55 @@ TEST_F(WindowFrame, MinimiseSavesOnceAndRestoreSendsTheSavedGeometryBack) {
     EXPECT_TRUE(out.commands.empty());
 }
 
-TEST_F(WindowFrame, EachWindowWritesItsOwnMinimiseLines) {
+TEST_F(WindowFrame, EachWindowWritesItsOwnLines) {
     struct Case {
         FrameWindow window;
         const char* minimised;
         const char* restored;
+        const char* resized;
     };
     const Case cases[] = {
-        {FrameWindow::Csv, "Viewport CSV minimisé : sauvegarde de précaution.",
-         "Viewport CSV restauré/maximisé : restitution des coordonnées."},
+        {FrameWindow::Wiki, "Viewport Wiki minimisé : sauvegarde de précaution.",
+         "Viewport Wiki restauré/maximisé : restitution des coordonnées.",
+         "Resize Wiki -> L: 900.0, H: 850.0"},
+        {FrameWindow::Config, "Viewport Config minimisé : sauvegarde de précaution.",
+         "Viewport Config restauré/maximisé : restitution des coordonnées.",
+         "Resize Config -> L: 900.0, H: 850.0"},
         {FrameWindow::MemManager, "Viewport Mémoires SQL minimisé : sauvegarde de précaution.",
-         "Viewport Mémoires SQL restauré/maximisé : restitution des coordonnées."},
+         "Viewport Mémoires SQL restauré/maximisé : restitution des coordonnées.",
+         "Resize Mémoires SQL -> L: 900.0, H: 850.0"},
+        {FrameWindow::Csv, "Viewport CSV minimisé : sauvegarde de précaution.",
+         "Viewport CSV restauré/maximisé : restitution des coordonnées.", "Resize CSV -> L: 900.0, H: 850.0"},
+        {FrameWindow::Menu, "Viewport Menu principal minimisé : sauvegarde de précaution.",
+         "Viewport Menu principal restauré/maximisé : restitution des coordonnées.",
+         "Resize Menu -> L: 900.0, H: 850.0"},
+        {FrameWindow::Vfo, "Viewport VFO minimisé : sauvegarde de précaution.",
+         "Viewport VFO maximisé/restauré : restitution des coordonnées de sécurité.",
+         "Resize VFO -> L: 900.0, H: 850.0"},
+        {FrameWindow::Mid, "Viewport Métrologie minimisé : sauvegarde de précaution.",
+         "Viewport Métrologie restauré/maximisé : restitution des coordonnées.",
+         "Resize Métrologie -> L: 900.0, H: 850.0"},
+        {FrameWindow::Right, "Viewport Bandes/Mémoires minimisé : sauvegarde de précaution.",
+         "Viewport Bandes/Mémoires restauré/maximisé : restitution des coordonnées.",
+         "Resize Bandes/Mémoires -> L: 900.0, H: 850.0"},
         {FrameWindow::Scope, "Viewport Spectre/Waterfall minimisé : sauvegarde de précaution.",
-         "Viewport Spectre/Waterfall restauré/maximisé : restitution des coordonnées."},
+         "Viewport Spectre/Waterfall restauré/maximisé : restitution des coordonnées.",
+         "Resize Spectre/Waterfall -> L: 900.0, H: 850.0"},
         {FrameWindow::Clock, "Viewport Horloge minimisé : sauvegarde de précaution.",
-         "Viewport Horloge restauré/maximisé : restitution des coordonnées."},
+         "Viewport Horloge restauré/maximisé : restitution des coordonnées.",
+         "Resize Horloge -> L: 900.0, H: 850.0"},
     };
     for (const auto& c : cases) {
-        WindowGeometry g{300, 200, 800, 600}; // above every minimum: no resize line
+        SCOPED_TRACE(window_description(c.window).name);
+        WindowGeometry g{300, 200, 800, 800}; // above every minimum
+        if (c.window == FrameWindow::Menu) open_menu(g);
         auto in = settled(g);
         in.minimized = true;
         EXPECT_EQ(frame(c.window, in, g).console, std::vector<std::string>{c.minimised});
         in.minimized = false;
         EXPECT_EQ(frame(c.window, in, g).console, std::vector<std::string>{c.restored});
+        in.inner_rect = rect(305, 225, 900, 850);
+        EXPECT_EQ(frame(c.window, in, g).console, std::vector<std::string>{c.resized});
     }
 }
 

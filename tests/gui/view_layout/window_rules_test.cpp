@@ -65,6 +65,16 @@ TEST_F(FocusRule, FocusComingToTheMainBarRaisesShownWindowsButGainsThenTheBar) {
     EXPECT_TRUE(run("root").empty()) << "the bar kept the focus: nothing more";
 }
 
+TEST_F(FocusRule, EveryShownWindowIsRaisedInTheFixedOrder) {
+    shown.clear();
+    for (const auto& w : kWindowTable)
+        shown.insert(w.window);
+    EXPECT_EQ(run("root"), (std::vector<std::string_view>{
+                               "vfo_window", "mid_window", "right_window", "scope_window", "clock_window",
+                               "menu_window", "keyer_window", "mem_manager_window", "config_window",
+                               "wiki_window", "csv_window", "root"}));
+}
+
 TEST_F(FocusRule, FocusLeavingTheProgramResetsTheComparison) {
     run("root");
     EXPECT_TRUE(run(std::nullopt).empty());

@@ -31,7 +31,7 @@ TEST(WindowTable, ListsTheTwelveWindowsInShowOrderWithDistinctNames) {
     EXPECT_EQ(find_window_description("root"), nullptr);
 }
 
-TEST(WindowTable, BuildsEachKindOfTitle) {
+TEST(WindowTable, BuildsEveryWindowsTitle) {
     const auto translate = [](std::string_view key) { return bracketed(key); };
     struct Case {
         FrameWindow window;
@@ -40,9 +40,15 @@ TEST(WindowTable, BuildsEachKindOfTitle) {
     const Case cases[] = {
         {FrameWindow::Wiki, "[window_title] v18.1.2"},
         {FrameWindow::Config, "[title_communication_settings]"},
+        {FrameWindow::MemManager, "[title_sql_memories_manager]"},
+        {FrameWindow::Csv, "[title_csv_importer_exporter]"},
         {FrameWindow::Gains, "[title_gains_levels]"},
+        {FrameWindow::Keyer, "[title_keyer_beacon]"},
         {FrameWindow::Menu, "📂 [menu_settings]"},
         {FrameWindow::Vfo, "🎛 Double VFO & Modes"},
+        {FrameWindow::Mid, "📊 Réception & Métrologie"},
+        {FrameWindow::Right, "📋 Bandes, Mémoires & Base EiBi"},
+        {FrameWindow::Scope, "📈 Analyseur de Spectre & Waterfall"},
         {FrameWindow::Clock, "⏰ Horloge Station"},
     };
     for (const auto& c : cases)
