@@ -22,6 +22,11 @@ void append(std::vector<std::uint8_t>& stream, const std::vector<std::uint8_t>& 
     stream.insert(stream.end(), bytes.begin(), bytes.end());
 }
 
+// Per sweep: its ScopeSpan and ScopeLine, a Meter and a TxState; every fourth sweep also a Frequency.
+std::size_t expected_events(std::size_t sweeps) {
+    return sweeps * 4 + (sweeps + 3) / 4;
+}
+
 std::vector<std::uint8_t> recorded_session(std::size_t sweeps) {
     std::vector<std::uint8_t> stream;
     std::vector<std::uint8_t> points(kScopeLinePoints);
@@ -47,7 +52,8 @@ std::vector<std::uint8_t> recorded_session(std::size_t sweeps) {
 }
 
 void BM_ParseCivReplies(benchmark::State& state) {
-    const auto stream = recorded_session(400);
+    constexpr std::size_t kSweeps = 400;
+    const auto stream = recorded_session(kSweeps);
     const auto chunk = static_cast<std::size_t>(state.range(0));
     const CivReplyContext context;
     std::size_t events = 0;
@@ -65,6 +71,11 @@ void BM_ParseCivReplies(benchmark::State& state) {
             if (buffers.pending.size() >= 2)
                 parse_civ_replies(buffers, context, remembered, activity, Instant{}, broadcast);
         }
+    }
+    // A parser that dropped frames would look fast: the run only counts if every reply came out.
+    if (events != expected_events(kSweeps) * static_cast<std::size_t>(state.iterations())) {
+        state.SkipWithError("the parser did not report every reply of the stream");
+        return;
     }
     const auto bytes = static_cast<double>(stream.size()) * static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));

@@ -20,7 +20,7 @@ std::uint64_t bcd_to_frequency(std::span<const std::uint8_t, 5> field);
 
 LevelField level_to_bcd(std::uint8_t level);
 // Reads n BCD bytes (most significant first) in base 100. One byte is taken as is (at most 165);
-// longer readings are capped at 255. An empty reading gives 0.
+// longer readings add up in 32 bits, wrapping, and are then capped at 255. An empty reading gives 0.
 std::uint8_t bcd_to_level(std::span<const std::uint8_t> bytes);
 
 // The half span CI-V carries for a scope span; an unknown span falls back to the 10 kHz setting's 5,000.

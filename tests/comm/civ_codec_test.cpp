@@ -53,8 +53,20 @@ TEST(LevelCodec, EncodesHundredsThenTensAndUnits) {
 
 TEST(LevelCodec, ReadsBackOneOrMoreBytes) {
     const std::vector<std::pair<std::string, int>> cases{
-        {"01 28", 128}, {"02 55", 255}, {"02 56", 255}, {"01 00 00", 255}, {"99", 99},
-        {"FF", 165},    {"00 00", 0},   {"28", 28},     {"00 00 42", 42},
+        {"01 28", 128},
+        {"02 55", 255},
+        {"02 56", 255},
+        {"01 00 00", 255},
+        {"99", 99},
+        {"FF", 165},
+        {"00 00", 0},
+        {"28", 28},
+        {"00 00 42", 42},
+        {"A5", 105}, // one byte: its worth, with no limit
+        // Several bytes add up in 32 bits, wrapping before the cap: 4,294,967,296 and 4,294,967,300.
+        {"42 94 96 72 96", 0},
+        {"42 94 96 73 00", 4},
+        {"42 94 96 72 95", 255},
     };
     for (const auto& [bytes, level] : cases)
         EXPECT_EQ(bcd_to_level(hex(bytes)), level) << bytes;

@@ -18,18 +18,31 @@ std::vector<std::uint8_t> unterminated(std::size_t size) {
 }
 
 TEST(ReceiveBuffer, AnUnfinishedFrameWaitsUpTo1024Bytes) {
-    test::ParserHarness parser;
-    const auto bytes = unterminated(1'000);
-    parser.feed(bytes);
-    EXPECT_EQ(parser.buffers.pending, bytes);
+    for (const std::size_t size : {1'000u, 1'024u}) {
+        test::ParserHarness parser;
+        const auto bytes = unterminated(size);
+        parser.feed(bytes);
+        EXPECT_EQ(parser.buffers.pending, bytes) << size;
+    }
 }
 
 TEST(ReceiveBuffer, AnUnfinishedFrameOver1024BytesLosesItsFirstFe) {
+    for (const std::size_t size : {1'025u, 1'100u}) {
+        test::ParserHarness parser;
+        const auto bytes = unterminated(size);
+        parser.feed(bytes);
+        EXPECT_EQ(parser.buffers.pending, std::vector<std::uint8_t>(bytes.begin() + 1, bytes.end())) << size;
+        EXPECT_EQ(parser.buffers.pending.front(), 0xFE) << size;
+    }
+}
+
+TEST(ReceiveBuffer, AnUnfinishedFrameBehindNoiseLosesTheNoiseAndItsFirstFe) {
+    // Everything before the preamble goes too: the search resumes at the second FE.
     test::ParserHarness parser;
-    const auto bytes = unterminated(1'100);
+    const auto frame = unterminated(1'100);
+    const auto bytes = test::concat({hex("11 22 33"), frame});
     parser.feed(bytes);
-    EXPECT_EQ(parser.buffers.pending, std::vector<std::uint8_t>(bytes.begin() + 1, bytes.end()));
-    EXPECT_EQ(parser.buffers.pending.front(), 0xFE);
+    EXPECT_EQ(parser.buffers.pending, std::vector<std::uint8_t>(frame.begin() + 1, frame.end()));
 }
 
 TEST(ReceiveBuffer, BytesWithoutAnyPreambleAreCappedKeepingTheNewest) {

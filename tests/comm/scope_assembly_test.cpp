@@ -103,12 +103,29 @@ TEST(ScopeSweep, HeaderReportsTheSpanOnlyInCentreModes) {
         {"scroll-centre", {.half_span_hz = 500'000, .scope_mode = 0x02}, {scope_span_event(1'000'000)}},
         {"fixed", {.half_span_hz = 25'000, .scope_mode = 0x01}, {}},
         {"scroll-fixed", {.half_span_hz = 25'000, .scope_mode = 0x03}, {}},
+        {"another mode bit", {.half_span_hz = 25'000, .scope_mode = 0x04}, {}},
         {"unknown span", {.half_span_hz = 30'000, .scope_mode = 0x00}, {}},
     };
     for (const auto& c : cases) {
         test::ParserHarness parser;
         parser.feed(build_scope_sweep(c.spec, ramp(475))[0]);
         EXPECT_EQ(parser.events, c.events) << c.name;
+    }
+}
+
+// Headers written out byte by byte: the span needs 22 bytes and comes from bytes 16 to 18 alone.
+TEST(ScopeSweep, HeaderSpanNeedsTheFullHeaderAndItsMiddleBytes) {
+    const std::vector<std::pair<const char*, std::vector<RadioEvent>>> cases{
+        {"FE FE E0 94 27 00 00 01 11 00 00 00 10 14 00 00 50 02 00 00 00 FD", {scope_span_event(50'000)}},
+        {"FE FE E0 94 27 00 00 01 11 00 00 00 10 14 00 99 50 02 00 99 00 FD", {scope_span_event(50'000)}},
+        {"FE FE E0 94 27 00 00 01 11 00 00 00 10 14 00 00 50 02 00 00 FD", {}}, // 21 bytes
+    };
+    for (const auto& [frame, events] : cases) {
+        test::ParserHarness parser;
+        parser.feed(data_frame(0x02, 100));
+        parser.feed(hex(frame));
+        EXPECT_EQ(parser.events, events) << frame;
+        EXPECT_TRUE(parser.buffers.scope_line.empty()) << frame;
     }
 }
 

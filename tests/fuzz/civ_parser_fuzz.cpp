@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the CI-V reply parser, cut into fragments the way serial reads arrive, and checks
-// that the receive buffer stays bounded and that every event it reports is one the radio could mean.
+// that both buffers stay bounded and that every event it reports is one the radio could mean.
 
 #include "comm/civ_codec.h"
 #include "comm/civ_parser.h"
@@ -47,7 +47,8 @@ void check_event(const RadioEvent& event, const CivReplyContext& context) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-    // First byte: the radio; second: the seed of the fragment sizes; the rest: what the port delivers.
+    // First byte: the radio; second: the seed of the fragment sizes and, in its lowest bit, the data mode
+    // last set (it completes the short mode reply); the rest: what the port delivers.
     const auto model = static_cast<RadioModel>(data[0] % kRadioModels.size());
     const auto context = reply_context_for(model, radio_model_info(model).civ_address);
     std::uint32_t seed = data[1] * 2654435761u + 1;
@@ -55,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CivReceiveBuffers buffers;
     RememberedLinkState remembered;
+    remembered.data_mode = (data[1] & 0x01) != 0;
     LinkActivity activity;
     const auto broadcast = [&](RadioEvent event) { check_event(event, context); };
 
@@ -68,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 parse_civ_replies(buffers, context, remembered, activity, Instant{}, broadcast);
             require(!report.became_active || activity.radio_active);
             require(buffers.pending.size() <= kReceiveBufferCeiling);
+            // A line that reaches its length is sent at once, so the scope buffer never holds a whole one.
+            require(buffers.scope_line.size() < kScopeLinePoints);
         }
     }
     return 0;
