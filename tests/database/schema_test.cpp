@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,40 @@ const std::string kAviation = "\xE2\x9C\x88\xEF\xB8\x8F AVIATION & VOLMET"; // U
 const std::string kBroadcast = "\xF0\x9F\x93\xBB RADIODIFFUSION (SWL)";     // U+1F4FB
 const std::string kUrgency = "\xF0\x9F\x94\xB4 URGENCE & S\xC3\x89"
                              "CURIT\xC3\x89 HF"; // U+1F534, U+00C9
+
+// One stored row of `memories` as the engine keeps it, read back without the program's mapping.
+struct StoredMemory {
+    std::string category;
+    std::string name;
+    std::int64_t frequency;
+    std::string mode;
+    std::int64_t is_data;
+    std::int64_t filter;
+    std::int64_t preamp;
+    bool operator==(const StoredMemory&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const StoredMemory& m) {
+    return out << '{' << m.category << " | " << m.name << " | " << m.frequency << " | " << m.mode << " | "
+               << m.is_data << " | " << m.filter << " | " << m.preamp << '}';
+}
+
+std::vector<StoredMemory> stored_memories_by_id() {
+    std::vector<StoredMemory> rows;
+    auto connection = open_database();
+    if (!connection) return rows;
+    auto query = connection->prepare(
+        "SELECT category, name, frequency, mode, is_data, filter, preamp FROM memories ORDER BY id");
+    if (!query) return rows;
+    while (true) {
+        auto outcome = query->step();
+        if (!outcome || *outcome == StepOutcome::Done) return rows;
+        rows.push_back({query->column_text(0).value_or("?"), query->column_text(1).value_or("?"),
+                        query->column_int64(2).value_or(-1), query->column_text(3).value_or("?"),
+                        query->column_int64(4).value_or(-1), query->column_int64(5).value_or(-1),
+                        query->column_int64(6).value_or(-1)});
+    }
+}
 
 std::vector<std::string> categories_in_order(const std::vector<MemoryEntry>& memories) {
     std::vector<std::string> categories;
@@ -56,6 +91,72 @@ TEST_F(SchemaTest, NewFolderGetsSchemaAndTheDefaultMemoriesInOrder) {
     EXPECT_EQ(memories.back().name, "ASN / GMDSS d'urgence mondiale");
     EXPECT_EQ(memories.back().preamp, 1);
     EXPECT_EQ(memories.back().mode, RadioMode::Usb);
+}
+
+TEST_F(SchemaTest, DefaultsAreInsertedInTheirOwnOrderByteForByte) {
+    // Written out here, bytes escaped, rather than taken from the program's table, so a slip in either the
+    // texts or the order of the seeding shows.
+    struct Expected {
+        const std::string& category;
+        const char* name;
+        std::int64_t frequency;
+        const char* mode;
+        std::int64_t preamp;
+    };
+    const std::vector<Expected> expected = {
+        {kUrgency, "D\xC3\xA9tresse Marine (Fr\xC3\xA9q d'appel mondiale)", 2182000, "USB", 1},
+        {kUrgency, "ASN / GMDSS d'urgence mondiale", 8414500, "USB", 1},
+        {kUrgency, "Secours Inter-Marine National", 4125000, "USB", 1},
+        {kTime, "WWV Colorado USA (Standard)", 10000000, "AM", 0},
+        {kTime, "WWV Colorado USA (Alternatif)", 5000000, "AM", 0},
+        {kTime, "WWV Colorado USA (DX)", 15000000, "AM", 0},
+        {kTime,
+         "CHU Canada (Heure Fran\xC3\xA7"
+         "aise HF)",
+         7850000, "AM", 0},
+        {kTime, "CHU Canada (Standard)", 3330000, "AM", 0},
+        {kTime, "RWM Moscou Russie", 4996000, "AM", 0},
+        {kTime, "RWM Moscou Russie (DX)", 14996000, "AM", 0},
+        {kAviation, "Shannon Volmet Irlande (M\xC3\xA9t\xC3\xA9o Atlantique)", 5505000, "USB", 0},
+        {kAviation, "Shannon Volmet (DX)", 8957000, "USB", 0},
+        {kAviation, "RAF Militaire Volmet Royaume-Uni", 5450000, "USB", 0},
+        {kAviation, "Gander Volmet Canada", 6604000, "USB", 0},
+        {kAviation, "Aviation Civile Vol transatlantique", 3476000, "USB", 0},
+        {kBroadcast, "Channel 292 Allemagne (Musique/DX)", 6070000, "AM", 0},
+        {kBroadcast, "Radio Caroline UK (Bateau Pirate)", 3985000, "AM", 0},
+        {kBroadcast, "Radio Taiwan International (FR)", 11995000, "AM", 0},
+        {kBroadcast, "Radio Chine Internationale (Europe)", 13645000, "AM", 0},
+        {kBroadcast, "RFI Afrique (Ondes courtes)", 15300000, "AM", 0},
+        {kBroadcast, "Radio Slovaquie Internationale", 6005000, "AM", 0},
+        {kBroadcast, "The Mighty KBC (Musique r\xC3\xA9tro/Ondes courtes)", 5960000, "AM", 0},
+        {kBroadcast, "Voice of America (Grandes ondes/SW)", 9900000, "AM", 0},
+    };
+    init_database();
+    const auto rows = stored_memories_by_id();
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& e = expected[i];
+        EXPECT_EQ(rows[i], (StoredMemory{e.category, e.name, e.frequency, e.mode, 0, 1, e.preamp})) << i + 1;
+    }
+}
+
+TEST_F(SchemaTest, TablesAndColumnsAreThoseOfTheSchemaStatements) {
+    init_database();
+    // The CREATE text the engine keeps for a table or index, with the added columns appended.
+    const auto stored_schema = [](const std::string& name) {
+        return query_text("SELECT sql FROM sqlite_master WHERE name = '" + name + "'");
+    };
+    EXPECT_EQ(
+        stored_schema("memories"),
+        "CREATE TABLE memories (id INTEGER PRIMARY KEY AUTOINCREMENT, category TEXT NOT NULL, name TEXT "
+        "NOT NULL, frequency INTEGER NOT NULL, mode TEXT NOT NULL, is_data INTEGER DEFAULT 0, filter "
+        "INTEGER DEFAULT 1, preamp INTEGER DEFAULT 0)");
+    EXPECT_EQ(
+        stored_schema("eibi"),
+        "CREATE TABLE eibi (id INTEGER PRIMARY KEY AUTOINCREMENT, frequency INTEGER NOT NULL, station TEXT "
+        "NOT NULL, time TEXT NOT NULL, language TEXT NOT NULL, target TEXT NOT NULL)");
+    EXPECT_EQ(stored_schema("idx_eibi_freq"), "CREATE INDEX idx_eibi_freq ON eibi(frequency)");
+    EXPECT_EQ(stored_schema("settings"), "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
 }
 
 TEST_F(SchemaTest, SecondCallInsertsNothing) {

@@ -178,6 +178,12 @@ TEST(SettingsSchema, StoredTextsAndTheirReadings) {
         {{{"selected_radio", "IC-7100"}, {"baud_rate", "9600a"}}, "baud_rate", "115200"},
         {{{"selected_radio", "IC-7100"}, {"baud_rate", "38400"}}, "baud_rate", "38400"},
         {{{"selected_radio", "ic-7100"}}, "baud_rate", "115200"},
+        {{{"selected_radio", "IC-705"}}, "baud_rate", "115200"}, // only the IC-7100 text lowers the speed
+        {{{"selected_radio", "IC-9700"}}, "baud_rate", "115200"},
+        {{{"selected_radio", "IC-7610"}}, "baud_rate", "115200"},
+        {{{"vfo_step", "0x10"}}, "vfo_step", "10"},
+        {{{"scope_span", "5e4"}}, "scope_span", "50000"},
+        {{{"frequency", "007100000"}}, "frequency_a", "7100000"},
         {{{"port_name", ""}}, "port_name", ""},
         {{{"mode", "CW"}}, "mode_a", "CW"},
         {{{"mode", "CW"}, {"mode_a", "Cw"}}, "mode_a", "USB"},

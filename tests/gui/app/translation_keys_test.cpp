@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace tavirex {
 namespace {
@@ -225,6 +226,29 @@ TEST(TranslationFile, ShippedFileCoversEveryKeyInFiveLanguages) {
         }
         EXPECT_EQ(present, kKeys) << language;
     }
+}
+
+// How many "{}" fields a text holds; a translation with more or fewer than the others would be filled
+// wrongly.
+std::size_t placeholder_count(std::string_view text) {
+    std::size_t count = 0;
+    for (auto at = text.find("{}"); at != std::string_view::npos; at = text.find("{}", at + 2))
+        ++count;
+    return count;
+}
+
+TEST(TranslationFile, EveryLanguageHasTheSamePlaceholdersPerKey) {
+    LanguageConfig config;
+    ASSERT_TRUE(load_language_file(config, std::string(TAVIREX_RESOURCES_DIR) + "/languages.json"));
+    const auto french = config.translations.find(std::string_view("fr"));
+    ASSERT_NE(french, config.translations.end());
+    for (const auto& [language, table] : config.translations)
+        for (const auto& [key, text] : table) {
+            const auto reference = french->second.find(key);
+            if (reference == french->second.end()) continue; // coverage is the test above
+            EXPECT_EQ(placeholder_count(text), placeholder_count(reference->second))
+                << language << " " << key;
+        }
 }
 
 } // namespace
