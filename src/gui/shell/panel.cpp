@@ -16,9 +16,10 @@ Panel::Panel(const char* id, Rect area, const PanelFrame& frame) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {frame.padding, frame.padding});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                       ImGuiWindowFlags_NoSavedSettings |
-                                       ImGuiWindowFlags_NoBringToFrontOnFocus;
+    // The wheel tunes in the operating windows: it must never also scroll the panel under the content.
+    constexpr ImGuiWindowFlags flags =
+        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+        ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse;
     ImGui::Begin(id, nullptr, flags);
     ImGui::PopStyleVar(3);
     ImGui::PopStyleColor(pushed_colours);

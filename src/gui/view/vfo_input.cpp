@@ -48,8 +48,14 @@ SpacePttOutcome space_ptt(const SpacePttInput& in) {
         if (press) change(!ptt);
         return outcome;
     }
-    if (press && !ptt) change(true);
-    if (in.space.released && ptt) change(false);
+    if (ptt) {
+        if (!in.space.released) return outcome; // presses while keyed change nothing
+        change(false);
+        if (press && in.space.pressed_after_release) change(true); // released, then pressed again
+    } else if (press) {
+        change(true);
+        if (in.space.released && !in.space.pressed_after_release) change(false); // a tap within the frame
+    }
     return outcome;
 }
 

@@ -50,6 +50,7 @@ struct KeyActivity {
     bool pressed = false;  // at least one fresh press
     bool repeated = false; // at least one auto-repeat press
     bool released = false;
+    bool pressed_after_release = false; // a fresh press came after the frame's last release (down again)
 };
 
 struct SpacePttInput {
@@ -76,7 +77,8 @@ struct SpacePttOutcome {
 // Space as the transmit key. A press counts only while the link is synchronised, no text field holds the
 // keyboard and the pointer is in the window or the window has the focus; only fresh presses count, so a held
 // key's auto-repeat never toggles the transmitter. In momentary mode a release unkeys whatever the pointer or
-// the focus did meanwhile, so the transmitter is never left keyed.
+// the focus did meanwhile, so the transmitter is never left keyed; a press that follows the frame's release
+// keys again, since the key is held once the frame is over.
 SpacePttOutcome space_ptt(const SpacePttInput& input);
 
 } // namespace tavirex

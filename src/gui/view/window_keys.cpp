@@ -6,9 +6,19 @@ KeyActivity key_activity(const shell::WindowInput& input, shell::Key key) {
     KeyActivity activity;
     for (const shell::KeyEvent& event : input.key_events) {
         if (event.key != key) continue;
-        activity.pressed |= event.action == shell::KeyAction::Press;
-        activity.repeated |= event.action == shell::KeyAction::Repeat;
-        activity.released |= event.action == shell::KeyAction::Release;
+        switch (event.action) {
+        case shell::KeyAction::Press:
+            activity.pressed = true;
+            activity.pressed_after_release = true;
+            break;
+        case shell::KeyAction::Repeat:
+            activity.repeated = true;
+            break;
+        case shell::KeyAction::Release:
+            activity.released = true;
+            activity.pressed_after_release = false;
+            break;
+        }
     }
     return activity;
 }

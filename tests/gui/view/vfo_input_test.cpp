@@ -92,6 +92,8 @@ constexpr KeyActivity kPress{.pressed = true};
 constexpr KeyActivity kRepeat{.repeated = true};
 constexpr KeyActivity kRelease{.released = true};
 constexpr KeyActivity kTap{.pressed = true, .released = true};
+// A release, then the key down again, in one frame (a quick second tap or a slow frame).
+constexpr KeyActivity kRetap{.pressed = true, .released = true, .pressed_after_release = true};
 
 SpacePttInput live(bool tx_lock, bool ptt, KeyActivity space) {
     return SpacePttInput{.synced = true,
@@ -115,6 +117,16 @@ TEST(SpacePtt, FollowsTheLatchingAndMomentaryRules) {
          live(false, false, kTap),
          {{true, true}, {false, true}}},
         {"momentary auto-repeat while keyed changes nothing", live(false, true, kRepeat), {}},
+        {"momentary press while keyed changes nothing", live(false, true, kPress), {}},
+        {"momentary release then press while keyed: unkeys and keys again",
+         live(false, true, kRetap),
+         {{false, true}, {true, true}}},
+        {"momentary release then press while unkeyed: keyed at the end",
+         live(false, false, kRetap),
+         {{true, true}}},
+        {"momentary release then a press that does not count: unkeyed",
+         with(live(false, true, kRetap), [](auto& i) { i.pointer_in_window = false; }),
+         {{false, true}}},
         {"momentary auto-repeat never keys", live(false, false, kRepeat), {}},
         {"latching press toggles on", live(true, false, kPress), {{true, true}}},
         {"latching press toggles off", live(true, true, kPress), {{false, true}}},

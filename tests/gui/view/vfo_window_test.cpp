@@ -1,6 +1,7 @@
 #include "gui/view/vfo_window.h"
 #include "ui_fixture.h"
 
+#include <cmath>
 #include <vector>
 
 namespace tavirex {
@@ -21,7 +22,42 @@ class VfoWindowTest : public testing::UiFixture {
         return at.value_or(ImVec2(0, 0));
     }
     void key(shell::Key k, shell::KeyAction action) { input.key_events.push_back({k, action}); }
+    // Whether the last frame painted anything in this opaque colour.
+    bool painted(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        const ImU32 colour = IM_COL32(r, g, b, 255);
+        const ImDrawList& draw = *ImGui::FindWindowByName("host")->DrawList;
+        for (const ImDrawVert& v : draw.VtxBuffer)
+            if (v.col == colour) return true;
+        return false;
+    }
+    // The next frame's toolkit time: `offset` seconds past the next half second (the blink's period).
+    void time_next_frame(double offset) {
+        const double now = GImGui->Time;
+        ImGui::GetIO().DeltaTime = static_cast<float>(std::floor(now * 2) / 2 + 0.5 + offset - now);
+    }
 };
+
+TEST_F(VfoWindowTest, RowsAndStepDigitTakeTheColoursOfTheirState) {
+    const ImVec2 away(3, 3); // the window's margin, outside the panel
+    frame(away, false, body());
+    frame(away, false, body());
+    EXPECT_TRUE(painted(0, 230, 118));  // the active row's border (A)
+    EXPECT_TRUE(painted(45, 45, 50));   // the inactive row's border (B)
+    EXPECT_TRUE(painted(0, 255, 0));    // "active" on A's row
+    EXPECT_TRUE(painted(255, 235, 59)); // the step digit, always bright away from the panel
+    EXPECT_FALSE(painted(30, 45, 35));
+
+    const ImVec2 over(230, 60);
+    frame(over, false, body()); // the panel is hovered from the next frame on
+    time_next_frame(0.1);       // integer part of time × 4 even: dimmed
+    frame(over, false, body());
+    EXPECT_TRUE(painted(30, 45, 35));
+    EXPECT_FALSE(painted(255, 235, 59));
+    time_next_frame(0.3); // odd: bright
+    frame(over, false, body());
+    EXPECT_TRUE(painted(255, 235, 59));
+    EXPECT_FALSE(painted(30, 45, 35));
+}
 
 TEST_F(VfoWindowTest, MarksThePanelHoveredOnlyOverThePanel) {
     frame(ImVec2(230, 60), false, body()); // the window exists from this frame on
@@ -133,6 +169,7 @@ TEST_F(VfoWindowTest, HeldSpaceKeysOnceAndTheReleaseUnkeys) {
 TEST_F(VfoWindowTest, StatusButtonTogglesTransmitEvenWhileDisconnected) {
     click(find_down(hardware_button_id("status_rx_standby"), 100), body());
     EXPECT_TRUE(state.ptt);
+    find_down(hardware_button_id("status_tx_active"), 100); // the button now says so
     frame(ImVec2(0, 0), false, body());
     click(find_down(hardware_button_id("lbl_lock_off"), size.x - 50), body());
     EXPECT_TRUE(state.tx_lock);

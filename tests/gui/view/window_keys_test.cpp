@@ -27,7 +27,21 @@ TEST(KeyActivity, KeepsFreshPressesApartFromRepeats) {
     const KeyActivity space = key_activity(tap, Key::Space);
     EXPECT_TRUE(space.pressed);
     EXPECT_TRUE(space.released);
+    EXPECT_FALSE(space.pressed_after_release);
     EXPECT_FALSE(key_activity(tap, Key::Up).pressed);
+}
+
+TEST(KeyActivity, TellsWhetherTheKeyWentDownAgainAfterItsRelease) {
+    const auto again = input_with({{Key::Space, KeyAction::Release}, {Key::Space, KeyAction::Press}});
+    EXPECT_TRUE(key_activity(again, Key::Space).pressed_after_release);
+    const auto twice = input_with({{Key::Space, KeyAction::Press},
+                                   {Key::Space, KeyAction::Release},
+                                   {Key::Space, KeyAction::Press},
+                                   {Key::Space, KeyAction::Release}});
+    EXPECT_FALSE(key_activity(twice, Key::Space).pressed_after_release);
+    // A repeat is no new press: the key did not go down again.
+    const auto repeat = input_with({{Key::Space, KeyAction::Release}, {Key::Space, KeyAction::Repeat}});
+    EXPECT_FALSE(key_activity(repeat, Key::Space).pressed_after_release);
 }
 
 TEST(ArrowKeysOf, CountsRepeatsAsPresses) {
