@@ -2,6 +2,7 @@
 // Prints the path to give Tavirex as its serial port, then takes commands on standard input.
 
 #include "civ-sim/civ_simulator.h"
+#include "civ-sim/frame_recorder.h"
 
 #include <charconv>
 #include <cstdio>
@@ -20,7 +21,7 @@ using namespace tavirex::civsim;
 
 constexpr std::string_view kUsage =
     "usage: civ-sim [--model IC-7300|IC-705|IC-9700|IC-7100|IC-7610] [--address 0x94] [--echo]\n"
-    "               [--scope-rate SWEEPS_PER_S] [--off] [--wake-delay MS] [--link PATH]\n"
+    "               [--scope-rate SWEEPS_PER_S] [--off] [--wake-delay MS] [--link PATH] [--record FILE]\n"
     "commands: knob HZ | mode CODE FILTER | ptt on|off | off | silent on|off | garbage on|off\n"
     "          fragment on|off | echo on|off | hangup | back | frames | quit\n";
 
@@ -36,8 +37,14 @@ std::optional<long long> parse_number(std::string_view text) {
     return value;
 }
 
-std::optional<CivSimOptions> parse_options(int argc, char** argv) {
-    CivSimOptions options;
+struct CommandLine {
+    CivSimOptions sim;
+    std::string record_path; // empty: frames are only kept in memory
+};
+
+std::optional<CommandLine> parse_options(int argc, char** argv) {
+    CommandLine line;
+    CivSimOptions& options = line.sim;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&]() -> std::optional<std::string_view> {
@@ -76,11 +83,15 @@ std::optional<CivSimOptions> parse_options(int argc, char** argv) {
             auto text = value();
             if (!text || text->empty()) return std::nullopt;
             options.link_path = std::string(*text);
+        } else if (arg == "--record") {
+            auto text = value();
+            if (!text || text->empty()) return std::nullopt;
+            line.record_path = std::string(*text);
         } else {
             return std::nullopt;
         }
     }
-    return options;
+    return line;
 }
 
 bool on_off(std::istringstream& words) {
@@ -142,16 +153,26 @@ int main(int argc, char** argv) {
     sigaddset(&stop_signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
-    auto sim = CivSimulator::start(*options);
+    auto sim = CivSimulator::start(options->sim);
     if (!sim) {
         fmt::print(stderr, "civ-sim: {}\n", sim.error());
         return 1;
     }
-    const auto& info = radio_model_info(options->radio.model);
+    // Started before the path is printed, so no frame of the program escapes the file.
+    std::unique_ptr<FrameRecorder> recorder;
+    if (!options->record_path.empty()) {
+        auto started = FrameRecorder::start(**sim, options->record_path);
+        if (!started) {
+            fmt::print(stderr, "civ-sim: {}\n", started.error());
+            return 1;
+        }
+        recorder = std::move(*started);
+    }
+    const auto& info = radio_model_info(options->sim.radio.model);
     fmt::print("{}\n", (*sim)->port_path());
     fmt::print(stderr, "civ-sim: {} (0x{:02X}) sur {} -> {}{}\n", info.list_text, (*sim)->address(),
                (*sim)->port_path(), (*sim)->device_path(),
-               options->radio.start_powered ? "" : ", hors tension");
+               options->sim.radio.start_powered ? "" : ", hors tension");
     std::fflush(stdout);
 
     std::string line;
