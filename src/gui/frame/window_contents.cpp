@@ -1,5 +1,8 @@
 #include "gui/frame/window_contents.h"
 
+#include "gui/view/clock_window.h"
+#include "gui/view/gains_window.h"
+#include "gui/view/mid_window.h"
 #include "gui/view/vfo_window.h"
 
 namespace tavirex {
@@ -8,8 +11,17 @@ void draw_window_content(FrameWindow window, AppState& state, shell::ViewportCon
     // The other operating panels, the keyer, the main menu and the dialogs join here as they are written;
     // until then their windows open with an empty panel.
     switch (window) {
+    case FrameWindow::Gains:
+        show_gains_viewport(state, ctx);
+        break;
     case FrameWindow::Vfo:
         show_vfo_viewport(state, ctx);
+        break;
+    case FrameWindow::Mid:
+        show_mid_viewport(state, ctx);
+        break;
+    case FrameWindow::Clock:
+        show_clock_viewport(state, ctx);
         break;
     default:
         break;

@@ -1,0 +1,31 @@
+#pragma once
+// The eleven level sliders of the gains window, top to bottom: label key, the level they hold, the command
+// that carries it to the radio and their colour; and what a change of one of them does.
+
+#include "comm/radio_command.h"
+#include "gui/app/app_state.h"
+#include "gui/view/colour.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace tavirex {
+
+inline constexpr Rgba8 kGainBlue{13, 71, 161, 255};
+inline constexpr Rgba8 kGainRed{183, 28, 28, 255}; // the transmit-side power and modulation
+
+struct GainSlider {
+    std::string_view label_key;
+    std::uint8_t AppState::*level;
+    RadioCommandKind command;
+    Rgba8 colour;
+};
+
+extern const std::array<GainSlider, 11> kGainSliders;
+
+// The operator moved `slider`'s level: stamp the change, send it as soon as a link runs (synchronised or
+// not, the levels are harmless to apply early), and save the settings.
+void apply_gain_change(AppState& state, const GainSlider& slider);
+
+} // namespace tavirex

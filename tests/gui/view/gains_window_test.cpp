@@ -1,0 +1,164 @@
+#include "database/database.h"
+#include "database/settings_store.h"
+#include "gui/view/gain_sliders.h"
+#include "gui/view/gains_window.h"
+#include "ui_fixture.h"
+
+#include <array>
+#include <filesystem>
+#include <unistd.h>
+
+namespace tavirex {
+namespace {
+
+using Commands = std::vector<RadioCommand>;
+
+// The window in a working folder of its own: every level change saves the settings there.
+class GainsWindowTest : public testing::UiFixture {
+  protected:
+    void SetUp() override {
+        size = ImVec2(320, 540);
+        UiFixture::SetUp();
+        char pattern[] = "/tmp/tavirex_gains_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_);
+        (void)init_database(); // the tables, as at start
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(folder_);
+        UiFixture::TearDown();
+    }
+    std::function<void(shell::ViewportContext&)> body() {
+        return [this](shell::ViewportContext& ctx) { show_gains_viewport(state, ctx); };
+    }
+    ImGuiID bar_id(int index) {
+        return ImHashStr("##gain_bar", 0, ImHashData(&index, sizeof(int), host_id()));
+    }
+
+    struct Bar {
+        float left = 0;
+        float right = 0;
+        float y = 0;
+        float middle() const { return (left + right) / 2; }
+    };
+    // Finds the bar of slider `index`: its row from the top, then its ends along that row.
+    Bar find_bar(int index) {
+        const ImGuiID id = bar_id(index);
+        const auto row = find(id, ImVec2(size.x / 2, 0), ImVec2(0, 2), static_cast<int>(size.y / 2), body());
+        EXPECT_TRUE(row) << "bar " << index << " not found";
+        if (!row) return {};
+        Bar bar{0, 0, row->y + 1};
+        bar.left = find(id, ImVec2(0, bar.y), ImVec2(1, 0), static_cast<int>(size.x), body())->x;
+        // The last point that hovers it lies one point inside the bar's right edge.
+        bar.right =
+            find(id, ImVec2(size.x - 1, bar.y), ImVec2(-1, 0), static_cast<int>(size.x), body())->x + 1;
+        return bar;
+    }
+    void drag(ImVec2 from, std::initializer_list<float> xs) {
+        frame(from, false, body());
+        frame(from, true, body());
+        for (float x : xs)
+            frame(ImVec2(x, from.y), true, body());
+        frame(ImVec2(*(xs.end() - 1), from.y), false, body());
+    }
+    // The saved value of a setting, empty when it was never saved.
+    static std::string saved(const std::string& key) {
+        const SettingsMap settings = load_settings();
+        const auto it = settings.find(key);
+        return it == settings.end() ? std::string() : it->second;
+    }
+
+    std::filesystem::path folder_;
+    std::filesystem::path previous_;
+};
+
+TEST_F(GainsWindowTest, EachSliderSendsItsOwnLevelCommand) {
+    struct Expected {
+        std::uint8_t AppState::*level;
+        RadioCommandKind command;
+        bool red;
+    };
+    const std::array<Expected, 11> expected{{
+        {&AppState::af_gain, RadioCommandKind::SetAfGain, false},
+        {&AppState::rf_gain, RadioCommandKind::SetRfGain, false},
+        {&AppState::squelch, RadioCommandKind::SetSquelch, false},
+        {&AppState::noise_blanker_level, RadioCommandKind::SetNoiseBlankerLevel, false},
+        {&AppState::noise_reduction_level, RadioCommandKind::SetNoiseReductionLevel, false},
+        {&AppState::mic_gain, RadioCommandKind::SetMicGain, false},
+        {&AppState::comp_level, RadioCommandKind::SetCompLevel, false},
+        {&AppState::monitor_level, RadioCommandKind::SetMonitorLevel, false},
+        {&AppState::rf_power, RadioCommandKind::SetRfPower, true},
+        {&AppState::usb_rx_level, RadioCommandKind::SetUsbRxLevel, false},
+        {&AppState::usb_tx_level, RadioCommandKind::SetUsbTxLevel, true},
+    }};
+    link_up();
+    for (const Expected& e : expected)
+        state.*e.level = 10;
+    for (int i = 0; i < 11; ++i) {
+        const Bar bar = find_bar(i);
+        drag(ImVec2(bar.middle(), bar.y), {size.x + 40});
+        EXPECT_EQ(state.*expected[i].level, 255) << i;
+        const Commands commands = sent();
+        ASSERT_FALSE(commands.empty()) << i;
+        EXPECT_EQ(commands.back(), make_byte_command(expected[i].command, 255)) << i;
+        EXPECT_EQ(kGainSliders[i].colour, expected[i].red ? kGainRed : kGainBlue) << i;
+    }
+}
+
+TEST_F(GainsWindowTest, DragBeyondTheEndsStopsAtZeroAndFull) {
+    link_up(false); // connected, not yet synchronised: the levels already go out
+    const Bar bar = find_bar(0);
+    drag(ImVec2(bar.middle(), bar.y), {-60, -10});
+    EXPECT_EQ(state.af_gain, 0);
+    drag(ImVec2(bar.middle(), bar.y), {size.x + 60});
+    EXPECT_EQ(state.af_gain, 255);
+    EXPECT_EQ(sent(), (Commands{make_byte_command(RadioCommandKind::SetAfGain, 128),
+                                make_byte_command(RadioCommandKind::SetAfGain, 0),
+                                make_byte_command(RadioCommandKind::SetAfGain, 128),
+                                make_byte_command(RadioCommandKind::SetAfGain, 255)}));
+    EXPECT_EQ(saved("af_gain"), "255");
+}
+
+TEST_F(GainsWindowTest, TheSameLevelAgainNeitherSendsNorSaves) {
+    link_up();
+    const Bar bar = find_bar(1);
+    const Instant before = state.last_local_change;
+    click(ImVec2(bar.middle(), bar.y), body());
+    EXPECT_EQ(state.rf_gain, 128);
+    EXPECT_EQ(sent(), (Commands{make_byte_command(RadioCommandKind::SetRfGain, 128)}));
+    EXPECT_NE(state.last_local_change, before);
+    EXPECT_EQ(saved("rf_gain"), "128");
+    state.squelch = 77; // not saved unless a slider changes
+    click(ImVec2(bar.middle(), bar.y), body());
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(saved("squelch"), "0");
+}
+
+TEST_F(GainsWindowTest, WithoutALinkTheLevelIsKeptAndSavedOnly) {
+    link_up();
+    state.connected = false; // a channel left over, but no link thread
+    const Bar bar = find_bar(8);
+    click(ImVec2(bar.left, bar.y), body());
+    EXPECT_EQ(state.rf_power, 0);
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(saved("rf_power"), "0");
+}
+
+TEST_F(GainsWindowTest, CloseButtonHidesTheWindowWithoutSaving) {
+    state.show_gains_window = true;
+    const std::uint8_t level = state.af_gain;
+    const ImGuiID close = item_id(tr(state.language_config, "btn_close"));
+    const auto at =
+        find(close, ImVec2(size.x / 2, size.y - 1), ImVec2(0, -2), static_cast<int>(size.y / 4), body());
+    ASSERT_TRUE(at);
+    click(*at, body());
+    EXPECT_FALSE(state.show_gains_window);
+    EXPECT_TRUE(load_settings().empty());
+    EXPECT_EQ(state.af_gain, level);
+}
+
+} // namespace
+} // namespace tavirex
