@@ -4,6 +4,7 @@
 #include "gui/view/gains_window.h"
 #include "gui/view/mid_window.h"
 #include "gui/view/vfo_window.h"
+#include "gui/view_layout/menu_window.h"
 
 namespace tavirex {
 
@@ -22,6 +23,9 @@ void draw_window_content(FrameWindow window, AppState& state, shell::ViewportCon
         break;
     case FrameWindow::Clock:
         show_clock_viewport(state, ctx);
+        break;
+    case FrameWindow::Menu:
+        show_menu_viewport(state, ctx);
         break;
     default:
         break;
