@@ -35,16 +35,9 @@ e2e_fail() {
     exit 1
 }
 
-# e2e_wait SECONDS COMMAND...: polls COMMAND every 0.1 s until it succeeds.
-e2e_wait() {
-    local tries=$(($1 * 10))
-    shift
-    while ((tries-- > 0)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# The display tests' probes; e2e_wait SECONDS COMMAND... polls COMMAND every 0.1 s until it succeeds.
+source "$(dirname "${BASH_SOURCE[0]}")/../gui/shell/display_helpers.sh"
+e2e_wait() { shell_wait_for "$@"; }
 
 e2e_window_manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 

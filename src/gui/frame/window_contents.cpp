@@ -1,5 +1,6 @@
 #include "gui/frame/window_contents.h"
 
+#include "gui/dialogs/config_panel.h"
 #include "gui/view/clock_window.h"
 #include "gui/view/gains_window.h"
 #include "gui/view/mid_window.h"
@@ -12,6 +13,9 @@ void draw_window_content(FrameWindow window, AppState& state, shell::ViewportCon
     // The other operating panels, the keyer, the main menu and the dialogs join here as they are written;
     // until then their windows open with an empty panel.
     switch (window) {
+    case FrameWindow::Config:
+        show_config_viewport(state, ctx);
+        break;
     case FrameWindow::Gains:
         show_gains_viewport(state, ctx);
         break;

@@ -1,0 +1,32 @@
+#include "gui/dialogs/config_choices.h"
+
+#include <limits>
+
+namespace tavirex {
+
+std::optional<std::uint16_t> parse_tcp_port(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+        // Checked at every digit, so a long run of digits cannot overflow.
+        if (value > std::numeric_limits<std::uint16_t>::max()) return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+Rgba8 accent_colour(Theme theme) {
+    return theme == Theme::Light ? Rgba8{13, 71, 161, 255} : Rgba8{100, 200, 255, 255};
+}
+
+bool is_blank(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
+}
+
+std::string_view virtual_port_closed_text(std::string_view proxy_port_name, std::string_view disabled_text) {
+    return is_blank(proxy_port_name) ? disabled_text : proxy_port_name;
+}
+
+} // namespace tavirex

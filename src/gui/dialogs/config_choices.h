@@ -1,0 +1,33 @@
+#pragma once
+// The fixed choices of the configuration window and the small decisions behind its rows: the serial speeds
+// offered, the reading of a typed TCP port, the heading colour of a theme and the closed text of the virtual
+// COM port choice.
+
+#include "gui/app/settings/theme.h"
+#include "gui/view/colour.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavirex {
+
+// The serial speeds offered, slowest first.
+inline constexpr std::array<std::uint32_t, 6> kBaudRates{4800, 9600, 19200, 38400, 57600, 115200};
+
+// A TCP port typed by hand: an optional '+', then decimal digits only (leading zeros allowed), 0 to 65535.
+// Anything else (empty, a lone '+', a sign '-', spaces, other characters, a larger value) is no port.
+std::optional<std::uint16_t> parse_tcp_port(std::string_view text);
+
+// The colour of the window's section headings: a deep blue on the light theme, a light blue on the others.
+Rgba8 accent_colour(Theme theme);
+
+// True when the text holds nothing but spaces and tabs (or nothing at all).
+bool is_blank(std::string_view text);
+
+// What the closed virtual COM port choice shows: the names as typed, or `disabled_text` when there are none.
+std::string_view virtual_port_closed_text(std::string_view proxy_port_name, std::string_view disabled_text);
+
+} // namespace tavirex

@@ -1,0 +1,54 @@
+#include "gui/dialogs/config_choices.h"
+
+#include <gtest/gtest.h>
+
+namespace tavirex {
+namespace {
+
+TEST(TcpPortText, ReadsOnlyPlainDecimalPorts) {
+    struct Case {
+        std::string_view text;
+        std::optional<std::uint16_t> port;
+    };
+    const Case cases[] = {
+        {"+5000", 5000},
+        {"00080", 80},
+        {"0", 0},
+        {"65535", 65535},
+        {"50005", 50005},
+        {"65536", {}},
+        {"-1", {}},
+        {" 5000", {}},
+        {"50 05", {}},
+        {"5000 ", {}},
+        {"", {}},
+        {"+", {}},
+        {"++1", {}},
+        {"12a", {}},
+        {"0x10", {}},
+        {"99999999999999999999", {}},
+        {"000000000000000000065535", 65535},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parse_tcp_port(c.text), c.port) << '"' << c.text << '"';
+}
+
+TEST(ConfigChoices, OffersTheSixSerialSpeedsInOrder) {
+    EXPECT_EQ(kBaudRates, (std::array<std::uint32_t, 6>{4800, 9600, 19200, 38400, 57600, 115200}));
+}
+
+TEST(ConfigChoices, HeadingsAreDeepBlueOnlyOnTheLightTheme) {
+    EXPECT_EQ(accent_colour(Theme::Light), (Rgba8{13, 71, 161, 255}));
+    for (Theme theme : {Theme::Dark, Theme::MediumDark, Theme::Colorful})
+        EXPECT_EQ(accent_colour(theme), (Rgba8{100, 200, 255, 255})) << static_cast<int>(theme);
+}
+
+TEST(ConfigChoices, VirtualPortShowsDisabledWhenBlank) {
+    EXPECT_EQ(virtual_port_closed_text("", "off"), "off");
+    EXPECT_EQ(virtual_port_closed_text("   \t", "off"), "off");
+    EXPECT_EQ(virtual_port_closed_text("/dev/tnt1", "off"), "/dev/tnt1");
+    EXPECT_EQ(virtual_port_closed_text(" COM10;COM12", "off"), " COM10;COM12");
+}
+
+} // namespace
+} // namespace tavirex

@@ -1,0 +1,266 @@
+#include "../view/ui_fixture.h"
+#include "database/database.h"
+#include "database/settings_store.h"
+#include "gui/dialogs/config_panel.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace tavirex {
+namespace {
+
+// The configuration window's content in a working folder of its own: its changes save the settings there.
+class ConfigPanelTest : public testing::UiFixture {
+  protected:
+    void SetUp() override {
+        size = ImVec2(460, 640);
+        UiFixture::SetUp();
+        char pattern[] = "/tmp/tavirex_config_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_);
+        (void)init_database(); // the tables, as at start
+        state.port_name = "/dev/ttyUSB0";
+        state.serial_port_list = {"/dev/ttyUSB0", "/dev/ttyACM1"};
+        state.services.list_serial_ports = [this] { return listed_ports; };
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(folder_);
+        UiFixture::TearDown();
+    }
+    std::function<void(shell::ViewportContext&)> body() {
+        return [this](shell::ViewportContext& ctx) { show_config_viewport(state, ctx); };
+    }
+    ImVec2 idle() { return ImVec2(size.x - 2, size.y - 2); }
+
+    struct Located {
+        ImVec2 at;
+        bool disabled = false; // shown greyed: hovered, but it does not respond
+    };
+    // The first point, scanning the window row by row, over the item `id`; absent when it is not drawn.
+    std::optional<Located> find_item(ImGuiID id) {
+        frame(idle(), false, body());
+        for (float y = 4; y < size.y; y += 6)
+            for (float x = 10; x < size.x; x += 24)
+                if (frame(ImVec2(x, y), false, body()) == id)
+                    return Located{ImVec2(x, y), GImGui->HoveredIdDisabled};
+        return std::nullopt;
+    }
+    // Where the item `id` responds to the pointer; absent when it is not drawn or greyed.
+    std::optional<ImVec2> locate(ImGuiID id) {
+        const auto found = find_item(id);
+        if (!found || found->disabled) return std::nullopt;
+        return found->at;
+    }
+    bool greyed(ImGuiID id) {
+        const auto found = find_item(id);
+        return found && found->disabled;
+    }
+    // An entry of the open drop-down, as the toolkit names it: its place, then its text, in the popup.
+    static ImGuiID entry_id(int index, std::string_view text) {
+        const ImGuiID popup = ImHashStr("##Combo_00");
+        return ImHashStr(text.data(), text.size(), ImHashData(&index, sizeof(int), popup));
+    }
+    // Opens the combo box `combo` and clicks its entry; false when either cannot be found.
+    bool pick(const char* combo, int index, std::string_view text) {
+        const auto box = locate(item_id(combo));
+        if (!box) return false;
+        click(*box, body());
+        const auto entry = find(entry_id(index, text), ImVec2(box->x, box->y), ImVec2(0, 2), 150, body());
+        if (!entry) return false;
+        click(*entry, body());
+        frame(idle(), false, body());
+        return true;
+    }
+    void key(ImGuiKey k) {
+        ImGui::GetIO().AddKeyEvent(k, true);
+        frame(idle(), false, body());
+        ImGui::GetIO().AddKeyEvent(k, false);
+        frame(idle(), false, body());
+    }
+    void type(const char* text) {
+        ImGui::GetIO().AddInputCharactersUTF8(text);
+        frame(idle(), false, body());
+    }
+    // Clicks into the text field `field`, empties it and types `text`, leaving the field focused.
+    bool type_into(const char* field, const char* text) {
+        const auto at = locate(item_id(field));
+        if (!at) return false;
+        click(*at, body());
+        key(ImGuiKey_End);
+        for (int i = 0; i < 16; ++i)
+            key(ImGuiKey_Backspace);
+        type(text);
+        return true;
+    }
+    static std::string saved(const std::string& key) {
+        const SettingsMap settings = load_settings();
+        const auto it = settings.find(key);
+        return it == settings.end() ? std::string() : it->second;
+    }
+    bool painted(Rgba8 c) {
+        const ImU32 colour = IM_COL32(c.r, c.g, c.b, 255);
+        for (const ImDrawVert& v : ImGui::FindWindowByName("host")->DrawList->VtxBuffer)
+            if (v.col == colour) return true;
+        return false;
+    }
+
+    std::vector<std::string> listed_ports;
+    std::filesystem::path folder_;
+    std::filesystem::path previous_;
+};
+
+TEST_F(ConfigPanelTest, ChoosingAModelSetsItsSpeedAndSaves) {
+    ASSERT_TRUE(pick("##radio_model", 3, "Icom IC-7100"));
+    EXPECT_EQ(state.selected_radio, RadioModel::Ic7100);
+    EXPECT_EQ(state.baud_rate, 19200u);
+    EXPECT_EQ(saved("selected_radio"), "IC-7100");
+    EXPECT_EQ(saved("baud_rate"), "19200");
+
+    ASSERT_TRUE(pick("##radio_model", 4, "Icom IC-7610"));
+    EXPECT_EQ(state.baud_rate, 115200u);
+    EXPECT_EQ(saved("selected_radio"), "IC-7610");
+}
+
+TEST_F(ConfigPanelTest, ChoosingTheSelectedModelAgainChangesAndSavesNothing) {
+    state.baud_rate = 14400; // a stored speed that is none of the six
+    ASSERT_TRUE(pick("##radio_model", 0, "Icom IC-7300"));
+    EXPECT_EQ(state.baud_rate, 14400u);
+    EXPECT_TRUE(load_settings().empty());
+}
+
+TEST_F(ConfigPanelTest, SpeedAndModeChoicesSave) {
+    ASSERT_TRUE(pick("##baud_rate", 1, "9600"));
+    EXPECT_EQ(state.baud_rate, 9600u);
+    EXPECT_EQ(saved("baud_rate"), "9600");
+    ASSERT_TRUE(pick("##connection_mode", 1, "Serveur Réseau (Hôte)"));
+    EXPECT_EQ(state.connection_mode, ConnectionMode::Server);
+    EXPECT_EQ(saved("connection_mode"), "Server");
+}
+
+TEST_F(ConfigPanelTest, PicksAListedPortAndRefreshKeepsTheChoice) {
+    ASSERT_TRUE(pick("##serial_port", 1, "/dev/ttyACM1"));
+    EXPECT_EQ(state.port_name, "/dev/ttyACM1");
+    EXPECT_EQ(saved("port_name"), "/dev/ttyACM1");
+
+    listed_ports = {"/dev/ttyUSB3"};
+    const auto refresh = locate(item_id("btn_refresh##refresh_ports"));
+    ASSERT_TRUE(refresh);
+    click(*refresh, body());
+    EXPECT_EQ(state.serial_port_list, listed_ports);
+    EXPECT_EQ(state.port_name, "/dev/ttyACM1");
+}
+
+TEST_F(ConfigPanelTest, NoListedPortOffersNoEntry) {
+    state.serial_port_list.clear();
+    const auto box = locate(item_id("##serial_port"));
+    ASSERT_TRUE(box);
+    click(*box, body());
+    // The only line of the drop-down is a text: nothing in it responds, and the port stays.
+    for (float y = box->y + 4; y < box->y + 40; y += 2)
+        EXPECT_EQ(frame(ImVec2(box->x, y), false, body()), 0u);
+    EXPECT_EQ(state.port_name, "/dev/ttyUSB0");
+}
+
+TEST_F(ConfigPanelTest, TypedPortFollowsKeysAndSavesOnFocusLoss) {
+    ASSERT_TRUE(type_into("##manual_port", "/dev/ttyS7"));
+    EXPECT_EQ(state.port_name, "/dev/ttyS7");
+    EXPECT_TRUE(load_settings().empty()); // not before the field lets the focus go
+    key(ImGuiKey_Enter);
+    EXPECT_EQ(saved("port_name"), "/dev/ttyS7");
+}
+
+TEST_F(ConfigPanelTest, TcpPortKeepsOnlyValidTexts) {
+    state.connection_mode = ConnectionMode::Server;
+    ASSERT_TRUE(type_into("##tcp_port", "+00080"));
+    EXPECT_EQ(state.network_server_port, 50005); // stored only on focus loss
+    key(ImGuiKey_Enter);
+    EXPECT_EQ(state.network_server_port, 80);
+    EXPECT_EQ(saved("network_server_port"), "80");
+
+    for (const char* bad : {"65536", "-1", " 5", ""}) {
+        ASSERT_TRUE(type_into("##tcp_port", bad));
+        key(ImGuiKey_Enter);
+        EXPECT_EQ(state.network_server_port, 80) << bad;
+    }
+    EXPECT_EQ(saved("network_server_port"), "80");
+    // Left alone, the field shows the stored port again: that is the text it starts from when clicked.
+    const auto at = locate(item_id("##tcp_port"));
+    ASSERT_TRUE(at);
+    click(*at, body());
+    const ImGuiInputTextState* field = ImGui::GetInputTextState(item_id("##tcp_port"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_STREQ(field->InitialTextA.Data, "80");
+}
+
+TEST_F(ConfigPanelTest, NetworkRowsFollowTheMode) {
+    const ImGuiID ip = item_id("##server_ip");
+    const ImGuiID port = item_id("##tcp_port");
+    const ImGuiID model = item_id("##radio_model");
+    EXPECT_FALSE(locate(port));
+    EXPECT_TRUE(locate(model));
+    state.connection_mode = ConnectionMode::Server;
+    EXPECT_TRUE(locate(port));
+    EXPECT_FALSE(locate(ip));
+    EXPECT_TRUE(locate(model));
+    state.connection_mode = ConnectionMode::Client;
+    state.baud_rate = 57600;
+    EXPECT_TRUE(locate(port));
+    EXPECT_TRUE(locate(ip));
+    EXPECT_TRUE(greyed(model)); // the radio is the server's
+    EXPECT_TRUE(greyed(item_id("##serial_port")));
+    EXPECT_TRUE(greyed(item_id("##manual_port")));
+    EXPECT_TRUE(greyed(item_id("##baud_rate")));
+    EXPECT_FALSE(greyed(ip));
+    EXPECT_EQ(state.baud_rate, 57600u);
+    EXPECT_EQ(state.selected_radio, RadioModel::Ic7300);
+}
+
+TEST_F(ConfigPanelTest, ServerAddressIsTypedInPlace) {
+    state.connection_mode = ConnectionMode::Client;
+    ASSERT_TRUE(type_into("##server_ip", "192.168.1.20"));
+    EXPECT_EQ(state.network_client_ip, "192.168.1.20");
+    key(ImGuiKey_Tab);
+    EXPECT_EQ(saved("network_client_ip"), "192.168.1.20");
+}
+
+TEST_F(ConfigPanelTest, VirtualPortChoiceReplacesTheWholeText) {
+    state.proxy_port_name = "/dev/tnt1;/dev/tnt3";
+    ASSERT_TRUE(pick("##virtual_com_port", 2, "/dev/ttyACM1"));
+    EXPECT_EQ(state.proxy_port_name, "/dev/ttyACM1");
+    EXPECT_EQ(saved("proxy_port_name"), "/dev/ttyACM1");
+    ASSERT_TRUE(pick("##virtual_com_port", 0, "lbl_disabled"));
+    EXPECT_EQ(state.proxy_port_name, "");
+    EXPECT_EQ(saved("proxy_port_name"), "");
+}
+
+TEST_F(ConfigPanelTest, ALinkLocksTheFormUntilDisconnected) {
+    link_up();
+    for (const char* id :
+         {"##connection_mode", "##radio_model", "##virtual_com_port", "##manual_virtual_port"})
+        EXPECT_TRUE(greyed(item_id(id))) << id;
+    const auto button = locate(item_id(" 🔌 btn_disconnect ##disconnect"));
+    ASSERT_TRUE(button);
+    click(*button, body());
+    EXPECT_FALSE(state.connected);
+    EXPECT_FALSE(state.command_sender);
+    EXPECT_TRUE(locate(item_id("##connection_mode")));
+    EXPECT_FALSE(find_item(item_id(" 🔌 btn_disconnect ##disconnect")));
+}
+
+TEST_F(ConfigPanelTest, HeadingsTakeTheThemeAccent) {
+    state.connection_mode = ConnectionMode::Server;
+    frame(idle(), false, body());
+    frame(idle(), false, body());
+    EXPECT_TRUE(painted(Rgba8{100, 200, 255, 255}));
+    EXPECT_FALSE(painted(Rgba8{13, 71, 161, 255}));
+    state.selected_theme = Theme::Light;
+    frame(idle(), false, body());
+    EXPECT_TRUE(painted(Rgba8{13, 71, 161, 255}));
+    EXPECT_FALSE(painted(Rgba8{100, 200, 255, 255}));
+}
+
+} // namespace
+} // namespace tavirex
