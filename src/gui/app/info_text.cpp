@@ -3,7 +3,6 @@
 #include "platform/utf8.h"
 
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -29,12 +28,19 @@ const std::string kBuiltIn =
 
 std::optional<std::string> read_small_file(const std::filesystem::path& file) {
     std::error_code error;
+    // Only a regular file: a device or a pipe would never end or block the frame.
+    if (!std::filesystem::is_regular_file(file, error) || error) return std::nullopt;
     const auto size = std::filesystem::file_size(file, error);
     if (error || size > kMaxInfoTextBytes) return std::nullopt;
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The read is bounded by the size seen above: a file that grew meanwhile is being written, not read.
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad()) return std::nullopt;
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (got > size) return std::nullopt;
+    text.resize(got);
     return text;
 }
 
@@ -44,8 +50,14 @@ std::string_view built_in_info_text() {
     return kBuiltIn;
 }
 
+std::optional<std::string> read_info_text(const std::filesystem::path& file) {
+    auto text = read_small_file(file);
+    if (!text || !is_valid_utf8(*text)) return std::nullopt;
+    return text;
+}
+
 std::string load_info_text(const std::filesystem::path& file) {
-    if (auto text = read_small_file(file); text && is_valid_utf8(*text)) return std::move(*text);
+    if (auto text = read_info_text(file)) return std::move(*text);
     std::error_code error;
     if (!std::filesystem::exists(file, error) && !error) {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -2,7 +2,9 @@
 // The help text of the info window: "info.txt" in the working folder, with a built-in text when the file
 // cannot be read as UTF-8.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,10 @@ inline constexpr const char* kInfoTextFile = "info.txt";
 inline constexpr std::uintmax_t kMaxInfoTextBytes = 4 * 1024 * 1024;
 
 std::string_view built_in_info_text();
+
+// The whole file as UTF-8 text; absent when it is missing, not a regular file, unreadable, larger than
+// kMaxInfoTextBytes or not valid UTF-8. Never writes.
+std::optional<std::string> read_info_text(const std::filesystem::path& file);
 
 // The file's text; the built-in text when it cannot be read, is too large or is not UTF-8. The built-in text
 // is written to the file only when no file exists, so a user's file is never overwritten. Write errors are

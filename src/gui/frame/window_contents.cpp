@@ -1,6 +1,9 @@
 #include "gui/frame/window_contents.h"
 
 #include "gui/dialogs/config_panel.h"
+#include "gui/dialogs/info_panel.h"
+#include "gui/scope/scope_window.h"
+#include "gui/view/bands_window.h"
 #include "gui/view/clock_window.h"
 #include "gui/view/gains_window.h"
 #include "gui/view/mid_window.h"
@@ -25,11 +28,20 @@ void draw_window_content(FrameWindow window, AppState& state, shell::ViewportCon
     case FrameWindow::Mid:
         show_mid_viewport(state, ctx);
         break;
+    case FrameWindow::Right:
+        show_right_viewport(state, ctx);
+        break;
+    case FrameWindow::Scope:
+        show_scope_viewport(state, ctx);
+        break;
     case FrameWindow::Clock:
         show_clock_viewport(state, ctx);
         break;
     case FrameWindow::Menu:
         show_menu_viewport(state, ctx);
+        break;
+    case FrameWindow::Wiki:
+        show_wiki_viewport(state, ctx);
         break;
     default:
         break;

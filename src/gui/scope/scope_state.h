@@ -44,6 +44,10 @@ struct ScopeState {
     bool waterfall_dirty = true;
     std::uint8_t scope_waterfall_palette = 0;
     std::optional<float> scope_cursor; // pointer position over the spectrum, for the scope window
+    // Change counters the texture upload reads: a new generation means the whole picture changed (recoloured,
+    // resized), scrolled lines count the rows that came in on top since.
+    std::uint64_t picture_generation = 0;
+    std::uint64_t scrolled_lines = 0;
 
     // Colours of the current palette, threshold and contrast, rebuilt when one of them changes.
     WaterfallColorTable color_cache = make_color_table(0, 25.0f, 1.0f);

@@ -29,6 +29,7 @@ void reset_waterfall_picture(ScopeState& scope) {
     const std::size_t width = scope.scope_waterfall_width;
     scope.waterfall_pixels.assign(width * scope.scope_waterfall_height, kOpaqueBlack);
     scope.spectrum_line.assign(width, 0);
+    ++scope.picture_generation;
 }
 
 void render_waterfall(ScopeState& scope) {
@@ -46,6 +47,7 @@ void render_waterfall(ScopeState& scope) {
             std::fill_n(row, width, kOpaqueBlack);
         }
     }
+    ++scope.picture_generation;
     scope.waterfall_dirty = true;
 }
 
@@ -90,6 +92,7 @@ bool add_scope_line(ScopeState& scope, std::span<const std::uint8_t> line) {
         scope.scope_waterfall_width = width;
         scope.waterfall_pixels.assign(width * scope.scope_waterfall_height, kOpaqueBlack);
         scope.waterfall_history.clear();
+        ++scope.picture_generation;
     } else if (scope.waterfall_pixels.size() != width * scope.scope_waterfall_height) {
         // The row count changed elsewhere: rebuild the picture from the kept lines before scrolling it.
         render_waterfall(scope);
@@ -98,6 +101,7 @@ bool add_scope_line(ScopeState& scope, std::span<const std::uint8_t> line) {
     if (scope.scope_waterfall_height > 0) {
         keep_in_history(scope, line);
         scroll_and_paint(scope, line);
+        ++scope.scrolled_lines;
     }
     scope.waterfall_dirty = true;
     return true;

@@ -96,9 +96,8 @@ class FakeShell final : public shell::Shell {
     const shell::FontRegistry& fonts() const override { return baked().fonts; }
     const ImGuiStyle& style() const override { return style_; }
     void set_style(const ImGuiStyle& style) override { style_ = style; }
-    shell::GlTexture make_texture(int, int, std::span<const std::uint8_t>) override {
-        throw std::logic_error("no textures without a display");
-    }
+    // No GL here: an empty texture, which the scope window treats as not made yet (it draws no waterfall).
+    shell::GlTexture make_texture(int, int, std::span<const std::uint8_t>) override { return {}; }
     bool viewports_available() const override { return true; }
     void quit() override { quit_ = true; }
     shell::ShellStats stats() const override { return {}; }
