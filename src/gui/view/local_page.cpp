@@ -1,7 +1,7 @@
 #include "gui/view/local_page.h"
 
+#include "platform/background_task.h"
 #include "platform/process_launch.h"
-#include "platform/thread.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -32,13 +32,12 @@ Status open_local_page_now(std::string_view file_name, const UrlOpener& open) {
 
 void open_local_page(std::string_view file_name, Console& console) {
     const std::string name(file_name);
-    const auto report = [&console, name](const Status& opened) {
-        if (!opened) console.err(fmt::format("⚠️ Guide {} non ouvert : {}\n", name, opened.error()));
-    };
-    const Status started = start_detached_thread("open guide", [name, report] {
-        report(open_local_page_now(name, [](std::string_view url) { return open_url(url); }));
-    });
-    report(started);
+    run_in_background(
+        "open guide",
+        [name] { return open_local_page_now(name, [](std::string_view url) { return open_url(url); }); },
+        [&console, name](const Status& opened) {
+            if (!opened) console.err(fmt::format("⚠️ Guide {} non ouvert : {}\n", name, opened.error()));
+        });
 }
 
 } // namespace tavirex

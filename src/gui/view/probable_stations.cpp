@@ -4,9 +4,9 @@
 #include "gui/app/tuning.h"
 #include "gui/view/list_rows.h"
 #include "gui/view/station_texts.h"
+#include "platform/background_task.h"
 #include "platform/console.h"
 #include "platform/process_launch.h"
-#include "platform/thread.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -136,11 +136,11 @@ void show_probable_stations(AppState& state, const shell::FontRegistry& fonts,
 }
 
 void open_url_in_background(const std::string& url) {
-    const Status started = start_detached_thread("open-url", [url] {
-        if (const Status opened = open_url(url); !opened)
-            StdConsole::instance().err(fmt::format("{}\n", opened.error()));
-    });
-    if (!started) StdConsole::instance().err(fmt::format("{}\n", started.error()));
+    run_in_background(
+        "open-url", [url] { return open_url(url); },
+        [](const Status& opened) {
+            if (!opened) StdConsole::instance().err(fmt::format("{}\n", opened.error()));
+        });
 }
 
 } // namespace tavirex
