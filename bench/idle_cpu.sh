@@ -45,9 +45,7 @@ shift
 work="$(mktemp -d "${TMPDIR:-/tmp}/idle-cpu.XXXXXX")"
 pids=()
 cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    shell_stop_started
     rm -rf "$work"
 }
 trap cleanup EXIT

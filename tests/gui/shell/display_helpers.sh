@@ -1,6 +1,13 @@
 # Sourced by the display tests and benchmarks: a display to run on, and probes of windows, pixels and CPU.
 # The caller keeps an array `pids` of processes to stop on exit.
 
+# shell_stop_started: stops every process the caller recorded in `pids` and waits for each to end.
+shell_stop_started() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+}
+
 # shell_wait_for SECONDS COMMAND...: polls COMMAND until it succeeds; fails after SECONDS.
 shell_wait_for() {
     local tries=$(($1 * 10))

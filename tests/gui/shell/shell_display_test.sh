@@ -23,9 +23,7 @@ echo "ok: without a display: $no_display"
 work="$(mktemp -d "${TMPDIR:-/tmp}/shell-display.XXXXXX")"
 pids=()
 cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    shell_stop_started
     rm -rf "$work"
 }
 trap cleanup EXIT
