@@ -2,10 +2,10 @@
 // A fresh temporary working folder for one test: the store opens "memories.db" relative to it.
 
 #include "database/database.h"
+#include "support/temp_working_folder.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,17 +13,8 @@ namespace tavirex::testing {
 
 class WorkingFolderTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavirex-store-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        std::filesystem::current_path(folder_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
-    }
+    void SetUp() override { folder_.emplace(); }
+    void TearDown() override { folder_.reset(); }
 
     // Runs SQL on a connection of its own, failing the test on an error.
     static void sql(std::string_view statements) {
@@ -45,10 +36,8 @@ class WorkingFolderTest : public ::testing::Test {
         return statement->column_text(0).value_or("<not text>");
     }
 
-    std::filesystem::path folder_;
-
   private:
-    std::filesystem::path previous_;
+    std::optional<test_support::TempWorkingFolder> folder_;
 };
 
 } // namespace tavirex::testing

@@ -2,8 +2,10 @@
 #include "database/database.h"
 #include "database/settings_store.h"
 #include "gui/dialogs/config_panel.h"
+#include "support/temp_working_folder.h"
 
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 namespace tavirex {
@@ -15,19 +17,14 @@ class ConfigPanelTest : public testing::UiFixture {
     void SetUp() override {
         size = ImVec2(460, 640);
         UiFixture::SetUp();
-        char pattern[] = "/tmp/tavirex_config_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder_);
+        folder_.emplace();
         (void)init_database(); // the tables, as at start
         state.port_name = "/dev/ttyUSB0";
         state.serial_port_list = {"/dev/ttyUSB0", "/dev/ttyACM1"};
         state.services.list_serial_ports = [this] { return listed_ports; };
     }
     void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
+        folder_.reset();
         UiFixture::TearDown();
     }
     std::function<void(shell::ViewportContext&)> body() {
@@ -108,8 +105,7 @@ class ConfigPanelTest : public testing::UiFixture {
     }
 
     std::vector<std::string> listed_ports;
-    std::filesystem::path folder_;
-    std::filesystem::path previous_;
+    std::optional<test_support::TempWorkingFolder> folder_;
 };
 
 TEST_F(ConfigPanelTest, ChoosingAModelSetsItsSpeedAndSaves) {

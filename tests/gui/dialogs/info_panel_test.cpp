@@ -1,9 +1,11 @@
 #include "../view/ui_fixture.h"
 #include "gui/app/info_text.h"
 #include "gui/dialogs/info_panel.h"
+#include "support/temp_working_folder.h"
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 namespace tavirex {
@@ -15,16 +17,11 @@ class InfoPanelTest : public testing::UiFixture {
     void SetUp() override {
         size = ImVec2(500, 600);
         UiFixture::SetUp();
-        char pattern[] = "/tmp/tavirex_info_panel_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder_);
+        folder_.emplace();
         state.info_text = std::string(built_in_info_text());
     }
     void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
+        folder_.reset();
         UiFixture::TearDown();
     }
     std::function<void(shell::ViewportContext&)> body() {
@@ -57,8 +54,7 @@ class InfoPanelTest : public testing::UiFixture {
         return false;
     }
 
-    std::filesystem::path folder_;
-    std::filesystem::path previous_;
+    std::optional<test_support::TempWorkingFolder> folder_;
 };
 
 TEST_F(InfoPanelTest, TheButtonReadsTheEditedFileAndNothingElseDoes) {

@@ -1,9 +1,11 @@
 #include "gui/app/info_text.h"
 #include "gui/dialogs/info_reload.h"
+#include "support/temp_working_folder.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,25 +15,15 @@ namespace {
 // The reload reads "info.txt" of the working folder: each test runs in a folder of its own.
 class InfoReloadTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tavirex_info_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
-    }
+    void SetUp() override { folder_.emplace(); }
+    void TearDown() override { folder_.reset(); }
     static void write(const std::string& bytes) {
         std::ofstream out(kInfoTextFile, std::ios::binary | std::ios::trunc);
         out << bytes;
     }
     static bool reload(std::string& text) { return reload_info_text(text, kInfoTextFile); }
 
-    std::filesystem::path folder_;
-    std::filesystem::path previous_;
+    std::optional<test_support::TempWorkingFolder> folder_;
 };
 
 TEST_F(InfoReloadTest, ReadsTheEditedFileOnlyWhenAsked) {

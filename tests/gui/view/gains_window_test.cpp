@@ -2,10 +2,12 @@
 #include "database/settings_store.h"
 #include "gui/view/gain_sliders.h"
 #include "gui/view/gains_window.h"
+#include "support/temp_working_folder.h"
 #include "ui_fixture.h"
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 namespace tavirex {
@@ -19,16 +21,11 @@ class GainsWindowTest : public testing::UiFixture {
     void SetUp() override {
         size = ImVec2(320, 540);
         UiFixture::SetUp();
-        char pattern[] = "/tmp/tavirex_gains_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder_);
+        folder_.emplace();
         (void)init_database(); // the tables, as at start
     }
     void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
+        folder_.reset();
         UiFixture::TearDown();
     }
     std::function<void(shell::ViewportContext&)> body() {
@@ -71,8 +68,7 @@ class GainsWindowTest : public testing::UiFixture {
         return it == settings.end() ? std::string() : it->second;
     }
 
-    std::filesystem::path folder_;
-    std::filesystem::path previous_;
+    std::optional<test_support::TempWorkingFolder> folder_;
 };
 
 TEST_F(GainsWindowTest, EachSliderSendsItsOwnLevelCommand) {

@@ -1,7 +1,9 @@
 #include "gui/view/main_bar.h"
+#include "support/temp_working_folder.h"
 #include "ui_fixture.h"
 
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 namespace tavirex {
@@ -15,15 +17,10 @@ class MainBarTest : public testing::UiFixture {
     void SetUp() override {
         size = ImVec2(900, 45);
         UiFixture::SetUp();
-        char pattern[] = "/tmp/tavirex_main_bar_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder_);
+        folder_.emplace();
     }
     void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
+        folder_.reset();
         UiFixture::TearDown();
     }
     std::function<void(shell::ViewportContext&)> body() {
@@ -42,8 +39,7 @@ class MainBarTest : public testing::UiFixture {
         return out;
     }
 
-    std::filesystem::path folder_;
-    std::filesystem::path previous_;
+    std::optional<test_support::TempWorkingFolder> folder_;
 };
 
 TEST_F(MainBarTest, ConnectThenDisconnect) {

@@ -9,23 +9,6 @@
 
 namespace tavirex::testing_support {
 
-TempWorkingFolder::TempWorkingFolder() : previous_(std::filesystem::current_path()) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "tavirex-app-" + std::to_string(::getpid());
-    if (info) name += std::string("-") + info->test_suite_name() + "-" + info->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    path_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-    std::filesystem::current_path(path_);
-}
-
-TempWorkingFolder::~TempWorkingFolder() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-    std::filesystem::remove_all(path_, ignored);
-}
-
 bool RecordingRepaint::repainted(std::string_view id) const {
     return std::find(windows.begin(), windows.end(), id) != windows.end();
 }

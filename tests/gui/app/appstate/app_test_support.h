@@ -7,6 +7,7 @@
 #include "gui/app/app_state.h"
 #include "platform/clock.h"
 #include "platform/repaint.h"
+#include "support/temp_working_folder.h"
 
 #include <filesystem>
 #include <memory>
@@ -17,18 +18,7 @@
 namespace tavirex::testing_support {
 
 // Creates a fresh folder, makes it the working folder, and on destruction goes back and removes it.
-class TempWorkingFolder {
-  public:
-    TempWorkingFolder();
-    ~TempWorkingFolder();
-    TempWorkingFolder(const TempWorkingFolder&) = delete;
-    TempWorkingFolder& operator=(const TempWorkingFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path previous_;
-    std::filesystem::path path_;
-};
+using test_support::TempWorkingFolder;
 
 struct RecordingRepaint final : RepaintHandle {
     int now_requests = 0;
