@@ -14,6 +14,9 @@ namespace tavirex {
 
 inline constexpr float kListRowHeight = 24;
 inline constexpr float kListRowRounding = 4;
+// The frequency and name texts of a row, the same in every list.
+inline constexpr Rgba8 kListFrequencyColour{240, 240, 240, 255};
+inline constexpr Rgba8 kListNameColour{180, 180, 180, 255};
 
 struct ListRow {
     ImVec2 min;

@@ -18,8 +18,6 @@ using shell::kDefaultFontSize;
 
 constexpr Rgba8 kCategoryColour{255, 200, 100, 255};
 constexpr Rgba8 kModeColour{96, 96, 96, 255};
-constexpr Rgba8 kFrequencyColour{240, 240, 240, 255};
-constexpr Rgba8 kNameColour{180, 180, 180, 255};
 constexpr Rgba8 kLitFill{14, 50, 16, 40};
 constexpr Rgba8 kHoverFill{61, 61, 61, 12};
 constexpr float kSearchFieldWidth = 120;
@@ -36,8 +34,8 @@ bool memory_row(const shell::FontRegistry& fonts, const MemoryEntry& memory, int
     const std::string mhz = mhz_text(memory.frequency);
     row_texts(fonts, row,
               {{TextStyle{FontRole::Proportional, 10, kModeColour}, mode},
-               {TextStyle{FontRole::Strong, kDefaultFontSize, kFrequencyColour}, mhz},
-               {TextStyle{FontRole::Proportional, kDefaultFontSize, kNameColour}, memory.name}});
+               {TextStyle{FontRole::Strong, kDefaultFontSize, kListFrequencyColour}, mhz},
+               {TextStyle{FontRole::Proportional, kDefaultFontSize, kListNameColour}, memory.name}});
     return row.clicked;
 }
 
@@ -90,8 +88,8 @@ void show_eibi_tab(AppState& state, const shell::FontRegistry& fonts) {
         hover_highlight(row, kHoverFill);
         const std::string mhz = mhz_text(entry.frequency);
         row_texts(fonts, row,
-                  {{TextStyle{FontRole::Strong, kDefaultFontSize, kFrequencyColour}, mhz},
-                   {TextStyle{FontRole::Proportional, 11, kNameColour}, entry.station}});
+                  {{TextStyle{FontRole::Strong, kDefaultFontSize, kListFrequencyColour}, mhz},
+                   {TextStyle{FontRole::Proportional, 11, kListNameColour}, entry.station}});
         if (row.clicked) clicked = entry.frequency;
     }
     if (clicked) set_frequency_and_mode(state, *clicked, RadioMode::Am);

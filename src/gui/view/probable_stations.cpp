@@ -23,8 +23,6 @@ using shell::kDefaultFontSize;
 constexpr Rgba8 kHeaderColour{100, 200, 255, 255};
 constexpr Rgba8 kNothingColour{160, 160, 160, 255};
 constexpr Rgba8 kMemTagColour{100, 200, 255, 255};
-constexpr Rgba8 kFrequencyColour{240, 240, 240, 255};
-constexpr Rgba8 kMemNameColour{180, 180, 180, 255};
 constexpr Rgba8 kLampOn{0, 255, 0, 255};
 constexpr Rgba8 kLampOff{160, 160, 160, 255};
 constexpr Rgba8 kHoursColour{255, 255, 0, 255};
@@ -72,8 +70,8 @@ bool memory_row(const StationsUi& ui, const MemoryEntry& memory, int id) {
     const std::string mhz = mhz_text(memory.frequency);
     row_texts(ui.fonts, row,
               {{TextStyle{FontRole::Strong, 10, kMemTagColour}, "★ MEM"},
-               {TextStyle{FontRole::Strong, kDefaultFontSize, kFrequencyColour}, mhz},
-               {TextStyle{FontRole::Strong, 11, kMemNameColour}, memory.name}});
+               {TextStyle{FontRole::Strong, kDefaultFontSize, kListFrequencyColour}, mhz},
+               {TextStyle{FontRole::Strong, 11, kListNameColour}, memory.name}});
     web_search_button(ui, row, id, memory.name, memory.frequency);
     return row.clicked;
 }
