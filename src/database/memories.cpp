@@ -3,6 +3,20 @@
 #include "database/database.h"
 
 namespace tavirex {
+namespace {
+
+// Reads rows until the end, or until a step error, which `complete` then holds.
+std::vector<MemoryEntry> read_memory_rows(Statement& query, Status& complete) {
+    std::vector<MemoryEntry> memories;
+    while (true) {
+        auto outcome = query.step();
+        if (!outcome) complete = make_error(outcome.error());
+        if (!outcome || *outcome == StepOutcome::Done) return memories;
+        if (auto entry = map_memory_row(query)) memories.push_back(std::move(*entry));
+    }
+}
+
+} // namespace
 
 RadioMode memory_mode_from_text(std::string_view text) {
     return radio_mode_from_settings_text(text).value_or(RadioMode::Am);
@@ -29,16 +43,22 @@ std::optional<MemoryEntry> map_memory_row(const Statement& row) {
 }
 
 std::vector<MemoryEntry> load_memories() {
-    std::vector<MemoryEntry> memories;
     auto connection = open_database();
-    if (!connection) return memories;
+    if (!connection) return {};
     auto query = connection->prepare(kSelectMemoriesSql);
-    if (!query) return memories;
-    while (true) {
-        auto outcome = query->step();
-        if (!outcome || *outcome == StepOutcome::Done) break; // a step error ends the list where it stands
-        if (auto entry = map_memory_row(*query)) memories.push_back(std::move(*entry));
-    }
+    if (!query) return {};
+    Status ignored;
+    return read_memory_rows(*query, ignored); // a step error ends the list where it stands
+}
+
+Result<std::vector<MemoryEntry>> read_memory_table() {
+    auto connection = open_database();
+    if (!connection) return make_error(connection.error());
+    auto query = connection->prepare(kSelectMemoriesSql);
+    if (!query) return make_error(query.error());
+    Status complete;
+    auto memories = read_memory_rows(*query, complete);
+    if (!complete) return make_error(complete.error());
     return memories;
 }
 

@@ -46,6 +46,8 @@ inline constexpr std::string_view kInsertMemorySql =
 
 // Every readable memory, by category (byte order) then frequency; empty when the database cannot be read.
 std::vector<MemoryEntry> load_memories();
+// The same list, but a database that cannot be opened or read to its end is an error.
+Result<std::vector<MemoryEntry>> read_memory_table();
 
 // One row of `kSelectMemoriesSql`, or none when its id, texts, frequency or mode cannot be read.
 // Unreadable receiver columns fall back to DATA off, filter 1, preamplifier off.

@@ -7,11 +7,9 @@ namespace tavirex {
 namespace {
 
 constexpr std::string_view kReadSql = "SELECT key, value FROM settings";
-constexpr std::string_view kUpsertSql = "INSERT INTO settings (key, value) VALUES (?1, ?2) "
-                                        "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
 Status write_pairs(Connection& connection, std::span<const SettingPair> pairs) {
-    auto upsert = connection.prepare(kUpsertSql);
+    auto upsert = connection.prepare(kUpsertSettingSql);
     if (!upsert) return make_error(upsert.error());
     for (const auto& [key, value] : pairs) {
         if (auto bound = upsert->bind_text(1, key); !bound) return bound;
@@ -22,21 +20,39 @@ Status write_pairs(Connection& connection, std::span<const SettingPair> pairs) {
     return {};
 }
 
+// Reads rows until the end, or until a step error, which `complete` then holds.
+SettingsMap read_rows(Statement& query, Status& complete) {
+    SettingsMap settings;
+    while (true) {
+        auto outcome = query.step();
+        if (!outcome) complete = make_error(outcome.error());
+        if (!outcome || *outcome == StepOutcome::Done) return settings;
+        auto key = query.column_text(0);
+        auto value = query.column_text(1);
+        if (key && value) settings.insert_or_assign(std::move(*key), std::move(*value));
+    }
+}
+
 } // namespace
 
 SettingsMap load_settings() {
-    SettingsMap settings;
     auto connection = open_database();
-    if (!connection) return settings;
+    if (!connection) return {};
     auto query = connection->prepare(kReadSql);
-    if (!query) return settings;
-    while (true) {
-        auto outcome = query->step();
-        if (!outcome || *outcome == StepOutcome::Done) return settings; // a step error keeps what was read
-        auto key = query->column_text(0);
-        auto value = query->column_text(1);
-        if (key && value) settings.insert_or_assign(std::move(*key), std::move(*value));
-    }
+    if (!query) return {};
+    Status ignored;
+    return read_rows(*query, ignored); // a step error keeps what was read
+}
+
+Result<SettingsMap> read_settings_table() {
+    auto connection = open_database();
+    if (!connection) return make_error(connection.error());
+    auto query = connection->prepare(kReadSql);
+    if (!query) return make_error(query.error());
+    Status complete;
+    SettingsMap settings = read_rows(*query, complete);
+    if (!complete) return make_error(complete.error());
+    return settings;
 }
 
 Status save_settings(std::span<const SettingPair> pairs) {

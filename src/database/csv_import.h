@@ -1,0 +1,29 @@
+#pragma once
+// Storing the records of a CSV backup into a table, all or nothing.
+
+#include "database/csv_record.h"
+#include "database/sqlite_statement.h"
+#include "platform/result.h"
+
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+namespace tavirex {
+
+// Binds one record's values to the INSERT; false leaves the record out (too few fields, or a value the
+// engine cannot hold). An error ends the import.
+using CsvRecordBinder = std::function<Result<bool>(Statement& insert, const CsvRecord& record)>;
+
+// True when every binding succeeded, else the first error: the usual end of a binder.
+Result<bool> bind_all(std::initializer_list<Status> bindings);
+
+// In one transaction on a connection of its own: `clear_sql` (when given), then the INSERT for every record
+// the binder takes. Returns the number of rows stored; on any failed statement everything is rolled back and
+// the table stays as it was.
+Result<std::size_t> store_csv_records(std::string_view clear_sql, std::string_view insert_sql,
+                                      std::span<const CsvRecord> records, const CsvRecordBinder& bind);
+
+} // namespace tavirex
