@@ -160,6 +160,7 @@ void CivSimulator::run() {
         std::vector<CivFrame> due;
         {
             std::lock_guard lock(mutex_);
+            turn_knob_when_due(SteadyClock::now());
             due = radio_.tick(SteadyClock::now());
             due.insert(due.end(), std::make_move_iterator(outbox_.begin()),
                        std::make_move_iterator(outbox_.end()));
@@ -242,6 +243,30 @@ void CivSimulator::queue_report(CivFrame frame) {
 void CivSimulator::turn_knob(std::int64_t step_hz) {
     std::lock_guard lock(mutex_);
     queue_report(radio_.turn_knob(step_hz));
+}
+
+void CivSimulator::start_knob_turn(std::size_t steps, std::int64_t step_hz, double steps_per_second) {
+    std::lock_guard lock(mutex_);
+    const auto interval = std::chrono::duration<double>(1.0 / std::max(steps_per_second, 0.001));
+    knob_turn_ = KnobTurn{steps, step_hz, std::chrono::duration_cast<Duration>(interval), SteadyClock::now()};
+}
+
+bool CivSimulator::knob_turning() const {
+    std::lock_guard lock(mutex_);
+    return knob_turn_.steps_left > 0;
+}
+
+void CivSimulator::turn_knob_when_due(Instant now) {
+    while (knob_turn_.steps_left > 0 && now >= knob_turn_.next) {
+        queue_report(radio_.turn_knob(knob_turn_.step_hz));
+        --knob_turn_.steps_left;
+        knob_turn_.next += knob_turn_.interval;
+    }
+}
+
+void CivSimulator::send_unsolicited(CivFrame frame) {
+    std::lock_guard lock(mutex_);
+    outbox_.push_back(std::move(frame));
 }
 
 void CivSimulator::set_panel_mode(std::uint8_t mode, std::uint8_t filter) {

@@ -68,6 +68,12 @@ class CivSimulator {
 
     // The front panel (reports go out as transceive frames).
     void turn_knob(std::int64_t step_hz);
+    // Turns the knob `steps` times by `step_hz`, `steps_per_second` steps a second, each step reported as it
+    // happens (a turn already running is replaced).
+    void start_knob_turn(std::size_t steps, std::int64_t step_hz, double steps_per_second);
+    bool knob_turning() const;
+    // Sends a frame of the caller's making, as if the radio had sent it on its own.
+    void send_unsolicited(CivFrame frame);
     void set_panel_mode(std::uint8_t mode, std::uint8_t filter);
     void set_panel_transmit(bool on);
     void power_off();
@@ -84,6 +90,7 @@ class CivSimulator {
     void send(const CivFrame& frame);
     void send_garbage();
     void queue_report(CivFrame frame);
+    void turn_knob_when_due(Instant now);
     Status request(Request what);
 
     CivSimOptions options_;
@@ -97,6 +104,12 @@ class CivSimulator {
     std::vector<RecordedFrame> record_;
     std::vector<CivFrame> outbox_;
     Request request_ = Request::None;
+    struct KnobTurn {
+        std::size_t steps_left = 0;
+        std::int64_t step_hz = 0;
+        Duration interval{};
+        Instant next{};
+    } knob_turn_;
     Status request_result_;
     std::string device_path_;
 

@@ -133,15 +133,7 @@ std::optional<std::vector<CivFrame>> EmulatedRadio::answer(Bytes request) {
     case 0x07:
         if (payload.empty()) return single(reply(0x07, s.vfo));
         if (payload.size() != 1) return std::nullopt;
-        if (sub == 0x00 || sub == 0x01)
-            s.vfo = sub;
-        else if (sub == 0xB0)
-            std::swap(s.vfo_hz[0], s.vfo_hz[1]);
-        else if (sub == 0xA0)
-            s.vfo_hz[1 - s.vfo] = s.vfo_hz[s.vfo];
-        else
-            return std::nullopt;
-        return single(ok());
+        return single(handle_vfo(sub));
     case 0x0F:
         if (payload.empty()) return single(reply(0x0F, static_cast<std::uint8_t>(s.split ? 1 : 0)));
         if (payload.size() != 1 || sub > 1) return std::nullopt;
@@ -173,6 +165,35 @@ std::optional<std::vector<CivFrame>> EmulatedRadio::answer(Bytes request) {
     default:
         return std::nullopt;
     }
+}
+
+// Each VFO keeps its own frequency and mode: selecting, swapping and copying move both.
+std::optional<CivFrame> EmulatedRadio::handle_vfo(std::uint8_t sub) {
+    auto& s = state_;
+    const VfoModeSetting selected = s.selected_mode();
+    if (sub == 0x00 || sub == 0x01) {
+        if (sub != s.vfo) {
+            s.vfo = sub;
+            set_selected_mode(s.unselected_mode);
+            s.unselected_mode = selected;
+        }
+    } else if (sub == 0xB0) {
+        std::swap(s.vfo_hz[0], s.vfo_hz[1]);
+        set_selected_mode(s.unselected_mode);
+        s.unselected_mode = selected;
+    } else if (sub == 0xA0) {
+        s.vfo_hz[1 - s.vfo] = s.vfo_hz[s.vfo];
+        s.unselected_mode = selected;
+    } else {
+        return std::nullopt;
+    }
+    return ok();
+}
+
+void EmulatedRadio::set_selected_mode(const VfoModeSetting& setting) {
+    state_.mode = setting.mode;
+    state_.filter = setting.filter;
+    state_.data_mode = setting.data_mode;
 }
 
 std::vector<CivFrame> EmulatedRadio::handle_power(Bytes payload) {
@@ -313,16 +334,17 @@ std::optional<CivFrame> EmulatedRadio::handle_selected_vfo(std::uint8_t command,
         return ok();
     }
     if (rest.empty()) {
-        const std::array<std::uint8_t, 3> data{
-            state_.mode, static_cast<std::uint8_t>(state_.data_mode ? 1 : 0), state_.filter};
+        const VfoModeSetting m = state_.vfo_mode(static_cast<std::uint8_t>(vfo));
+        const std::array<std::uint8_t, 3> data{m.mode, static_cast<std::uint8_t>(m.data_mode ? 1 : 0),
+                                               m.filter};
         return reply(0x26, payload[0], data);
     }
     if (rest.size() != 3 || rest[0] > 0x08 || rest[1] > 1) return std::nullopt;
-    if (vfo == state_.vfo) {
-        state_.mode = rest[0];
-        state_.data_mode = rest[1] == 1;
-        state_.filter = rest[2];
-    }
+    const VfoModeSetting setting{rest[0], rest[2], rest[1] == 1};
+    if (vfo == state_.vfo)
+        set_selected_mode(setting);
+    else
+        state_.unselected_mode = setting;
     return ok();
 }
 

@@ -27,14 +27,24 @@ struct EmulatedRadioConfig {
     std::size_t wake_preamble_minimum = 100;
 };
 
+// A VFO's mode, filter and data mode.
+struct VfoModeSetting {
+    std::uint8_t mode = 1;
+    std::uint8_t filter = 1;
+    bool data_mode = false;
+    bool operator==(const VfoModeSetting&) const = default;
+};
+
 struct EmulatedRadioState {
     bool powered = true;
     bool booting = false;
     std::array<std::uint64_t, 2> vfo_hz{14'074'000, 7'074'000};
     std::uint8_t vfo = 0; // 0 = A, 1 = B
+    // The selected VFO's mode, filter and data mode; the other VFO keeps its own in `unselected_mode`.
     std::uint8_t mode = 1;
     std::uint8_t filter = 1;
     bool data_mode = false;
+    VfoModeSetting unselected_mode;
     bool split = false;
     bool transmit = false;
     std::uint8_t preamp = 0;
@@ -53,6 +63,11 @@ struct EmulatedRadioState {
     // monitor.
     std::array<std::uint8_t, 0x16> levels{};
     std::uint64_t frequency() const { return vfo_hz[vfo]; }
+    VfoModeSetting selected_mode() const { return {mode, filter, data_mode}; }
+    // VFO A (0) or B (1), whichever is selected.
+    VfoModeSetting vfo_mode(std::uint8_t which) const {
+        return which == vfo ? selected_mode() : unselected_mode;
+    }
 };
 
 class EmulatedRadio {
@@ -84,6 +99,8 @@ class EmulatedRadio {
     std::optional<CivFrame> handle_extended(std::span<const std::uint8_t> payload);
     std::optional<CivFrame> handle_transmit(std::uint8_t sub, std::span<const std::uint8_t> payload);
     std::optional<CivFrame> handle_selected_vfo(std::uint8_t command, std::span<const std::uint8_t> payload);
+    std::optional<CivFrame> handle_vfo(std::uint8_t sub);
+    void set_selected_mode(const VfoModeSetting& setting);
     std::optional<CivFrame> handle_scope(std::uint8_t sub, std::span<const std::uint8_t> payload);
     std::vector<CivFrame> scope_sweep();
     Duration sweep_period() const;

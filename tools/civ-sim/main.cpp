@@ -22,8 +22,9 @@ using namespace tavirex::civsim;
 constexpr std::string_view kUsage =
     "usage: civ-sim [--model IC-7300|IC-705|IC-9700|IC-7100|IC-7610] [--address 0x94] [--echo]\n"
     "               [--scope-rate SWEEPS_PER_S] [--off] [--wake-delay MS] [--link PATH] [--record FILE]\n"
-    "commands: knob HZ | mode CODE FILTER | ptt on|off | off | silent on|off | garbage on|off\n"
-    "          fragment on|off | echo on|off | hangup | back | frames | quit\n";
+    "commands: knob HZ | turn STEPS HZ STEPS_PER_S | mode CODE FILTER | ptt on|off | off\n"
+    "          silent on|off | garbage on|off | fragment on|off | echo on|off | hangup | back | frames | "
+    "quit\n";
 
 std::optional<long long> parse_number(std::string_view text) {
     int base = 10;
@@ -109,6 +110,12 @@ bool run_command(CivSimulator& sim, const std::string& line) {
     if (verb == "knob") {
         long long step = 0;
         if (words >> step) sim.turn_knob(step);
+    } else if (verb == "turn") {
+        std::size_t steps = 0;
+        long long step = 0;
+        double rate = 0;
+        if (words >> steps >> step >> rate && steps <= 1'000'000 && rate > 0 && rate <= 1000)
+            sim.start_knob_turn(steps, step, rate);
     } else if (verb == "mode") {
         unsigned mode = 1, filter = 1;
         if (words >> mode >> filter && mode <= 8 && filter >= 1 && filter <= 3)
