@@ -38,8 +38,8 @@ RadioEvent scope_span_event(std::uint32_t span_hz) {
     return RadioEvent{.kind = RadioEventKind::ScopeSpan, .span_hz = span_hz};
 }
 
-RadioEvent status_event(std::string text) {
-    return RadioEvent{.kind = RadioEventKind::Status, .text = std::move(text)};
+RadioEvent status_event(std::string text, LinkStatusKind status) {
+    return RadioEvent{.kind = RadioEventKind::Status, .text = std::move(text), .status = status};
 }
 
 std::string_view radio_event_kind_name(RadioEventKind kind) {

@@ -39,11 +39,19 @@ enum class RadioEventKind : std::uint8_t {
     Status = 25,
 };
 
+// What a Status event says of the link, beside its text (decisions read this, never the text).
+enum class LinkStatusKind : std::uint8_t {
+    Notice,        // anything else
+    PowerOff,      // the radio was switched off on request
+    RadioSilent,   // the watchdog: the radio stopped answering; the link probes it on its own
+    PortSuspended, // the port failed; the link reopens it on its own
+};
+
 // Each kind fills only its own fields:
 //  Frequency: hz. ScopeSpan: span_hz (the full span). OperatingMode: filter, mode, data_mode.
 //  ActiveVfo: vfo (0 = A, 1 = B). Meter: meter (the CI-V 15 sub-command) and value.
 //  Every level kind, Preamp and Agc: value. Split, TxState, Attenuator, Tuner, NoiseBlanker, NoiseReduction:
-//  on. ScopeLine: points (one amplitude byte per point). Status: text.
+//  on. ScopeLine: points (one amplitude byte per point). Status: text and status.
 struct RadioEvent {
     RadioEventKind kind = RadioEventKind::Status;
     std::uint64_t hz = 0;
@@ -57,6 +65,7 @@ struct RadioEvent {
     bool on = false;
     std::vector<std::uint8_t> points{};
     std::string text{};
+    LinkStatusKind status = LinkStatusKind::Notice;
 
     bool operator==(const RadioEvent&) const = default;
 };
@@ -71,7 +80,7 @@ RadioEvent value_event(RadioEventKind kind, std::uint8_t value);
 RadioEvent on_off_event(RadioEventKind kind, bool on);
 RadioEvent scope_line_event(std::vector<std::uint8_t> points);
 RadioEvent scope_span_event(std::uint32_t span_hz);
-RadioEvent status_event(std::string text);
+RadioEvent status_event(std::string text, LinkStatusKind status = LinkStatusKind::Notice);
 
 // "Frequency", "OperatingMode", ...
 std::string_view radio_event_kind_name(RadioEventKind kind);

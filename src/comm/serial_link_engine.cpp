@@ -112,7 +112,7 @@ bool SerialLinkEngine::handle(const RadioCommand& command) {
         remember_command(remembered_, command);
     }
     if (is_power(command, false)) {
-        broadcast(status_event(std::string(kPowerOffStatus)));
+        broadcast(status_event(std::string(kPowerOffStatus), LinkStatusKind::PowerOff));
         liveness_.activity().radio_active = false;
     }
     pacer_.mark_written(io_.clock.now());
@@ -129,7 +129,7 @@ void SerialLinkEngine::check_liveness_and_poll(Instant pass_start) {
     }
     if (liveness_.watchdog_due(now)) {
         io_.console.out(kWatchdogLine);
-        broadcast(status_event(std::string(kPowerOffStatus)));
+        broadcast(status_event(std::string(kPowerOffStatus), LinkStatusKind::RadioSilent));
         activity.radio_active = false;
     }
     if (!activity.radio_active) {
@@ -161,7 +161,8 @@ milliseconds SerialLinkEngine::read_port(bool in_power_on_window) {
     io_.console.out(fmt::format(fmt::runtime(kIoErrorLineFormat), read.error));
     port_.reset();
     if (!in_power_on_window)
-        broadcast(status_event(fmt::format(fmt::runtime(kLinkSuspendedStatusFormat), read.error)));
+        broadcast(status_event(fmt::format(fmt::runtime(kLinkSuspendedStatusFormat), read.error),
+                               LinkStatusKind::PortSuspended));
     liveness_.activity().radio_active = false;
     return milliseconds(2);
 }

@@ -206,6 +206,7 @@ struct AppState {
 
     // Form texts and status lines.
     std::string status_text;
+    bool link_notice_shown = false; // status_text tells of a link fault the link thread recovers from
     MemoryForm memory_form;
     std::string settings_csv_path = "settings_backup.csv";
     std::string memories_csv_path = "memories_backup.csv";

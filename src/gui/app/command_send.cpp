@@ -1,5 +1,7 @@
 #include "gui/app/command_send.h"
 
+#include <algorithm>
+
 namespace tavirex {
 
 void send_command(AppState& state, const RadioCommand& command) {
@@ -11,7 +13,8 @@ void send_if_synced(AppState& state, const RadioCommand& command) {
 }
 
 void stamp_local_change(AppState& state) {
-    state.last_local_change = state.now();
+    // Never earlier than a stamp the state push set ahead: the radio has not yet run the pushed commands.
+    state.last_local_change = std::max(state.last_local_change, state.now());
 }
 
 } // namespace tavirex

@@ -12,7 +12,8 @@ void send_command(AppState& state, const RadioCommand& command);
 // Sends only while the link is up and synchronised.
 void send_if_synced(AppState& state, const RadioCommand& command);
 
-// The radio values have just been changed by the operator: reports are held back for a while.
+// The radio values have just been changed by the operator: reports are held back for a while (a stamp already
+// in the future is kept).
 void stamp_local_change(AppState& state);
 
 } // namespace tavirex

@@ -2,8 +2,11 @@
 
 namespace tavirex {
 
-StatusVerdict judge_status_text(ConnectionMode mode, std::string_view text) {
-    if (mode == ConnectionMode::Local) return StatusVerdict::KeepAndDisconnect;
+StatusVerdict judge_status(ConnectionMode mode, LinkStatusKind kind, std::string_view text) {
+    if (mode == ConnectionMode::Local) {
+        const bool recovers = kind == LinkStatusKind::RadioSilent || kind == LinkStatusKind::PortSuspended;
+        return recovers ? StatusVerdict::ShowAndResync : StatusVerdict::KeepAndDisconnect;
+    }
     return text.find(kServerLostMarker) != std::string_view::npos ? StatusVerdict::KeepAndDisconnect
                                                                   : StatusVerdict::Resync;
 }

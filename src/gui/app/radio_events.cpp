@@ -1,5 +1,6 @@
 #include "gui/app/radio_events.h"
 
+#include "gui/app/build_app_state.h"
 #include "gui/app/command_send.h"
 #include "gui/app/frequency_text.h"
 #include "gui/app/link_control.h"
@@ -9,6 +10,7 @@
 #include "gui/app/window_ids.h"
 #include "gui/scope/waterfall.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -26,6 +28,7 @@ struct Intake {
     bool eibi = false;
     bool resync = false;
     std::optional<std::string> kept_status;
+    std::optional<std::string> shown_status;
 
     void repaint_window(std::string_view id) { repaint.request_repaint_of(id); }
 };
@@ -43,6 +46,14 @@ void synchronise(Intake& in) {
     }
     for (const auto& command : full_state_push(s))
         send_command(s, command);
+    // The push wrote the active VFO's frequency, so the throttle has nothing to send; and until the link has
+    // written it all the radio still reports its former state, which must not overwrite the pushed one.
+    s.last_sent_frequency = s.frequency;
+    s.last_local_change = std::max(s.last_local_change, s.now() + kStatePushWriteTime);
+    if (s.link_notice_shown) {
+        s.status_text = kReadyStatusText;
+        s.link_notice_shown = false;
+    }
 }
 
 void load_vfo_into_current(AppState& s) {
@@ -58,6 +69,9 @@ void take_frequency(Intake& in, std::uint64_t hz) {
     (s.active_vfo != 0 ? s.frequency_b : s.frequency_a) = hz;
     const bool moved = s.frequency != hz;
     s.frequency = hz;
+    // The radio is there already: sending it back would fight its knob (or turn a garbled reply into a
+    // retune).
+    s.last_sent_frequency = hz;
     s.frequency_text = frequency_text_of(hz);
     if (moved) {
         in.repaint_window(kVfoWindowId);
@@ -168,11 +182,19 @@ void take_scope_span(Intake& in, std::uint32_t span) {
     }
 }
 
-void take_status(Intake& in, const std::string& text) {
-    if (judge_status_text(in.state.connection_mode, text) == StatusVerdict::KeepAndDisconnect)
-        in.kept_status = text;
-    else
+void take_status(Intake& in, const RadioEvent& e) {
+    switch (judge_status(in.state.connection_mode, e.status, e.text)) {
+    case StatusVerdict::KeepAndDisconnect:
+        in.kept_status = e.text;
+        break;
+    case StatusVerdict::ShowAndResync:
+        in.shown_status = e.text;
         in.resync = true;
+        break;
+    case StatusVerdict::Resync:
+        in.resync = true;
+        break;
+    }
 }
 
 // Reported radio values, taken only outside the hold after a local change.
@@ -266,7 +288,7 @@ void take_event(Intake& in, const RadioEvent& e) {
         take_scope_line(in, e.points);
         return;
     case RadioEventKind::Status:
-        take_status(in, e.text);
+        take_status(in, e);
         return;
     default:
         break;
@@ -281,7 +303,12 @@ void finish_intake(Intake& in) {
         in.changed = true;
         if (s.connection_mode == ConnectionMode::Client) s.network_link_active = false;
     }
+    if (in.shown_status) {
+        s.status_text = *in.shown_status;
+        s.link_notice_shown = true;
+    }
     if (in.kept_status) {
+        s.link_notice_shown = false;
         if (s.reconnect_attempts > 0) {
             --s.reconnect_attempts;
             disconnect(s);

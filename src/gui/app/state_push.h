@@ -2,6 +2,7 @@
 // The full state push: after each connection, the first radio event other than a status text makes the
 // program send the whole remembered state, 30 commands in a fixed order.
 
+#include "comm/link_scheduler.h"
 #include "comm/radio_command.h"
 #include "gui/app/app_state.h"
 
@@ -10,6 +11,10 @@
 namespace tavirex {
 
 inline constexpr std::size_t kStatePushLength = 30;
+// How long the link takes to write the push: one command per 20 ms, the two scope commands' inner pauses
+// (20 ms and 25 ms), and a margin for a loaded machine. Until then the radio still reports its old state.
+inline constexpr Duration kStatePushWriteTime =
+    kStatePushLength * kCommandSpacing + milliseconds(45) + milliseconds(300);
 
 std::vector<RadioCommand> full_state_push(const AppState& state);
 

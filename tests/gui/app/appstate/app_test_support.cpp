@@ -2,6 +2,8 @@
 
 #include "gui/app/frame_core.h"
 #include "gui/app/link_control.h"
+#include "gui/app/radio_events.h"
+#include "gui/app/state_push.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -47,6 +49,8 @@ void AppHarness::connect_link(bool synchronise) {
     ASSERT_TRUE(state.synced);
     link().take_commands();
     repaint->clear();
+    // Past the push's hold, so the radio's reports are taken again.
+    advance(kStatePushWriteTime + kLocalChangeHold);
 }
 
 bool AppHarness::frame(bool close_requested, bool focused) {

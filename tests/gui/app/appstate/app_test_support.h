@@ -52,7 +52,8 @@ class AppHarness {
     std::optional<std::string> refuse_start; // the next start fails with this text
 
     StartedLink& link() { return *links.back(); }
-    // Connects and, when `synchronise`, feeds one event so the state push happens, then drops the push.
+    // Connects and, when `synchronise`, feeds one event so the state push happens, then drops the push and
+    // moves the clock past the push's hold.
     void connect_link(bool synchronise = false);
     // One frame of the window-free core.
     bool frame(bool close_requested = false, bool focused = false);

@@ -3,10 +3,12 @@
 
 #include "app_test_support.h"
 #include "civ-sim/civ_simulator.h"
+#include "comm/civ_test_support.h"
 #include "comm/command_encoder.h"
 #include "gui/app/command_send.h"
 #include "gui/app/frame_core.h"
 #include "gui/app/link_control.h"
+#include "gui/app/radio_events.h"
 #include "gui/app/state_push.h"
 #include "gui/app/tuning.h"
 
@@ -126,8 +128,6 @@ TEST_F(LinkIntegrationTest, ConnectingSynchronisesTheRadioWithTheWholeState) {
     // The push the radio must see: the state as it is, transmitter off.
     std::vector<CivFrame> expected = frames_of(full_state_push(state), sim->address());
     ASSERT_EQ(expected.size(), kStatePushLength + 2); // the scope commands are two frames each
-    // VFO A's frequency is checked on its own below.
-    expected.erase(expected.begin() + 1);
     state.ptt = true; // keyed while disconnected: connecting must not transmit
 
     ASSERT_TRUE(connect(state, repaint).ok());
@@ -138,6 +138,7 @@ TEST_F(LinkIntegrationTest, ConnectingSynchronisesTheRadioWithTheWholeState) {
         << "the radio did not receive the state push in order:\n"
         << describe_mismatch(sim->frames(), expected);
     const auto radio = sim->radio_state();
+    EXPECT_EQ(radio.vfo_hz[0], 7074000u);
     EXPECT_EQ(radio.vfo_hz[1], 10136000u);
     EXPECT_EQ(radio.vfo, 0);
     EXPECT_FALSE(radio.transmit);
@@ -147,7 +148,6 @@ TEST_F(LinkIntegrationTest, ConnectingSynchronisesTheRadioWithTheWholeState) {
 // not merge VFO A's frequency into VFO B's although both are queued together.
 TEST_F(LinkIntegrationTest, VfoAFrequencyOfThePushReachesTheRadio) {
     set_distinct_vfos();
-    // Taken before connecting: the event that triggers the push is adopted afterwards and may replace it.
     const CivFrame tune_a = frames_of({make_frequency_command(state.frequency_a)}, sim->address()).front();
     ASSERT_TRUE(connect(state, repaint).ok());
     ASSERT_TRUE(run_frames_until([&] { return state.synced; }, 8s));
@@ -166,11 +166,76 @@ TEST_F(LinkIntegrationTest, TuningReachesTheRadioAndTheRadioKnobReachesTheState)
     set_frequency(state, 7100000);
     ASSERT_TRUE(run_frames_until([&] { return sim->radio_state().vfo_hz[0] == 7100000; }, 3s));
 
-    // The radio's own knob: taken once the operator's change is 500 ms old.
-    std::this_thread::sleep_for(600ms);
+    // The radio's own knob: taken once the operator's change (and the push) is 500 ms old.
+    ASSERT_TRUE(run_frames_until([&] { return reports_allowed(state); }, 3s));
     sim->turn_knob(1000);
     EXPECT_TRUE(run_frames_until([&] { return state.frequency == 7101000; }, 3s)) << state.frequency;
 }
+
+// How the first event after connecting comes about: the answer to the standby probe (a frequency), a report
+// of a mode change on the radio's panel, or a frame without an event that starts the polls (a meter first).
+enum class FirstEvent { Frequency, OperatingMode, Meter };
+
+class PushHoldTest : public LinkIntegrationTest, public testing::WithParamInterface<FirstEvent> {};
+
+// Saved state VFO A 7.1 MHz LSB and VFO B 10.136 MHz CW, the radio on 14.074 MHz USB: after connecting the
+// radio ends on the saved state and so does the program, whatever the radio said before it ran the push.
+TEST_P(PushHoldTest, TheRadioEndsOnTheSavedState) {
+    state.frequency = state.frequency_a = state.last_sent_frequency = 7100000;
+    state.frequency_text = "7.100000";
+    state.mode = state.mode_a = RadioMode::Lsb;
+    state.frequency_b = 10136000;
+    state.mode_b = RadioMode::Cw;
+    state.filter_b = 2;
+    ASSERT_TRUE(connect(state, repaint).ok());
+    std::this_thread::sleep_for(300ms); // the link opens the port at once
+    if (GetParam() == FirstEvent::OperatingMode) sim->set_panel_mode(1, 1);
+    if (GetParam() == FirstEvent::Meter) sim->send_unsolicited(test::hex("FE FE E0 94 FB FD"));
+    ASSERT_TRUE(run_frames_until([&] { return state.synced; }, 8s));
+    // The push, its hold and two more seconds of polls, in which nothing may pull the radio back.
+    const auto saved = [&] {
+        const auto radio = sim->radio_state();
+        return radio.vfo_hz[0] == 7100000 && radio.vfo_hz[1] == 10136000 && radio.vfo == 0 &&
+               radio.vfo_mode(0).mode == 0 && radio.vfo_mode(1) == civsim::VfoModeSetting{3, 2, false};
+    };
+    ASSERT_TRUE(run_frames_until(saved, 3s)) << recorded_text(sim->frames());
+    run_frames_until([] { return false; }, 2500ms);
+    EXPECT_TRUE(saved()) << recorded_text(sim->frames());
+    EXPECT_EQ(state.frequency, 7100000u);
+    EXPECT_EQ(state.frequency_text, "7.100000");
+    EXPECT_EQ(state.mode, RadioMode::Lsb);
+    EXPECT_EQ(state.frequency_b, 10136000u);
+    EXPECT_EQ(state.mode_b, RadioMode::Cw);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstEvents, PushHoldTest,
+                         testing::Values(FirstEvent::Frequency, FirstEvent::OperatingMode,
+                                         FirstEvent::Meter));
+
+class KnobTurnTest : public LinkIntegrationTest, public testing::WithParamInterface<double> {};
+
+// The radio's knob turned 100 steps of 10 Hz, each step reported: the program follows without writing a
+// single frequency back, and ends where the knob is.
+TEST_P(KnobTurnTest, TheRadiosKnobIsFollowedNotFought) {
+    ASSERT_TRUE(connect(state, repaint).ok());
+    ASSERT_TRUE(run_frames_until([&] { return state.synced; }, 8s));
+    ASSERT_TRUE(run_frames_until([&] { return reports_allowed(state); }, 3s));
+    run_frames_until([] { return false; }, 300ms); // the push's last replies
+    sim->clear_frames();
+    const std::uint64_t start = sim->radio_state().frequency();
+    sim->start_knob_turn(100, 10, GetParam());
+    ASSERT_TRUE(run_frames_until([&] { return !sim->knob_turning(); }, 10s));
+    run_frames_until([] { return false; }, 600ms);
+    const auto recorded = sim->frames();
+    const auto tunes = std::count_if(recorded.begin(), recorded.end(), [](const RecordedFrame& f) {
+        return f.bytes.size() > 4 && f.bytes[4] == 0x05;
+    });
+    EXPECT_EQ(tunes, 0) << recorded_text(recorded);
+    EXPECT_EQ(sim->radio_state().frequency(), start + 1000);
+    EXPECT_EQ(state.frequency, start + 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(StepsPerSecond, KnobTurnTest, testing::Values(20.0, 50.0));
 
 TEST_F(LinkIntegrationTest, DisconnectWhileTransmittingUnkeysTheRadioBeforeTheLinkEnds) {
     ASSERT_TRUE(connect(state, repaint).ok());

@@ -82,7 +82,62 @@ TEST_F(RadioEventsTest, FirstValueEventPushesTheWholeStateInOrder) {
     // Pushed once: the second value event of the frame finds the link synchronised.
     EXPECT_EQ(h.link().take_commands(), expected);
     EXPECT_EQ(s.reconnect_attempts, 0u);
-    EXPECT_EQ(s.frequency, 14250000u); // taken: no local change for an hour
+    // The radio's reports from before the push are not taken, although nothing changed for an hour.
+    EXPECT_EQ(s.frequency_b, 14200000u);
+    EXPECT_NE(s.frequency, 14250000u);
+}
+
+// The radio reports its former state (the event that triggers the push, replies to polls written before the
+// radio ran the pushed commands) until the push is written: whatever the first event, the saved state holds
+// and nothing is written back.
+TEST_F(RadioEventsTest, ThePushIsNotUndoneByTheRadiosFormerState) {
+    const RadioEvent firsts[] = {frequency_event(14074000), meter_event(0x02, 40),
+                                 operating_mode_event(1, RadioMode::Usb, false)};
+    for (const auto& first : firsts) {
+        SCOPED_TRACE(describe_event(first));
+        AppHarness run;
+        AppState& s = run.state;
+        s.frequency = s.frequency_a = 7100000;
+        s.last_sent_frequency = 7100000;
+        s.mode = s.mode_a = RadioMode::Lsb;
+        s.frequency_b = 10136000;
+        s.mode_b = RadioMode::Cw;
+        run.connect_link();
+        run.link().send(first);
+        run.frame();
+        ASSERT_EQ(run.link().take_commands().size(), kStatePushLength);
+        // The former state keeps coming in while the push is written.
+        for (Duration t{}; t < kStatePushWriteTime + kLocalChangeHold; t += milliseconds(100)) {
+            run.link().send(frequency_event(14074000));
+            run.link().send(operating_mode_event(1, RadioMode::Usb, false));
+            run.frame();
+            run.advance(milliseconds(100));
+        }
+        // Then the radio reports what it was given.
+        run.link().send(frequency_event(7100000));
+        run.link().send(operating_mode_event(1, RadioMode::Lsb, false));
+        run.frame();
+        run.advance(milliseconds(100));
+        run.frame();
+        EXPECT_TRUE(run.link().take_commands().empty());
+        EXPECT_EQ(s.frequency, 7100000u);
+        EXPECT_EQ(s.frequency_a, 7100000u);
+        EXPECT_EQ(s.mode, RadioMode::Lsb);
+        EXPECT_EQ(s.frequency_b, 10136000u);
+        EXPECT_EQ(s.mode_b, RadioMode::Cw);
+    }
+}
+
+// An operator's change during the push's hold does not shorten it.
+TEST_F(RadioEventsTest, ALocalChangeDuringThePushKeepsItsHold) {
+    h.connect_link();
+    h.link().send(meter_event(0x02, 1));
+    h.frame();
+    const Instant hold = h.state.last_local_change;
+    EXPECT_EQ(hold, h.clock.now() + kStatePushWriteTime);
+    h.advance(milliseconds(100));
+    set_frequency(h.state, 7050000);
+    EXPECT_EQ(h.state.last_local_change, hold);
 }
 
 TEST_F(RadioEventsTest, ConnectingNeverTransmits) {
@@ -135,8 +190,27 @@ TEST_F(RadioEventsTest, ReportsAreHeldBackForHalfASecondAfterALocalChange) {
     EXPECT_EQ(h.state.frequency_text, "7.100000");
     EXPECT_TRUE(h.repaint->repainted("vfo_window"));
     EXPECT_GE(h.repaint->now_requests, 1);
-    h.frame(); // the adopted frequency goes back to the radio once
-    EXPECT_EQ(h.link().take_commands(), std::vector<RadioCommand>{make_frequency_command(7100000)});
+    h.advance(milliseconds(100));
+    h.frame(); // the radio is there already: nothing goes back
+    EXPECT_TRUE(h.link().take_commands().empty());
+}
+
+// The radio's own knob, reported step by step: every step is taken and none is written back, so the dial
+// never stutters; an operator's tuning afterwards is sent as usual.
+TEST_F(RadioEventsTest, TheRadiosKnobIsFollowedNotFought) {
+    h.connect_link(true);
+    for (std::uint64_t step = 1; step <= 50; ++step) {
+        h.link().send(frequency_event(14074000 + step * 10));
+        h.frame();
+        h.advance(milliseconds(20));
+    }
+    h.advance(milliseconds(100));
+    h.frame();
+    EXPECT_TRUE(h.link().take_commands().empty());
+    EXPECT_EQ(h.state.frequency, 14074500u);
+    set_frequency(h.state, 14075000);
+    h.frame();
+    EXPECT_EQ(h.link().take_commands(), std::vector<RadioCommand>{make_frequency_command(14075000)});
 }
 
 // One event kind's rule: quiet (held back for 500 ms after a local change) or always taken, and what a new
@@ -321,34 +395,70 @@ TEST_F(RadioEventsTest, ScopeLinesFeedTheWaterfallAndRepaintAShownScope) {
 }
 
 TEST(LinkStatusTest, StatusRulesPerConnectionMode) {
+    using L = LinkStatusKind;
     struct Case {
         ConnectionMode mode;
+        LinkStatusKind kind;
         const char* text;
         StatusVerdict verdict;
     };
     const Case cases[] = {
-        {ConnectionMode::Local, "Radio hors tension (veille série active)", StatusVerdict::KeepAndDisconnect},
-        {ConnectionMode::Local, "Liaison série suspendue : Input/output error",
+        {ConnectionMode::Local, L::RadioSilent, "Radio hors tension (veille série active)",
+         StatusVerdict::ShowAndResync},
+        {ConnectionMode::Local, L::PortSuspended, "Liaison série suspendue : Input/output error",
+         StatusVerdict::ShowAndResync},
+        {ConnectionMode::Local, L::PowerOff, "Radio hors tension (veille série active)",
          StatusVerdict::KeepAndDisconnect},
-        {ConnectionMode::Server, "Liaison serveur perdue.", StatusVerdict::KeepAndDisconnect},
-        {ConnectionMode::Client, "Liaison serveur perdue.", StatusVerdict::KeepAndDisconnect},
-        {ConnectionMode::Client, "Radio hors tension (veille série active)", StatusVerdict::Resync},
-        {ConnectionMode::Server, "anything else", StatusVerdict::Resync},
+        {ConnectionMode::Local, L::Notice, "anything else", StatusVerdict::KeepAndDisconnect},
+        {ConnectionMode::Server, L::Notice, "Liaison serveur perdue.", StatusVerdict::KeepAndDisconnect},
+        {ConnectionMode::Client, L::Notice, "Liaison serveur perdue.", StatusVerdict::KeepAndDisconnect},
+        {ConnectionMode::Client, L::RadioSilent, "Radio hors tension (veille série active)",
+         StatusVerdict::Resync},
+        {ConnectionMode::Server, L::Notice, "anything else", StatusVerdict::Resync},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(judge_status_text(c.mode, c.text), c.verdict) << c.text;
+        EXPECT_EQ(judge_status(c.mode, c.kind, c.text), c.verdict) << c.text;
 }
 
-TEST_F(RadioEventsTest, LocalStatusDisconnectsAndShowsTheText) {
+TEST_F(RadioEventsTest, LocalPowerOffDisconnectsAndShowsTheText) {
     h.connect_link(true);
-    h.link().send(status_event("Liaison série suspendue : Input/output error"));
+    h.link().send(status_event("Radio hors tension (veille série active)", LinkStatusKind::PowerOff));
     h.frame();
     EXPECT_FALSE(h.state.connected);
-    EXPECT_EQ(h.state.status_text, "Liaison série suspendue : Input/output error");
+    EXPECT_EQ(h.state.status_text, "Radio hors tension (veille série active)");
     EXPECT_FALSE(h.state.reconnect_deadline);
     const auto commands = h.link().take_commands();
     ASSERT_FALSE(commands.empty());
     EXPECT_EQ(commands.back().kind, K::Stop);
+}
+
+// A silent radio or a suspended port in Local mode: the text is shown, the link stays, and when the radio
+// answers again the whole state is pushed once more (it may have lost it) and the status line clears.
+TEST_F(RadioEventsTest, LocalLinkFaultsAreShownWhileTheLinkRecovers) {
+    const RadioEvent faults[] = {
+        status_event("Radio hors tension (veille série active)", LinkStatusKind::RadioSilent),
+        status_event("Liaison série suspendue : Input/output error", LinkStatusKind::PortSuspended)};
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.text);
+        AppHarness run;
+        run.state.status_text = "Prêt (memories.db actif)";
+        run.connect_link(true);
+        run.link().send(fault);
+        run.frame();
+        EXPECT_TRUE(run.state.connected);
+        EXPECT_FALSE(run.state.synced);
+        EXPECT_EQ(run.state.status_text, fault.text);
+        EXPECT_FALSE(run.state.reconnect_deadline);
+        EXPECT_TRUE(run.link().take_commands().empty()); // no Stop
+        EXPECT_EQ(run.links.size(), 1u);
+
+        run.advance(std::chrono::seconds(5));
+        run.link().send(frequency_event(14074000));
+        run.frame();
+        EXPECT_TRUE(run.state.synced);
+        EXPECT_EQ(run.link().take_commands().size(), kStatePushLength);
+        EXPECT_EQ(run.state.status_text, "Prêt (memories.db actif)");
+    }
 }
 
 TEST_F(RadioEventsTest, ClientStatusOnlyResyncsUnlessTheServerIsLost) {
@@ -375,7 +485,7 @@ TEST_F(RadioEventsTest, TwoReconnectionsThenTheStatusTextStays) {
     h.connect_link();
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
-        h.link().send(status_event("Radio hors tension (veille série active)"));
+        h.link().send(status_event("Radio hors tension (veille série active)", LinkStatusKind::PowerOff));
         h.frame();
         EXPECT_FALSE(h.state.connected);
         EXPECT_EQ(h.state.status_text, "Réaffectation USB... Reconnexion dans 1.5s");
@@ -394,7 +504,7 @@ TEST_F(RadioEventsTest, TwoReconnectionsThenTheStatusTextStays) {
         EXPECT_FALSE(h.state.reconnect_deadline);
     }
     EXPECT_EQ(h.state.reconnect_attempts, 0u);
-    h.link().send(status_event("Radio hors tension (veille série active)"));
+    h.link().send(status_event("Radio hors tension (veille série active)", LinkStatusKind::PowerOff));
     h.frame();
     EXPECT_FALSE(h.state.connected);
     EXPECT_FALSE(h.state.reconnect_deadline);
