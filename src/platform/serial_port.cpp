@@ -46,8 +46,8 @@ int poll_timeout_ms(std::chrono::milliseconds timeout) {
     return static_cast<int>(std::clamp<long long>(timeout.count(), 0, 60'000));
 }
 
-// Raw 8N1, no handshake, receiver on, modem status lines ignored. DTR stays as the kernel has it: no TIOCM
-// call, and HUPCL is left alone (a radio keyed by DTR must not stay keyed after the port closes).
+// Raw 8N1, no handshake, receiver on, modem status lines ignored. HUPCL is left alone (a radio keyed by DTR
+// must not stay keyed after the port closes).
 Status configure(int fd, speed_t speed) {
     termios tio{};
     if (tcgetattr(fd, &tio) != 0) return make_error(errno_text(errno));
@@ -72,6 +72,14 @@ std::string hangup_text(int fd) {
 
 } // namespace
 
+Status lower_modem_control_lines(int fd) {
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    if (ioctl(fd, TIOCMBIC, &lines) == 0) return {};
+    // A pseudo-terminal has no modem lines to lower.
+    if (errno == ENOTTY || errno == EINVAL) return {};
+    return make_error(fmt::format("Impossible de baisser DTR et RTS : {}", errno_text(errno)));
+}
+
 bool is_supported_baud_rate(std::uint32_t baud_rate) {
     return speed_for(baud_rate).has_value();
 }
@@ -89,6 +97,9 @@ Result<SerialPort> SerialPort::open(std::string_view name, const SerialSettings&
         return make_error(errno == EWOULDBLOCK ? std::string("Port déjà utilisé") : errno_text(errno));
     if (ioctl(fd, TIOCEXCL) != 0) return make_error(errno_text(errno));
     if (auto configured = configure(fd, *speed); !configured) return Error{configured.error()};
+    // The kernel raises DTR and RTS on open; a radio whose USB SEND or keying follows either line would
+    // transmit for as long as the port is open.
+    if (auto lowered = lower_modem_control_lines(fd); !lowered) return Error{lowered.error()};
     return port;
 }
 

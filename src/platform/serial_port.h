@@ -1,7 +1,7 @@
 #pragma once
-// Serial ports over termios: raw 8N1 without handshake, reads bounded by a poll() time-out, whole-block
-// writes. A port is held exclusively (TIOCEXCL plus an flock, which also binds root) so two links cannot
-// drive one port.
+// Serial ports over termios: raw 8N1 without handshake, DTR and RTS lowered, reads bounded by a poll()
+// time-out, whole-block writes. A port is held exclusively (TIOCEXCL plus an flock, which also binds root) so
+// two links cannot drive one port.
 
 #include "platform/result.h"
 
@@ -68,6 +68,11 @@ class SerialPort final : public SerialIo {
     std::string name_;
     SerialSettings settings_;
 };
+
+// Clears DTR and RTS on an open terminal, which the kernel raises on open: a radio whose USB SEND or keying
+// follows either line would otherwise transmit. Every port this program opens goes through it (in
+// SerialPort::open). A pseudo-terminal, which has no such lines, is left as it is.
+Status lower_modem_control_lines(int fd);
 
 // The termios speed constant for a baud rate, when the platform has one.
 bool is_supported_baud_rate(std::uint32_t baud_rate);

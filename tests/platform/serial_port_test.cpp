@@ -113,6 +113,19 @@ TEST(SerialPortOpen, FailuresCarryTheirText) {
         EXPECT_TRUE(is_supported_baud_rate(baud));
 }
 
+// DTR and RTS are lowered on every open; a pseudo-terminal, which has no such lines, refuses that and still
+// opens, while any other failure is reported.
+TEST(SerialPortOpen, ModemLinesLoweredAPseudoTerminalsRefusalIgnored) {
+    auto pty = PseudoTerminal::open();
+    ASSERT_TRUE(pty.ok());
+    auto port = SerialPort::open(pty->slave_path(), SerialSettings{});
+    EXPECT_TRUE(port.ok());
+    EXPECT_TRUE(lower_modem_control_lines(pty->master_fd()).ok());
+    const auto closed = lower_modem_control_lines(-1);
+    ASSERT_FALSE(closed.ok());
+    EXPECT_TRUE(closed.error().starts_with("Impossible de baisser DTR et RTS : ")) << closed.error();
+}
+
 TEST(SerialPortList, ByIdFirstThenUsbThenAcmInNumericOrder) {
     namespace fs = std::filesystem;
     fs::path root = fs::temp_directory_path() / fmt::format("tavirex-ports-{}", ::getpid());
