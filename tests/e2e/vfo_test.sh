@@ -51,21 +51,27 @@ digits_drawn() { e2e_colour_at_least 200 "#78FFB4" $(region "${display[@]}"); }
 e2e_wait 5 digits_drawn || e2e_fail "the large display shows no digits"
 own_display="$(display_sum)" # 07.074.000, the program's remembered frequency
 
-# Connect: after the push the radio's own frequency comes back, shows in the display and is sent back to it.
+# Connect: the push holds. The radio ends on the program's frequency, the display keeps it, and the radio's
+# former frequency is never sent back.
 mark="$(sim_mark)"
 e2e_point $((bx + 860)) $((by + 22))
 sleep 0.15
 xdotool click 1
 point "${outside_panel[@]}"
 sim_await 10 "$mark" '^1C 00 00$' "state push"
-e2e_wait 5 display_is_not "$own_display" || e2e_fail "the display did not take the radio's frequency"
-sim_await_frequency "$mark" 14074000 "the radio's frequency adopted"
+sim_await_frequency "$mark" 7074000 "the state push"
+sleep 2 # the push written and its hold over: the radio's reports are taken again
+display_is "$own_display" || e2e_fail "the display did not keep the program's frequency after the push"
+[[ "$(sim_last_frequency "$mark")" == 7074000 ]] || sim_fail "the radio's former frequency was sent back"
 
-# The radio's own knob: the display follows it, pixel for pixel the same as the program draws 7.074 MHz.
+# The radio's own knob: the display follows it, pixel for pixel the same as the program draws 7.074 MHz,
+# and nothing is sent back to the radio.
 mark="$(sim_mark)"
-sim_command "knob -7000000"
-e2e_wait 5 display_is "$own_display" || e2e_fail "the display did not follow the radio to 7.074 MHz"
-sim_await_frequency "$mark" 7074000 "the radio's knob"
+sim_command "knob 1000"
+e2e_wait 5 display_is_not "$own_display" || e2e_fail "the display did not follow the radio's knob"
+sim_command "knob -1000"
+e2e_wait 5 display_is "$own_display" || e2e_fail "the display did not follow the radio back to 7.074 MHz"
+[[ -z "$(sim_last_frequency "$mark")" ]] || sim_fail "the radio's own knob was sent back to it"
 
 # A mode button: SetMode with the current filter, then SetDataMode; the button lights.
 sleep 0.6 # the radio's reports are taken again 500 ms after a local change
