@@ -21,16 +21,19 @@ class Clock {
 class SystemClock final : public Clock {
   public:
     Instant now() const override { return SteadyClock::now(); }
+    // Never destroyed: detached threads (the link threads, the knob thread's repaint requests) may still read
+    // it while the process runs its exit handlers.
     static const SystemClock& instance() {
-        static const SystemClock clock;
-        return clock;
+        static const SystemClock* const clock = new SystemClock;
+        return *clock;
     }
 };
 
 // A clock that only moves when told to; safe to read from several threads.
 class ManualClock final : public Clock {
   public:
-    explicit ManualClock(Instant start = Instant{} + std::chrono::hours(1)) : ticks_(start.time_since_epoch().count()) {}
+    explicit ManualClock(Instant start = Instant{} + std::chrono::hours(1))
+        : ticks_(start.time_since_epoch().count()) {}
     Instant now() const override { return Instant{Duration{ticks_.load()}}; }
     void advance(Duration d) { ticks_.fetch_add(d.count()); }
     void set(Instant t) { ticks_.store(t.time_since_epoch().count()); }
