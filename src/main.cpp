@@ -1,6 +1,7 @@
 // Tavirex: runs an Icom transceiver from a PC over CI-V. Start-up: the timer resolution, the version, the
 // update offer, the translation file, the renderer, then the main bar and the shell's event loop.
 
+#include "comm/rc28/rc28_knob.h"
 #include "database/settings_store.h"
 #include "gui/app/language/language_config.h"
 #include "gui/frame/app.h"
@@ -33,6 +34,15 @@ shell::ViewportOptions root_window_options(std::string title) {
     return options;
 }
 
+// A knob thread that cannot be started (no resources left) leaves the knob without effect; the program runs
+// on.
+void start_knob(Sender<Rc28Event> events, Receiver<Rc28Leds> lamps, std::shared_ptr<RepaintHandle> repaint) {
+    if (const Status started =
+            start_rc28_knob_thread(std::move(events), std::move(lamps), std::move(repaint));
+        !started)
+        fmt::print(stderr, "⚠️ {}\n", started.error());
+}
+
 Renderer choose_renderer(const std::vector<std::string>& arguments, const SettingsMap& settings) {
     const Renderer chosen = renderer_from_settings(renderer_from_arguments(arguments), settings);
     if (chosen == Renderer::GpuApi)
@@ -54,7 +64,7 @@ int run(int argc, char** argv) {
     choose_renderer(arguments, settings);
 
     const Status result = shell::run_shell(root_window_options(initial_title()), [&](shell::Shell& shell) {
-        return std::unique_ptr<shell::ShellApp>(create_app(std::move(language), shell, {}));
+        return std::unique_ptr<shell::ShellApp>(create_app(std::move(language), shell, start_knob));
     });
     if (!result) {
         fmt::print(stderr, "Error: {}\n", result.error());

@@ -12,7 +12,7 @@
 #include "database/memories.h"
 #include "gui/app/floating_windows.h"
 #include "gui/app/language/language_config.h"
-#include "gui/app/rc28_event.h"
+#include "comm/rc28/rc28_event.h"
 #include "gui/app/settings/keyer_slot.h"
 #include "gui/app/settings/performance_profile.h"
 #include "gui/app/settings/theme.h"

@@ -2,7 +2,7 @@
 // The RC-28 knob's events: attachment, turns (tuning by the VFO step) and its three keys.
 
 #include "gui/app/app_state.h"
-#include "gui/app/rc28_event.h"
+#include "comm/rc28/rc28_event.h"
 
 namespace tavirex {
 

@@ -1,6 +1,5 @@
 #pragma once
-// Rc28Event: what the RC-28 knob thread tells the GUI thread. Kept beside the state until the knob thread
-// has a home of its own; it depends on nothing but the standard library so it can move there unchanged.
+// Rc28Event: what the RC-28 knob thread tells the GUI thread, by value over an unbounded channel.
 
 #include <cstdint>
 
