@@ -321,5 +321,26 @@ TEST_F(UpdateUi, PointerRestingOverTheBarOrAButtonHeldKeepsItFullSize) {
                 ElementsAre("size 75 45", "title window_title - v18.1.2"));
 }
 
+TEST_F(UpdateUi, CreatorHandsTheKnobThreadItsChannelsAndRunsOnWhenItNeverStarted) {
+    std::optional<Sender<Rc28Event>> knob_events;
+    std::optional<Receiver<Rc28Leds>> knob_lamps;
+    auto app =
+        create_app(default_language_config(), shell,
+                   [&](Sender<Rc28Event> events, Receiver<Rc28Leds> lamps, std::shared_ptr<RepaintHandle>) {
+                       knob_events = std::move(events);
+                       knob_lamps = std::move(lamps);
+                   });
+    ASSERT_TRUE(knob_events && knob_lamps);
+    ASSERT_TRUE(knob_events->send(rc28_connected_event(true)));
+    shell.frame([&] { app->update_frame(shell); });
+    EXPECT_TRUE(app->state().knob_connected);
+    EXPECT_EQ(knob_lamps->try_recv().value, (Rc28Leds{false, false, false, true}));
+
+    // A thread that could not be started dropped its ends: the knob stays detached, the frames go on.
+    auto alone = create_app(default_language_config(), shell, [](auto, auto, auto) {});
+    shell.frame([&] { alone->update_frame(shell); });
+    EXPECT_FALSE(alone->state().knob_connected);
+}
+
 } // namespace
 } // namespace tavirex
