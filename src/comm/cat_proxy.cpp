@@ -48,13 +48,14 @@ void run_virtual_transceiver(SerialPort port, std::uint8_t civ_address, Sender<R
     std::vector<std::uint8_t> received;
     while (!stop_requested(stop_flag)) {
         while (auto event = event_rx.try_recv())
-            transceiver.apply_event(*event.value);
+            transceiver.apply_event(*event.value, SteadyClock::now());
         const PortRead read = port.read(chunk);
         if (read.outcome == ReadOutcome::Error) return;
         if (read.outcome == ReadOutcome::Data)
             received.insert(received.end(), chunk.begin(), chunk.begin() + read.count);
-        transceiver.answer_received(received, [&](const CatAnswer& answer) {
-            if (answer.command) (void)command_tx.send(*answer.command);
+        transceiver.answer_received(received, SteadyClock::now(), [&](const CatAnswer& answer) {
+            for (const auto& command : answer.commands)
+                (void)command_tx.send(command);
             (void)port.write_all(answer.reply);
         });
         std::this_thread::sleep_for(kProxyPause);

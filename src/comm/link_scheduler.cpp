@@ -1,5 +1,7 @@
 #include "comm/link_scheduler.h"
 
+#include <algorithm>
+
 namespace tavirex {
 namespace {
 
@@ -99,6 +101,11 @@ std::vector<CivFrame> PollScheduler::due_polls(Instant now, const RememberedLink
                                                bool cooldown, std::uint8_t radio_address) {
     const PollIntervals intervals = poll_intervals(cooldown, remembered.scope_enabled);
     std::vector<CivFrame> queries;
+    if (read_back_due_ && now >= *read_back_due_) {
+        queries.push_back(frequency_query_frame(radio_address));
+        queries.push_back(build_civ_frame(radio_address, 0x04, std::nullopt));
+        read_back_due_.reset();
+    }
     if (now - meter_timer_ >= intervals.meter) {
         queries.push_back(next_meter_query(remembered.transmit, radio_address));
         meter_timer_ = now;
@@ -115,6 +122,11 @@ std::vector<CivFrame> PollScheduler::due_polls(Instant now, const RememberedLink
         status_timer_ = now;
     }
     return queries;
+}
+
+void PollScheduler::note_tuning_written(Instant written) {
+    if (!read_back_due_) first_unread_tuning_ = written;
+    read_back_due_ = std::min(written + kReadBackDelay, first_unread_tuning_ + kReadBackLatest);
 }
 
 std::optional<CivFrame> PollScheduler::due_probe(Instant now, std::uint8_t radio_address) {

@@ -23,6 +23,10 @@ inline constexpr milliseconds kCommandCooldown{600};
 inline constexpr milliseconds kWatchdogSilence{2500};
 inline constexpr milliseconds kStandbyProbeInterval{2000};
 inline constexpr milliseconds kPowerOnWindow{5000};
+// Frequency and mode are read back this long after the last command that changed them, and never later than
+// kReadBackLatest after the first one still unread.
+inline constexpr milliseconds kReadBackDelay{150};
+inline constexpr milliseconds kReadBackLatest{300};
 
 // Commands waiting for the radio: newest value of each coalesced kind, one command per 20 ms.
 class CommandPacer {
@@ -82,12 +86,16 @@ class PollScheduler {
   public:
     explicit PollScheduler(Instant start);
 
-    // The queries due at `now`, in the order meter, transmit state, status step; each sets its timer to
-    // `now`. No status step while transmitting.
+    // The queries due at `now`, in the order read-back (03, 04), meter, transmit state, status step; each
+    // sets its timer to `now`. No status step while transmitting.
     std::vector<CivFrame> due_polls(Instant now, const RememberedLinkState& remembered, bool cooldown,
                                     std::uint8_t radio_address);
     // The frequency query of standby, due 2 s after the last probe or status step.
     std::optional<CivFrame> due_probe(Instant now, std::uint8_t radio_address);
+    // A frequency or mode command was written at `written`: 03 and 04 follow among the polls, so the program
+    // and every CAT program learn what the radio took (a radio need not report a change made over CI-V).
+    void note_tuning_written(Instant written);
+    std::optional<Instant> read_back_due() const { return read_back_due_; }
 
     std::size_t status_index() const { return status_index_; }
 
@@ -100,6 +108,8 @@ class PollScheduler {
     bool rx_meter_toggle_ = false; // set: the next RX meter query is 15 02
     std::size_t tx_meter_index_ = 0;
     std::size_t status_index_ = 0;
+    std::optional<Instant> read_back_due_;
+    Instant first_unread_tuning_{};
 };
 
 // The power-on window and the watchdog, on top of the parser's activity fields.

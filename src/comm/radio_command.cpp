@@ -29,6 +29,12 @@ RadioCommand make_scope_span_command(std::uint32_t span_hz) {
     return RadioCommand{.kind = RadioCommandKind::SetScopeSpan, .span_hz = span_hz};
 }
 
+bool changes_frequency_or_mode(RadioCommandKind kind) {
+    using K = RadioCommandKind;
+    return kind == K::SetFrequency || kind == K::SetMode || kind == K::SetDataMode || kind == K::SelectVfo ||
+           kind == K::SwapVfo || kind == K::EqualizeVfo;
+}
+
 bool is_coalesced_kind(RadioCommandKind kind) {
     using K = RadioCommandKind;
     switch (kind) {

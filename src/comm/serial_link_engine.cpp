@@ -108,6 +108,7 @@ bool SerialLinkEngine::handle(const RadioCommand& command) {
     } else if (port_) {
         PortSink sink(*port_);
         (void)write_command(command, address(), remembered_, sink, io_.sleeper);
+        if (changes_frequency_or_mode(command.kind)) polls_.note_tuning_written(io_.clock.now());
     } else {
         remember_command(remembered_, command);
     }

@@ -12,31 +12,60 @@ namespace {
 constexpr std::uint8_t kReadFrequency = 0x03;
 constexpr std::uint8_t kReadMode = 0x04;
 constexpr std::uint8_t kSetFrequency = 0x05;
+constexpr std::uint8_t kSetMode = 0x06;
+constexpr std::uint8_t kVfo = 0x07;
+constexpr std::uint8_t kSplit = 0x0F;
+constexpr std::uint8_t kExtended = 0x1A;
+constexpr std::uint8_t kDataMode = 0x06; // 1A 06
 constexpr std::uint8_t kTransmit = 0x1C;
 constexpr std::uint8_t kSelectedVfoFrequency = 0x25;
 constexpr std::uint8_t kSelectedVfoMode = 0x26;
 constexpr std::uint8_t kSelectedVfo = 0x00;
 constexpr std::uint8_t kAcknowledge = 0xFB;
+constexpr std::uint8_t kRefusal = 0xFA;
 
 // Offsets within a request: FE FE R E0 <command> <sub-command or data> ...
 constexpr std::size_t kCommandOffset = 4;
 constexpr std::size_t kDataOffset = 5;
+
+std::uint8_t flag_byte(bool on) {
+    return on ? 1 : 0;
+}
+
+bool valid_filter(std::uint8_t filter) {
+    return filter >= 1 && filter <= 3;
+}
 
 } // namespace
 
 VirtualTransceiver::VirtualTransceiver(std::uint8_t civ_address, TuningRange settable)
     : address_(civ_address), settable_(settable) {}
 
-void VirtualTransceiver::apply_event(const RadioEvent& event) {
-    if (event.kind == RadioEventKind::Frequency) {
-        mirror_.frequency_hz = event.hz;
-    } else if (event.kind == RadioEventKind::OperatingMode) {
+void VirtualTransceiver::apply_event(const RadioEvent& event, Instant now) {
+    switch (event.kind) {
+    case RadioEventKind::Frequency:
+        if (now >= frequency_held_until_) mirror_.frequency_hz = event.hz;
+        break;
+    case RadioEventKind::OperatingMode:
+        if (now < mode_held_until_) break;
         mirror_.mode = static_cast<std::uint8_t>(event.mode);
         mirror_.filter = event.filter;
         mirror_.data_mode = event.data_mode;
-    } else if (event.kind == RadioEventKind::TxState) {
-        mirror_.transmit = event.on;
+        break;
+    case RadioEventKind::TxState:
+        if (now >= transmit_held_until_) mirror_.transmit = event.on;
+        break;
+    case RadioEventKind::Split:
+        mirror_.split = event.on;
+        break;
+    default:
+        break;
     }
+}
+
+bool VirtualTransceiver::mirrors(RadioEventKind kind) {
+    return kind == RadioEventKind::Frequency || kind == RadioEventKind::OperatingMode ||
+           kind == RadioEventKind::TxState || kind == RadioEventKind::Split;
 }
 
 CivFrame VirtualTransceiver::reply(std::uint8_t command, std::optional<std::uint8_t> sub,
@@ -48,65 +77,149 @@ CivFrame VirtualTransceiver::acknowledge() const {
     return reply(kAcknowledge, std::nullopt);
 }
 
-std::optional<RadioCommand> VirtualTransceiver::frequency_set(std::span<const std::uint8_t> field) const {
-    const auto hz = bcd_to_frequency(field.first<5>());
-    if (!settable_.contains(hz)) return std::nullopt;
-    return make_frequency_command(hz);
+CivFrame VirtualTransceiver::refuse() const {
+    return reply(kRefusal, std::nullopt);
 }
 
-std::optional<CatAnswer> VirtualTransceiver::answer(std::span<const std::uint8_t> f) const {
+CivFrame VirtualTransceiver::mode_reply() const {
+    std::vector<std::uint8_t> data{mirror_.mode, mirror_.filter};
+    if (mirror_.data_mode) data.push_back(0x01);
+    return reply(kReadMode, std::nullopt, data);
+}
+
+// A frequency outside the model's range is acknowledged but goes nowhere, as on the radio's own port.
+CatAnswer VirtualTransceiver::set_frequency(std::span<const std::uint8_t> field, Instant now) {
+    const auto hz = bcd_to_frequency(field.first<5>());
+    if (!settable_.contains(hz)) return CatAnswer{{}, acknowledge()};
+    mirror_.frequency_hz = hz;
+    frequency_held_until_ = now + kMirrorSetHold;
+    return CatAnswer{{make_frequency_command(hz)}, acknowledge()};
+}
+
+// A mode the program cannot carry (RTTY, CW-R, ...) or a filter other than 1 to 3 is refused: acknowledging
+// it would tell the CAT program the radio took it.
+CatAnswer VirtualTransceiver::set_mode(std::uint8_t code, std::optional<std::uint8_t> filter,
+                                       std::optional<bool> data, Instant now) {
+    const auto mode = radio_mode_from_code(code);
+    if (!mode || (filter && !valid_filter(*filter))) return CatAnswer{{}, refuse()};
+    CatAnswer out{{make_mode_command(filter.value_or(mirror_.filter), *mode)}, acknowledge()};
+    mirror_.mode = code;
+    mirror_.filter = filter.value_or(mirror_.filter);
+    if (data) {
+        out.commands.push_back(make_flag_command(RadioCommandKind::SetDataMode, *data));
+        mirror_.data_mode = *data;
+    }
+    mode_held_until_ = now + kMirrorSetHold;
+    return out;
+}
+
+CatAnswer VirtualTransceiver::set_data_mode(bool on, Instant now) {
+    mirror_.data_mode = on;
+    mode_held_until_ = now + kMirrorSetHold;
+    return CatAnswer{{make_flag_command(RadioCommandKind::SetDataMode, on)}, acknowledge()};
+}
+
+// 07 00 / 07 01 select VFO A or B, 07 B0 swaps them, 07 A0 copies the selected one to the other.
+std::optional<CatAnswer> VirtualTransceiver::vfo_request(std::span<const std::uint8_t> data) const {
+    if (data.size() != 1) return std::nullopt;
+    switch (data[0]) {
+    case 0x00:
+    case 0x01:
+        return CatAnswer{{make_byte_command(RadioCommandKind::SelectVfo, data[0])}, acknowledge()};
+    case 0xB0:
+        return CatAnswer{{make_command(RadioCommandKind::SwapVfo)}, acknowledge()};
+    case 0xA0:
+        return CatAnswer{{make_command(RadioCommandKind::EqualizeVfo)}, acknowledge()};
+    default:
+        return std::nullopt;
+    }
+}
+
+// 1A 06: data mode read (data flag, then the filter while data is on) or set (flag, filter).
+std::optional<CatAnswer> VirtualTransceiver::data_mode_request(std::span<const std::uint8_t> data,
+                                                               Instant now) {
+    if (data.empty() || data[0] != kDataMode) return std::nullopt;
+    if (data.size() == 1) {
+        const std::array<std::uint8_t, 2> state{flag_byte(mirror_.data_mode),
+                                                mirror_.data_mode ? mirror_.filter : std::uint8_t{0}};
+        return CatAnswer{{}, reply(kExtended, kDataMode, state)};
+    }
+    if (data.size() == 3 && data[1] <= 1) return set_data_mode(data[1] == 1, now);
+    return std::nullopt;
+}
+
+std::optional<CatAnswer> VirtualTransceiver::answer(std::span<const std::uint8_t> f, Instant now) {
     if (f.size() < kMinCivFrameLength || f[2] != address_ || f[3] != kControllerAddress) return std::nullopt;
     const std::size_t length = f.size();
     const std::uint8_t command = f[kCommandOffset];
+    const auto data = f.subspan(kDataOffset, length - kDataOffset - 1);
     const auto frequency = frequency_to_bcd(mirror_.frequency_hz);
+    std::optional<CatAnswer> answered;
     switch (command) {
     case kReadFrequency:
-        return CatAnswer{std::nullopt, reply(kReadFrequency, std::nullopt, frequency)};
-    case kReadMode: {
-        std::vector<std::uint8_t> data{mirror_.mode, mirror_.filter};
-        if (mirror_.data_mode) data.push_back(0x01);
-        return CatAnswer{std::nullopt, reply(kReadMode, std::nullopt, data)};
-    }
-    case kSetFrequency: {
-        std::optional<RadioCommand> set;
-        if (length >= 11) set = frequency_set(f.subspan(kDataOffset, 5));
-        return CatAnswer{set, acknowledge()};
-    }
+        return CatAnswer{{}, reply(kReadFrequency, std::nullopt, frequency)};
+    case kReadMode:
+        return CatAnswer{{}, mode_reply()};
+    case kSetFrequency:
+        if (length >= 11) return set_frequency(f.subspan(kDataOffset, 5), now);
+        break;
+    case kSetMode:
+        if (data.size() == 1 || data.size() == 2)
+            return set_mode(data[0], data.size() == 2 ? std::optional(data[1]) : std::nullopt, std::nullopt,
+                            now);
+        break;
+    case kVfo:
+        answered = vfo_request(data);
+        break;
+    case kSplit:
+        if (data.empty()) return CatAnswer{{}, reply(kSplit, flag_byte(mirror_.split))};
+        if (data.size() == 1 && data[0] <= 1) {
+            mirror_.split = data[0] == 1;
+            return CatAnswer{{make_flag_command(RadioCommandKind::SetSplit, mirror_.split)}, acknowledge()};
+        }
+        break;
+    case kExtended:
+        answered = data_mode_request(data, now);
+        break;
     case kTransmit:
-        if (length >= 8 && f[5] == 0x00)
-            return CatAnswer{make_flag_command(RadioCommandKind::SetPtt, f[6] == 0x01), acknowledge()};
+        if (length >= 8 && f[5] == 0x00) {
+            mirror_.transmit = f[6] == 0x01;
+            transmit_held_until_ = now + kMirrorSetHold;
+            return CatAnswer{{make_flag_command(RadioCommandKind::SetPtt, mirror_.transmit)}, acknowledge()};
+        }
         // 1C 00 read: a CAT program asking whether the radio transmits wants the state, not an FB.
         if (length == 7 && f[5] == 0x00) {
-            const std::array<std::uint8_t, 1> state{static_cast<std::uint8_t>(mirror_.transmit ? 1 : 0)};
-            return CatAnswer{std::nullopt, reply(kTransmit, 0x00, state)};
+            const std::array<std::uint8_t, 1> state{flag_byte(mirror_.transmit)};
+            return CatAnswer{{}, reply(kTransmit, 0x00, state)};
         }
         break;
     case kSelectedVfoFrequency:
         // 25 00: the selected VFO's frequency, as 03 reads it and 05 sets it.
         if (length == 7 && f[5] == kSelectedVfo)
-            return CatAnswer{std::nullopt, reply(kSelectedVfoFrequency, kSelectedVfo, frequency)};
-        if (length >= 12 && f[5] == kSelectedVfo)
-            return CatAnswer{frequency_set(f.subspan(6, 5)), acknowledge()};
+            return CatAnswer{{}, reply(kSelectedVfoFrequency, kSelectedVfo, frequency)};
+        if (length >= 12 && f[5] == kSelectedVfo) return set_frequency(f.subspan(6, 5), now);
         break;
     case kSelectedVfoMode:
-        // 26 00 read: mode, data flag, filter. A 26 00 set is acknowledged like other commands.
+        // 26 00: the selected VFO's mode, data flag and filter, read or set in one frame.
         if (length == 7 && f[5] == kSelectedVfo) {
-            const std::array<std::uint8_t, 3> data{
-                mirror_.mode, static_cast<std::uint8_t>(mirror_.data_mode ? 1 : 0), mirror_.filter};
-            return CatAnswer{std::nullopt, reply(kSelectedVfoMode, kSelectedVfo, data)};
+            const std::array<std::uint8_t, 3> state{mirror_.mode, flag_byte(mirror_.data_mode),
+                                                    mirror_.filter};
+            return CatAnswer{{}, reply(kSelectedVfoMode, kSelectedVfo, state)};
         }
+        if (length == 10 && f[5] == kSelectedVfo && f[7] <= 1) return set_mode(f[6], f[8], f[7] == 1, now);
         break;
     default:
         break;
     }
-    return CatAnswer{std::nullopt, acknowledge()};
+    if (answered) return answered;
+    return CatAnswer{{}, acknowledge()};
 }
 
-void VirtualTransceiver::answer_received(std::vector<std::uint8_t>& buffer,
-                                         const std::function<void(const CatAnswer&)>& out) const {
+void VirtualTransceiver::answer_received(std::vector<std::uint8_t>& buffer, Instant now,
+                                         const std::function<void(const CatAnswer&)>& out) {
     CivFrameCutter cutter(buffer);
     while (const auto frame = cutter.next())
-        if (auto answered = answer(*frame)) out(*answered);
+        if (auto answered = answer(*frame, now)) out(*answered);
     cutter.finish();
 }
 

@@ -1,12 +1,14 @@
 #pragma once
-// The radio a CAT program finds on a proxy port: frequency and mode queries are answered from a mirror of
-// what the real radio reported, frequency changes and PTT are passed on as commands, everything else is
-// acknowledged. No raw byte ever reaches the radio.
+// The radio a CAT program finds on a proxy port: reads are answered from a mirror of the real radio's state;
+// every set the program can carry (frequency, mode and filter, data mode, VFO select, swap and copy, split,
+// PTT) is passed on as commands and mirrored at once, then acknowledged; other sets are only acknowledged.
+// No raw byte ever reaches the radio.
 
 #include "comm/civ_frame.h"
 #include "comm/radio_command.h"
 #include "comm/radio_event.h"
 #include "comm/radio_model.h"
+#include "platform/clock.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,18 +18,23 @@
 
 namespace tavirex {
 
-// The real radio's state as the link last reported it.
+// After a set is mirrored, the radio's reports of frequency and mode are ignored this long: replies to
+// queries written before the radio ran the set would undo it. The link reads both back later than this.
+inline constexpr milliseconds kMirrorSetHold{100};
+
+// The real radio's state as the link last reported it, or as a CAT program last set it.
 struct TransceiverMirror {
     std::uint64_t frequency_hz = 14'074'000;
     std::uint8_t mode = 1; // Usb
     std::uint8_t filter = 1;
     bool data_mode = false;
     bool transmit = false;
+    bool split = false;
 };
 
-// What one request gives: a command for the link (sent first), then the reply written to the CAT program.
+// What one request gives: commands for the link (sent first, in order), then the reply to the CAT program.
 struct CatAnswer {
-    std::optional<RadioCommand> command;
+    std::vector<RadioCommand> commands;
     CivFrame reply;
 };
 
@@ -36,16 +43,19 @@ class VirtualTransceiver {
     // Frequencies a CAT program may set: the attached model's tuning range.
     VirtualTransceiver(std::uint8_t civ_address, TuningRange settable);
 
-    // Frequency, OperatingMode and TxState events update the mirror; every other event is ignored.
-    void apply_event(const RadioEvent& event);
+    // Frequency, OperatingMode, Split and TxState events update the mirror (frequency, mode and transmit
+    // state not while a set holds them); every other event is ignored.
+    void apply_event(const RadioEvent& event, Instant now);
+    // The kinds apply_event takes; the link sends a virtual transceiver no other.
+    static bool mirrors(RadioEventKind kind);
 
     // The answer to one frame (FE FE ... FD); none for a frame not addressed from E0 to this radio.
-    std::optional<CatAnswer> answer(std::span<const std::uint8_t> frame) const;
+    std::optional<CatAnswer> answer(std::span<const std::uint8_t> frame, Instant now);
 
     // Answers every complete request in `buffer` and removes the bytes consumed; the buffer stays bounded
     // like the link's own receive buffer, whatever the CAT program sends.
-    void answer_received(std::vector<std::uint8_t>& buffer,
-                         const std::function<void(const CatAnswer&)>& out) const;
+    void answer_received(std::vector<std::uint8_t>& buffer, Instant now,
+                         const std::function<void(const CatAnswer&)>& out);
 
     const TransceiverMirror& mirror() const { return mirror_; }
 
@@ -53,11 +63,21 @@ class VirtualTransceiver {
     CivFrame reply(std::uint8_t command, std::optional<std::uint8_t> sub,
                    std::span<const std::uint8_t> data = {}) const;
     CivFrame acknowledge() const;
-    std::optional<RadioCommand> frequency_set(std::span<const std::uint8_t> field) const;
+    CivFrame refuse() const;
+    CatAnswer set_frequency(std::span<const std::uint8_t> field, Instant now);
+    CatAnswer set_mode(std::uint8_t code, std::optional<std::uint8_t> filter, std::optional<bool> data,
+                       Instant now);
+    CatAnswer set_data_mode(bool on, Instant now);
+    std::optional<CatAnswer> vfo_request(std::span<const std::uint8_t> data) const;
+    std::optional<CatAnswer> data_mode_request(std::span<const std::uint8_t> data, Instant now);
+    CivFrame mode_reply() const;
 
     std::uint8_t address_;
     TuningRange settable_;
     TransceiverMirror mirror_;
+    Instant frequency_held_until_{};
+    Instant mode_held_until_{};
+    Instant transmit_held_until_{};
 };
 
 } // namespace tavirex

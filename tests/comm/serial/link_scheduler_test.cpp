@@ -196,6 +196,31 @@ TEST(PollScheduler, ProbeEveryTwoSecondsSharesTheStatusTimer) {
     EXPECT_FALSE(polls.due_probe(clock.now(), 0x94));
 }
 
+// After a frequency or mode command the radio's frequency and mode are read back, 150 ms after the last such
+// command and never later than 300 ms after the first one not yet read back.
+TEST(PollScheduler, FrequencyAndModeAreReadBackAfterATuningCommand) {
+    ManualClock clock;
+    PollScheduler polls(clock.now());
+    const Instant start = clock.now();
+    polls.note_tuning_written(start);
+    auto out = poll_for(polls, clock, milliseconds(200), RememberedLinkState{}, true);
+    EXPECT_EQ(times_of(out, "03"), std::vector<milliseconds>{milliseconds(150)});
+    EXPECT_EQ(times_of(out, "04"), std::vector<milliseconds>{milliseconds(150)});
+    EXPECT_FALSE(polls.read_back_due());
+
+    // Commands every 100 ms: the read-back still comes 300 ms after the first of them.
+    const Instant burst = clock.now();
+    std::optional<Instant> read_back;
+    for (int ms = 0; ms <= 400 && !read_back; ++ms) {
+        if (ms % 100 == 0) polls.note_tuning_written(clock.now());
+        for (const auto& q : polls.due_polls(clock.now(), {}, true, 0x94))
+            if (q[4] == 0x03) read_back = clock.now();
+        clock.advance(milliseconds(1));
+    }
+    ASSERT_TRUE(read_back);
+    EXPECT_EQ(*read_back - burst, milliseconds(300));
+}
+
 TEST(LinkLiveness, WindowRunsFiveSecondsAndTheWatchdogTwoAndAHalf) {
     ManualClock clock;
     LinkLiveness live(clock.now());

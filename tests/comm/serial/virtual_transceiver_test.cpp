@@ -3,6 +3,7 @@
 #include "comm/port_list.h"
 #include "comm/virtual_transceiver.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tavirex {
@@ -14,79 +15,128 @@ using K = RadioCommandKind;
 struct Case {
     const char* request;
     const char* reply; // empty: no reply
-    std::optional<RadioCommand> command;
+    std::vector<RadioCommand> commands;
 };
 
 VirtualTransceiver ic7300() {
     return VirtualTransceiver(0x94, tuning_range(RadioModel::Ic7300));
 }
 
-void expect_answers(const VirtualTransceiver& vt, const std::vector<Case>& cases) {
+const Instant kNow = Instant{} + std::chrono::hours(1);
+
+// Each request against a transceiver as `make` gives it.
+void expect_answers(const std::function<VirtualTransceiver()>& make, const std::vector<Case>& cases) {
     for (const auto& c : cases) {
-        const auto answer = vt.answer(hex(c.request));
+        auto vt = make();
+        const auto answer = vt.answer(hex(c.request), kNow);
         if (std::string_view(c.reply).empty()) {
             EXPECT_FALSE(answer) << c.request;
             continue;
         }
         ASSERT_TRUE(answer) << c.request;
         EXPECT_EQ(answer->reply, hex(c.reply)) << c.request;
-        EXPECT_EQ(answer->command, c.command) << c.request;
+        EXPECT_EQ(answer->commands, c.commands) << c.request;
     }
 }
 
 TEST(VirtualTransceiver, AnswersFromTheInitialMirrorAndPassesChangesOn) {
+    const auto mode = [](std::uint8_t filter, RadioMode m) { return make_mode_command(filter, m); };
+    const auto data = [](bool on) { return make_flag_command(K::SetDataMode, on); };
     expect_answers(
-        ic7300(),
+        ic7300,
         {
-            {"FE FE 94 E0 03 FD", "FE FE E0 94 03 00 40 07 14 00 FD", std::nullopt},
-            {"FE FE 94 E0 04 FD", "FE FE E0 94 04 01 01 FD", std::nullopt},
-            {"FE FE 94 E0 05 00 40 07 07 00 FD", "FE FE E0 94 FB FD", make_frequency_command(7'074'000)},
-            {"FE FE 94 E0 05 00 00 50 45 01 FD", "FE FE E0 94 FB FD",
-             std::nullopt},                                                    // 145.5 MHz: beyond an IC-7300
-            {"FE FE 94 E0 05 00 40 07 FD", "FE FE E0 94 FB FD", std::nullopt}, // too short
-            {"FE FE 94 E0 1C 00 01 FD", "FE FE E0 94 FB FD", make_flag_command(K::SetPtt, true)},
-            {"FE FE 94 E0 1C 00 00 FD", "FE FE E0 94 FB FD", make_flag_command(K::SetPtt, false)},
-            {"FE FE 94 E0 1C 01 01 FD", "FE FE E0 94 FB FD", std::nullopt},    // tuner: acknowledged only
-            {"FE FE 94 E0 1C 00 FD", "FE FE E0 94 1C 00 00 FD", std::nullopt}, // transmit state read
-            {"FE FE 94 E0 14 01 01 28 FD", "FE FE E0 94 FB FD", std::nullopt},
+            {"FE FE 94 E0 03 FD", "FE FE E0 94 03 00 40 07 14 00 FD", {}},
+            {"FE FE 94 E0 04 FD", "FE FE E0 94 04 01 01 FD", {}},
+            {"FE FE 94 E0 05 00 40 07 07 00 FD", "FE FE E0 94 FB FD", {make_frequency_command(7'074'000)}},
+            {"FE FE 94 E0 05 00 00 50 45 01 FD", "FE FE E0 94 FB FD", {}}, // 145.5 MHz: beyond an IC-7300
+            {"FE FE 94 E0 05 00 40 07 FD", "FE FE E0 94 FB FD", {}},       // too short
+            {"FE FE 94 E0 1C 00 01 FD", "FE FE E0 94 FB FD", {make_flag_command(K::SetPtt, true)}},
+            {"FE FE 94 E0 1C 00 00 FD", "FE FE E0 94 FB FD", {make_flag_command(K::SetPtt, false)}},
+            {"FE FE 94 E0 1C 01 01 FD", "FE FE E0 94 FB FD", {}},    // tuner: acknowledged only
+            {"FE FE 94 E0 1C 00 FD", "FE FE E0 94 1C 00 00 FD", {}}, // transmit state read
+            {"FE FE 94 E0 14 01 01 28 FD", "FE FE E0 94 FB FD", {}}, // levels: acknowledged only
+            // Mode with filter, or keeping the filter; a mode or filter the program cannot carry is refused.
+            {"FE FE 94 E0 06 03 02 FD", "FE FE E0 94 FB FD", {mode(2, RadioMode::Cw)}},
+            {"FE FE 94 E0 06 00 FD", "FE FE E0 94 FB FD", {mode(1, RadioMode::Lsb)}},
+            {"FE FE 94 E0 06 04 01 FD", "FE FE E0 94 FA FD", {}}, // RTTY
+            {"FE FE 94 E0 06 01 07 FD", "FE FE E0 94 FA FD", {}},
+            // Data mode, VFO select, swap and copy, split.
+            {"FE FE 94 E0 1A 06 01 01 FD", "FE FE E0 94 FB FD", {data(true)}},
+            {"FE FE 94 E0 1A 06 00 00 FD", "FE FE E0 94 FB FD", {data(false)}},
+            {"FE FE 94 E0 1A 06 FD", "FE FE E0 94 1A 06 00 00 FD", {}},
+            {"FE FE 94 E0 07 01 FD", "FE FE E0 94 FB FD", {make_byte_command(K::SelectVfo, 1)}},
+            {"FE FE 94 E0 07 00 FD", "FE FE E0 94 FB FD", {make_byte_command(K::SelectVfo, 0)}},
+            {"FE FE 94 E0 07 B0 FD", "FE FE E0 94 FB FD", {make_command(K::SwapVfo)}},
+            {"FE FE 94 E0 07 A0 FD", "FE FE E0 94 FB FD", {make_command(K::EqualizeVfo)}},
+            {"FE FE 94 E0 07 D2 FD", "FE FE E0 94 FB FD", {}},
+            {"FE FE 94 E0 0F 01 FD", "FE FE E0 94 FB FD", {make_flag_command(K::SetSplit, true)}},
+            {"FE FE 94 E0 0F FD", "FE FE E0 94 0F 00 FD", {}},
             // The selected-VFO forms a CAT program for the IC-7300 uses.
-            {"FE FE 94 E0 25 00 FD", "FE FE E0 94 25 00 00 40 07 14 00 FD", std::nullopt},
-            {"FE FE 94 E0 25 00 00 00 07 07 00 FD", "FE FE E0 94 FB FD", make_frequency_command(7'070'000)},
-            {"FE FE 94 E0 25 00 00 00 00 80 00 FD", "FE FE E0 94 FB FD", std::nullopt}, // 80 MHz
-            {"FE FE 94 E0 25 01 FD", "FE FE E0 94 FB FD", std::nullopt},
-            {"FE FE 94 E0 26 00 FD", "FE FE E0 94 26 00 01 00 01 FD", std::nullopt},
-            {"FE FE 94 E0 26 00 03 00 02 FD", "FE FE E0 94 FB FD", std::nullopt},
+            {"FE FE 94 E0 25 00 FD", "FE FE E0 94 25 00 00 40 07 14 00 FD", {}},
+            {"FE FE 94 E0 25 00 00 00 07 07 00 FD", "FE FE E0 94 FB FD", {make_frequency_command(7'070'000)}},
+            {"FE FE 94 E0 25 00 00 00 00 80 00 FD", "FE FE E0 94 FB FD", {}}, // 80 MHz
+            {"FE FE 94 E0 25 01 FD", "FE FE E0 94 FB FD", {}},
+            {"FE FE 94 E0 26 00 FD", "FE FE E0 94 26 00 01 00 01 FD", {}},
+            {"FE FE 94 E0 26 00 03 00 02 FD", "FE FE E0 94 FB FD", {mode(2, RadioMode::Cw), data(false)}},
+            {"FE FE 94 E0 26 00 01 01 01 FD", "FE FE E0 94 FB FD", {mode(1, RadioMode::Usb), data(true)}},
+            {"FE FE 94 E0 26 01 03 00 02 FD", "FE FE E0 94 FB FD", {}}, // the other VFO: no such command
             // Not for this radio, or not from a controller: no reply at all.
-            {"FE FE E0 94 03 FD", "", std::nullopt},
-            {"FE FE 98 E0 03 FD", "", std::nullopt},
-            {"FE FE 94 E1 03 FD", "", std::nullopt},
-            {"FE FE 94 E0 FD", "", std::nullopt},
+            {"FE FE E0 94 03 FD", "", {}},
+            {"FE FE 98 E0 03 FD", "", {}},
+            {"FE FE 94 E1 03 FD", "", {}},
+            {"FE FE 94 E0 FD", "", {}},
         });
 }
 
-TEST(VirtualTransceiver, MirrorFollowsOnlyFrequencyModeAndTransmitEvents) {
+TEST(VirtualTransceiver, MirrorFollowsFrequencyModeSplitAndTransmitEvents) {
+    const auto reported = [] {
+        auto vt = ic7300();
+        vt.apply_event(on_off_event(RadioEventKind::TxState, true), kNow);
+        vt.apply_event(operating_mode_event(2, RadioMode::Usb, true), kNow);
+        vt.apply_event(frequency_event(7'100'000), kNow);
+        vt.apply_event(on_off_event(RadioEventKind::Split, true), kNow);
+        vt.apply_event(value_event(RadioEventKind::AfGain, 3), kNow);
+        vt.apply_event(status_event("Radio hors tension (veille série active)"), kNow);
+        return vt;
+    };
+    expect_answers(reported, {
+                                 {"FE FE 94 E0 04 FD", "FE FE E0 94 04 01 02 01 FD", {}},
+                                 {"FE FE 94 E0 03 FD", "FE FE E0 94 03 00 00 10 07 00 FD", {}},
+                                 {"FE FE 94 E0 25 00 FD", "FE FE E0 94 25 00 00 00 10 07 00 FD", {}},
+                                 {"FE FE 94 E0 26 00 FD", "FE FE E0 94 26 00 01 01 02 FD", {}},
+                                 {"FE FE 94 E0 1A 06 FD", "FE FE E0 94 1A 06 01 02 FD", {}},
+                                 {"FE FE 94 E0 1C 00 FD", "FE FE E0 94 1C 00 01 FD", {}},
+                                 {"FE FE 94 E0 0F FD", "FE FE E0 94 0F 01 FD", {}},
+                             });
+}
+
+// A CAT program reads back at once what it set; the radio's reports of its former state, still on their way,
+// do not undo it, and after the hold the radio's word counts again.
+TEST(VirtualTransceiver, SetsAreMirroredAtOnceAndHeldAgainstStaleReports) {
     auto vt = ic7300();
-    vt.apply_event(on_off_event(RadioEventKind::TxState, true));
-    vt.apply_event(operating_mode_event(2, RadioMode::Usb, true));
-    vt.apply_event(frequency_event(7'100'000));
-    vt.apply_event(value_event(RadioEventKind::AfGain, 3));
-    vt.apply_event(status_event("Radio hors tension (veille série active)"));
-    expect_answers(vt, {
-                           {"FE FE 94 E0 04 FD", "FE FE E0 94 04 01 02 01 FD", std::nullopt},
-                           {"FE FE 94 E0 03 FD", "FE FE E0 94 03 00 00 10 07 00 FD", std::nullopt},
-                           {"FE FE 94 E0 25 00 FD", "FE FE E0 94 25 00 00 00 10 07 00 FD", std::nullopt},
-                           {"FE FE 94 E0 26 00 FD", "FE FE E0 94 26 00 01 01 02 FD", std::nullopt},
-                           {"FE FE 94 E0 1C 00 FD", "FE FE E0 94 1C 00 01 FD", std::nullopt},
-                       });
+    (void)vt.answer(hex("FE FE 94 E0 05 00 00 10 07 00 FD"), kNow);
+    (void)vt.answer(hex("FE FE 94 E0 26 00 01 01 02 FD"), kNow);
+    (void)vt.answer(hex("FE FE 94 E0 1C 00 01 FD"), kNow);
+    vt.apply_event(frequency_event(14'074'000), kNow + milliseconds(50));
+    vt.apply_event(operating_mode_event(1, RadioMode::Usb, false), kNow + milliseconds(50));
+    vt.apply_event(on_off_event(RadioEventKind::TxState, false), kNow + milliseconds(50));
+    EXPECT_EQ(vt.answer(hex("FE FE 94 E0 1C 00 FD"), kNow)->reply, hex("FE FE E0 94 1C 00 01 FD"));
+    EXPECT_EQ(vt.answer(hex("FE FE 94 E0 03 FD"), kNow)->reply, hex("FE FE E0 94 03 00 00 10 07 00 FD"));
+    EXPECT_EQ(vt.answer(hex("FE FE 94 E0 04 FD"), kNow)->reply, hex("FE FE E0 94 04 01 02 01 FD"));
+    EXPECT_EQ(vt.answer(hex("FE FE 94 E0 26 00 FD"), kNow)->reply, hex("FE FE E0 94 26 00 01 01 02 FD"));
+
+    vt.apply_event(frequency_event(7'000'000), kNow + kMirrorSetHold);
+    vt.apply_event(operating_mode_event(3, RadioMode::Lsb, false), kNow + kMirrorSetHold);
+    EXPECT_EQ(vt.mirror().frequency_hz, 7'000'000u);
+    EXPECT_EQ(vt.answer(hex("FE FE 94 E0 04 FD"), kNow)->reply, hex("FE FE E0 94 04 00 03 FD"));
 }
 
 TEST(VirtualTransceiver, SettableRangeIsTheModels) {
-    VirtualTransceiver ic9700(0xA2, tuning_range(RadioModel::Ic9700));
     expect_answers(
-        ic9700,
+        [] { return VirtualTransceiver(0xA2, tuning_range(RadioModel::Ic9700)); },
         {
-            {"FE FE A2 E0 05 00 00 50 45 01 FD", "FE FE E0 A2 FB FD", make_frequency_command(145'500'000)},
-            {"FE FE A2 E0 05 00 00 02 00 00 FD", "FE FE E0 A2 FB FD", std::nullopt}, // 20 kHz
+            {"FE FE A2 E0 05 00 00 50 45 01 FD", "FE FE E0 A2 FB FD", {make_frequency_command(145'500'000)}},
+            {"FE FE A2 E0 05 00 00 02 00 00 FD", "FE FE E0 A2 FB FD", {}}, // 20 kHz
         });
 }
 
@@ -94,16 +144,16 @@ TEST(VirtualTransceiver, StreamAnswersEveryFrameAndStaysBounded) {
     auto vt = ic7300();
     auto buffer = test::concat({hex("11 22 FE FE 94 E0 03 FD FE FE 94 E0 04 FD FE FE 94"), hex("E0")});
     std::vector<CivFrame> replies;
-    vt.answer_received(buffer, [&](const CatAnswer& a) { replies.push_back(a.reply); });
+    vt.answer_received(buffer, kNow, [&](const CatAnswer& a) { replies.push_back(a.reply); });
     EXPECT_EQ(replies.size(), 2u);
     EXPECT_EQ(buffer, hex("FE FE 94 E0")); // the unfinished request waits for its FD
     // A CAT program that never sends FE FE cannot grow the buffer without bound.
     std::vector<std::uint8_t> noise(100'000, 0x42);
-    vt.answer_received(noise, [&](const CatAnswer&) { FAIL(); });
+    vt.answer_received(noise, kNow, [&](const CatAnswer&) { FAIL(); });
     EXPECT_LE(noise.size(), 2048u);
     std::vector<std::uint8_t> endless{0xFE, 0xFE, 0x94, 0xE0, 0x03};
     endless.resize(5000, 0x00);
-    vt.answer_received(endless, [&](const CatAnswer&) { FAIL(); });
+    vt.answer_received(endless, kNow, [&](const CatAnswer&) { FAIL(); });
     EXPECT_LE(endless.size(), 2048u);
 }
 
