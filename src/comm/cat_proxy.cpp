@@ -1,13 +1,14 @@
 #include "comm/cat_proxy.h"
 
 #include "comm/link_thread_setup.h"
+#include "comm/link_waiter.h"
 #include "comm/virtual_transceiver.h"
 #include "platform/thread.h"
 #include "platform/thread_priority.h"
+#include "platform/wake_signal.h"
 
 #include <array>
 #include <fmt/format.h>
-#include <thread>
 #include <vector>
 
 namespace tavirex {
@@ -46,11 +47,18 @@ void run_virtual_transceiver(SerialPort port, std::uint8_t civ_address, Sender<R
     VirtualTransceiver transceiver(civ_address, tuning_range(radio_model));
     std::array<std::uint8_t, 1024> chunk{};
     std::vector<std::uint8_t> received;
+    // Sleeps until the CAT program writes, an event arrives, or the stop flag is due a look.
+    std::shared_ptr<const WakeSignal> wake;
+    if (auto created = WakeSignal::create()) {
+        wake = std::make_shared<const WakeSignal>(std::move(*created));
+        event_rx.set_change_hook([wake] { wake->raise(); });
+    }
+    PollLinkWaiter waiter(SystemClock::instance(), wake);
     while (!stop_requested(stop_flag)) {
         while (auto event = event_rx.try_recv())
             transceiver.apply_event(*event.value, SteadyClock::now());
         const PortRead read = port.read(chunk);
-        if (read.outcome == ReadOutcome::Error) return;
+        if (read.outcome == ReadOutcome::Error) break;
         if (read.outcome == ReadOutcome::Data)
             received.insert(received.end(), chunk.begin(), chunk.begin() + read.count);
         transceiver.answer_received(received, SteadyClock::now(), [&](const CatAnswer& answer) {
@@ -58,8 +66,9 @@ void run_virtual_transceiver(SerialPort port, std::uint8_t civ_address, Sender<R
                 (void)command_tx.send(command);
             (void)port.write_all(answer.reply);
         });
-        std::this_thread::sleep_for(kProxyPause);
+        waiter.wait_until(port.wait_descriptor(), SteadyClock::now() + kProxyStopCheck);
     }
+    event_rx.set_change_hook({});
 }
 
 } // namespace tavirex

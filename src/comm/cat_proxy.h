@@ -15,8 +15,10 @@
 
 namespace tavirex {
 
-inline constexpr milliseconds kProxyReadTimeout{10};
-inline constexpr milliseconds kProxyPause{10};
+// Reads never wait: the thread waits in poll() for the CAT program, an event or the next look at the stop
+// flag.
+inline constexpr milliseconds kProxyReadTimeout{0};
+inline constexpr milliseconds kProxyStopCheck{50};
 // {} is the port name, then the platform's error text.
 inline constexpr std::string_view kProxyOpenErrorFormat = "Erreur d'ouverture du port proxy virtuel {}: {}";
 

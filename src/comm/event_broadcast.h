@@ -1,6 +1,7 @@
 #pragma once
 // Every event of a link thread goes first to the GUI (a repaint is asked for only when that send succeeded),
-// then one copy to each virtual transceiver, in the order they were started.
+// then, when it is a kind their mirror shows, one copy to each virtual transceiver, in the order they were
+// started.
 
 #include "comm/radio_event.h"
 #include "platform/channel.h"

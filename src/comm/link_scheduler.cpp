@@ -114,14 +114,24 @@ std::vector<CivFrame> PollScheduler::due_polls(Instant now, const RememberedLink
         queries.push_back(build_civ_frame(radio_address, 0x1C, 0x00));
         tx_state_timer_ = now;
     }
-    const Duration status_wait =
-        status_index_ == kScopeSpanStepIndex ? Duration(intervals.status * 3) : Duration(intervals.status);
-    if (!remembered.transmit && now - status_timer_ >= status_wait) {
+    if (!remembered.transmit && now - status_timer_ >= status_wait(intervals)) {
         queries.push_back(status_step_frame(status_index_, radio_address));
         status_index_ = (status_index_ + 1) % kStatusStepCount;
         status_timer_ = now;
     }
     return queries;
+}
+
+Duration PollScheduler::status_wait(const PollIntervals& intervals) const {
+    return status_index_ == kScopeSpanStepIndex ? Duration(intervals.status * 3) : Duration(intervals.status);
+}
+
+Instant PollScheduler::next_poll(const RememberedLinkState& remembered, bool cooldown) const {
+    const PollIntervals intervals = poll_intervals(cooldown, remembered.scope_enabled);
+    Instant next = std::min(meter_timer_ + intervals.meter, tx_state_timer_ + intervals.tx_state);
+    if (!remembered.transmit) next = std::min(next, status_timer_ + status_wait(intervals));
+    if (read_back_due_) next = std::min(next, *read_back_due_);
+    return next;
 }
 
 void PollScheduler::note_tuning_written(Instant written) {

@@ -49,6 +49,8 @@ class CommandPacer {
     bool cooldown(Instant now) const { return now - last_taken_ < kCommandCooldown; }
     // When take_due would give the front command.
     Instant next_due() const { return last_written_ + kCommandSpacing; }
+    // When the cooldown of the last command taken ends.
+    Instant cooldown_end() const { return last_taken_ + kCommandCooldown; }
 
   private:
     std::deque<RadioCommand> queue_;
@@ -97,10 +99,16 @@ class PollScheduler {
     void note_tuning_written(Instant written);
     std::optional<Instant> read_back_due() const { return read_back_due_; }
 
+    // When due_polls will next have a query to give, with these intervals.
+    Instant next_poll(const RememberedLinkState& remembered, bool cooldown) const;
+    // When due_probe will next give the probe.
+    Instant next_probe() const { return status_timer_ + kStandbyProbeInterval; }
+
     std::size_t status_index() const { return status_index_; }
 
   private:
     CivFrame next_meter_query(bool transmit, std::uint8_t radio_address);
+    Duration status_wait(const PollIntervals& intervals) const;
 
     Instant meter_timer_;
     Instant tx_state_timer_;
@@ -128,6 +136,9 @@ class LinkLiveness {
     bool window_expired(Instant now) const;
     // The radio was active and has been silent for 2.5 s.
     bool watchdog_due(Instant now) const;
+    // When the watchdog fires if nothing is heard before; when a pending window runs out.
+    Instant watchdog_at() const { return activity_.last_activity + kWatchdogSilence; }
+    Instant window_end() const { return power_on_time_ + kPowerOnWindow; }
 
     bool wake_up_due() const { return activity_.power_on_pending && !wake_up_sent_; }
     void mark_wake_up_sent() { wake_up_sent_ = true; }

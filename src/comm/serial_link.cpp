@@ -2,9 +2,11 @@
 
 #include "comm/cat_proxy.h"
 #include "comm/link_thread_setup.h"
+#include "comm/link_waiter.h"
 #include "comm/port_list.h"
 #include "comm/serial_link_engine.h"
 #include "platform/thread.h"
+#include "platform/wake_signal.h"
 
 #include <fmt/format.h>
 #include <thread>
@@ -45,14 +47,32 @@ void start_proxies(const LinkConfig& config, BroadcastContext& broadcast) {
     }
 }
 
+// Takes the hook off the channel when the thread ends: the senders outlive it.
+struct ChangeHookReset {
+    Receiver<RadioCommand>& commands;
+    ~ChangeHookReset() { commands.set_change_hook({}); }
+};
+
+// A signal the command channel raises on every send, so the waiting link thread takes a command at once;
+// none when the system gives no descriptor (the waits then stay short).
+std::shared_ptr<const WakeSignal> command_wake_signal(Receiver<RadioCommand>& commands) {
+    auto created = WakeSignal::create();
+    if (!created) return nullptr;
+    auto wake = std::make_shared<const WakeSignal>(std::move(*created));
+    commands.set_change_hook([wake] { wake->raise(); });
+    return wake;
+}
+
 void run_local_mode(LinkConfig config, Console& console) {
     bind_link_thread(console);
     raise_thread_priority(console);
     BroadcastContext broadcast{std::move(config.event_tx), config.repaint_context, {}};
     ThreadSleeper sleeper;
+    PollLinkWaiter waiter(SystemClock::instance(), command_wake_signal(config.command_rx));
+    const ChangeHookReset hook_reset{config.command_rx};
     SerialLinkEngine engine(config.port_name, reply_context_of(config),
                             SerialLinkIo{serial_port_opener(config.port_name, config.baud_rate),
-                                         SystemClock::instance(), sleeper, console},
+                                         SystemClock::instance(), sleeper, waiter, console},
                             config.command_rx, broadcast);
     start_proxies(config, broadcast);
     if (stop_requested(config.stop_flag)) return;

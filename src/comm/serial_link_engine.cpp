@@ -2,6 +2,7 @@
 
 #include "comm/command_encoder.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace tavirex {
@@ -50,11 +51,33 @@ bool SerialLinkEngine::run_pass() {
     // quiet, since a radio booting may drop its USB port.
     const bool in_window = liveness_.window_open(io_.clock.now());
     if (!in_window) check_liveness_and_poll(pass_start);
-    milliseconds pause{2};
-    if (port_) pause = read_port(in_window);
+    if (port_) read_port(in_window);
     parse_received();
-    io_.sleeper.sleep_for(pause);
+    io_.waiter.wait_until(port_ ? port_->wait_descriptor() : -1, next_wake());
     return true;
+}
+
+Instant SerialLinkEngine::next_wake() const {
+    const Instant now = io_.clock.now();
+    const auto& activity = liveness_.activity();
+    Instant wake = now + kLongestLinkWait;
+    const auto sooner = [&wake](Instant t) { wake = std::min(wake, t); };
+    if (!port_)
+        sooner(last_open_attempt_ + (activity.power_on_pending ? kPowerOnReopenInterval : kReopenInterval));
+    else if (liveness_.wake_up_due())
+        sooner(now);
+    if (!pacer_.empty()) sooner(pacer_.next_due());
+    if (activity.power_on_pending) sooner(liveness_.window_end());
+    if (!port_ || liveness_.window_open(now)) return wake;
+    if (!activity.radio_active) {
+        sooner(polls_.next_probe());
+        return wake;
+    }
+    const bool cooldown = pacer_.cooldown(now);
+    sooner(liveness_.watchdog_at());
+    sooner(polls_.next_poll(remembered_, cooldown));
+    if (cooldown) sooner(pacer_.cooldown_end());
+    return wake;
 }
 
 void SerialLinkEngine::finish_queued_commands() {
@@ -148,14 +171,14 @@ void SerialLinkEngine::write_query(const CivFrame& frame) {
     (void)port_->write_all(frame);
 }
 
-milliseconds SerialLinkEngine::read_port(bool in_power_on_window) {
+void SerialLinkEngine::read_port(bool in_power_on_window) {
     const PortRead read = port_->read(chunk_);
     switch (read.outcome) {
     case ReadOutcome::Data:
         buffers_.append(std::span<const std::uint8_t>(chunk_.data(), read.count));
-        return milliseconds(1);
+        return;
     case ReadOutcome::Timeout:
-        return milliseconds(2);
+        return;
     case ReadOutcome::Error:
         break;
     }
@@ -165,7 +188,6 @@ milliseconds SerialLinkEngine::read_port(bool in_power_on_window) {
         broadcast(status_event(fmt::format(fmt::runtime(kLinkSuspendedStatusFormat), read.error),
                                LinkStatusKind::PortSuspended));
     liveness_.activity().radio_active = false;
-    return milliseconds(2);
 }
 
 void SerialLinkEngine::parse_received() {

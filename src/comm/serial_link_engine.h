@@ -1,12 +1,14 @@
 #pragma once
 // The Local mode of the serial link, one pass at a time: open and reopen the port, wake the radio, pace the
-// commands, poll or probe, read and parse. The clock, the sleeps, the port and the console come from outside,
-// so the whole pass order runs in tests against a hand-moved clock and a recording port.
+// commands, poll or probe, read and parse, then wait for the port, a command or the next deadline. The clock,
+// the sleeps and waits, the port and the console come from outside, so the whole pass order runs in tests
+// against a hand-moved clock and a recording port.
 
 #include "comm/byte_sink.h"
 #include "comm/civ_parser.h"
 #include "comm/event_broadcast.h"
 #include "comm/link_scheduler.h"
+#include "comm/link_waiter.h"
 #include "platform/channel.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -24,7 +26,8 @@ namespace tavirex {
 inline constexpr milliseconds kReopenInterval{2000};
 inline constexpr milliseconds kPowerOnReopenInterval{500};
 inline constexpr milliseconds kWakeUpPause{350};
-inline constexpr milliseconds kRadioReadTimeout{1};
+// Reads never wait: the pass waits for the port beforehand (LinkWaiter).
+inline constexpr milliseconds kRadioReadTimeout{0};
 inline constexpr std::size_t kReadChunkSize = 1024;
 
 inline constexpr std::string_view kPowerOffStatus = "Radio hors tension (veille série active)";
@@ -39,13 +42,14 @@ inline constexpr std::string_view kIoErrorLineFormat =
 
 using PortOpener = std::function<Result<std::unique_ptr<SerialIo>>()>;
 
-// Opens `name` at `baud_rate` with the radio's 1 ms read time-out.
+// Opens `name` at `baud_rate`; its reads take what is there without waiting.
 PortOpener serial_port_opener(std::string name, std::uint32_t baud_rate);
 
 struct SerialLinkIo {
     PortOpener open_port;
     const Clock& clock;
     Sleeper& sleeper;
+    LinkWaiter& waiter;
     Console& console;
 };
 
@@ -55,7 +59,7 @@ class SerialLinkEngine {
     SerialLinkEngine(std::string port_name, CivReplyContext reply_context, SerialLinkIo io,
                      Receiver<RadioCommand>& commands, BroadcastContext& broadcast);
 
-    // One pass of the loop, its closing pause included. False once a Stop was taken: the thread ends.
+    // One pass of the loop, its closing wait included. False once a Stop was taken: the thread ends.
     bool run_pass();
     // The stop flag was seen after a pass: the commands already sent (PTT off, Stop) still reach the radio,
     // 20 ms apart, up to the first Stop.
@@ -65,6 +69,9 @@ class SerialLinkEngine {
     const LinkActivity& activity() const { return liveness_.activity(); }
     const RememberedLinkState& remembered() const { return remembered_; }
     const CommandPacer& pacer() const { return pacer_; }
+    // The earliest instant at which a pass has something to do: a reopen, the wake-up block, the next command
+    // slot, the end of the cooldown or of a power-on window, the next poll or probe, the watchdog.
+    Instant next_wake() const;
 
   private:
     std::uint8_t address() const { return reply_context_.civ_address; }
@@ -75,7 +82,7 @@ class SerialLinkEngine {
     bool handle(const RadioCommand& command);
     void check_liveness_and_poll(Instant pass_start);
     void write_query(const CivFrame& frame);
-    milliseconds read_port(bool in_power_on_window);
+    void read_port(bool in_power_on_window);
     void parse_received();
     void broadcast(RadioEvent event) { broadcast_event(broadcast_, std::move(event)); }
 

@@ -1,12 +1,15 @@
 #pragma once
 // Multi-producer, single-consumer channel, unbounded or bounded.
-// A send fails once the receiver is gone; the receiver sees "closed" once every sender is gone and the queue is
-// drained. The lock is only held while the queue is touched, so a non-blocking receive never waits for long.
+// A send fails once the receiver is gone; the receiver sees "closed" once every sender is gone and the queue
+// is drained. The lock is only held while the queue is touched, so a non-blocking receive never waits for
+// long. A receiver that waits on something else as well (a port, a socket) can have a hook called after each
+// send and when the last sender goes.
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,7 +29,16 @@ template <class T> struct ChannelState {
     std::optional<std::size_t> capacity;
     std::size_t senders = 0;
     bool receiver_alive = true;
+    std::shared_ptr<const std::function<void()>> on_change; // called without the lock held
+
+    std::shared_ptr<const std::function<void()>> hook() {
+        std::lock_guard lock(mutex);
+        return on_change;
+    }
 };
+inline void call(const std::shared_ptr<const std::function<void()>>& hook) {
+    if (hook && *hook) (*hook)();
+}
 } // namespace detail
 
 template <class T> struct Received {
@@ -52,8 +64,10 @@ template <class T> class Sender {
         state_->writable.wait(lock, [&] { return !state_->receiver_alive || !full(); });
         if (!state_->receiver_alive) return false;
         state_->queue.push_back(std::move(value));
+        auto hook = state_->on_change;
         lock.unlock();
         state_->readable.notify_one();
+        detail::call(hook);
         return true;
     }
 
@@ -63,8 +77,10 @@ template <class T> class Sender {
         if (!state_->receiver_alive) return SendError::Disconnected;
         if (full()) return SendError::Full;
         state_->queue.push_back(std::move(value));
+        auto hook = state_->on_change;
         lock.unlock();
         state_->readable.notify_one();
+        detail::call(hook);
         return std::nullopt;
     }
 
@@ -81,11 +97,13 @@ template <class T> class Sender {
     }
     void detach() {
         if (!state_) return;
+        std::shared_ptr<const std::function<void()>> hook;
         {
             std::lock_guard lock(state_->mutex);
-            --state_->senders;
+            if (--state_->senders == 0) hook = state_->on_change;
         }
         state_->readable.notify_all();
+        detail::call(hook);
     }
 
     std::shared_ptr<detail::ChannelState<T>> state_;
@@ -114,7 +132,8 @@ template <class T> class Receiver {
     // Waits up to `timeout` for a value.
     template <class Rep, class Period> Received<T> recv_for(std::chrono::duration<Rep, Period> timeout) {
         std::unique_lock lock(state_->mutex);
-        state_->readable.wait_for(lock, timeout, [&] { return !state_->queue.empty() || state_->senders == 0; });
+        state_->readable.wait_for(lock, timeout,
+                                  [&] { return !state_->queue.empty() || state_->senders == 0; });
         return take(lock);
     }
 
@@ -128,6 +147,14 @@ template <class T> class Receiver {
     std::size_t size() const {
         std::lock_guard lock(state_->mutex);
         return state_->queue.size();
+    }
+
+    // `hook` runs on the sending thread after each value is queued, and once when the last sender is gone;
+    // it must not block. Replaces any earlier hook.
+    void set_change_hook(std::function<void()> hook) {
+        auto shared = std::make_shared<const std::function<void()>>(std::move(hook));
+        std::lock_guard lock(state_->mutex);
+        state_->on_change = std::move(shared);
     }
 
   private:

@@ -34,6 +34,8 @@ class SerialIo {
     virtual Status write_all(std::span<const std::uint8_t> bytes) = 0;
     // Waits until everything written has left the port; never discards.
     virtual Status drain() = 0;
+    // A descriptor that poll() reports readable when bytes (or a hang-up) wait; -1 when there is none.
+    virtual int wait_descriptor() const { return -1; }
 };
 
 struct SerialSettings {
@@ -57,6 +59,7 @@ class SerialPort final : public SerialIo {
     PortRead read(std::span<std::uint8_t> buffer) override;
     Status write_all(std::span<const std::uint8_t> bytes) override;
     Status drain() override;
+    int wait_descriptor() const override { return fd_; }
 
     const std::string& name() const { return name_; }
 

@@ -89,6 +89,8 @@ class LinePort final : public SerialIo {
         ++line_->drains;
         return {};
     }
+    // Any descriptor: the waiter below only asks whether a port is open.
+    int wait_descriptor() const override { return 0; }
 
   private:
     std::shared_ptr<FakeLine> line_;
@@ -108,6 +110,27 @@ class ClockSleeper final : public Sleeper {
     ManualClock& clock_;
 };
 
+// The link's wait between passes on the hand-moved clock: it ends at once when the radio has something to
+// read, otherwise when the radio's own output comes due (a scope sweep, the answer to a wake-up) or at the
+// deadline.
+class ClockWaiter final : public LinkWaiter {
+  public:
+    explicit ClockWaiter(FakeLine& line) : line_(line) {}
+    void wait_until(int descriptor, Instant deadline) override {
+        deadlines.push_back(deadline);
+        deadline = std::min(deadline, line_.clock.now() + kLongestLinkWait);
+        const bool port_open = descriptor >= 0;
+        while (!(port_open && !line_.inbound.empty()) && line_.clock.now() < deadline) {
+            line_.clock.advance(milliseconds(1));
+            line_.tick_radio();
+        }
+    }
+    std::vector<Instant> deadlines;
+
+  private:
+    FakeLine& line_;
+};
+
 inline const std::vector<std::uint8_t>& probe_frame() {
     static const auto frame = hex("FE FE 94 E0 03 FD");
     return frame;
@@ -123,7 +146,7 @@ struct EngineHarness {
                                   if (!l->present) return make_error("No such file or directory");
                                   return std::unique_ptr<SerialIo>(std::make_unique<LinePort>(l));
                               },
-                              clock, sleeper, console},
+                              clock, sleeper, waiter, console},
                  commands.receiver, broadcast),
           start(clock.now()) {}
 
@@ -163,6 +186,7 @@ struct EngineHarness {
     ClockSleeper sleeper{clock};
     RecordingConsole console;
     std::shared_ptr<FakeLine> line;
+    ClockWaiter waiter{*line};
     Channel<RadioCommand> commands;
     Channel<RadioEvent> events;
     BroadcastContext broadcast;

@@ -222,11 +222,14 @@ TEST(SerialLinkEngine, WatchdogCountsTwoAndAHalfSecondsFromTheLastAcceptedFrame)
     h.run_for(20ms); // the replies already on the wire still arrive
     const Instant last_frame = h.engine.activity().last_activity;
     const Instant limit = h.clock.now() + 3s;
-    while (h.console.count("⚠️ Watchdog") == 0 && h.clock.now() < limit)
+    Instant fired{};
+    while (h.console.count("⚠️ Watchdog") == 0 && h.clock.now() < limit) {
+        fired = h.clock.now(); // the pass that fires it starts here; its closing wait comes after
         ASSERT_TRUE(h.engine.run_pass());
+    }
     ASSERT_EQ(h.console.count("⚠️ Watchdog"), 1u);
-    EXPECT_GE(h.clock.now() - last_frame, 2500ms);
-    EXPECT_LT(h.clock.now() - last_frame, 2505ms);
+    EXPECT_GE(fired - last_frame, 2500ms);
+    EXPECT_LT(fired - last_frame, 2505ms);
     EXPECT_FALSE(h.engine.activity().radio_active);
 }
 
@@ -247,7 +250,8 @@ TEST(SerialLinkEngine, PowerOnWritesTheWakeUpBlockOnceAndHoldsThePollsForFiveSec
     EXPECT_EQ(std::vector<std::uint8_t>(block.begin() + 150, block.end()), hex("FE FE 94 E0 18 01 FD"));
     EXPECT_EQ(h.line->drains, 1u);
     h.run_for(4500ms);
-    EXPECT_EQ(h.line->writes.size(), 1u) << "no probe, meter or status in the window";
+    for (std::size_t i = 1; i < h.line->writes.size(); ++i)
+        EXPECT_GE(h.line->writes[i].at - asked, 5000ms) << "no probe, meter or status in the window";
     h.run_for(3s);
     ASSERT_GE(h.line->writes.size(), 2u);
     // The window ends 5 s after the request; the probe, long due, goes out in that pass.
@@ -262,6 +266,7 @@ TEST(SerialLinkEngine, AnswerToTheWakeUpEndsTheWindowAtOnce) {
     config.wake_delay = 1s;
     EngineHarness h(config);
     h.run_for(100ms);
+    const Instant asked = h.clock.now();
     h.send(make_flag_command(K::SetPower, true));
     h.run_for(3s);
     EXPECT_TRUE(h.engine.activity().radio_active);
@@ -269,7 +274,7 @@ TEST(SerialLinkEngine, AnswerToTheWakeUpEndsTheWindowAtOnce) {
     const auto meters = h.writes_of("15");
     ASSERT_FALSE(meters.empty());
     // The radio answered 1 s after the 350 ms pause: the polls start right after.
-    EXPECT_LT(h.since_start(meters.front().at), 1600ms);
+    EXPECT_LT(meters.front().at - asked, 1360ms);
     EXPECT_TRUE(h.statuses().empty());
 }
 
@@ -420,14 +425,33 @@ TEST(SerialLinkEngine, StopFlagLetsPttOffAndStopReachTheRadioFirst) {
     EXPECT_FALSE(h.engine.remembered().transmit);
 }
 
-TEST(SerialLinkEngine, PausesAreOneMillisecondAfterDataAndTwoOtherwise) {
+// Between passes the link waits for the next thing it has to do, not for a clock tick: a reply is taken at
+// once, a command waits for its slot, and a radio that is off or a missing port costs a few passes a second.
+TEST(SerialLinkEngine, WaitsUntilTheNextDeadline) {
     EngineHarness h(radio_off());
     h.run_for(20ms);
-    EXPECT_EQ(h.sleeper.sleeps.back(), 2ms);
+    ASSERT_FALSE(h.waiter.deadlines.empty());
+    EXPECT_EQ(h.waiter.deadlines.back(), h.start + kLongestLinkWait); // the probe is 2 s away
+    h.send(make_byte_command(K::SetAfGain, 1));
+    h.send(make_byte_command(K::SetRfGain, 2));
+    h.engine.run_pass();
+    EXPECT_EQ(h.waiter.deadlines.back(), h.engine.pacer().next_due());
     h.line->inbound = hex("FE FE E0 94 FB FD");
     h.engine.run_pass();
-    EXPECT_EQ(h.sleeper.sleeps.back(), 1ms);
     EXPECT_EQ(h.console.count("🟢 Radio détectée ACTIVE. Sortie de veille.\n"), 1u);
+    h.run_for(1s);
+    // Active, scope off: no pass is more than 40 ms (the meter interval) from the next.
+    const auto passes = h.waiter.deadlines.size();
+    h.run_for(1s);
+    EXPECT_LE(h.waiter.deadlines.size() - passes, 2 * (1000 / 40 + 1000 / 150 + 1000 / 250) + 10);
+    EXPECT_GE(h.writes_of("15").size(), 40u);
+
+    for (const bool present : {false, true}) {
+        EngineHarness idle(radio_off());
+        idle.line->present = present;
+        idle.run_for(10s);
+        EXPECT_LE(idle.waiter.deadlines.size(), 10u * (1000 / 250) + 5) << present;
+    }
 }
 
 } // namespace

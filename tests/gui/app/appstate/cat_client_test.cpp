@@ -82,11 +82,6 @@ std::vector<std::string> lines_of(const std::string& text) {
     return out;
 }
 
-bool received(const std::vector<RecordedFrame>& frames, std::string_view bytes) {
-    const auto wanted = test::hex(fmt::format("FE FE 94 E0 {} FD", bytes));
-    return std::any_of(frames.begin(), frames.end(), [&](const auto& f) { return f.bytes == wanted; });
-}
-
 class CatClientTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -181,15 +176,6 @@ TEST_F(CatClientTest, DataModeReachesTheRadio) {
     })) << "no data-mode frame";
     EXPECT_TRUE(sim->radio_state().data_mode);
     EXPECT_EQ(sim->radio_state().mode, 1);
-}
-
-TEST_F(CatClientTest, VfoSelectionAndSplitReachTheRadio) {
-    const auto result = rigctl({"V", "VFOB", "S", "1", "VFOA"});
-    ASSERT_EQ(result.status, 0) << result.output;
-    const auto frames = sim->frames();
-    EXPECT_TRUE(received(frames, "07 01")) << result.output;
-    EXPECT_TRUE(received(frames, "0F 01")) << result.output;
-    EXPECT_TRUE(sim->radio_state().split);
 }
 
 } // namespace

@@ -13,9 +13,14 @@
 #include "gui/app/tuning.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fmt/core.h>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace tavirex {
 namespace {
@@ -80,6 +85,60 @@ std::string describe_mismatch(const std::vector<RecordedFrame>& recorded,
         }
     }
     return out;
+}
+
+bool is_query(const RecordedFrame& f, std::uint8_t command) {
+    return f.bytes.size() >= 6 && f.bytes[2] == 0x94 && f.bytes[4] == command;
+}
+
+bool has_query(const std::vector<RecordedFrame>& frames, std::uint8_t command) {
+    return std::any_of(frames.begin(), frames.end(), [&](const auto& f) { return is_query(f, command); });
+}
+
+Instant first_query_at(const std::vector<RecordedFrame>& frames, std::uint8_t command) {
+    for (const auto& f : frames)
+        if (is_query(f, command)) return f.at;
+    return Instant::max();
+}
+
+// The push ends with receive: 1C 00 00.
+bool has_push_end(const std::vector<RecordedFrame>& frames) {
+    const CivFrame receive = build_civ_frame(0x94, 0x1C, 0x00, std::vector<std::uint8_t>{0x00});
+    return std::any_of(frames.begin(), frames.end(), [&](const auto& f) { return f.bytes == receive; });
+}
+
+struct ThreadUsage {
+    Duration cpu{};
+    long wakeups = 0;
+    ThreadUsage operator-(const ThreadUsage& o) const { return {cpu - o.cpu, wakeups - o.wakeups}; }
+};
+
+// Processor time and voluntary context switches of the link threads of this process.
+ThreadUsage link_thread_usage() {
+    ThreadUsage usage;
+    const double tick = 1.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (!std::getline(comm, name) || name != "serial-link") continue;
+        std::ifstream stat_file(task.path() / "stat");
+        const std::string stat((std::istreambuf_iterator<char>(stat_file)), std::istreambuf_iterator<char>());
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+        std::vector<std::string> f{std::istream_iterator<std::string>(fields), {}};
+        if (f.size() > 13) {
+            const double seconds = static_cast<double>(std::stol(f[11]) + std::stol(f[12])) * tick;
+            usage.cpu += std::chrono::duration_cast<Duration>(std::chrono::duration<double>(seconds));
+        }
+        std::ifstream status(task.path() / "status");
+        std::string key;
+        while (status >> key)
+            if (key == "voluntary_ctxt_switches:") {
+                long n = 0;
+                status >> n;
+                usage.wakeups += n;
+            }
+    }
+    return usage;
 }
 
 class LinkIntegrationTest : public testing::Test {
@@ -258,6 +317,54 @@ TEST_F(LinkIntegrationTest, DisconnectWhileTransmittingUnkeysTheRadioBeforeTheLi
         << recorded_text(sim->frames());
     EXPECT_TRUE(run_frames_until([&] { return !sim->radio_state().transmit; }, 1s));
     EXPECT_FALSE(state.connected);
+}
+
+// A lost link comes back by itself in Local mode: a silent radio or a port gone for a while is shown, the
+// link stays, and once the radio answers the polls resume and the state is pushed again.
+TEST_F(LinkIntegrationTest, ASilentRadioComesBackByItself) {
+    ASSERT_TRUE(connect(state, repaint).ok());
+    ASSERT_TRUE(run_frames_until([&] { return state.synced; }, 8s));
+    sim->set_silent(true);
+    ASSERT_TRUE(run_frames_until([&] { return !state.synced; }, 4s));
+    EXPECT_EQ(state.status_text, "Radio hors tension (veille série active)");
+    run_frames_until([] { return false; }, 2500ms);
+    EXPECT_TRUE(state.connected);
+    sim->clear_frames();
+    sim->set_silent(false);
+    // The next probe (every 2 s) is answered; the polls resume at once and the state is pushed again.
+    ASSERT_TRUE(sim->wait_for([](const auto& f) { return has_query(f, 0x15); }, 4500ms));
+    EXPECT_LT(first_query_at(sim->frames(), 0x15) - first_query_at(sim->frames(), 0x03), 2500ms);
+    EXPECT_TRUE(run_frames_until([&] { return state.synced; }, 3s));
+    EXPECT_TRUE(sim->wait_for([&](const auto& f) { return has_push_end(f); }, 3s))
+        << recorded_text(sim->frames());
+    EXPECT_TRUE(state.connected);
+}
+
+TEST_F(LinkIntegrationTest, APortGoneForAWhileIsReopenedAndTheStatePushedAgain) {
+    state.frequency = state.frequency_a = state.last_sent_frequency = 7100000;
+    ASSERT_TRUE(connect(state, repaint).ok());
+    ASSERT_TRUE(run_frames_until([&] { return state.synced; }, 8s));
+    ASSERT_TRUE(run_frames_until([&] { return sim->radio_state().vfo_hz[0] == 7100000; }, 3s));
+    sim->hang_up();
+    ASSERT_TRUE(run_frames_until([&] { return !state.synced; }, 2s));
+    EXPECT_TRUE(state.status_text.starts_with("Liaison série suspendue : ")) << state.status_text;
+    sim->turn_knob(5000); // moved while the program cannot hear it
+    // While the port is missing the link thread sleeps between its reopen attempts.
+    const auto link = link_thread_usage();
+    run_frames_until([] { return false; }, 4s);
+    const auto used = link_thread_usage() - link;
+    EXPECT_LT(used.cpu, 40ms) << "over 1 % of a core while the port is missing";
+    EXPECT_LT(used.wakeups, 60) << "the link thread spins while the port is missing";
+    EXPECT_TRUE(state.connected);
+
+    ASSERT_TRUE(sim->come_back().ok());
+    sim->clear_frames();
+    const Instant back = SteadyClock::now();
+    ASSERT_TRUE(sim->wait_for([](const auto& f) { return has_query(f, 0x15); }, 5s));
+    EXPECT_LT(first_query_at(sim->frames(), 0x15) - back, 3s);
+    EXPECT_TRUE(run_frames_until([&] { return state.synced; }, 3s));
+    EXPECT_TRUE(run_frames_until([&] { return sim->radio_state().vfo_hz[0] == 7100000; }, 3s))
+        << "the push did not restore VFO A: " << sim->radio_state().vfo_hz[0];
 }
 
 } // namespace

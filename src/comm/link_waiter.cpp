@@ -1,0 +1,18 @@
+#include "comm/link_waiter.h"
+
+#include <algorithm>
+#include <poll.h>
+
+namespace tavirex {
+
+void PollLinkWaiter::wait_until(int descriptor, Instant deadline) {
+    const Instant now = clock_.now();
+    deadline = std::min(deadline, now + (wake_ ? kLongestLinkWait : kUnsignalledLinkWait));
+    // Rounded up: waking a little late keeps every "at least" interval.
+    const auto wait = deadline > now ? std::chrono::ceil<milliseconds>(deadline - now) : milliseconds(0);
+    // poll() skips a negative descriptor.
+    pollfd fds[2] = {{wake_ ? wake_->descriptor() : -1, POLLIN, 0}, {descriptor, POLLIN, 0}};
+    if (::poll(fds, 2, static_cast<int>(wait.count())) > 0 && (fds[0].revents & POLLIN) != 0) wake_->clear();
+}
+
+} // namespace tavirex

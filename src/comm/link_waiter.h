@@ -1,0 +1,38 @@
+#pragma once
+// Where a link thread waits between passes: until its port has bytes, something was queued for it, or the
+// next deadline its decision units computed. The thread sleeps instead of ticking; tests move a hand clock.
+
+#include "platform/clock.h"
+#include "platform/wake_signal.h"
+
+#include <memory>
+
+namespace tavirex {
+
+// The longest wait: a stop flag set without a command (a link replaced by a newer one) is seen this late.
+inline constexpr milliseconds kLongestLinkWait{250};
+
+class LinkWaiter {
+  public:
+    virtual ~LinkWaiter() = default;
+    // `descriptor`: the open port (or socket) to watch, -1 when none is open.
+    virtual void wait_until(int descriptor, Instant deadline) = 0;
+};
+
+// Without a wake signal (none could be created) a queued command is only seen after this long.
+inline constexpr milliseconds kUnsignalledLinkWait{2};
+
+// poll() on the descriptor and on a wake signal that the command channel raises, bounded by the deadline.
+class PollLinkWaiter final : public LinkWaiter {
+  public:
+    // `wake` may be empty.
+    PollLinkWaiter(const Clock& clock, std::shared_ptr<const WakeSignal> wake)
+        : clock_(clock), wake_(std::move(wake)) {}
+    void wait_until(int descriptor, Instant deadline) override;
+
+  private:
+    const Clock& clock_;
+    std::shared_ptr<const WakeSignal> wake_;
+};
+
+} // namespace tavirex
