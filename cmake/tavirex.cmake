@@ -1,3 +1,15 @@
+# tavirex_add_folders(<folder>...): adds each folder, relative to the current source folder, as a subdirectory.
+# A listed folder without a CMakeLists.txt is a configuration error, never a silently smaller build.
+function(tavirex_add_folders)
+  foreach(folder IN LISTS ARGN)
+    if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt")
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt is missing: the folder is listed "
+                          "in ${CMAKE_CURRENT_LIST_FILE}")
+    endif()
+    add_subdirectory(${folder})
+  endforeach()
+endfunction()
+
 # tavirex_library(<name> SOURCES ... DEPS ...): one static library per source folder, built with our warnings.
 function(tavirex_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
