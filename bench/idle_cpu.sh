@@ -50,7 +50,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-shell_test_display "$work" || exit 2
+shell_test_display "$work" || { echo "idle_cpu: no display: $tavirex_display_error" >&2; exit 2; }
 mkdir -p "$work/run"
 (cd "$work/run" && exec "$program" "$@") >"$work/out.log" 2>"$work/err.log" &
 pid=$!

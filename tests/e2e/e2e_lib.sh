@@ -1,7 +1,7 @@
 # Sourced by the end-to-end tests: runs the real tavirex in a temporary working folder on an X display with a
 # window manager, and reads its windows back with xwininfo/xprop, screenshots and the settings table.
 # Uses the display scripts/test provides (DISPLAY set, openbox running); run alone, it starts Xvfb and openbox
-# itself. Exits 77 (skipped) when no display can be had.
+# itself. Exits 77 (skipped) when no display can be had, or 1 under CI (CI=true).
 set -euo pipefail
 
 e2e_binary="$(realpath "${1:?usage: $0 path/to/tavirex}")"
@@ -19,10 +19,8 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-e2e_skip() {
-    echo "SKIP: $*"
-    exit 77
-}
+# Skipped (status 77); failed under CI, where a missing service is a fault of the machine's set-up.
+e2e_skip() { shell_skip "$@"; }
 
 e2e_fail() {
     echo "FAIL: $*" >&2
@@ -39,26 +37,15 @@ e2e_fail() {
 source "$(dirname "${BASH_SOURCE[0]}")/../gui/shell/display_helpers.sh"
 e2e_wait() { shell_wait_for "$@"; }
 
-e2e_window_manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-
 e2e_start_display() {
     for tool in xdotool xwininfo xprop sqlite3; do
         command -v "$tool" >/dev/null || e2e_skip "$tool is not installed"
     done
     if [[ -n "${DISPLAY:-}" ]] && xprop -root >/dev/null 2>&1; then
-        e2e_wait 5 e2e_window_manager_ready || e2e_skip "no window manager on $DISPLAY"
+        e2e_wait 5 tavirex_window_manager_ready || e2e_skip "no window manager on $DISPLAY"
         return
     fi
-    command -v Xvfb >/dev/null || e2e_skip "Xvfb is not installed"
-    command -v openbox >/dev/null || e2e_skip "openbox is not installed"
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$e2e_dir/display" \
-        >"$e2e_dir/xvfb.log" 2>&1 &
-    e2e_pids+=($!)
-    e2e_wait 15 grep -q '[0-9]' "$e2e_dir/display" || e2e_skip "Xvfb did not start"
-    export DISPLAY=":$(tr -dc '0-9' <"$e2e_dir/display")"
-    openbox >"$e2e_dir/openbox.log" 2>&1 &
-    e2e_pids+=($!)
-    e2e_wait 15 e2e_window_manager_ready || e2e_skip "openbox did not start"
+    tavirex_start_private_display "$e2e_dir" e2e_pids || e2e_skip "no display: $tavirex_display_error"
 }
 
 # The id of the one visible window whose title matches the pattern, once it is mapped.

@@ -78,7 +78,7 @@ TEST_F(WaterfallHistoryFileTest, UncreatableFileIsAnError) {
 
 TEST(WaterfallHistoryTest, FailedRowLeavesOnlyWholeRows) {
     // /dev/full accepts the open and refuses every write.
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP();
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "this machine has no /dev/full";
     EXPECT_FALSE(write_waterfall_history("/dev/full", {ScopeRow(3, 1), ScopeRow(3, 2)}).ok());
 }
 

@@ -1,6 +1,9 @@
 # Sourced by the display tests and benchmarks: a display to run on, and probes of windows, pixels and CPU.
 # The caller keeps an array `pids` of processes to stop on exit.
 
+# shellcheck source=scripts/private-display
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/private-display"
+
 # shell_stop_started: stops every process the caller recorded in `pids` and waits for each to end.
 shell_stop_started() {
     local pid
@@ -8,20 +11,24 @@ shell_stop_started() {
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
 }
 
-# shell_wait_for SECONDS COMMAND...: polls COMMAND until it succeeds; fails after SECONDS.
-shell_wait_for() {
-    local tries=$(($1 * 10))
-    shift
-    while ((tries-- > 0)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
+# shell_wait_for SECONDS COMMAND...: polls COMMAND every 0.1 s until it succeeds; fails after SECONDS.
+shell_wait_for() { tavirex_wait_for "$@"; }
+
+# shell_skip REASON: ends a test that cannot run here, as skipped (status 77). Under CI (CI=true) scripts/setup
+# has installed every service the tests need, so one that is missing or did not come up fails the test instead.
+shell_skip() {
+    if [[ "${CI:-}" == true ]]; then
+        echo "FAIL: $* (CI=true: a service the tests need is missing)"
+        exit 1
+    fi
+    echo "SKIP: $*"
+    exit 77
 }
 
 # shell_test_display WORKDIR [private]: uses $DISPLAY when it answers, else starts Xvfb and openbox on a free
-# display. With "private", starts its own whenever Xvfb is installed: focus and pixel checks must not meet the
-# windows of tests running beside them on a shared display. Returns 1 (with a SKIP line) when there is none.
+# display (their processes go into `pids`). With "private", starts its own whenever Xvfb is installed: focus and
+# pixel checks must not meet the windows of tests running beside them on a shared display. Returns 1 when there
+# is none, tavirex_display_error saying why.
 shell_test_display() {
     local dir="$1" private="${2:-}"
     unset WAYLAND_DISPLAY
@@ -30,25 +37,7 @@ shell_test_display() {
             return 0
         fi
     fi
-    if ! command -v Xvfb >/dev/null; then
-        echo "SKIP: Xvfb is not installed (package xvfb) and DISPLAY is not set"
-        return 1
-    fi
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
-    pids+=($!)
-    if ! shell_wait_for 15 grep -q '[0-9]' "$dir/display"; then
-        echo "SKIP: Xvfb did not start: $(cat "$dir/xvfb.log")"
-        return 1
-    fi
-    export DISPLAY=":$(tr -dc '0-9' <"$dir/display")"
-    if command -v openbox >/dev/null; then
-        openbox >"$dir/openbox.log" 2>&1 &
-        pids+=($!)
-        shell_wait_for 15 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
-            echo "warning: openbox did not start on $DISPLAY"
-    else
-        echo "warning: openbox is not installed: windows get no frames"
-    fi
+    tavirex_start_private_display "$dir" pids
 }
 
 # shell_wait_window TITLE: prints the id of the client window titled exactly TITLE, waiting up to 15 s.

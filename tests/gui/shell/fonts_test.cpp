@@ -2,6 +2,7 @@
 #include "gui/shell/font_registry.h"
 #include "gui/shell/glyph_ranges.h"
 #include "headless_imgui.h"
+#include "support/missing_service.h"
 
 #include <chrono>
 #include <cstring>
@@ -39,7 +40,7 @@ TEST(GlyphRanges, TheProgramsCharactersAreBaked) {
 
 TEST(FontFiles, FontconfigFindsTheFacesByFamilyOnly) {
     const auto sans = find_font_file("DejaVu Sans:bold", "DejaVu Sans");
-    if (!sans) GTEST_SKIP() << "DejaVu fonts are not installed (package fonts-dejavu-core)";
+    if (!sans) TAVIREX_SKIP_MISSING_SERVICE("DejaVu fonts are not installed (package fonts-dejavu-core)");
     EXPECT_NE(sans->style.find("Bold"), std::string::npos);
     EXPECT_FALSE(find_font_file("No Such Family Anywhere", "No Such Family Anywhere"));
 }
@@ -78,7 +79,7 @@ TEST_F(RegistryTest, EveryRoleHasTheSizesTheWindowsUse) {
 
 TEST_F(RegistryTest, TextAndSymbolsHaveRealGlyphsInOneTexture) {
     if (!find_font_file("DejaVu Sans", "DejaVu Sans") || !find_font_file("Symbola", "Symbola"))
-        GTEST_SKIP() << "fonts-dejavu-core, fonts-noto-core and fonts-symbola are needed";
+        TAVIREX_SKIP_MISSING_SERVICE("fonts-dejavu-core, fonts-noto-core and fonts-symbola are needed");
     EXPECT_TRUE(warnings.empty()) << warnings.front();
     for (FontRole role : {FontRole::Proportional, FontRole::Strong, FontRole::Italic, FontRole::Monospace}) {
         for (char32_t c :

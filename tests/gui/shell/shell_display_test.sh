@@ -2,7 +2,8 @@
 # The shell demo on a real X display: its windows exist with the asked size, position and always-on-top state,
 # key presses reach it as press/repeat/release, glyphs are drawn, closing works, and it sleeps when idle.
 # Runs on a private Xvfb with openbox on a free display (the windows of tests running beside it would upset the
-# focus and pixel checks), or on $DISPLAY when Xvfb is not installed. Exit 77 (skipped) with no display at all.
+# focus and pixel checks), or on $DISPLAY when Xvfb is not installed. With no display at all it skips (exit 77),
+# or fails under CI.
 set -euo pipefail
 
 demo="${1:?usage: shell_display_test.sh path/to/tavirex-shell-demo}"
@@ -28,9 +29,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-shell_test_display "$work" private || exit 77
+shell_test_display "$work" private || shell_skip "no display: $tavirex_display_error"
 for tool in xwininfo xprop xdotool import convert; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+    command -v "$tool" >/dev/null || shell_skip "$tool is not installed"
 done
 
 failures=0

@@ -7,6 +7,7 @@
 #include "gui/shell/shell.h"
 #include "gui/view/theme_style.h"
 #include "gui/view/theme_visuals.h"
+#include "support/missing_service.h"
 #include "vfo_test_support.h"
 
 #include <cstdlib>
@@ -103,7 +104,7 @@ class UiFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         SharedFonts& fonts = SharedFonts::get();
-        if (!fonts.registry) GTEST_SKIP() << "fonts unavailable: " << fonts.error;
+        if (!fonts.registry) TAVIREX_SKIP_MISSING_SERVICE("fonts unavailable: " << fonts.error);
         context_ = ImGui::CreateContext(&fonts.atlas);
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
