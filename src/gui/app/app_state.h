@@ -3,6 +3,7 @@
 // thread and handed by reference to every per-frame routine and window body; other threads reach it only
 // through the channel ends and the stop flag it holds.
 
+#include "audio/bridge_supervisor.h"
 #include "comm/radio_command.h"
 #include "comm/radio_event.h"
 #include "comm/radio_link_config.h"
@@ -20,6 +21,7 @@
 #include "gui/scope/scope_state.h"
 #include "platform/channel.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/result.h"
 
 #include <array>
@@ -72,10 +74,11 @@ struct MemoryForm {
 // Client) with its configuration; an error when the thread cannot be created.
 using LinkStarter = std::function<Status(ConnectionMode, LinkConfig)>;
 
-// What the state logic needs from the outside world, replaceable in tests: time, sleeping, link threads and
-// the serial port listing.
+// What the state logic needs from the outside world, replaceable in tests: time, sleeping, link threads,
+// the serial port listing and the console the audio bridges write to.
 struct AppServices {
     const Clock* clock = &SystemClock::instance();
+    Console* console = &StdConsole::instance();
     std::function<void(Duration)> sleep;
     LinkStarter start_link;
     std::function<std::vector<std::string>()> list_serial_ports;
@@ -96,6 +99,7 @@ struct AppState {
     // Audio bridges and devices.
     std::shared_ptr<AudioBridge> rx_bridge;
     std::shared_ptr<AudioBridge> tx_bridge;
+    BridgeSupervision bridge_supervision; // retry timing of both bridges
     std::vector<std::string> input_device_list;
     std::vector<std::string> output_device_list;
     std::string audio_input_device;

@@ -1,26 +1,119 @@
 #include "gui/app/audio_hooks.h"
 
-#include <cstdio>
+#include "audio/audio_bridge.h"
+#include "audio/audio_devices.h"
+#include "audio/device_labels.h"
+#include "audio/keyer_device_lookup.h"
+
+#include <algorithm>
+#include <fmt/format.h>
 
 namespace tavirex {
 
-// The audio subsystem fills these in; until then there is no loop and no bridge to drive.
-void keyer_tick(AppState&, RepaintHandle&) {}
+namespace {
 
-void supervise_audio_bridges(AppState&) {}
-
-void update_routing_status(KeyerState&) {}
-
-void stop_rx_bridge(AppState& state) {
-    if (!state.rx_bridge) return;
-    state.rx_bridge.reset();
-    std::fputs("Pont audio d'écoute RX désactivé\n", stdout);
+std::shared_ptr<AudioBridge>& bridge_of(AppState& state, BridgeKind kind) {
+    return kind == BridgeKind::Rx ? state.rx_bridge : state.tx_bridge;
 }
 
+BridgeRetry& retry_of(AppState& state, BridgeKind kind) {
+    return kind == BridgeKind::Rx ? state.bridge_supervision.rx : state.bridge_supervision.tx;
+}
+
+Status start_bridge(AppState& state, BridgeKind kind) {
+    const bool rx = kind == BridgeKind::Rx;
+    auto bridge = start_audio_bridge(kind, rx ? state.audio_input_device : state.audio_mic_device,
+                                     rx ? state.audio_monitor_device : state.audio_output_device,
+                                     *state.services.console);
+    if (!bridge) return make_error(bridge.error());
+    bridge_of(state, kind) = std::move(*bridge);
+    return {};
+}
+
+void stop_bridge(AppState& state, BridgeKind kind) {
+    stop_audio_bridge(std::exchange(bridge_of(state, kind), nullptr), *state.services.console);
+}
+
+void supervise_bridge(AppState& state, BridgeKind kind, bool wanted, RepaintHandle& repaint) {
+    BridgeRetry& retry = retry_of(state, kind);
+    const Instant now = state.now();
+    if (auto& bridge = bridge_of(state, kind)) {
+        if (auto lost = bridge->lost_stream_error()) {
+            state.services.console->err(*lost + "\n");
+            stop_bridge(state, kind);
+            retry.lost(now);
+        }
+    }
+    switch (retry.decide(wanted, bridge_of(state, kind) != nullptr, now)) {
+    case BridgeAction::None:
+        break;
+    case BridgeAction::Stop:
+        stop_bridge(state, kind);
+        break;
+    case BridgeAction::Start:
+        if (Status started = start_bridge(state, kind); started) {
+            retry.started();
+        } else if (retry.failed(started.error(), now)) {
+            state.services.console->err(
+                fmt::format(fmt::runtime(bridge_texts(kind).activation_failed), started.error()) + "\n");
+        }
+        break;
+    }
+    // Frames may stop coming while nothing changes: ask for one when the next try is due.
+    if (wanted && !bridge_of(state, kind) && retry.next_attempt()) {
+        const auto wait = std::chrono::ceil<milliseconds>(*retry.next_attempt() - now);
+        repaint.request_repaint_after(std::max(wait, milliseconds(1)));
+    }
+}
+
+// Blank texts (not "Par défaut") take the bare name of the default device of their direction.
+void fill_blank(std::string& text, const std::optional<AudioDevice>& device) {
+    if (trim_text(text).empty() && device && device->description) text = device->description->name;
+}
+
+} // namespace
+
+// The voice keyer's loop is not built yet: there is no loop to drive.
+void keyer_tick(AppState&, RepaintHandle&) {}
+
+void supervise_audio_bridges(AppState& state, RepaintHandle& repaint) {
+    supervise_bridge(state, BridgeKind::Rx,
+                     state.connected && state.synced && state.rx_audio_monitor && !state.ptt, repaint);
+    supervise_bridge(state, BridgeKind::Tx,
+                     state.connected && state.synced && state.is_data_mode && state.ptt, repaint);
+}
+
+void update_routing_status(KeyerState& keyer) {
+    const auto default_output = default_audio_device(AudioDirection::Output);
+    keyer.routing_status =
+        routing_status_text(keyer.keyer_chosen_device, list_device_descriptions(AudioDirection::Output),
+                            default_output ? default_output->description : std::nullopt);
+}
+
+Status start_rx_bridge(AppState& state) {
+    return start_bridge(state, BridgeKind::Rx);
+}
+Status start_tx_bridge(AppState& state) {
+    return start_bridge(state, BridgeKind::Tx);
+}
+void stop_rx_bridge(AppState& state) {
+    stop_bridge(state, BridgeKind::Rx);
+}
 void stop_tx_bridge(AppState& state) {
-    if (!state.tx_bridge) return;
-    state.tx_bridge.reset();
-    std::fputs("Pont audio d'émission TX désactivé\n", stdout);
+    stop_bridge(state, BridgeKind::Tx);
+}
+
+void refresh_sound_cards(AppState& state) {
+    state.input_device_list =
+        number_duplicate_names(device_labels(list_device_descriptions(AudioDirection::Input)));
+    state.output_device_list =
+        number_duplicate_names(device_labels(list_device_descriptions(AudioDirection::Output)));
+    const auto default_input = default_audio_device(AudioDirection::Input);
+    const auto default_output = default_audio_device(AudioDirection::Output);
+    fill_blank(state.audio_input_device, default_input);
+    fill_blank(state.audio_mic_device, default_input);
+    fill_blank(state.audio_output_device, default_output);
+    fill_blank(state.audio_monitor_device, default_output);
 }
 
 } // namespace tavirex

@@ -1,23 +1,35 @@
 #pragma once
-// The per-frame and link-control calls into the audio subsystem (voice keyer loop, audio bridges). The
-// state logic calls them at their place; their bodies belong to the audio subsystem.
+// The per-frame and link-control calls into the audio subsystem (voice keyer loop, audio bridges, sound-card
+// lists): the state logic calls them at their place; the bridges themselves live in src/audio.
 
 #include "gui/app/app_state.h"
 #include "platform/repaint.h"
+#include "platform/result.h"
 
 namespace tavirex {
 
 // Keyer loop: transmit and wait phases with PTT and data mode.
 void keyer_tick(AppState& state, RepaintHandle& repaint);
 
-// Starts or stops the RX monitoring and TX bridges so each runs exactly when wanted.
-void supervise_audio_bridges(AppState& state);
+// Starts or stops the RX monitoring and TX bridges so each runs exactly when wanted: RX while a synchronised
+// link is up with monitoring on and PTT off, TX while synchronised with PTT and data mode on. A failed start
+// is retried after 1 s, 2 s, ... at most 30 s (a repaint is asked for then), its line written once per
+// change; a bridge whose device vanished is stopped and retried the same way.
+void supervise_audio_bridges(AppState& state, RepaintHandle& repaint);
 
 // Which device the keyer plays on, for the keyer window's routing line.
 void update_routing_status(KeyerState& keyer);
 
+// Build a bridge from the state's device texts and keep it (replacing a running one once the new one runs).
+Status start_rx_bridge(AppState& state);
+Status start_tx_bridge(AppState& state);
+
 // Stop a running bridge (nothing when absent).
 void stop_rx_bridge(AppState& state);
 void stop_tx_bridge(AppState& state);
+
+// Lists the sound cards again for the configuration window's rows (labels, duplicates numbered) and fills
+// each blank device text with the name of the system's default device of its direction. Saves nothing.
+void refresh_sound_cards(AppState& state);
 
 } // namespace tavirex

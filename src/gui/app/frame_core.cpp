@@ -47,7 +47,7 @@ bool run_frame_core(AppState& state, const std::shared_ptr<RepaintHandle>& repai
     run_reconnection(state, repaint);
     take_radio_events(state, repaint);
     keyer_tick(state, *repaint);
-    supervise_audio_bridges(state);
+    supervise_audio_bridges(state, *repaint);
     return root.close_requested;
 }
 

@@ -66,7 +66,7 @@ TEST_F(BuildAppStateTest, FirstStartGivesDefaultsAndRaisesWindowSizesOnce) {
     EXPECT_TRUE(std::filesystem::exists(kInfoTextFile));
     EXPECT_FALSE(s.stop_flag->load());
     EXPECT_FALSE(s.connected || s.synced || s.ptt);
-    EXPECT_EQ(s.keyer.routing_status, "Recherche...");
+    EXPECT_NE(s.keyer.routing_status, "Recherche..."); // replaced by the first computation
     EXPECT_EQ(s.keyer.keyer_chosen_device, "Sélection automatique");
     EXPECT_EQ(s.keyer.slots[19].label, "Slot Mémoire #20");
     EXPECT_EQ(s.scope.scope_center_frequency, 14074000u);

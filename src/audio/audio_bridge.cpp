@@ -1,0 +1,129 @@
+#include "audio/audio_bridge.h"
+
+#include "audio/device_labels.h"
+#include "audio/realtime_audio_class.h"
+
+#include <fmt/format.h>
+#include <type_traits>
+
+namespace tavirex {
+
+namespace {
+
+// The capture callback: queues what the device delivered; a full queue drops the newest samples.
+class CaptureSink final : public StreamSink {
+  public:
+    explicit CaptureSink(std::shared_ptr<SampleQueue> queue) : queue_(std::move(queue)) {}
+    void on_samples(SampleSpan samples) override {
+        enter_realtime_audio_class_once();
+        std::visit(
+            [&](auto span) { queue_->push(std::span<const typename decltype(span)::value_type>(span)); },
+            samples);
+    }
+
+  private:
+    std::shared_ptr<SampleQueue> queue_;
+};
+
+// The playback callback: plays what is queued, silence where the queue runs dry.
+class PlaybackSink final : public StreamSink {
+  public:
+    explicit PlaybackSink(std::shared_ptr<SampleQueue> queue) : queue_(std::move(queue)) {}
+    void on_samples(SampleSpan samples) override {
+        enter_realtime_audio_class_once();
+        std::visit([&](auto span) { queue_->pop(span); }, samples);
+    }
+
+  private:
+    std::shared_ptr<SampleQueue> queue_;
+};
+
+std::string filled(std::string_view pattern, std::string_view value) {
+    return fmt::format(fmt::runtime(pattern), value);
+}
+
+// A saved text turned into a device of the direction; none when nothing matches or nothing can be listed.
+std::optional<AudioDevice> find_device(AudioDirection direction, std::string_view text) {
+    if (selects_default_device(text)) return default_audio_device(direction);
+    auto devices = list_audio_devices(direction);
+    if (!devices) return std::nullopt;
+    const auto index = find_device_by_label(descriptions_of(*devices), text);
+    if (!index) return std::nullopt;
+    return std::move((*devices)[*index]);
+}
+
+} // namespace
+
+AudioBridge::AudioBridge(BridgeKind kind, std::unique_ptr<AudioStream> capture,
+                         std::unique_ptr<AudioStream> playback, std::shared_ptr<SampleQueue> queue)
+    : kind_(kind), capture_(std::move(capture)), playback_(std::move(playback)), queue_(std::move(queue)) {}
+
+AudioBridge::~AudioBridge() {
+    // Both closes run at once under one deadline, playback first.
+    const auto deadline = std::chrono::steady_clock::now() + kStreamCloseLimit;
+    auto playback_closing = playback_->close();
+    auto capture_closing = capture_->close();
+    playback_closing->wait_until(deadline);
+    capture_closing->wait_until(deadline);
+}
+
+void AudioBridge::pause() {
+    capture_->pause();
+    playback_->pause();
+}
+
+std::optional<std::string> AudioBridge::lost_stream_error() const {
+    const BridgeTexts& texts = bridge_texts(kind_);
+    if (capture_->lost()) return filled(texts.capture_stream_error, "périphérique audio déconnecté");
+    if (playback_->lost()) return filled(texts.playback_stream_error, "périphérique audio déconnecté");
+    return std::nullopt;
+}
+
+Result<std::unique_ptr<AudioBridge>> start_audio_bridge(BridgeKind kind, std::string_view capture_text,
+                                                        std::string_view playback_text, Console& console) {
+    const BridgeTexts& texts = bridge_texts(kind);
+    // Both lookups first; a missing capture device is named whatever the playback side.
+    const std::optional<AudioDevice> capture_device = find_device(AudioDirection::Input, capture_text);
+    const std::optional<AudioDevice> playback_device = find_device(AudioDirection::Output, playback_text);
+    if (!capture_device) return make_error(std::string(texts.capture_missing));
+    if (!playback_device) return make_error(std::string(texts.playback_missing));
+    if (!capture_device->default_format)
+        return make_error(filled(texts.capture_format_error, capture_device->format_error));
+    if (!playback_device->default_format)
+        return make_error(filled(texts.playback_format_error, playback_device->format_error));
+
+    const StreamFormat capture_format = *capture_device->default_format;
+    auto queue = std::make_shared<SampleQueue>(static_cast<std::size_t>(std::max(capture_format.channels, 1)),
+                                               fill_limits_for(capture_format.rate, capture_format.channels));
+    if (capture_format.format == SampleFormat::Other)
+        return make_error(std::string(texts.capture_format_refused));
+    auto capture = AudioStream::open(*capture_device, capture_format, std::make_shared<CaptureSink>(queue));
+    if (!capture) return make_error(filled(texts.capture_open_failed, capture.error()));
+
+    // The playback side runs at the capture side's rate and channel count, in its own sample format.
+    StreamFormat playback_format = capture_format;
+    playback_format.format = playback_device->default_format->format;
+    if (playback_format.format == SampleFormat::Other)
+        return make_error(std::string(texts.playback_format_refused));
+    auto playback =
+        AudioStream::open(*playback_device, playback_format, std::make_shared<PlaybackSink>(queue));
+    if (!playback) return make_error(filled(texts.playback_open_failed, playback.error()));
+
+    if (Status started = (*capture)->start(); !started)
+        return make_error(filled(texts.capture_start_failed, started.error()));
+    if (Status started = (*playback)->start(); !started)
+        return make_error(filled(texts.playback_start_failed, started.error()));
+    auto bridge =
+        std::make_unique<AudioBridge>(kind, std::move(*capture), std::move(*playback), std::move(queue));
+    console.out(fmt::format("{}\n", texts.started));
+    return Result<std::unique_ptr<AudioBridge>>(std::move(bridge));
+}
+
+void stop_audio_bridge(std::shared_ptr<AudioBridge> bridge, Console& console) {
+    if (!bridge) return;
+    bridge->pause();
+    console.out(fmt::format("{}\n", bridge_texts(bridge->kind()).stopped));
+    bridge.reset();
+}
+
+} // namespace tavirex

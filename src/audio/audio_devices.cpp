@@ -1,0 +1,93 @@
+#include "audio/audio_devices.h"
+
+#include <SDL.h>
+#include <mutex>
+
+namespace tavirex {
+
+namespace {
+
+int capture_flag(AudioDirection direction) {
+    return direction == AudioDirection::Input ? 1 : 0;
+}
+
+SampleFormat sample_format_of(SDL_AudioFormat format) {
+    switch (format) {
+    case AUDIO_F32SYS:
+        return SampleFormat::F32;
+    case AUDIO_S16SYS:
+        return SampleFormat::I16;
+    case AUDIO_U16SYS:
+        return SampleFormat::U16;
+    default:
+        return SampleFormat::Other;
+    }
+}
+
+void take_format(AudioDevice& device, int result, const SDL_AudioSpec& spec) {
+    if (result != 0) {
+        device.format_error = SDL_GetError();
+        return;
+    }
+    device.default_format = StreamFormat{spec.channels, spec.freq, sample_format_of(spec.format)};
+}
+
+} // namespace
+
+Status start_audio_layer() {
+    static std::once_flag once;
+    static std::string error;
+    std::call_once(once, [] {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) error = SDL_GetError();
+    });
+    if (!error.empty()) return make_error("couche audio indisponible : " + error);
+    return {};
+}
+
+Result<std::vector<AudioDevice>> list_audio_devices(AudioDirection direction) {
+    if (Status started = start_audio_layer(); !started) return make_error(started.error());
+    const int count = SDL_GetNumAudioDevices(capture_flag(direction));
+    if (count < 0) return make_error(SDL_GetError());
+    std::vector<AudioDevice> devices;
+    devices.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        AudioDevice device;
+        device.direction = direction;
+        if (const char* name = SDL_GetAudioDeviceName(i, capture_flag(direction))) {
+            device.open_name = name;
+            device.description = DeviceDescription{name, std::nullopt, std::nullopt};
+        }
+        SDL_AudioSpec spec{};
+        take_format(device, SDL_GetAudioDeviceSpec(i, capture_flag(direction), &spec), spec);
+        devices.push_back(std::move(device));
+    }
+    return devices;
+}
+
+std::optional<AudioDevice> default_audio_device(AudioDirection direction) {
+    if (!start_audio_layer()) return std::nullopt;
+    char* name = nullptr;
+    SDL_AudioSpec spec{};
+    if (SDL_GetDefaultAudioInfo(&name, &spec, capture_flag(direction)) != 0) return std::nullopt;
+    AudioDevice device;
+    device.direction = direction;
+    if (name) device.description = DeviceDescription{name, std::nullopt, std::nullopt};
+    SDL_free(name);
+    take_format(device, 0, spec);
+    return device;
+}
+
+DeviceList descriptions_of(const std::vector<AudioDevice>& devices) {
+    DeviceList list;
+    list.reserve(devices.size());
+    for (const auto& device : devices)
+        list.push_back(device.description);
+    return list;
+}
+
+DeviceList list_device_descriptions(AudioDirection direction) {
+    auto devices = list_audio_devices(direction);
+    return devices ? descriptions_of(*devices) : DeviceList{};
+}
+
+} // namespace tavirex

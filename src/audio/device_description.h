@@ -1,0 +1,23 @@
+#pragma once
+// A sound card as the audio device layer reports it, and the two directions a device can serve.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavirex {
+
+enum class AudioDirection { Input, Output };
+
+// The device's name and up to two detail texts. Under PulseAudio the name is the sink's or source's
+// description ("USB Audio CODEC Analog Stereo"); the sound server gives no detail texts.
+struct DeviceDescription {
+    std::string name;
+    std::optional<std::string> first_detail;
+    std::optional<std::string> second_detail;
+};
+
+// The devices of one direction in the layer's order; absent where a device's description cannot be read.
+using DeviceList = std::vector<std::optional<DeviceDescription>>;
+
+} // namespace tavirex

@@ -1,0 +1,106 @@
+#include "audio/sample_queue.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace tavirex {
+namespace {
+
+TEST(SampleConversion, EdgeValues) {
+    EXPECT_EQ(SampleCodec<std::uint16_t>::from_float(1.0f), 65534);
+    EXPECT_EQ(SampleCodec<std::uint16_t>::from_float(-1.0f), 0);
+    EXPECT_EQ(SampleCodec<std::uint16_t>::from_float(-3.0f), 0);
+    EXPECT_EQ(SampleCodec<std::uint16_t>::from_float(3.0f), 65535);
+    EXPECT_EQ(SampleCodec<std::int16_t>::from_float(1.5f), 32767);
+    EXPECT_EQ(SampleCodec<std::int16_t>::from_float(-2.0f), -32768);
+    EXPECT_EQ(SampleCodec<std::int16_t>::from_float(-0.99999f), -32766); // truncated toward zero
+    EXPECT_FLOAT_EQ(SampleCodec<std::uint16_t>::to_float(0), -1.0f);
+    EXPECT_NEAR(SampleCodec<std::uint16_t>::to_float(65535), 1.00003f, 1e-5f); // not clamped
+    EXPECT_FLOAT_EQ(SampleCodec<std::int16_t>::to_float(32767), 1.0f);
+}
+
+// Limits that never skip, to see the queue alone.
+FillLimits no_bound() {
+    return FillLimits{.hard_limit = 1u << 30, .soft_limit = 1u << 30, .window = 1u << 30};
+}
+
+TEST(SampleQueue, EmptyPlaysSilenceOfEachFormat) {
+    SampleQueue queue(1, no_bound(), 16);
+    std::vector<std::uint16_t> u(4, 1);
+    queue.pop(std::span<std::uint16_t>(u));
+    EXPECT_EQ(u, std::vector<std::uint16_t>(4, 32767));
+    std::vector<float> f(3, 1);
+    queue.pop(std::span<float>(f));
+    EXPECT_EQ(f, std::vector<float>(3, 0.0f));
+}
+
+TEST(SampleQueue, FullQueueDropsTheNewestWholeFramesAndCountsThem) {
+    SampleQueue queue(2, no_bound(), 10);
+    const std::vector<float> in{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    queue.push(std::span<const float>(in));
+    EXPECT_EQ(queue.size(), 10u);
+    EXPECT_EQ(queue.dropped_full(), 3u);
+    std::vector<float> out(12);
+    queue.pop(std::span<float>(out));
+    EXPECT_EQ(out, (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 0}));
+    // The ring wraps; 16-bit samples go through the float queue.
+    const std::vector<std::int16_t> loud{32767, -32767, 0, 16384};
+    queue.push(std::span<const float>(in.data(), 8));
+    queue.push(std::span<const std::int16_t>(loud));
+    EXPECT_EQ(queue.dropped_full(), 5u);
+    std::vector<float> again(8);
+    queue.pop(std::span<float>(again));
+    EXPECT_EQ(again, (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8}));
+    std::vector<std::int16_t> back(4);
+    queue.pop(std::span<std::int16_t>(back));
+    EXPECT_EQ(back, (std::vector<std::int16_t>{32767, -32767, 0, 0})); // the frame that fitted, then silence
+}
+
+TEST(QueueFillBound, BurstIsCutToTheHardTarget) {
+    const FillLimits limits = fill_limits_for(48000, 2); // 96 samples per ms
+    QueueFillBound bound(limits);
+    EXPECT_EQ(bound.samples_to_skip(100 * 96, 1024), 0u);
+    EXPECT_EQ(bound.samples_to_skip(100 * 96 + 2, 1024), 100 * 96 + 2 - 40 * 96);
+}
+
+TEST(QueueFillBound, StandingSurplusIsRemovedOncePerWindowJitterIsNot) {
+    const FillLimits limits = fill_limits_for(48000, 1); // 48 samples per ms; window 48000 samples
+    QueueFillBound bound(limits);
+    // Fill swinging between 1 and 40 ms: what is left after each callback touches zero, no standing surplus.
+    std::size_t skipped = 0;
+    for (int i = 0; i < 200; ++i)
+        skipped += bound.samples_to_skip(i % 2 ? 40 * 48 : 48, 512);
+    EXPECT_EQ(skipped, 0u);
+    // Never less than 1648 samples (34.3 ms) left after a callback for a whole window: brought down to
+    // 5 ms, at the window's end only.
+    QueueFillBound drifting(limits);
+    std::size_t first_skip_at = 0, skip = 0;
+    for (std::size_t i = 1; i <= 200 && skip == 0; ++i) {
+        skip = drifting.samples_to_skip(45 * 48 + (i % 3) * 48, 512);
+        first_skip_at = i;
+    }
+    EXPECT_EQ(first_skip_at, 94u); // 94 x 512 >= 48000
+    EXPECT_EQ(skip, 45u * 48 - 512 - 5 * 48);
+}
+
+TEST(SampleQueue, DriftKeepsTheQueueShort) {
+    // The capture side delivers 0.1 % more than the playback side takes (1025 frames for each 1024), for
+    // 10 minutes of 48 kHz stereo: without a bound the queue would be full after 40 s.
+    SampleQueue queue(2, fill_limits_for(48000, 2));
+    std::vector<float> in(1025 * 2, 0.25f), out(1024 * 2);
+    std::size_t largest = 0, silent = 0;
+    for (int period = 0; period < 10 * 60 * 48000 / 1024; ++period) {
+        queue.push(std::span<const float>(in));
+        largest = std::max(largest, queue.size());
+        queue.pop(std::span<float>(out));
+        if (period > 0) silent += static_cast<std::size_t>(std::count(out.begin(), out.end(), 0.0f));
+    }
+    EXPECT_EQ(queue.dropped_full(), 0u);
+    EXPECT_GT(queue.skipped(), 0u);
+    EXPECT_EQ(silent, 0u);                   // skipping never starves the playback side
+    EXPECT_LE(largest, 2 * 1025 + 22u * 96); // a period, the allowed 20 ms and what one window adds
+}
+
+} // namespace
+} // namespace tavirex

@@ -1,0 +1,136 @@
+#pragma once
+// The test PulseAudio server of scripts/test-services, driven through its own tools: tones made with sox,
+// played with paplay into a sink, recorded with parec from a monitor, and measured with sox's stat.
+
+#include "platform/process_launch.h"
+#include "support/program_output.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+
+namespace tavirex::test_support {
+
+// The descriptions under which the test server's devices are listed.
+inline constexpr const char* kCodecDevice = "USB Audio CODEC Analog Stereo";
+inline constexpr const char* kSpeakersDevice = "Built-in Audio Analog Stereo";
+inline constexpr const char* kMicrophoneDevice = "Built-in Audio Microphone";
+
+inline bool sound_server_running() {
+    if (!std::getenv("PULSE_SERVER")) return false;
+    const auto info = run_for_output({"pactl", "info"}, std::chrono::seconds(10));
+    return info && info->exit_code == 0;
+}
+
+// Runs a tool to its end; true on exit status 0.
+inline bool run_tool(const std::vector<std::string>& arguments) {
+    const auto output = run_for_output(arguments);
+    return output && output->exit_code == 0;
+}
+
+// A 16-bit WAV sine tone.
+inline bool make_tone(const std::filesystem::path& file, int hz, double seconds, int rate = 48000,
+                      int channels = 1, double volume = 0.5) {
+    return run_tool({"sox", "-n", "-r", std::to_string(rate), "-c", std::to_string(channels), "-b", "16",
+                     file.string(), "synth", std::to_string(seconds), "sine", std::to_string(hz), "vol",
+                     std::to_string(volume)});
+}
+
+// parec into a raw 16-bit mono 48 kHz file until stopped.
+class Recording {
+  public:
+    Recording(const std::string& source, std::filesystem::path file) : file_(std::move(file)) {
+        const std::vector<std::string> arguments{
+            "parec", "--device=" + source, "--rate=48000", "--channels=1", "--format=s16le",
+            "--raw", "--latency-msec=20",  file_.string()};
+        auto started = start_program(arguments);
+        if (started) child_.emplace(std::move(*started));
+    }
+    ~Recording() { stop(); }
+    bool running() const { return child_.has_value(); }
+    const std::filesystem::path& stop() {
+        if (child_) child_->kill();
+        child_.reset();
+        return file_;
+    }
+
+  private:
+    std::filesystem::path file_;
+    std::optional<ChildProcess> child_;
+};
+
+struct ToneStats {
+    double rough_frequency = 0;
+    double rms_amplitude = 0;
+    double maximum_amplitude = 0;
+};
+
+// sox's stat of `length` seconds from `start` of a raw recording made by Recording.
+inline std::optional<ToneStats> tone_stats(const std::filesystem::path& raw, double start, double length) {
+    const auto output =
+        run_for_output({"sox", "-t", "raw", "-r", "48000", "-e", "signed", "-b", "16", "-c", "1",
+                        raw.string(), "-n", "trim", std::to_string(start), std::to_string(length), "stat"});
+    if (!output || output->exit_code != 0) return std::nullopt;
+    auto field = [&](const char* name) {
+        std::smatch match;
+        const std::regex pattern(std::string(name) + R"(:\s*(-?[0-9.]+))");
+        return std::regex_search(output->text, match, pattern) ? std::stod(match[1]) : -1.0;
+    };
+    return ToneStats{field("Rough\\s+frequency"), field("RMS\\s+amplitude"), field("Maximum\\s+amplitude")};
+}
+
+// Plays a file into a sink with paplay, to its end.
+inline bool play_into(const std::string& sink, const std::filesystem::path& file) {
+    return run_tool({"paplay", "--device=" + sink, file.string()});
+}
+
+} // namespace tavirex::test_support
+
+namespace tavirex::test_support {
+
+// A capture device of its own ("Unplug Test CODEC <n>", fed by playing into the returned feed sink), loaded
+// for one test and unloaded on demand, so a test can pull it out without disturbing the shared devices.
+class PluggableCodec {
+  public:
+    explicit PluggableCodec(const std::string& tag)
+        : feed_("unplug_feed_" + tag), description_("Unplug Test CODEC " + tag) {
+        feed_module_ = load({"module-null-sink", "sink_name=" + feed_, "rate=48000", "channels=1",
+                             "sink_properties=\"device.description='Unplug feed " + tag + "'\""});
+        plug();
+    }
+    ~PluggableCodec() {
+        unplug();
+        if (!feed_module_.empty()) run_tool({"pactl", "unload-module", feed_module_});
+    }
+    bool plug() {
+        if (source_module_.empty())
+            source_module_ = load({"module-remap-source", "source_name=" + feed_ + "_codec",
+                                   "master=" + feed_ + ".monitor", "channels=1",
+                                   "source_properties=\"device.description='" + description_ + "'\""});
+        return !source_module_.empty();
+    }
+    void unplug() {
+        if (source_module_.empty()) return;
+        run_tool({"pactl", "unload-module", source_module_});
+        source_module_.clear();
+    }
+    const std::string& description() const { return description_; }
+    const std::string& feed() const { return feed_; }
+
+  private:
+    static std::string load(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"pactl", "load-module"});
+        const auto output = run_for_output(arguments);
+        if (!output || output->exit_code != 0) return {};
+        std::string index = output->text;
+        while (!index.empty() && (index.back() == '\n' || index.back() == ' '))
+            index.pop_back();
+        return index;
+    }
+    std::string feed_, description_, feed_module_, source_module_;
+};
+
+} // namespace tavirex::test_support
