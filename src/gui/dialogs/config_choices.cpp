@@ -29,4 +29,14 @@ std::string_view virtual_port_closed_text(std::string_view proxy_port_name, std:
     return is_blank(proxy_port_name) ? disabled_text : proxy_port_name;
 }
 
+std::string_view language_closed_text(std::string_view code) {
+    for (const auto& language : kLanguageChoices)
+        if (language.code == code) return language.name;
+    return kLanguageChoices.front().name;
+}
+
+std::string_view device_closed_text(std::string_view saved, std::string_view default_text) {
+    return is_blank(saved) ? default_text : saved;
+}
+
 } // namespace tavirex

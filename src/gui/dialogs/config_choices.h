@@ -27,6 +27,20 @@ Rgba8 accent_colour(Theme theme);
 // True when the text holds nothing but spaces and tabs (or nothing at all).
 bool is_blank(std::string_view text);
 
+// The interface languages offered: the code stored and the name shown (not translated).
+struct LanguageChoice {
+    std::string_view code;
+    std::string_view name;
+};
+inline constexpr std::array<LanguageChoice, 5> kLanguageChoices{
+    {{"fr", "Français"}, {"en", "English"}, {"de", "Deutsch"}, {"it", "Italiano"}, {"ru", "Русский"}}};
+
+// The name of the language whose code is `code`; "Français" for any code not offered.
+std::string_view language_closed_text(std::string_view code);
+
+// What a closed sound-card choice shows: the saved text, or `default_text` when it is blank.
+std::string_view device_closed_text(std::string_view saved, std::string_view default_text);
+
 // What the closed virtual COM port choice shows: the names as typed, or `disabled_text` when there are none.
 std::string_view virtual_port_closed_text(std::string_view proxy_port_name, std::string_view disabled_text);
 

@@ -1,5 +1,8 @@
 #include "gui/dialogs/config_edits.h"
 
+#include "database/settings_store.h"
+#include "gui/app/audio_hooks.h"
+#include "gui/app/settings/persist_settings.h"
 #include "gui/dialogs/config_choices.h"
 
 namespace tavirex {
@@ -39,6 +42,54 @@ bool commit_tcp_port(AppState& state, std::string_view text) {
 
 void refresh_serial_ports(AppState& state) {
     if (state.services.list_serial_ports) state.serial_port_list = state.services.list_serial_ports();
+}
+
+bool choose_performance_profile(AppState& state, PerformanceProfile profile) {
+    if (state.performance_profile == profile) return false;
+    state.performance_profile = profile;
+    return true;
+}
+
+bool choose_language(AppState& state, std::string_view code) {
+    return choose_text(state.language_config.active_language, code);
+}
+
+std::string stored_renderer_text() {
+    const SettingsMap settings = load_settings();
+    const auto it = settings.find("graphics_renderer");
+    return it == settings.end() ? std::string(kOpenGlRendererText) : it->second;
+}
+
+Renderer shown_renderer(std::string_view stored) {
+    return stored == kGpuApiRendererText ? Renderer::GpuApi : Renderer::OpenGl;
+}
+
+bool choose_renderer(std::string_view stored, Renderer chosen) {
+    if (shown_renderer(stored) == chosen) return false;
+    const SettingPair pair{"graphics_renderer", std::string(renderer_text(chosen))};
+    (void)save_settings(std::span<const SettingPair>(&pair, 1));
+    return true;
+}
+
+void set_rx_monitoring(AppState& state, bool on) {
+    state.rx_audio_monitor = on;
+    persist_settings(state);
+    if (on)
+        (void)start_rx_bridge(state);
+    else
+        stop_rx_bridge(state);
+}
+
+void restart_rx_bridge_after_device_change(AppState& state) {
+    if (!state.rx_audio_monitor || !state.rx_bridge) return;
+    stop_rx_bridge(state);
+    (void)start_rx_bridge(state);
+}
+
+void restart_tx_bridge_after_device_change(AppState& state) {
+    if (!state.ptt || !state.tx_bridge) return;
+    stop_tx_bridge(state);
+    (void)start_tx_bridge(state);
 }
 
 } // namespace tavirex

@@ -50,5 +50,14 @@ TEST(ConfigChoices, VirtualPortShowsDisabledWhenBlank) {
     EXPECT_EQ(virtual_port_closed_text(" COM10;COM12", "off"), " COM10;COM12");
 }
 
+TEST(ConfigChoices, LanguagesAndClosedTexts) {
+    EXPECT_EQ(language_closed_text("ru"), "Русский");
+    EXPECT_EQ(language_closed_text("es"), "Français");
+    EXPECT_EQ(language_closed_text(""), "Français");
+    EXPECT_EQ(device_closed_text("Par défaut", "System default"), "Par défaut");
+    EXPECT_EQ(device_closed_text("  ", "System default"), "System default");
+    EXPECT_EQ(device_closed_text("Line [2]", "System default"), "Line [2]");
+}
+
 } // namespace
 } // namespace tavirex

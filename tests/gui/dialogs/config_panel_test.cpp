@@ -15,13 +15,16 @@ namespace {
 class ConfigPanelTest : public testing::UiFixture {
   protected:
     void SetUp() override {
-        size = ImVec2(460, 640);
+        size = ImVec2(460, 1000); // room for every row, sound cards included
         UiFixture::SetUp();
         folder_.emplace();
         (void)init_database(); // the tables, as at start
         state.port_name = "/dev/ttyUSB0";
         state.serial_port_list = {"/dev/ttyUSB0", "/dev/ttyACM1"};
         state.services.list_serial_ports = [this] { return listed_ports; };
+        // Listed sound cards, so the window does not ask the sound server for them at every frame.
+        state.input_device_list = {"Line [1]", "Line [2]"};
+        state.output_device_list = {"Speakers"};
     }
     void TearDown() override {
         folder_.reset();
@@ -256,6 +259,69 @@ TEST_F(ConfigPanelTest, HeadingsTakeTheThemeAccent) {
     frame(idle(), false, body());
     EXPECT_TRUE(painted(Rgba8{13, 71, 161, 255}));
     EXPECT_FALSE(painted(Rgba8{100, 200, 255, 255}));
+}
+
+TEST_F(ConfigPanelTest, LanguageChoiceTakesEffectInTheNextFrameAndIsSaved) {
+    state.language_config.active_language = "es"; // stored but not offered: shown as French
+    state.language_config.translations["en"]["btn_refresh_soundcards"] = "Refresh sound cards";
+    EXPECT_TRUE(locate(item_id("btn_refresh_soundcards")));
+    ASSERT_TRUE(pick("##language", 1, "English"));
+    EXPECT_EQ(state.language_config.active_language, "en");
+    EXPECT_EQ(saved("active_language"), "en");
+    EXPECT_TRUE(locate(item_id("Refresh sound cards")));
+    EXPECT_FALSE(find_item(item_id("btn_refresh_soundcards")));
+}
+
+TEST_F(ConfigPanelTest, RendererChoiceWritesOnlyItsKey) {
+    ASSERT_TRUE(pick("##renderer", 0, "lbl_opengl_renderer")); // the choice shown: nothing to write
+    EXPECT_TRUE(load_settings().empty());
+    ASSERT_TRUE(pick("##renderer", 1, "lbl_directx_renderer"));
+    EXPECT_EQ(load_settings(), (SettingsMap{{"graphics_renderer", "Vulkan"}}));
+    ASSERT_TRUE(pick("##renderer", 0, "lbl_opengl_renderer"));
+    EXPECT_EQ(load_settings(), (SettingsMap{{"graphics_renderer", "OpenGL"}}));
+}
+
+TEST_F(ConfigPanelTest, DeviceRowsOfferTheDefaultThenTheNumberedLabels) {
+    ASSERT_TRUE(pick("##rx_input_device", 2, "Line [2]"));
+    EXPECT_EQ(state.audio_input_device, "Line [2]");
+    EXPECT_EQ(saved("audio_input_device"), "Line [2]");
+    ASSERT_TRUE(pick("##tx_output_device", 1, "Speakers"));
+    EXPECT_EQ(saved("audio_output_device"), "Speakers");
+    ASSERT_TRUE(pick("##rx_input_device", 0, "lbl_system_default"));
+    EXPECT_EQ(state.audio_input_device, "Par défaut");
+    EXPECT_EQ(saved("audio_input_device"), "Par défaut");
+    // Monitoring is off and nothing transmits: no bridge was started by the changes.
+    EXPECT_FALSE(state.rx_bridge || state.tx_bridge);
+}
+
+TEST_F(ConfigPanelTest, ProfileChoiceSaves) {
+    ASSERT_TRUE(pick("##performance_profile", 1, "lbl_profile_dynamic"));
+    EXPECT_EQ(state.performance_profile, PerformanceProfile::Dynamic);
+    EXPECT_EQ(saved("performance_profile"), "Dynamic");
+}
+
+TEST_F(ConfigPanelTest, MonitoringSwitchIsSaved) {
+    const auto box = locate(item_id("chk_enable_rx_monitoring"));
+    ASSERT_TRUE(box);
+    click(*box, body());
+    EXPECT_TRUE(state.rx_audio_monitor);
+    EXPECT_EQ(saved("rx_audio_monitor"), "1");
+    click(*box, body());
+    EXPECT_FALSE(state.rx_audio_monitor);
+    EXPECT_EQ(saved("rx_audio_monitor"), "0");
+    EXPECT_FALSE(state.rx_bridge); // switched off: stopped
+}
+
+TEST_F(ConfigPanelTest, EmptySoundCardListsAreFilledWhenDrawn) {
+    state.input_device_list.clear();
+    state.output_device_list.clear();
+    state.audio_mic_device = "Kept mic";
+    frame(idle(), false, body());
+    // Whatever this machine has: a listed default device fills a blank text, a chosen one stays.
+    EXPECT_EQ(state.audio_mic_device, "Kept mic");
+    if (!state.input_device_list.empty()) {
+        EXPECT_FALSE(state.audio_input_device.empty());
+    }
 }
 
 } // namespace
