@@ -301,6 +301,9 @@ TEST_F(ConfigPanelTest, ProfileChoiceSaves) {
 }
 
 TEST_F(ConfigPanelTest, MonitoringSwitchIsSaved) {
+    // Cards that do not exist: the bridge the switch starts fails quietly and never plays into the test
+    // sound server, which other tests are listening to.
+    state.audio_input_device = state.audio_monitor_device = "No such card";
     const auto box = locate(item_id("chk_enable_rx_monitoring"));
     ASSERT_TRUE(box);
     click(*box, body());
@@ -309,7 +312,7 @@ TEST_F(ConfigPanelTest, MonitoringSwitchIsSaved) {
     click(*box, body());
     EXPECT_FALSE(state.rx_audio_monitor);
     EXPECT_EQ(saved("rx_audio_monitor"), "0");
-    EXPECT_FALSE(state.rx_bridge); // switched off: stopped
+    EXPECT_FALSE(state.rx_bridge);
 }
 
 TEST_F(ConfigPanelTest, EmptySoundCardListsAreFilledWhenDrawn) {
