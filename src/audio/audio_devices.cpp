@@ -24,12 +24,12 @@ SampleFormat sample_format_of(SDL_AudioFormat format) {
     }
 }
 
-void take_format(AudioDevice& device, int result, const SDL_AudioSpec& spec) {
+void take_format(AudioDevice& device, int result, const SDL_AudioSpec& obtained) {
     if (result != 0) {
         device.format_error = SDL_GetError();
         return;
     }
-    device.default_format = StreamFormat{spec.channels, spec.freq, sample_format_of(spec.format)};
+    device.default_format = StreamFormat{obtained.channels, obtained.freq, sample_format_of(obtained.format)};
 }
 
 } // namespace
@@ -57,8 +57,8 @@ Result<std::vector<AudioDevice>> list_audio_devices(AudioDirection direction) {
             device.open_name = name;
             device.description = DeviceDescription{name, std::nullopt, std::nullopt};
         }
-        SDL_AudioSpec spec{};
-        take_format(device, SDL_GetAudioDeviceSpec(i, capture_flag(direction), &spec), spec);
+        SDL_AudioSpec obtained{};
+        take_format(device, SDL_GetAudioDeviceSpec(i, capture_flag(direction), &obtained), obtained);
         devices.push_back(std::move(device));
     }
     return devices;
@@ -67,13 +67,13 @@ Result<std::vector<AudioDevice>> list_audio_devices(AudioDirection direction) {
 std::optional<AudioDevice> default_audio_device(AudioDirection direction) {
     if (!start_audio_layer()) return std::nullopt;
     char* name = nullptr;
-    SDL_AudioSpec spec{};
-    if (SDL_GetDefaultAudioInfo(&name, &spec, capture_flag(direction)) != 0) return std::nullopt;
+    SDL_AudioSpec obtained{};
+    if (SDL_GetDefaultAudioInfo(&name, &obtained, capture_flag(direction)) != 0) return std::nullopt;
     AudioDevice device;
     device.direction = direction;
     if (name) device.description = DeviceDescription{name, std::nullopt, std::nullopt};
     SDL_free(name);
-    take_format(device, 0, spec);
+    take_format(device, 0, obtained);
     return device;
 }
 
