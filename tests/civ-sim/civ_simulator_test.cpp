@@ -86,6 +86,8 @@ TEST_F(SimFixture, HangUpThenComeBackUnderTheSamePath) {
     std::array<std::uint8_t, 16> chunk{};
     EXPECT_EQ(port->read(chunk).outcome, ReadOutcome::Error) << "a hang-up, never a time-out";
     EXPECT_TRUE(sim->device_path().empty());
+    // No link to the freed terminal, whose number another process's terminal may take.
+    EXPECT_FALSE(std::filesystem::is_symlink(std::filesystem::symlink_status(path)));
     EXPECT_FALSE(SerialPort::open(path, SerialSettings{}).ok());
     port.reset();
 

@@ -126,6 +126,9 @@ void CivSimulator::serve_request() {
     lock.unlock();
     Status result;
     if (what == Request::HangUp) {
+        // The freed terminal number is soon reused by another process's terminal (tests run side by
+        // side): a link left pointing at it would let the program reopen somebody else's radio.
+        ::unlink(link_path_.c_str());
         terminal_.reset();
         received_.clear();
         std::lock_guard relock(mutex_);
