@@ -124,10 +124,12 @@ TEST_F(AudioBridges, UnpluggedCodecStopsTheBridgeAndIsPickedUpWhenItReturns) {
     test_support::PluggableCodec codec("app" + std::to_string(::getpid()));
     h.state.audio_input_device = codec.description();
     h.state.rx_audio_monitor = true;
-    auto frames_until = [&](auto done) {
-        for (int i = 0; i < 200 && !done(); ++i) { // at most 10 s
+    // At most 10 s of real time; the supervision's clock may run faster, so that the retries, which back off
+    // while the codec is away, come due however long the sound server took to notice.
+    auto frames_until = [&](auto done, Duration step = 50ms) {
+        for (int i = 0; i < 200 && !done(); ++i) {
             std::this_thread::sleep_for(50ms);
-            h.advance(50ms);
+            h.advance(step);
             supervise();
         }
         return done();
@@ -140,7 +142,7 @@ TEST_F(AudioBridges, UnpluggedCodecStopsTheBridgeAndIsPickedUpWhenItReturns) {
     EXPECT_EQ(console.count("Erreur flux capture RX : périphérique audio déconnecté\n"), 1u);
     EXPECT_EQ(console.count(kRxStopped), 1u);
     ASSERT_TRUE(codec.plug());
-    ASSERT_TRUE(frames_until([&] { return h.state.rx_bridge != nullptr; }));
+    ASSERT_TRUE(frames_until([&] { return h.state.rx_bridge != nullptr; }, 500ms));
     EXPECT_EQ(console.count(kRxStarted), 2u);
     EXPECT_LE(console.count("Échec de l'activation du retour d'écoute RX"), 1u);
 }
