@@ -151,7 +151,8 @@ std::optional<RadioEvent> reply_event(std::span<const std::uint8_t> f, const Civ
     case 0x11:
         return f.size() >= 7 ? std::optional(on_off_event(E::Attenuator, f[5] == 0x20)) : std::nullopt;
     case 0x15:
-        return f.size() >= 8 ? std::optional(meter_event(f[5], level_from(f, 6))) : std::nullopt;
+        return f.size() >= 8 ? std::optional(meter_event(static_cast<MeterKind>(f[5]), level_from(f, 6)))
+                             : std::nullopt;
     case 0x14:
         return level_reply(f);
     case 0x16:

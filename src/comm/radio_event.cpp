@@ -18,7 +18,7 @@ RadioEvent active_vfo_event(std::uint8_t vfo) {
     return RadioEvent{.kind = RadioEventKind::ActiveVfo, .vfo = vfo};
 }
 
-RadioEvent meter_event(std::uint8_t meter, std::uint8_t value) {
+RadioEvent meter_event(MeterKind meter, std::uint8_t value) {
     return RadioEvent{.kind = RadioEventKind::Meter, .meter = meter, .value = value};
 }
 
@@ -87,7 +87,7 @@ std::string describe_event(const RadioEvent& event) {
     case K::ActiveVfo:
         return fmt::format("{} {}", name, event.vfo);
     case K::Meter:
-        return fmt::format("{} {:02X}={}", name, event.meter, event.value);
+        return fmt::format("{} {:02X}={}", name, static_cast<unsigned>(event.meter), event.value);
     case K::Split:
     case K::TxState:
     case K::Attenuator:

@@ -39,17 +39,22 @@ enum class RadioEventKind : std::uint8_t {
     Status = 25,
 };
 
+// The meters the radio reports, by their CI-V 15 sub-command; a reply to another sub-command (the squelch
+// state) keeps its own code.
+enum class MeterKind : std::uint8_t { S = 0x02, Power = 0x11, Swr = 0x12, Alc = 0x13, Comp = 0x14 };
+
 // What a Status event says of the link, beside its text (decisions read this, never the text).
 enum class LinkStatusKind : std::uint8_t {
     Notice,        // anything else
     PowerOff,      // the radio was switched off on request
     RadioSilent,   // the watchdog: the radio stopped answering; the link probes it on its own
     PortSuspended, // the port failed; the link reopens it on its own
+    ServerLost,    // the network server dropped the connection
 };
 
 // Each kind fills only its own fields:
 //  Frequency: hz. ScopeSpan: span_hz (the full span). OperatingMode: filter, mode, data_mode.
-//  ActiveVfo: vfo (0 = A, 1 = B). Meter: meter (the CI-V 15 sub-command) and value.
+//  ActiveVfo: vfo (0 = A, 1 = B). Meter: meter and value.
 //  Every level kind, Preamp and Agc: value. Split, TxState, Attenuator, Tuner, NoiseBlanker, NoiseReduction:
 //  on. ScopeLine: points (one amplitude byte per point). Status: text and status.
 struct RadioEvent {
@@ -60,7 +65,7 @@ struct RadioEvent {
     RadioMode mode = RadioMode::Lsb;
     bool data_mode = false;
     std::uint8_t vfo = 0;
-    std::uint8_t meter = 0;
+    MeterKind meter = MeterKind::S;
     std::uint8_t value = 0;
     bool on = false;
     std::vector<std::uint8_t> points{};
@@ -73,7 +78,7 @@ struct RadioEvent {
 RadioEvent frequency_event(std::uint64_t hz);
 RadioEvent operating_mode_event(std::uint8_t filter, RadioMode mode, bool data_mode);
 RadioEvent active_vfo_event(std::uint8_t vfo);
-RadioEvent meter_event(std::uint8_t meter, std::uint8_t value);
+RadioEvent meter_event(MeterKind meter, std::uint8_t value);
 // Level kinds, Preamp and Agc.
 RadioEvent value_event(RadioEventKind kind, std::uint8_t value);
 // Split, TxState, Attenuator, Tuner, NoiseBlanker, NoiseReduction.

@@ -19,14 +19,15 @@ struct RadioModelInfo {
     std::uint32_t default_baud_rate;
     std::int64_t min_frequency_hz;
     std::int64_t max_frequency_hz;
+    bool has_vuhf_bands; // the 2 m and 70 cm bands (and 6 m beside them) are offered as band buttons
 };
 
 inline constexpr std::array<RadioModelInfo, 5> kRadioModels{{
-    {RadioModel::Ic7300, "IC-7300", "Icom IC-7300", 0x94, 115200, 30000, 74800000},
-    {RadioModel::Ic705, "IC-705", "Icom IC-705", 0xA4, 115200, 30000, 1300000000},
-    {RadioModel::Ic9700, "IC-9700", "Icom IC-9700", 0xA2, 115200, 30000, 1300000000},
-    {RadioModel::Ic7100, "IC-7100", "Icom IC-7100", 0x88, 19200, 30000, 1300000000},
-    {RadioModel::Ic7610, "IC-7610", "Icom IC-7610", 0x98, 115200, 30000, 74800000},
+    {RadioModel::Ic7300, "IC-7300", "Icom IC-7300", 0x94, 115200, 30000, 74800000, false},
+    {RadioModel::Ic705, "IC-705", "Icom IC-705", 0xA4, 115200, 30000, 1300000000, true},
+    {RadioModel::Ic9700, "IC-9700", "Icom IC-9700", 0xA2, 115200, 30000, 1300000000, true},
+    {RadioModel::Ic7100, "IC-7100", "Icom IC-7100", 0x88, 19200, 30000, 1300000000, true},
+    {RadioModel::Ic7610, "IC-7610", "Icom IC-7610", 0x98, 115200, 30000, 74800000, false},
 }};
 
 constexpr const RadioModelInfo& radio_model_info(RadioModel model) {

@@ -29,31 +29,31 @@ CivFrame frequency_reply_frame(std::uint8_t radio_address, std::uint64_t hz) {
     return build_radio_frame(radio_address, kControllerAddress, 0x03, std::nullopt, field);
 }
 
-std::vector<CivFrame> build_scope_sweep(const ScopeSweepSpec& spec, std::span<const std::uint8_t> points) {
-    const std::size_t total = spec.data_frames + 1;
-    std::vector<CivFrame> sweep;
-    sweep.reserve(total);
+std::vector<CivFrame> build_scope_sweep(const ScopeSweep& sweep, std::span<const std::uint8_t> points) {
+    const std::size_t total = sweep.data_frames + 1;
+    std::vector<CivFrame> frames;
+    frames.reserve(total);
 
-    std::vector<std::uint8_t> header{kMainScope, 0x01, to_bcd_byte(total), spec.scope_mode};
-    const auto centre = frequency_to_bcd(spec.centre_hz);
-    const auto half = frequency_to_bcd(spec.half_span_hz);
+    std::vector<std::uint8_t> header{kMainScope, 0x01, to_bcd_byte(total), sweep.scope_mode};
+    const auto centre = frequency_to_bcd(sweep.centre_hz);
+    const auto half = frequency_to_bcd(sweep.half_span_hz);
     header.insert(header.end(), centre.begin(), centre.end());
     header.insert(header.end(), half.begin(), half.end());
     header.push_back(0x00); // not over range
-    sweep.push_back(
-        build_radio_frame(spec.radio_address, kControllerAddress, kScopeCommand, kScopeData, header));
+    frames.push_back(
+        build_radio_frame(sweep.radio_address, kControllerAddress, kScopeCommand, kScopeData, header));
 
     std::size_t offset = 0;
-    for (std::size_t i = 0; i < spec.data_frames; ++i) {
-        const std::size_t count = (points.size() - offset) / (spec.data_frames - i);
+    for (std::size_t i = 0; i < sweep.data_frames; ++i) {
+        const std::size_t count = (points.size() - offset) / (sweep.data_frames - i);
         std::vector<std::uint8_t> data{kMainScope, to_bcd_byte(i + 2), to_bcd_byte(total)};
         data.insert(data.end(), points.begin() + static_cast<std::ptrdiff_t>(offset),
                     points.begin() + static_cast<std::ptrdiff_t>(offset + count));
         offset += count;
-        sweep.push_back(
-            build_radio_frame(spec.radio_address, kControllerAddress, kScopeCommand, kScopeData, data));
+        frames.push_back(
+            build_radio_frame(sweep.radio_address, kControllerAddress, kScopeCommand, kScopeData, data));
     }
-    return sweep;
+    return frames;
 }
 
 } // namespace tavirex

@@ -18,7 +18,7 @@ CivFrame build_radio_frame(std::uint8_t radio_address, std::uint8_t destination,
 // FE FE E0 <radio> 03 <frequency field> FD, the answer to a frequency query.
 CivFrame frequency_reply_frame(std::uint8_t radio_address, std::uint64_t hz);
 
-struct ScopeSweepSpec {
+struct ScopeSweep {
     std::uint8_t radio_address = 0x94;
     std::uint64_t centre_hz = 14'100'000;
     std::uint32_t half_span_hz = 25'000;
@@ -29,6 +29,6 @@ struct ScopeSweepSpec {
 // One sweep as an IC-7300 sends it: a header frame (sequence 01, scope mode, centre, half span) followed by
 // data frames with sequences 02, 03, ... in BCD, splitting `points` as evenly as possible. Amplitudes must
 // stay below FD, as the radio's own (0 to 160) do.
-std::vector<CivFrame> build_scope_sweep(const ScopeSweepSpec& spec, std::span<const std::uint8_t> points);
+std::vector<CivFrame> build_scope_sweep(const ScopeSweep& sweep, std::span<const std::uint8_t> points);
 
 } // namespace tavirex

@@ -76,7 +76,7 @@ TEST(EmulatedRadio, MetersAndTransmitStateFollowPtt) {
         const auto events = h.events_of(h.ask(build_civ_frame(0x94, 0x15, meter)));
         ASSERT_EQ(events.size(), 1u) << int(meter);
         EXPECT_EQ(events[0].kind, E::Meter);
-        EXPECT_EQ(events[0].meter, meter);
+        EXPECT_EQ(static_cast<std::uint8_t>(events[0].meter), meter);
     }
     const auto power = h.events_of(h.ask(hex("FE FE 94 E0 15 11 FD")));
     EXPECT_EQ(power[0].value, 128) << "the RF power level while transmitting";

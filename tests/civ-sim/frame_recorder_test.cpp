@@ -1,6 +1,7 @@
 #include "civ-sim/frame_recorder.h"
 #include "comm/civ_test_support.h"
 #include "platform/serial_port.h"
+#include "support/temp_working_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -17,9 +18,6 @@ using test::hex;
 
 struct RecorderFixture : ::testing::Test {
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "civ-sim-record-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
         auto started = CivSimulator::start({});
         ASSERT_TRUE(started.ok()) << started.error();
         sim = std::move(*started);
@@ -27,7 +25,6 @@ struct RecorderFixture : ::testing::Test {
         ASSERT_TRUE(opened.ok()) << opened.error();
         port.emplace(std::move(*opened));
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
 
     void send_and_wait(std::string_view frames, std::size_t record_size) {
         ASSERT_TRUE(port->write_all(hex(frames)).ok());
@@ -59,7 +56,8 @@ struct RecorderFixture : ::testing::Test {
     }
     std::string path() const { return (folder / "frames.txt").string(); }
 
-    std::filesystem::path folder;
+    test_support::TempFolder temp{"civ-sim-record-"};
+    const std::filesystem::path& folder = temp.path();
     std::unique_ptr<CivSimulator> sim;
     std::optional<SerialPort> port;
 };

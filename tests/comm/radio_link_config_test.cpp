@@ -61,7 +61,8 @@ TEST_F(SetupFixture, ChannelsJoinTheGuiAndTheLinkThread) {
     EXPECT_EQ(setup.config.command_rx.try_recv().value->kind, RadioCommandKind::SwapVfo);
     EXPECT_EQ(setup.config.command_rx.try_recv().value->kind, RadioCommandKind::Stop);
 
-    ASSERT_TRUE(setup.config.event_tx.send(status_event("Liaison serveur perdue.")));
+    ASSERT_TRUE(
+        setup.config.event_tx.send(status_event("Liaison serveur perdue.", LinkStatusKind::ServerLost)));
     EXPECT_EQ(setup.gui_event_rx.try_recv().value->text, "Liaison serveur perdue.");
 
     // The link thread dropping its configuration closes the GUI's event channel.

@@ -93,7 +93,7 @@ TEST(ScopeSweep, ShortDataFramesAddNothing) {
 
 struct HeaderCase {
     const char* name;
-    ScopeSweepSpec spec;
+    ScopeSweep sweep;
     std::vector<RadioEvent> events;
 };
 
@@ -108,7 +108,7 @@ TEST(ScopeSweep, HeaderReportsTheSpanOnlyInCentreModes) {
     };
     for (const auto& c : cases) {
         test::ParserHarness parser;
-        parser.feed(build_scope_sweep(c.spec, ramp(475))[0]);
+        parser.feed(build_scope_sweep(c.sweep, ramp(475))[0]);
         EXPECT_EQ(parser.events, c.events) << c.name;
     }
 }

@@ -1,4 +1,5 @@
 #include "platform/process_launch.h"
+#include "support/temp_working_folder.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -21,13 +22,6 @@ using Args = std::vector<std::string>;
 
 class ProcessLaunchTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tavirex-launch-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     std::string path(std::string_view name) const { return (folder_ / name).string(); }
     static std::string read(const std::string& file) {
         std::ifstream in(file, std::ios::binary);
@@ -36,7 +30,8 @@ class ProcessLaunchTest : public ::testing::Test {
         return text.str();
     }
 
-    fs::path folder_;
+    test_support::TempFolder temp_{"tavirex-launch-"};
+    const fs::path& folder_ = temp_.path();
 };
 
 // An argument full of what a shell would act on.

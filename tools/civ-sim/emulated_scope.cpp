@@ -61,12 +61,12 @@ std::vector<CivFrame> EmulatedRadio::scope_sweep() {
         const double carrier = 110.0 * std::exp(-(centre * centre) / 18.0);
         points[i] = static_cast<std::uint8_t>(std::clamp(noise + carrier, 0.0, 160.0));
     }
-    ScopeSweepSpec spec;
-    spec.radio_address = address_;
-    spec.centre_hz = state_.frequency();
-    spec.half_span_hz = state_.scope_half_span_hz;
-    spec.scope_mode = state_.scope_fixed;
-    return build_scope_sweep(spec, points);
+    ScopeSweep sweep;
+    sweep.radio_address = address_;
+    sweep.centre_hz = state_.frequency();
+    sweep.half_span_hz = state_.scope_half_span_hz;
+    sweep.scope_mode = state_.scope_fixed;
+    return build_scope_sweep(sweep, points);
 }
 
 std::optional<CivFrame> EmulatedRadio::handle_scope(std::uint8_t sub, Bytes rest) {

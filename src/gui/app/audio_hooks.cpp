@@ -13,17 +13,17 @@ namespace tavirex {
 namespace {
 
 std::shared_ptr<AudioBridge>& bridge_of(AppState& state, BridgeKind kind) {
-    return kind == BridgeKind::Rx ? state.rx_bridge : state.tx_bridge;
+    return kind == BridgeKind::Rx ? state.audio.rx_bridge : state.audio.tx_bridge;
 }
 
 BridgeRetry& retry_of(AppState& state, BridgeKind kind) {
-    return kind == BridgeKind::Rx ? state.bridge_supervision.rx : state.bridge_supervision.tx;
+    return kind == BridgeKind::Rx ? state.audio.bridge_supervision.rx : state.audio.bridge_supervision.tx;
 }
 
 Status start_bridge(AppState& state, BridgeKind kind) {
     const bool rx = kind == BridgeKind::Rx;
-    auto bridge = start_audio_bridge(kind, rx ? state.audio_input_device : state.audio_mic_device,
-                                     rx ? state.audio_monitor_device : state.audio_output_device,
+    auto bridge = start_audio_bridge(kind, rx ? state.settings.audio_input_device : state.settings.audio_mic_device,
+                                     rx ? state.settings.audio_monitor_device : state.settings.audio_output_device,
                                      *state.services.console);
     if (!bridge) return make_error(bridge.error());
     bridge_of(state, kind) = std::move(*bridge);
@@ -78,9 +78,9 @@ void keyer_tick(AppState&, RepaintHandle&) {}
 
 void supervise_audio_bridges(AppState& state, RepaintHandle& repaint) {
     supervise_bridge(state, BridgeKind::Rx,
-                     state.connected && state.synced && state.rx_audio_monitor && !state.ptt, repaint);
+                     state.link.connected && state.link.synced && state.settings.rx_audio_monitor && !state.radio.ptt, repaint);
     supervise_bridge(state, BridgeKind::Tx,
-                     state.connected && state.synced && state.is_data_mode && state.ptt, repaint);
+                     state.link.connected && state.link.synced && state.radio.active().data && state.radio.ptt, repaint);
 }
 
 void update_routing_status(KeyerState& keyer) {
@@ -104,16 +104,16 @@ void stop_tx_bridge(AppState& state) {
 }
 
 void refresh_sound_cards(AppState& state) {
-    state.input_device_list =
+    state.audio.input_device_list =
         number_duplicate_names(device_labels(list_device_descriptions(AudioDirection::Input)));
-    state.output_device_list =
+    state.audio.output_device_list =
         number_duplicate_names(device_labels(list_device_descriptions(AudioDirection::Output)));
     const auto default_input = default_audio_device(AudioDirection::Input);
     const auto default_output = default_audio_device(AudioDirection::Output);
-    fill_blank(state.audio_input_device, default_input);
-    fill_blank(state.audio_mic_device, default_input);
-    fill_blank(state.audio_output_device, default_output);
-    fill_blank(state.audio_monitor_device, default_output);
+    fill_blank(state.settings.audio_input_device, default_input);
+    fill_blank(state.settings.audio_mic_device, default_input);
+    fill_blank(state.settings.audio_output_device, default_output);
+    fill_blank(state.settings.audio_monitor_device, default_output);
 }
 
 } // namespace tavirex

@@ -4,12 +4,11 @@
 #include "database/eibi.h"
 #include "database/settings_store.h"
 #include "gui/app/audio_hooks.h"
-#include "gui/app/frequency_text.h"
 #include "gui/app/info_text.h"
 #include "gui/app/serial_port_choice.h"
 #include "gui/app/settings/settings_binding.h"
-#include "gui/scope/waterfall.h"
-#include "gui/scope/waterfall_history.h"
+#include "gui/app/waterfall.h"
+#include "gui/app/waterfall_history.h"
 
 #include <cstdio>
 
@@ -19,19 +18,19 @@ namespace {
 // Stored values that would make the picture allocation absurd, or the window system's conversions undefined,
 // are replaced as they are loaded.
 void make_loaded_values_usable(AppState& state) {
-    state.scope.scope_waterfall_width = clamp_waterfall_width(state.scope.scope_waterfall_width);
-    state.scope.scope_waterfall_height = clamp_waterfall_height(state.scope.scope_waterfall_height);
-    for (const auto& info : kWindowGeometries) {
-        auto& geometry = state.window_geometry[window_index(info.window)];
-        geometry = sanitize_geometry(info.window, geometry);
+    state.scope.waterfall_width = clamp_waterfall_width(state.scope.waterfall_width);
+    state.scope.waterfall_height = clamp_waterfall_height(state.scope.waterfall_height);
+    for (const Window window : kSavedGeometryOrder) {
+        auto& geometry = state.settings.window_geometry[window_index(window)];
+        geometry = sanitize_geometry(window, geometry);
     }
 }
 
 void prepare_scope(AppState& state) {
     ScopeState& scope = state.scope;
-    scope.scope_center_frequency = state.frequency;
-    scope.scope_stamp = state.now();
-    scope.scope_texture.reset();
+    scope.center_frequency = state.radio.active().hz;
+    scope.stamp = state.now();
+    scope.texture.reset();
     scope.waterfall_dirty = true;
 }
 
@@ -39,8 +38,8 @@ void prepare_scope(AppState& state) {
 void load_waterfall(ScopeState& scope) {
     reset_waterfall_picture(scope);
     scope.waterfall_history.clear();
-    if (auto rows = read_waterfall_history(kWaterfallHistoryFile, scope.scope_waterfall_width,
-                                           scope.scope_waterfall_height)) {
+    if (auto rows =
+            read_waterfall_history(kWaterfallHistoryFile, scope.waterfall_width, scope.waterfall_height)) {
         scope.waterfall_history = std::move(*rows);
         render_waterfall(scope);
     }
@@ -48,14 +47,14 @@ void load_waterfall(ScopeState& scope) {
 
 void load_keyer(AppState& state) {
     KeyerState& keyer = state.keyer;
-    keyer.window_shown = state.show_keyer_window;
+    keyer.window_shown = state.settings.shown[Window::Keyer];
     keyer.routing_status = "Recherche...";
     update_routing_status(keyer);
 }
 
 void enforce_minimum_window_sizes(AppState& state) {
-    if (!apply_minimum_window_sizes(state)) return;
-    (void)save_settings(window_size_pairs(state));
+    if (!apply_minimum_window_sizes(state.settings)) return;
+    (void)save_settings(window_size_pairs(state.settings));
     std::fputs(kMinimumSizeCorrectedLine, stdout);
     std::fflush(stdout);
 }
@@ -66,29 +65,28 @@ AppState build_app_state(AppServices services) {
     AppState state;
     state.services = std::move(services);
 
-    state.serial_port_list = state.services.list_serial_ports();
-    const std::string fallback_port = fallback_port_name(state.serial_port_list);
-    state.memory_list = init_database();
+    state.link.serial_port_list = state.services.list_serial_ports();
+    const std::string fallback_port = fallback_port_name(state.link.serial_port_list);
+    state.lists.memory_list = init_database();
 
     read_settings(state, load_settings(), fallback_port);
     make_loaded_values_usable(state);
 
-    state.last_sent_frequency = state.frequency;
-    state.frequency_text = frequency_text_of(state.frequency);
-    state.eibi_search_text.clear();
-    state.eibi_results = search_eibi("", state.frequency);
-    state.nearby_stations = eibi_near_frequency(state.frequency);
+    state.radio.last_sent_frequency = state.radio.active().hz;
+    state.ui.eibi_search_text.clear();
+    state.lists.eibi_results = search_eibi("", state.radio.active().hz);
+    state.lists.nearby_stations = eibi_near_frequency(state.radio.active().hz);
 
     prepare_scope(state);
     load_keyer(state);
     load_waterfall(state.scope);
-    state.info_text = load_info_text(kInfoTextFile);
+    state.ui.info_text = load_info_text(kInfoTextFile);
     enforce_minimum_window_sizes(state);
 
     const Instant now = state.now();
-    state.last_frequency_send = now;
-    state.last_local_change = now;
-    state.status_text = kReadyStatusText;
+    state.link.last_frequency_send = now;
+    state.link.last_local_change = now;
+    state.link.status_text = kReadyStatusText;
     return state;
 }
 

@@ -5,16 +5,16 @@
 namespace tavirex {
 
 void send_command(AppState& state, const RadioCommand& command) {
-    if (state.command_sender) (void)state.command_sender->try_send(command);
+    if (state.link.command_sender) (void)state.link.command_sender->try_send(command);
 }
 
 void send_if_synced(AppState& state, const RadioCommand& command) {
-    if (state.connected && state.synced) send_command(state, command);
+    if (state.link.connected && state.link.synced) send_command(state, command);
 }
 
 void stamp_local_change(AppState& state) {
     // Never earlier than a stamp the state push set ahead: the radio has not yet run the pushed commands.
-    state.last_local_change = std::max(state.last_local_change, state.now());
+    state.link.last_local_change = std::max(state.link.last_local_change, state.now());
 }
 
 } // namespace tavirex

@@ -5,44 +5,46 @@
 #include "gui/app/knob_events.h"
 #include "gui/app/link_control.h"
 #include "gui/app/radio_events.h"
-#include "gui/app/window_ids.h"
+#include "gui/window_frame/window_registry.h"
 
 #include <fmt/core.h>
 
 namespace tavirex {
 
 void run_frequency_throttle(AppState& state, RepaintHandle& repaint) {
-    if (!state.connected || !state.synced || state.frequency == state.last_sent_frequency) return;
+    if (!state.link.connected || !state.link.synced ||
+        state.radio.active().hz == state.radio.last_sent_frequency)
+        return;
     const Instant now = state.now();
     const Duration elapsed =
-        now > state.last_frequency_send ? now - state.last_frequency_send : Duration::zero();
+        now > state.link.last_frequency_send ? now - state.link.last_frequency_send : Duration::zero();
     if (elapsed < kFrequencySendInterval) {
         repaint.request_repaint_after(kThrottleRepaintDelay);
         return;
     }
-    send_command(state, make_frequency_command(state.frequency));
-    state.last_sent_frequency = state.frequency;
-    state.last_frequency_send = now;
+    send_command(state, make_frequency_command(state.radio.active().hz));
+    state.radio.last_sent_frequency = state.radio.active().hz;
+    state.link.last_frequency_send = now;
 }
 
 void run_reconnection(AppState& state, const std::shared_ptr<RepaintHandle>& repaint) {
-    if (!state.reconnect_deadline) return;
-    if (state.now() < *state.reconnect_deadline) {
+    if (!state.link.reconnect_deadline) return;
+    if (state.now() < *state.link.reconnect_deadline) {
         repaint->request_repaint_after(kReconnectRepaintDelay);
         return;
     }
-    state.reconnect_deadline.reset();
+    state.link.reconnect_deadline.reset();
     if (Status connected = connect(state, repaint); !connected) {
         fmt::print(stderr, "Échec reconnexion automatique : {}\n", connected.error());
-        state.status_text = fmt::format("Échec reconnexion automatique : {}", connected.error());
-        state.reconnect_attempts = 0;
+        state.link.status_text = fmt::format("Échec reconnexion automatique : {}", connected.error());
+        state.link.reconnect_attempts = 0;
     }
 }
 
 bool run_frame_core(AppState& state, const std::shared_ptr<RepaintHandle>& repaint, RootWindowInput root) {
     take_knob_events(state);
-    state.focused_window.reset();
-    if (root.focused) state.focused_window = std::string(kRootWindowName);
+    state.ui.focused_window.reset();
+    if (root.focused) state.ui.focused_window = std::string(kRootWindowName);
     run_frequency_throttle(state, *repaint);
     run_reconnection(state, repaint);
     take_radio_events(state, repaint);

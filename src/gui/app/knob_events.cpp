@@ -29,18 +29,18 @@ std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
 }
 
 void handle_buttons(AppState& s, const Rc28Event& e) {
-    if (e.tx != s.ptt) {
-        s.ptt = e.tx;
-        send_if_synced(s, make_flag_command(RadioCommandKind::SetPtt, s.ptt));
+    if (e.tx != s.radio.ptt) {
+        s.radio.ptt = e.tx;
+        send_if_synced(s, make_flag_command(RadioCommandKind::SetPtt, s.radio.ptt));
         update_knob_leds(s);
     }
     if (e.f1) {
-        s.active_vfo = s.active_vfo == 0 ? 1 : 0;
-        send_if_synced(s, make_byte_command(RadioCommandKind::SelectVfo, s.active_vfo));
+        s.radio.active_vfo = s.radio.active_vfo == 0 ? 1 : 0;
+        send_if_synced(s, make_byte_command(RadioCommandKind::SelectVfo, s.radio.active_vfo));
     }
     if (e.f2) {
-        s.tuner = !s.tuner;
-        send_if_synced(s, make_flag_command(RadioCommandKind::SetTuner, s.tuner));
+        s.radio.tuner = !s.radio.tuner;
+        send_if_synced(s, make_flag_command(RadioCommandKind::SetTuner, s.radio.tuner));
     }
 }
 
@@ -53,11 +53,12 @@ std::int64_t knob_target_frequency(std::uint64_t frequency, std::int64_t steps, 
 void handle_knob_event(AppState& state, const Rc28Event& event) {
     switch (event.kind) {
     case Rc28EventKind::Connected:
-        state.knob_connected = event.on;
+        state.link.knob_connected = event.on;
         update_knob_leds(state);
         break;
     case Rc28EventKind::Turn:
-        set_frequency(state, knob_target_frequency(state.frequency, event.steps, state.vfo_step));
+        set_frequency(state,
+                      knob_target_frequency(state.radio.active().hz, event.steps, state.radio.vfo_step));
         break;
     case Rc28EventKind::Buttons:
         handle_buttons(state, event);
@@ -66,8 +67,8 @@ void handle_knob_event(AppState& state, const Rc28Event& event) {
 }
 
 void take_knob_events(AppState& state) {
-    if (!state.knob_event_receiver) return;
-    while (auto received = state.knob_event_receiver->try_recv())
+    if (!state.link.knob_event_receiver) return;
+    while (auto received = state.link.knob_event_receiver->try_recv())
         handle_knob_event(state, *received.value);
 }
 

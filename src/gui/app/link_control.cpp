@@ -11,13 +11,13 @@ namespace tavirex {
 
 LinkRequest link_request_of(const AppState& s) {
     return LinkRequest{
-        .connection_mode = s.connection_mode,
-        .port_name = s.port_name,
-        .network_client_ip = s.network_client_ip,
-        .proxy_port_name = s.proxy_port_name,
-        .network_server_port = s.network_server_port,
-        .baud_rate = s.baud_rate,
-        .selected_radio = s.selected_radio,
+        .connection_mode = s.settings.connection_mode,
+        .port_name = s.settings.port_name,
+        .network_client_ip = s.settings.network_client_ip,
+        .proxy_port_name = s.settings.proxy_port_name,
+        .network_server_port = s.settings.network_server_port,
+        .baud_rate = s.settings.baud_rate,
+        .selected_radio = s.settings.selected_radio,
     };
 }
 
@@ -33,50 +33,52 @@ Status connect(AppState& state, const std::shared_ptr<RepaintHandle>& repaint) {
     // A flag of its own: the previous link thread may not have seen its flag yet. A link still running on the
     // old flag (a connect without a disconnect) loses its channels here and could never be stopped later, so
     // it is told to stop now.
-    state.stop_flag->store(true);
-    state.stop_flag = std::make_shared<std::atomic<bool>>(false);
-    LinkSetup setup = make_link_setup(link_request_of(state), state.stop_flag, repaint);
-    state.command_sender = std::move(setup.gui_command_tx);
-    state.event_receiver = std::move(setup.gui_event_rx);
-    if (Status started = state.services.start_link(state.connection_mode, std::move(setup.config));
+    state.link.stop_flag->store(true);
+    state.link.stop_flag = std::make_shared<std::atomic<bool>>(false);
+    LinkSetup setup = make_link_setup(link_request_of(state), state.link.stop_flag, repaint);
+    state.link.command_sender = std::move(setup.gui_command_tx);
+    state.link.event_receiver = std::move(setup.gui_event_rx);
+    if (Status started = state.services.start_link(state.settings.connection_mode, std::move(setup.config));
         !started) {
-        state.stop_flag->store(true);
-        state.command_sender.reset();
-        state.event_receiver.reset();
-        state.connected = false;
-        state.synced = false;
-        state.network_link_active = false;
+        state.link.stop_flag->store(true);
+        state.link.command_sender.reset();
+        state.link.event_receiver.reset();
+        state.link.connected = false;
+        state.link.synced = false;
+        state.link.network_link_active = false;
         return started;
     }
-    state.connected = true;
-    state.synced = false;
-    state.network_link_active = state.connection_mode == ConnectionMode::Server;
-    state.show_config_window = false;
+    state.link.connected = true;
+    state.link.synced = false;
+    state.link.network_link_active = state.settings.connection_mode == ConnectionMode::Server;
+    state.settings.shown[Window::Config] = false;
     return {};
 }
 
 void disconnect(AppState& state) {
-    if (state.ptt) {
+    if (state.radio.ptt) {
         send_command(state, make_flag_command(RadioCommandKind::SetPtt, false));
-        state.ptt = false;
+        state.radio.ptt = false;
     }
     send_command(state, make_command(RadioCommandKind::Stop));
-    state.stop_flag->store(true);
+    state.link.stop_flag->store(true);
     state.services.sleep(kDisconnectGrace);
-    state.connected = false;
-    state.synced = false;
-    state.network_link_active = false;
+    state.link.connected = false;
+    state.link.synced = false;
+    state.link.network_link_active = false;
     update_knob_leds(state);
     stop_rx_bridge(state);
     stop_tx_bridge(state);
-    state.command_sender.reset();
-    state.event_receiver.reset();
+    state.link.command_sender.reset();
+    state.link.event_receiver.reset();
 }
 
 void update_knob_leds(AppState& state) {
-    if (!state.knob_led_sender) return;
-    (void)state.knob_led_sender->try_send(Rc28Leds{
-        .transmit = state.ptt, .second = false, .third = false, .knob_connected = state.knob_connected});
+    if (!state.link.knob_led_sender) return;
+    (void)state.link.knob_led_sender->try_send(Rc28Leds{.transmit = state.radio.ptt,
+                                                        .second = false,
+                                                        .third = false,
+                                                        .knob_connected = state.link.knob_connected});
 }
 
 } // namespace tavirex

@@ -2,13 +2,12 @@
 
 namespace tavirex {
 
-StatusVerdict judge_status(ConnectionMode mode, LinkStatusKind kind, std::string_view text) {
+StatusVerdict judge_status(ConnectionMode mode, LinkStatusKind kind) {
     if (mode == ConnectionMode::Local) {
         const bool recovers = kind == LinkStatusKind::RadioSilent || kind == LinkStatusKind::PortSuspended;
         return recovers ? StatusVerdict::ShowAndResync : StatusVerdict::KeepAndDisconnect;
     }
-    return text.find(kServerLostMarker) != std::string_view::npos ? StatusVerdict::KeepAndDisconnect
-                                                                  : StatusVerdict::Resync;
+    return kind == LinkStatusKind::ServerLost ? StatusVerdict::KeepAndDisconnect : StatusVerdict::Resync;
 }
 
 } // namespace tavirex

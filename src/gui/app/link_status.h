@@ -1,8 +1,8 @@
 #pragma once
-// What a status text from the link means for the connection, per connection mode. In Local mode a silent
-// radio or a suspended port is shown while the link recovers by itself (the state is pushed again once the
-// radio answers); any other text ends the connection and is shown. In the network modes only a lost server
-// ends it; any other text only asks for a new synchronisation.
+// What a status from the link means for the connection, per connection mode and by the status's kind, never
+// its text. In Local mode a silent radio or a suspended port is shown while the link recovers by itself (the
+// state is pushed again once the radio answers); any other status ends the connection and is shown. In the
+// network modes only a lost server ends it; any other status only asks for a new synchronisation.
 
 #include "comm/radio_event.h"
 #include "comm/radio_model.h"
@@ -13,9 +13,8 @@ namespace tavirex {
 
 enum class StatusVerdict { KeepAndDisconnect, Resync, ShowAndResync };
 
-inline constexpr std::string_view kServerLostMarker = "Liaison serveur perdue";
 inline constexpr std::string_view kReconnectingText = "Réaffectation USB... Reconnexion dans 1.5s";
 
-StatusVerdict judge_status(ConnectionMode mode, LinkStatusKind kind, std::string_view text);
+StatusVerdict judge_status(ConnectionMode mode, LinkStatusKind kind);
 
 } // namespace tavirex

@@ -2,13 +2,12 @@
 
 #include "gui/app/build_app_state.h"
 #include "gui/app/command_send.h"
-#include "gui/app/frequency_text.h"
 #include "gui/app/link_control.h"
 #include "gui/app/link_status.h"
 #include "gui/app/state_push.h"
 #include "gui/app/tuning.h"
-#include "gui/app/window_ids.h"
-#include "gui/scope/waterfall.h"
+#include "gui/app/waterfall.h"
+#include "gui/window_frame/window_registry.h"
 
 #include <algorithm>
 #include <optional>
@@ -30,17 +29,17 @@ struct Intake {
     std::optional<std::string> kept_status;
     std::optional<std::string> shown_status;
 
-    void repaint_window(std::string_view id) { repaint.request_repaint_of(id); }
+    void repaint_window(Window window) { repaint.request_repaint_of(window_row(window).name); }
 };
 
 void synchronise(Intake& in) {
     AppState& s = in.state;
-    s.synced = true;
-    s.network_link_active = s.connection_mode != ConnectionMode::Local;
-    s.reconnect_attempts = 0;
-    if (s.ptt) {
+    s.link.synced = true;
+    s.link.network_link_active = s.settings.connection_mode != ConnectionMode::Local;
+    s.link.reconnect_attempts = 0;
+    if (s.radio.ptt) {
         // Connecting never keys the transmitter, whatever was toggled while disconnected.
-        s.ptt = false;
+        s.radio.ptt = false;
         update_knob_leds(s);
         in.changed = true;
     }
@@ -48,65 +47,42 @@ void synchronise(Intake& in) {
         send_command(s, command);
     // The push wrote the active VFO's frequency, so the throttle has nothing to send; and until the link has
     // written it all the radio still reports its former state, which must not overwrite the pushed one.
-    s.last_sent_frequency = s.frequency;
-    s.last_local_change = std::max(s.last_local_change, s.now() + kStatePushWriteTime);
-    if (s.link_notice_shown) {
-        s.status_text = kReadyStatusText;
-        s.link_notice_shown = false;
+    s.radio.last_sent_frequency = s.radio.active().hz;
+    s.link.last_local_change = std::max(s.link.last_local_change, s.now() + kStatePushWriteTime);
+    if (s.link.notice_shown) {
+        s.link.status_text = kReadyStatusText;
+        s.link.notice_shown = false;
     }
-}
-
-void load_vfo_into_current(AppState& s) {
-    const bool b = s.active_vfo != 0;
-    s.frequency = b ? s.frequency_b : s.frequency_a;
-    s.mode = b ? s.mode_b : s.mode_a;
-    s.filter = b ? s.filter_b : s.filter_a;
-    s.is_data_mode = b ? s.is_data_mode_b : s.is_data_mode_a;
 }
 
 void take_frequency(Intake& in, std::uint64_t hz) {
-    AppState& s = in.state;
-    (s.active_vfo != 0 ? s.frequency_b : s.frequency_a) = hz;
-    const bool moved = s.frequency != hz;
-    s.frequency = hz;
     // The radio is there already: sending it back would fight its knob (or turn a garbled reply into a
     // retune).
-    s.last_sent_frequency = hz;
-    s.frequency_text = frequency_text_of(hz);
-    if (moved) {
-        in.repaint_window(kVfoWindowId);
-        in.changed = true;
-        in.eibi = true;
-    }
+    in.state.radio.last_sent_frequency = hz;
+    Vfo& vfo = in.state.radio.active();
+    if (vfo.hz == hz) return;
+    vfo.hz = hz;
+    in.repaint_window(Window::Vfo);
+    in.changed = true;
+    in.eibi = true;
 }
 
 void take_mode(Intake& in, const RadioEvent& e) {
-    AppState& s = in.state;
-    const bool b = s.active_vfo != 0;
-    (b ? s.mode_b : s.mode_a) = e.mode;
-    (b ? s.filter_b : s.filter_a) = e.filter;
-    (b ? s.is_data_mode_b : s.is_data_mode_a) = e.data_mode;
-    const bool differs = s.mode != e.mode || s.filter != e.filter || s.is_data_mode != e.data_mode;
-    s.mode = e.mode;
-    s.filter = e.filter;
-    s.is_data_mode = e.data_mode;
-    if (differs) {
-        in.repaint_window(kVfoWindowId);
-        in.changed = true;
-    }
+    Vfo& vfo = in.state.radio.active();
+    const Vfo reported{vfo.hz, e.mode, e.filter, e.data_mode};
+    if (vfo == reported) return;
+    vfo = reported;
+    in.repaint_window(Window::Vfo);
+    in.changed = true;
 }
 
 void take_active_vfo(Intake& in, std::uint8_t vfo) {
-    AppState& s = in.state;
+    RadioState& radio = in.state.radio;
     const std::uint8_t selected = vfo != 0 ? 1 : 0;
-    const bool differs = s.active_vfo != selected;
-    s.active_vfo = selected;
-    load_vfo_into_current(s);
-    s.frequency_text = frequency_text_of(s.frequency);
-    if (differs) {
-        in.repaint_window(kVfoWindowId);
-        in.changed = true;
-    }
+    if (radio.active_vfo == selected) return;
+    radio.active_vfo = selected;
+    in.repaint_window(Window::Vfo);
+    in.changed = true;
 }
 
 // Stores a reported value that differs; returns whether it did.
@@ -118,48 +94,45 @@ template <class T> bool store_if_differs(T& field, T value) {
 
 void take_vfo_value(Intake& in, bool stored) {
     if (!stored) return;
-    in.repaint_window(kVfoWindowId);
+    in.repaint_window(Window::Vfo);
     in.changed = true;
 }
 
 void take_level(Intake& in, std::uint8_t& field, std::uint8_t value) {
     if (!store_if_differs(field, value)) return;
     in.changed = true;
-    if (in.state.show_gains_window) in.repaint_window(kGainsWindowId);
+    if (in.state.settings.shown[Window::Gains]) in.repaint_window(Window::Gains);
 }
 
-void take_meter(Intake& in, std::uint8_t meter, std::uint8_t value) {
-    AppState& s = in.state;
-    std::uint8_t* field = nullptr;
+// The field of a reported meter; none for a reading the windows do not show.
+std::uint8_t* meter_field(RadioState& radio, MeterKind meter) {
     switch (meter) {
-    case 0x02:
-        field = &s.meter_s;
-        break;
-    case 0x11:
-        field = &s.meter_power;
-        break;
-    case 0x12:
-        field = &s.meter_swr;
-        break;
-    case 0x13:
-        field = &s.meter_alc;
-        break;
-    case 0x14:
-        field = &s.meter_comp;
-        break;
-    default:
-        return;
+    case MeterKind::S:
+        return &radio.meter_s;
+    case MeterKind::Power:
+        return &radio.meter_power;
+    case MeterKind::Swr:
+        return &radio.meter_swr;
+    case MeterKind::Alc:
+        return &radio.meter_alc;
+    case MeterKind::Comp:
+        return &radio.meter_comp;
     }
-    if (store_if_differs(*field, value) && s.show_mid_window) {
-        in.repaint_window(kMidWindowId);
+    return nullptr;
+}
+
+void take_meter(Intake& in, MeterKind meter, std::uint8_t value) {
+    std::uint8_t* field = meter_field(in.state.radio, meter);
+    if (field && store_if_differs(*field, value) && in.state.settings.shown[Window::Reception]) {
+        in.repaint_window(Window::Reception);
         in.changed = true;
     }
 }
 
 void take_tx_state(Intake& in, bool on) {
     AppState& s = in.state;
-    if (!store_if_differs(s.ptt, on)) return;
-    in.repaint_window(kMidWindowId);
+    if (!store_if_differs(s.radio.ptt, on)) return;
+    in.repaint_window(Window::Reception);
     update_knob_leds(s);
     in.changed = true;
 }
@@ -167,23 +140,23 @@ void take_tx_state(Intake& in, bool on) {
 void take_scope_line(Intake& in, const std::vector<std::uint8_t>& points) {
     AppState& s = in.state;
     if (!points.empty()) add_scope_line(s.scope, points);
-    if (s.scope.scope_show_window) {
-        in.repaint_window(kScopeWindowId);
+    if (s.settings.shown[Window::Scope]) {
+        in.repaint_window(Window::Scope);
         in.changed = true;
     }
 }
 
 void take_scope_span(Intake& in, std::uint32_t span) {
     AppState& s = in.state;
-    if (!store_if_differs(s.scope.scope_span, span)) return;
-    if (s.scope.scope_show_window) {
-        in.repaint_window(kScopeWindowId);
+    if (!store_if_differs(s.scope.span, span)) return;
+    if (s.settings.shown[Window::Scope]) {
+        in.repaint_window(Window::Scope);
         in.changed = true;
     }
 }
 
 void take_status(Intake& in, const RadioEvent& e) {
-    switch (judge_status(in.state.connection_mode, e.status, e.text)) {
+    switch (judge_status(in.state.settings.connection_mode, e.status)) {
     case StatusVerdict::KeepAndDisconnect:
         in.kept_status = e.text;
         break;
@@ -212,61 +185,61 @@ void take_quiet(Intake& in, const RadioEvent& e) {
         take_active_vfo(in, e.vfo);
         break;
     case K::Split:
-        take_vfo_value(in, store_if_differs(s.split_active, e.on));
+        take_vfo_value(in, store_if_differs(s.radio.split_active, e.on));
         break;
     case K::TxState:
         take_tx_state(in, e.on);
         break;
     case K::AfGain:
-        take_level(in, s.af_gain, e.value);
+        take_level(in, s.radio.af_gain, e.value);
         break;
     case K::RfGain:
-        take_level(in, s.rf_gain, e.value);
+        take_level(in, s.radio.rf_gain, e.value);
         break;
     case K::Squelch:
-        take_level(in, s.squelch, e.value);
+        take_level(in, s.radio.squelch, e.value);
         break;
     case K::RfPower:
-        take_level(in, s.rf_power, e.value);
+        take_level(in, s.radio.rf_power, e.value);
         break;
     case K::MicGain:
-        take_level(in, s.mic_gain, e.value);
+        take_level(in, s.radio.mic_gain, e.value);
         break;
     case K::CompLevel:
-        take_level(in, s.comp_level, e.value);
+        take_level(in, s.radio.comp_level, e.value);
         break;
     case K::MonitorLevel:
-        take_level(in, s.monitor_level, e.value);
+        take_level(in, s.radio.monitor_level, e.value);
         break;
     case K::NoiseBlankerLevel:
-        take_level(in, s.noise_blanker_level, e.value);
+        take_level(in, s.radio.noise_blanker_level, e.value);
         break;
     case K::NoiseReductionLevel:
-        take_level(in, s.noise_reduction_level, e.value);
+        take_level(in, s.radio.noise_reduction_level, e.value);
         break;
     case K::UsbRxLevel:
-        take_level(in, s.usb_rx_level, e.value);
+        take_level(in, s.radio.usb_rx_level, e.value);
         break;
     case K::UsbTxLevel:
-        take_level(in, s.usb_tx_level, e.value);
+        take_level(in, s.radio.usb_tx_level, e.value);
         break;
     case K::Preamp:
-        take_vfo_value(in, store_if_differs(s.preamp, e.value));
+        take_vfo_value(in, store_if_differs(s.radio.preamp, e.value));
         break;
     case K::Attenuator:
-        take_vfo_value(in, store_if_differs(s.attenuator, e.on));
+        take_vfo_value(in, store_if_differs(s.radio.attenuator, e.on));
         break;
     case K::Agc:
-        take_vfo_value(in, store_if_differs(s.agc, e.value));
+        take_vfo_value(in, store_if_differs(s.radio.agc, e.value));
         break;
     case K::Tuner:
-        take_vfo_value(in, store_if_differs(s.tuner, e.on));
+        take_vfo_value(in, store_if_differs(s.radio.tuner, e.on));
         break;
     case K::NoiseBlanker:
-        take_vfo_value(in, store_if_differs(s.noise_blanker, e.on));
+        take_vfo_value(in, store_if_differs(s.radio.noise_blanker, e.on));
         break;
     case K::NoiseReduction:
-        take_vfo_value(in, store_if_differs(s.noise_reduction, e.on));
+        take_vfo_value(in, store_if_differs(s.radio.noise_reduction, e.on));
         break;
     case K::ScopeSpan:
         take_scope_span(in, e.span_hz);
@@ -279,7 +252,7 @@ void take_quiet(Intake& in, const RadioEvent& e) {
 }
 
 void take_event(Intake& in, const RadioEvent& e) {
-    if (e.kind != RadioEventKind::Status && !in.state.synced) synchronise(in);
+    if (e.kind != RadioEventKind::Status && !in.state.link.synced) synchronise(in);
     switch (e.kind) {
     case RadioEventKind::Meter:
         take_meter(in, e.meter, e.value);
@@ -299,24 +272,24 @@ void take_event(Intake& in, const RadioEvent& e) {
 void finish_intake(Intake& in) {
     AppState& s = in.state;
     if (in.resync) {
-        s.synced = false;
+        s.link.synced = false;
         in.changed = true;
-        if (s.connection_mode == ConnectionMode::Client) s.network_link_active = false;
+        if (s.settings.connection_mode == ConnectionMode::Client) s.link.network_link_active = false;
     }
     if (in.shown_status) {
-        s.status_text = *in.shown_status;
-        s.link_notice_shown = true;
+        s.link.status_text = *in.shown_status;
+        s.link.notice_shown = true;
     }
     if (in.kept_status) {
-        s.link_notice_shown = false;
-        if (s.reconnect_attempts > 0) {
-            --s.reconnect_attempts;
+        s.link.notice_shown = false;
+        if (s.link.reconnect_attempts > 0) {
+            --s.link.reconnect_attempts;
             disconnect(s);
-            s.status_text = std::string(kReconnectingText);
-            s.reconnect_deadline = s.now() + kReconnectDelay;
+            s.link.status_text = std::string(kReconnectingText);
+            s.link.reconnect_deadline = s.now() + kReconnectDelay;
         } else {
             disconnect(s);
-            s.status_text = *in.kept_status;
+            s.link.status_text = *in.kept_status;
         }
     }
     if (in.eibi) refresh_eibi_lists(s);
@@ -327,16 +300,17 @@ void finish_intake(Intake& in) {
 
 bool reports_allowed(const AppState& state) {
     const Instant now = state.now();
-    const Duration elapsed = now > state.last_local_change ? now - state.last_local_change : Duration::zero();
+    const Duration elapsed =
+        now > state.link.last_local_change ? now - state.link.last_local_change : Duration::zero();
     return elapsed >= kLocalChangeHold;
 }
 
 void take_radio_events(AppState& state, const std::shared_ptr<RepaintHandle>& repaint) {
-    if (!state.event_receiver) return;
+    if (!state.link.event_receiver) return;
     Intake in(state, *repaint);
     std::size_t taken = 0;
     for (; taken < kMaxEventsPerFrame; ++taken) {
-        auto received = state.event_receiver->try_recv();
+        auto received = state.link.event_receiver->try_recv();
         if (!received) break;
         take_event(in, *received.value);
     }

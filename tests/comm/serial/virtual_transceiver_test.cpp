@@ -2,6 +2,7 @@
 #include "comm/event_broadcast.h"
 #include "comm/port_list.h"
 #include "comm/virtual_transceiver.h"
+#include "support/recording_repaint.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -164,30 +165,22 @@ TEST(SplitPortList, TrimsAndSkipsEmptyPieces) {
     EXPECT_TRUE(split_port_list("").empty());
 }
 
-class CountingRepaint final : public RepaintHandle {
-  public:
-    void request_repaint() override { ++count; }
-    void request_repaint_after(std::chrono::milliseconds) override {}
-    void request_repaint_of(std::string_view) override {}
-    int count = 0;
-};
-
 TEST(BroadcastEvent, GuiFirstWithARepaintThenEachProxyAndFailuresIgnored) {
     auto gui = make_channel<RadioEvent>();
     auto first = make_channel<RadioEvent>();
     auto gone = make_channel<RadioEvent>();
     auto last = make_channel<RadioEvent>();
-    auto repaint = std::make_shared<CountingRepaint>();
+    auto repaint = std::make_shared<test_support::RecordingRepaint>();
     BroadcastContext context{gui.sender, repaint, {first.sender, gone.sender, last.sender}};
     { auto dropped = std::move(gone.receiver); }
     broadcast_event(context, frequency_event(7'074'000));
-    EXPECT_EQ(repaint->count, 1);
+    EXPECT_EQ(repaint->now, 1);
     EXPECT_EQ(gui.receiver.try_recv().value, frequency_event(7'074'000));
     EXPECT_EQ(first.receiver.try_recv().value, frequency_event(7'074'000));
     EXPECT_EQ(last.receiver.try_recv().value, frequency_event(7'074'000));
     { auto dropped = std::move(gui.receiver); }
     broadcast_event(context, frequency_event(7'000'000));
-    EXPECT_EQ(repaint->count, 1) << "no repaint for a failed GUI send";
+    EXPECT_EQ(repaint->now, 1) << "no repaint for a failed GUI send";
     EXPECT_EQ(last.receiver.try_recv().value, frequency_event(7'000'000));
 }
 

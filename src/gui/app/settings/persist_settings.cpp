@@ -1,7 +1,7 @@
 #include "gui/app/settings/persist_settings.h"
 
 #include "gui/app/settings/settings_binding.h"
-#include "gui/scope/waterfall_history.h"
+#include "gui/app/waterfall_history.h"
 
 namespace tavirex {
 

@@ -24,17 +24,51 @@ SettingsContext settings_context(const SettingsMap& stored, std::string_view fal
     return context;
 }
 
-SettingsRecord read_settings_record(const SettingsMap& stored, std::string_view fallback_port_name) {
-    SettingsRecord record;
-    read_settings(record, stored, fallback_port_name);
-    return record;
+void read_settings(AppState& state, const SettingsMap& stored, std::string_view fallback_port_name) {
+    const SettingsReader reader(stored);
+    visit_settings(state, reader, settings_context(stored, fallback_port_name));
+    state.scope.enabled = state.scope.enabled && state.settings.shown[Window::Scope];
+}
+
+SettingPairs settings_pairs(const AppState& state) {
+    SettingPairs pairs;
+    pairs.reserve(212);
+    const SettingsWriter writer(pairs);
+    visit_settings(state, writer, SettingsContext{});
+    return pairs;
+}
+
+bool apply_minimum_window_sizes(PersistedSettings& settings) {
+    bool changed = false;
+    for (const Window window : kSavedGeometryOrder) {
+        const WindowSize minimum = window_row(window).geometry->stored_minimum;
+        auto& geometry = settings.window_geometry[window_index(window)];
+        if (geometry.width < minimum.width || geometry.height < minimum.height) {
+            geometry.width = minimum.width;
+            geometry.height = minimum.height;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+SettingPairs window_size_pairs(const PersistedSettings& settings) {
+    SettingPairs pairs;
+    for (const Window window : kSavedGeometryOrder) {
+        const auto& geometry = settings.window_geometry[window_index(window)];
+        pairs.emplace_back(window_setting_key(window, GeometryField::Width),
+                           format_setting_value(geometry.width));
+        pairs.emplace_back(window_setting_key(window, GeometryField::Height),
+                           format_setting_value(geometry.height));
+    }
+    return pairs;
 }
 
 std::vector<std::string> setting_keys() {
     std::vector<std::string> keys;
-    const SettingsRecord record;
+    const AppState state;
     const KeyCollector collector{keys};
-    visit_settings(record, collector, SettingsContext{});
+    visit_settings(state, collector, SettingsContext{});
     return keys;
 }
 

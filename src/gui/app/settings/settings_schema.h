@@ -2,20 +2,21 @@
 // The settings schema: every key of the settings table, once, in the order the keys are written, with the
 // field it belongs to, its default when missing and its fallback when the stored text does not parse.
 //
-// `visit_settings(record, visitor, context)` walks that table. The record is any type holding the persisted
-// members under their key names (`SettingsRecord`, or the application state with its `scope`, `keyer`,
-// `language_config` and `window_geometry` parts), so reading the state and writing it back go through the
-// same list. The visitor is called as `visitor(setting, field)` with a `Setting<T>` and the field of type T
-// (const when the record is const). Defaults that depend on other keys take the field already visited: the
-// table lists `frequency` before `frequency_a`, so during a read the default of `frequency_a` is the value
-// just read.
+// `visit_settings(state, visitor, context)` walks that table over the parts of the application state that
+// are saved (radio, persisted settings, scope, keyer, language), so reading the state and writing it back go
+// through the same list. The visitor is called as `visitor(setting, field)` with a `Setting<T>` and the field
+// of type T (const when the state is const). Defaults that depend on other keys take the field already
+// visited: the table lists `frequency` before `frequency_a`, so during a read the default of `frequency_a` is
+// the value just read. The keys `frequency`, `mode`, `filter` and `is_data_mode` hold the active VFO: they
+// are written from it and, when read, only give the two VFOs' defaults.
 
 #include "comm/radio_mode.h"
 #include "comm/radio_model.h"
+#include "gui/app/radio_state.h"
 #include "gui/app/settings/keyer_slot.h"
 #include "gui/app/settings/performance_profile.h"
 #include "gui/app/settings/theme.h"
-#include "gui/app/settings/window_geometry.h"
+#include "gui/window_frame/window_registry.h"
 
 #include <cstdint>
 #include <fmt/format.h>
@@ -62,25 +63,32 @@ void bind_setting(Visitor& visit, std::string_view key, Field& field, const Valu
 }
 
 template <class Visitor, class Geometry> void bind_window_sizes(Visitor& visit, Geometry& windows) {
-    for (const auto& info : kWindowGeometries) {
-        auto& geometry = windows[window_index(info.window)];
-        const std::string width = window_setting_key(info.window, GeometryField::Width);
-        const std::string height = window_setting_key(info.window, GeometryField::Height);
-        visit(Setting<float>{width, info.initial.width, info.initial.width, SettingUse::ReadAndWrite,
-                             info.min_width},
+    for (const Window window : kSavedGeometryOrder) {
+        const SavedGeometry& saved = *window_row(window).geometry;
+        auto& geometry = windows[window_index(window)];
+        const std::string width = window_setting_key(window, GeometryField::Width);
+        const std::string height = window_setting_key(window, GeometryField::Height);
+        visit(Setting<float>{width, saved.initial.width, saved.initial.width, SettingUse::ReadAndWrite,
+                             saved.stored_minimum.width},
               geometry.width);
-        visit(Setting<float>{height, info.initial.height, info.initial.height, SettingUse::ReadAndWrite,
-                             info.min_height},
+        visit(Setting<float>{height, saved.initial.height, saved.initial.height, SettingUse::ReadAndWrite,
+                             saved.stored_minimum.height},
               geometry.height);
     }
 }
 
 template <class Visitor, class Geometry> void bind_window_positions(Visitor& visit, Geometry& windows) {
-    for (const auto& info : kWindowGeometries) {
-        auto& geometry = windows[window_index(info.window)];
-        bind_setting(visit, window_setting_key(info.window, GeometryField::X), geometry.x, info.initial.x);
-        bind_setting(visit, window_setting_key(info.window, GeometryField::Y), geometry.y, info.initial.y);
+    for (const Window window : kSavedGeometryOrder) {
+        const SavedGeometry& saved = *window_row(window).geometry;
+        auto& geometry = windows[window_index(window)];
+        bind_setting(visit, window_setting_key(window, GeometryField::X), geometry.x, saved.initial.x);
+        bind_setting(visit, window_setting_key(window, GeometryField::Y), geometry.y, saved.initial.y);
     }
+}
+
+template <class Visitor, class Flags> void bind_show_flag(Visitor& visit, Flags& shown, Window window) {
+    const WindowRow& row = window_row(window);
+    bind_setting(visit, row.show_flag_key, shown[window], row.shown_by_default);
 }
 
 template <class Visitor, class Keyer> void bind_keyer_slots(Visitor& visit, Keyer& keyer) {
@@ -97,94 +105,95 @@ template <class Visitor, class Keyer> void bind_keyer_slots(Visitor& visit, Keye
 
 } // namespace schema_detail
 
-template <class Record, class Visitor>
-void visit_settings(Record& r, Visitor& visit, const SettingsContext& context) {
+template <class State, class Visitor>
+void visit_settings(State& state, Visitor& visit, const SettingsContext& context) {
     using schema_detail::bind_setting;
+    using schema_detail::bind_show_flag;
+    auto& radio = state.radio;
+    auto& settings = state.settings;
+    auto& scope = state.scope;
+    // Written from the active VFO; read, it only gives the VFOs' defaults.
+    Vfo current = radio.active();
 
-    bind_setting(visit, "selected_radio", r.selected_radio, RadioModel::Ic7300);
-    bind_setting(visit, "selected_theme", r.selected_theme, Theme::Dark);
-    bind_setting(visit, "performance_profile", r.performance_profile, PerformanceProfile::Standard);
-    bind_setting(visit, "active_language", r.language_config.active_language, std::string("fr"),
+    bind_setting(visit, "selected_radio", settings.selected_radio, RadioModel::Ic7300);
+    bind_setting(visit, "selected_theme", settings.selected_theme, Theme::Dark);
+    bind_setting(visit, "performance_profile", settings.performance_profile, PerformanceProfile::Standard);
+    bind_setting(visit, "active_language", state.language_config.active_language, std::string("fr"),
                  std::string("fr"), SettingUse::WriteOnly);
-    bind_setting(visit, "port_name", r.port_name, context.fallback_port_name);
-    bind_setting(visit, "baud_rate", r.baud_rate, context.default_baud_rate, 115200u);
+    bind_setting(visit, "port_name", settings.port_name, context.fallback_port_name);
+    bind_setting(visit, "baud_rate", settings.baud_rate, context.default_baud_rate, 115200u);
 
-    bind_setting(visit, "audio_input_device", r.audio_input_device, std::string());
-    bind_setting(visit, "audio_output_device", r.audio_output_device, std::string());
-    bind_setting(visit, "audio_monitor_device", r.audio_monitor_device, std::string());
-    bind_setting(visit, "audio_mic_device", r.audio_mic_device, std::string());
-    bind_setting(visit, "rx_audio_monitor", r.rx_audio_monitor, false);
+    bind_setting(visit, "audio_input_device", settings.audio_input_device, std::string());
+    bind_setting(visit, "audio_output_device", settings.audio_output_device, std::string());
+    bind_setting(visit, "audio_monitor_device", settings.audio_monitor_device, std::string());
+    bind_setting(visit, "audio_mic_device", settings.audio_mic_device, std::string());
+    bind_setting(visit, "rx_audio_monitor", settings.rx_audio_monitor, false);
 
-    bind_setting(visit, "frequency", r.frequency, 14074000u);
-    bind_setting(visit, "mode", r.mode, RadioMode::Usb);
-    bind_setting(visit, "filter", r.filter, 1);
-    bind_setting(visit, "is_data_mode", r.is_data_mode, false);
-    bind_setting(visit, "vfo_step", r.vfo_step, 10u);
+    bind_setting(visit, "frequency", current.hz, 14074000u);
+    bind_setting(visit, "mode", current.mode, RadioMode::Usb);
+    bind_setting(visit, "filter", current.filter, 1);
+    bind_setting(visit, "is_data_mode", current.data, false);
+    bind_setting(visit, "vfo_step", radio.vfo_step, 10u);
 
-    bind_setting(visit, "af_gain", r.af_gain, 60);
-    bind_setting(visit, "rf_gain", r.rf_gain, 255);
-    bind_setting(visit, "squelch", r.squelch, 0);
-    bind_setting(visit, "mic_gain", r.mic_gain, 128);
-    bind_setting(visit, "rf_power", r.rf_power, 255);
-    bind_setting(visit, "comp_level", r.comp_level, 128);
-    bind_setting(visit, "monitor_level", r.monitor_level, 128);
-    bind_setting(visit, "preamp", r.preamp, 0);
-    bind_setting(visit, "attenuator", r.attenuator, false);
-    bind_setting(visit, "agc", r.agc, 2);
-    bind_setting(visit, "tuner", r.tuner, false);
-    bind_setting(visit, "noise_blanker", r.noise_blanker, false);
-    bind_setting(visit, "noise_reduction", r.noise_reduction, false);
-    bind_setting(visit, "noise_blanker_level", r.noise_blanker_level, 128);
-    bind_setting(visit, "noise_reduction_level", r.noise_reduction_level, 128);
+    bind_setting(visit, "af_gain", radio.af_gain, 60);
+    bind_setting(visit, "rf_gain", radio.rf_gain, 255);
+    bind_setting(visit, "squelch", radio.squelch, 0);
+    bind_setting(visit, "mic_gain", radio.mic_gain, 128);
+    bind_setting(visit, "rf_power", radio.rf_power, 255);
+    bind_setting(visit, "comp_level", radio.comp_level, 128);
+    bind_setting(visit, "monitor_level", radio.monitor_level, 128);
+    bind_setting(visit, "preamp", radio.preamp, 0);
+    bind_setting(visit, "attenuator", radio.attenuator, false);
+    bind_setting(visit, "agc", radio.agc, 2);
+    bind_setting(visit, "tuner", radio.tuner, false);
+    bind_setting(visit, "noise_blanker", radio.noise_blanker, false);
+    bind_setting(visit, "noise_reduction", radio.noise_reduction, false);
+    bind_setting(visit, "noise_blanker_level", radio.noise_blanker_level, 128);
+    bind_setting(visit, "noise_reduction_level", radio.noise_reduction_level, 128);
 
-    bind_setting(visit, "scope_show_window", r.scope.scope_show_window, false);
-    bind_setting(visit, "scope_enabled", r.scope.scope_enabled, false);
-    bind_setting(visit, "scope_span", r.scope.scope_span, 50000u);
-    bind_setting(visit, "scope_waterfall_offset", r.scope.scope_waterfall_offset, 25.0f);
-    bind_setting(visit, "scope_waterfall_gain", r.scope.scope_waterfall_gain, 1.0f);
-    bind_setting(visit, "scope_waterfall_palette", r.scope.scope_waterfall_palette, 0);
-    bind_setting(visit, "scope_waterfall_width", r.scope.scope_waterfall_width, 475u);
-    bind_setting(visit, "scope_waterfall_height", r.scope.scope_waterfall_height, 100u);
+    bind_show_flag(visit, settings.shown, Window::Scope);
+    bind_setting(visit, "scope_enabled", scope.enabled, false);
+    bind_setting(visit, "scope_span", scope.span, 50000u);
+    bind_setting(visit, "scope_waterfall_offset", scope.waterfall_offset, 25.0f);
+    bind_setting(visit, "scope_waterfall_gain", scope.waterfall_gain, 1.0f);
+    bind_setting(visit, "scope_waterfall_palette", scope.waterfall_palette, 0);
+    bind_setting(visit, "scope_waterfall_width", scope.waterfall_width, 475u);
+    bind_setting(visit, "scope_waterfall_height", scope.waterfall_height, 100u);
 
-    bind_setting(visit, "show_vfo_window", r.show_vfo_window, true);
-    bind_setting(visit, "show_mid_window", r.show_mid_window, true);
-    bind_setting(visit, "show_right_window", r.show_right_window, true);
-    bind_setting(visit, "show_keyer_window", r.show_keyer_window, false);
-    bind_setting(visit, "show_clock_window", r.show_clock_window, false);
-    bind_setting(visit, "show_menu_window", r.show_menu_window, false);
-    bind_setting(visit, "show_mem_manager", r.show_mem_manager, false);
-    bind_setting(visit, "show_config_window", r.show_config_window, false);
-    bind_setting(visit, "show_info_window", r.show_info_window, false);
-    bind_setting(visit, "show_csv_manager", r.show_csv_manager, false);
-    bind_setting(visit, "show_gains_window", r.show_gains_window, false);
+    for (const Window window :
+         {Window::Vfo, Window::Reception, Window::Bands, Window::Keyer, Window::Clock, Window::Menu,
+          Window::MemoryManager, Window::Config, Window::Help, Window::CsvBackup, Window::Gains})
+        bind_show_flag(visit, settings.shown, window);
 
-    schema_detail::bind_window_sizes(visit, r.window_geometry);
-    schema_detail::bind_window_positions(visit, r.window_geometry);
+    schema_detail::bind_window_sizes(visit, settings.window_geometry);
+    schema_detail::bind_window_positions(visit, settings.window_geometry);
 
-    bind_setting(visit, "tx_lock", r.tx_lock, false);
-    bind_setting(visit, "usb_rx_level", r.usb_rx_level, 128);
-    bind_setting(visit, "usb_tx_level", r.usb_tx_level, 128);
-    bind_setting(visit, "active_vfo", r.active_vfo, 0);
-    bind_setting(visit, "split_active", r.split_active, false);
+    bind_setting(visit, "tx_lock", radio.tx_lock, false);
+    bind_setting(visit, "usb_rx_level", radio.usb_rx_level, 128);
+    bind_setting(visit, "usb_tx_level", radio.usb_tx_level, 128);
+    bind_setting(visit, "active_vfo", radio.active_vfo, 0);
+    bind_setting(visit, "split_active", radio.split_active, false);
 
-    bind_setting(visit, "frequency_a", r.frequency_a, r.frequency);
-    bind_setting(visit, "frequency_b", r.frequency_b, r.frequency);
-    bind_setting(visit, "mode_a", r.mode_a, r.mode, RadioMode::Usb);
-    bind_setting(visit, "mode_b", r.mode_b, r.mode, RadioMode::Usb);
-    bind_setting(visit, "filter_a", r.filter_a, r.filter);
-    bind_setting(visit, "filter_b", r.filter_b, r.filter);
-    bind_setting(visit, "is_data_mode_a", r.is_data_mode_a, r.is_data_mode, false);
-    bind_setting(visit, "is_data_mode_b", r.is_data_mode_b, r.is_data_mode, false);
+    auto& a = radio.vfos[0];
+    auto& b = radio.vfos[1];
+    bind_setting(visit, "frequency_a", a.hz, current.hz);
+    bind_setting(visit, "frequency_b", b.hz, current.hz);
+    bind_setting(visit, "mode_a", a.mode, current.mode, RadioMode::Usb);
+    bind_setting(visit, "mode_b", b.mode, current.mode, RadioMode::Usb);
+    bind_setting(visit, "filter_a", a.filter, current.filter);
+    bind_setting(visit, "filter_b", b.filter, current.filter);
+    bind_setting(visit, "is_data_mode_a", a.data, current.data, false);
+    bind_setting(visit, "is_data_mode_b", b.data, current.data, false);
 
-    bind_setting(visit, "connection_mode", r.connection_mode, ConnectionMode::Local);
-    bind_setting(visit, "network_server_port", r.network_server_port, 50005);
-    bind_setting(visit, "network_client_ip", r.network_client_ip, std::string("127.0.0.1"));
+    bind_setting(visit, "connection_mode", settings.connection_mode, ConnectionMode::Local);
+    bind_setting(visit, "network_server_port", settings.network_server_port, 50005);
+    bind_setting(visit, "network_client_ip", settings.network_client_ip, std::string("127.0.0.1"));
 
-    schema_detail::bind_keyer_slots(visit, r.keyer);
+    schema_detail::bind_keyer_slots(visit, state.keyer);
 
-    bind_setting(visit, "keyer_chosen_device", r.keyer.keyer_chosen_device,
+    bind_setting(visit, "keyer_chosen_device", state.keyer.keyer_chosen_device,
                  std::string("Sélection automatique"));
-    bind_setting(visit, "proxy_port_name", r.proxy_port_name, std::string());
+    bind_setting(visit, "proxy_port_name", settings.proxy_port_name, std::string());
 }
 
 } // namespace tavirex

@@ -7,31 +7,33 @@ namespace tavirex {
 
 void reset_window_layout(AppState& state, WindowCommands& windows) {
     stamp_local_change(state);
-    for (const auto& info : kFloatingWindows)
-        state.window_geometry[window_index(info.window)] = {kResetWindowX, kResetWindowY, info.reset_width,
-                                                            info.reset_height};
+    for (const Window window : kSavedGeometryOrder) {
+        const WindowSize size = window_row(window).geometry->reset_size;
+        state.settings.window_geometry[window_index(window)] = {kResetWindowX, kResetWindowY, size.width,
+                                                                size.height};
+    }
 
-    state.scope.scope_show_window = false;
+    state.settings.shown[Window::Scope] = false;
     state.keyer.window_shown = false;
-    state.show_mem_manager = false;
-    state.show_csv_manager = false;
-    state.show_info_window = false;
-    state.show_gains_window = false;
-    state.show_vfo_window = false;
-    state.show_mid_window = false;
-    state.show_right_window = false;
-    state.show_keyer_window = false;
-    state.show_clock_window = false;
-    state.show_menu_window = true;
-    state.show_config_window = true;
-    state.alive = {};
+    state.settings.shown[Window::MemoryManager] = false;
+    state.settings.shown[Window::CsvBackup] = false;
+    state.settings.shown[Window::Help] = false;
+    state.settings.shown[Window::Gains] = false;
+    state.settings.shown[Window::Vfo] = false;
+    state.settings.shown[Window::Reception] = false;
+    state.settings.shown[Window::Bands] = false;
+    state.settings.shown[Window::Keyer] = false;
+    state.settings.shown[Window::Clock] = false;
+    state.settings.shown[Window::Menu] = true;
+    state.settings.shown[Window::Config] = true;
+    state.ui.alive = {};
 
     // Open windows move at once; the others take the saved geometry when they open again.
-    for (WindowId w :
-         {WindowId::Vfo, WindowId::Mid, WindowId::Right, WindowId::Scope, WindowId::Clock, WindowId::Menu}) {
-        const auto& info = floating_window_info(w);
-        windows.set_outer_position(info.name, kResetWindowX, kResetWindowY);
-        windows.set_inner_size(info.name, info.reset_width, info.reset_height);
+    for (Window w :
+         {Window::Vfo, Window::Reception, Window::Bands, Window::Scope, Window::Clock, Window::Menu}) {
+        const WindowRow& row = window_row(w);
+        windows.set_outer_position(row.name, kResetWindowX, kResetWindowY);
+        windows.set_inner_size(row.name, row.geometry->reset_size.width, row.geometry->reset_size.height);
     }
     persist_settings(state);
 }

@@ -1,0 +1,62 @@
+#include "gui/app/vfo_input.h"
+
+#include "gui/app/tuning_steps.h"
+#include "platform/saturating_cast.h"
+
+#include <cmath>
+
+namespace tavirex {
+
+KnobTurn knob_drag(float angle, float remainder, float dx, float dy) {
+    KnobTurn turn{angle, remainder, 0};
+    const float d = dx - dy; // screen y grows downwards: moving up turns forward
+    if (d == 0.0f || !std::isfinite(d)) return turn;
+    turn.angle += kKnobRadiansPerPoint * d;
+    turn.remainder += d;
+    turn.steps = saturating_cast<std::int64_t>(turn.remainder / kKnobDragPointsPerStep);
+    if (turn.steps != 0) turn.remainder -= kKnobDragPointsPerStep * static_cast<float>(turn.steps);
+    return turn;
+}
+
+int wheel_steps(float scroll_y) {
+    if (scroll_y == 0.0f || std::isnan(scroll_y)) return 0;
+    return scroll_y > 0.0f ? 1 : -1;
+}
+
+ArrowOutcome arrow_keys(std::uint64_t step, ArrowKeys keys) {
+    ArrowOutcome outcome{step, keys.up, keys.down, false};
+    if (named_step_index(step)) {
+        if (keys.left) outcome.step = larger_named_step(step);
+        if (keys.right) outcome.step = smaller_named_step(step);
+        outcome.repaint = keys.left || keys.right || keys.up || keys.down;
+    } else {
+        outcome.repaint = keys.up || keys.down;
+    }
+    return outcome;
+}
+
+SpacePttOutcome space_ptt(const SpacePttInput& in) {
+    SpacePttOutcome outcome;
+    const bool live = in.synced && !in.text_field_focused && (in.pointer_in_window || in.window_focused);
+    const bool press = live && in.space.pressed;
+    bool ptt = in.ptt;
+    auto change = [&](bool on) {
+        ptt = on;
+        outcome.changes[outcome.count++] = PttChange{on, in.connected};
+    };
+    if (in.tx_lock) {
+        if (press) change(!ptt);
+        return outcome;
+    }
+    if (ptt) {
+        if (!in.space.released) return outcome; // presses while keyed change nothing
+        change(false);
+        if (press && in.space.pressed_after_release) change(true); // released, then pressed again
+    } else if (press) {
+        change(true);
+        if (in.space.released && !in.space.pressed_after_release) change(false); // a tap within the frame
+    }
+    return outcome;
+}
+
+} // namespace tavirex

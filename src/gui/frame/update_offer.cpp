@@ -1,9 +1,0 @@
-#include "gui/frame/update_offer.h"
-
-namespace tavirex {
-
-bool check_for_update() {
-    return false;
-}
-
-} // namespace tavirex

@@ -1,0 +1,45 @@
+#pragma once
+// The clickable rows of the bands window's lists: a rectangle reserved at the cursor, its highlight, and its
+// texts laid from left to right, centred in its height.
+
+#include "gui/shell/font_registry.h"
+#include "gui/widgets/ui_helpers.h"
+
+#include <imgui.h>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+
+namespace tavirex {
+
+inline constexpr float kListRowHeight = 24;
+inline constexpr float kListRowRounding = 4;
+// The frequency and name texts of a row, the same in every list.
+inline constexpr Rgba8 kListFrequencyColour{240, 240, 240, 255};
+inline constexpr Rgba8 kListNameColour{180, 180, 180, 255};
+
+struct ListRow {
+    ImVec2 min;
+    ImVec2 max;
+    bool hovered = false;
+    bool clicked = false; // primary click this frame
+};
+
+// Reserves `width` × `height` at the cursor as a button of identity `id` (unique within the list).
+ListRow reserve_list_row(int id, float width, float height = kListRowHeight);
+
+// Pointing hand and the hover fill, when the pointer is over the row.
+void hover_highlight(const ListRow& row, Rgba8 fill);
+
+// A fill, and a border of one point when given, over the whole row.
+void paint_row(const ListRow& row, Rgba8 fill, std::optional<Rgba8> border = std::nullopt);
+
+struct RowText {
+    TextStyle style;
+    std::string_view text;
+};
+
+// The texts side by side from the row's left edge, each centred in the row's height.
+void row_texts(const shell::FontRegistry& fonts, const ListRow& row, std::initializer_list<RowText> texts);
+
+} // namespace tavirex

@@ -1,0 +1,45 @@
+#include "gui/window_frame/app.h"
+
+#include "database/settings_store.h"
+#include "gui/app/build_app_state.h"
+#include "gui/window_frame/start_choices.h"
+#include "gui/window_frame/update_ui.h"
+#include "platform/app_version.h"
+
+namespace tavirex {
+
+App::App(AppState state, std::shared_ptr<RepaintHandle> repaint)
+    : state_(std::move(state)), repaint_(std::move(repaint)), main_bar_{state_.now(), false} {}
+
+void App::update_frame(shell::Shell& shell) {
+    shell::ViewportContext& root = shell.root();
+    const shell::WindowInput& in = root.input();
+    const MainBarActions actions =
+        size_main_bar(main_bar_, {in.minimized, in.pointer_active(), state_.now()});
+    if (actions.restore_and_focus) {
+        root.commands().restore();
+        root.commands().focus();
+    }
+    if (actions.inner_size) root.commands().set_inner_size(*actions.inner_size);
+    if (actions.repaint_later) root.repaint().request_repaint_after(kMainBarIdleCheck);
+    root.commands().set_title(
+        main_bar_title(tr(state_.language_config, std::string_view("window_title")), version_text()));
+    update_ui(state_, shell, repaint_);
+}
+
+std::unique_ptr<App> create_app(LanguageConfig language, shell::Shell& shell,
+                                const KnobThreadStarter& start_knob) {
+    std::shared_ptr<RepaintHandle> repaint = shell.repaint_handle();
+    AppState state = build_app_state();
+    apply_stored_language(language, load_settings());
+    state.language_config = std::move(language);
+
+    auto [event_sender, event_receiver] = make_channel<Rc28Event>();
+    auto [led_sender, led_receiver] = make_channel<Rc28Leds>();
+    state.link.knob_event_receiver = std::move(event_receiver);
+    state.link.knob_led_sender = std::move(led_sender);
+    if (start_knob) start_knob(std::move(event_sender), std::move(led_receiver), repaint);
+    return std::make_unique<App>(std::move(state), std::move(repaint));
+}
+
+} // namespace tavirex

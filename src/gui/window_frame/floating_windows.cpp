@@ -1,0 +1,153 @@
+#include "gui/window_frame/floating_windows.h"
+
+#include "gui/app/settings/persist_settings.h"
+#include "gui/widgets/fill_panel.h"
+#include "gui/window_frame/window_bodies.h"
+#include "gui/window_frame/window_flags.h"
+#include "gui/window_frame/window_lifecycle.h"
+#include "gui/window_frame/window_rules.h"
+#include "platform/app_version.h"
+#include "platform/console.h"
+
+namespace tavirex {
+namespace {
+
+shell::ViewportOptions viewport_options(const WindowBuildOptions& options) {
+    shell::ViewportOptions out;
+    out.title = options.title;
+    out.position = options.position;
+    out.inner_size = options.inner_size;
+    out.min_inner_size = options.min_inner_size;
+    return out;
+}
+
+WindowFrameInput frame_input(const WindowRow& window, const shell::WindowInput& in, const AppState& state,
+                             bool root_close_requested, bool forced) {
+    WindowFrameInput out;
+    out.minimized = in.minimized;
+    out.focused = in.focused;
+    out.outer_rect = in.outer_rect;
+    out.inner_rect = in.inner_rect;
+    out.close_requested = in.close_requested;
+    out.root_close_requested = window.gets_root_close && root_close_requested;
+    out.forced_repaint = forced;
+    out.now = state.now();
+    out.last_local_change = state.link.last_local_change;
+    return out;
+}
+
+// The frame limiter of an operating window, with the no-sleep choice of its own input.
+bool pace_operating_window(const WindowRow& window, AppState& state, FramePacer& pacer,
+                           const shell::WindowInput& in, RepaintHandle& repaint) {
+    PacingFrame pacing;
+    pacing.dynamic_profile = skips_frame_sleep(state.settings.performance_profile);
+    pacing.vfo_area_hovered = state.ui.vfo_area_hovered;
+    pacing.window_hovered = in.hovered;
+    pacing.any_key_down = in.any_key_down();
+    pacing.wheel_y = in.scroll_delta.y;
+    return pacer.pace(window.name, pacing_no_sleep(window.window, pacing), repaint);
+}
+
+void apply_outcome(const WindowRow& window, const WindowFrameOutcome& outcome, AppState& state,
+                   shell::ViewportContext& ctx) {
+    for (const std::string& line : outcome.console)
+        StdConsole::instance().out(line + "\n");
+    if (outcome.persist) persist_settings(state);
+    for (const WindowFrameCommand& command : outcome.commands) {
+        if (command.kind == WindowFrameCommand::Kind::OuterPosition)
+            ctx.commands().set_outer_position(command.value);
+        else
+            ctx.commands().set_inner_size(command.value);
+    }
+    if (outcome.focused) state.ui.focused_window = std::string(window.name);
+}
+
+void close_window(const WindowRow& window, AppState& state) {
+    state.settings.shown[window.window] = false;
+    if (window.geometry) state.ui.alive[window.window] = false;
+    if (window.window == Window::Keyer) state.keyer.window_shown = false;
+}
+
+void run_window(const WindowRow& window, const FloatingWindowsFrame& frame, shell::ViewportContext& ctx) {
+    AppState& state = frame.state;
+    const shell::WindowInput& in = ctx.input();
+    const bool forced = window.variant == FrameVariant::Operating &&
+                        pace_operating_window(window, state, frame.pacer, in, ctx.repaint());
+    if (window.geometry) state.ui.alive[window.window] = true;
+    WindowGeometry* geometry =
+        window.geometry ? &state.settings.window_geometry[window_index(window.window)] : nullptr;
+    const WindowFrameOutcome outcome = run_window_frame(
+        window, frame_input(window, in, state, frame.root_close_requested, forced), geometry, frame.shared);
+    apply_outcome(window, outcome, state, ctx);
+    {
+        FillPanel panel(window.name.data(), ImGui::GetStyle().WindowPadding);
+        draw_window_content(window.window, state, ctx);
+    }
+    if (outcome.closed) close_window(window, state);
+}
+
+// Whether the window is shown this frame; the keyer and menu rows apply their own rules first.
+bool wanted(const WindowRow& window, const FloatingWindowsFrame& frame) {
+    AppState& state = frame.state;
+    switch (window.window) {
+    case Window::Keyer:
+        return keyer_window_wanted(frame.shared.take_keyer_first_frame(), state.settings.shown[Window::Keyer],
+                                   state.keyer.window_shown);
+    case Window::Menu:
+        if (!state.settings.shown[Window::Menu]) {
+            state.ui.alive[Window::Menu] = false;
+            frame.shared.reset_menu_frames();
+        }
+        return state.settings.shown[Window::Menu];
+    default:
+        return state.settings.shown[window.window];
+    }
+}
+
+std::string title_of(const WindowRow& window, const AppState& state) {
+    return window_title(
+        window, [&](std::string_view key) { return std::string(tr(state.language_config, key)); },
+        version_text());
+}
+
+// Without native windows of their own nothing floating is drawn; the operating windows are still paced.
+void pace_without_windows(const FloatingWindowsFrame& frame) {
+    const shell::WindowInput& root = frame.shell.root().input();
+    for (const WindowRow& window : kWindowRegistry) {
+        if (window.variant != FrameVariant::Operating || !frame.state.settings.shown[window.window]) continue;
+        pace_operating_window(window, frame.state, frame.pacer, root, frame.shell.root().repaint());
+    }
+}
+
+} // namespace
+
+void show_floating_windows(const FloatingWindowsFrame& frame) {
+    if (!frame.shell.viewports_available()) {
+        pace_without_windows(frame);
+        return;
+    }
+    AppState& state = frame.state;
+    for (const WindowRow& window : kWindowRegistry) {
+        if (!wanted(window, frame)) continue;
+        const bool alive = !window.geometry || state.ui.alive[window.window];
+        const WindowGeometry saved =
+            window.geometry ? state.settings.window_geometry[window_index(window.window)] : WindowGeometry{};
+        const auto options =
+            viewport_options(build_window_options(window, title_of(window, state), alive, saved));
+        frame.shell.show_viewport(window.name, options,
+                                  [&](shell::ViewportContext& ctx) { run_window(window, frame, ctx); });
+    }
+}
+
+void apply_focus_rule(AppState& state, shell::Shell& shell) {
+    const auto to_focus = focus_rule(state.ui.focused_window, state.ui.previous_focused_window,
+                                     [&](Window window) { return state.settings.shown[window]; });
+    for (std::string_view name : to_focus) {
+        if (name == kRootFocusName)
+            shell.root().commands().focus();
+        else
+            shell.commands_for(name).focus();
+    }
+}
+
+} // namespace tavirex

@@ -1,0 +1,47 @@
+#include "gui/window_frame/update_ui.h"
+
+#include "gui/app/frame_core.h"
+#include "gui/app/link_control.h"
+#include "gui/app/settings/persist_settings.h"
+#include "gui/theme/theme_style.h"
+#include "gui/window_frame/floating_windows.h"
+#include "gui/windows/main_bar/main_bar_panel.h"
+#include "gui/windows/main_bar/space_ptt_key.h"
+
+#include <imgui.h>
+
+namespace tavirex {
+namespace {
+
+void apply_selected_theme(const AppState& state, shell::Shell& shell) {
+    ImGuiStyle style;
+    apply_theme(style, static_cast<std::size_t>(state.settings.selected_theme));
+    shell.set_style(style);
+}
+
+void close_program(AppState& state, shell::Shell& shell) {
+    persist_settings(state);
+    disconnect(state);
+    shell.quit();
+}
+
+} // namespace
+
+void update_ui(AppState& state, shell::Shell& shell, const std::shared_ptr<RepaintHandle>& repaint,
+               const UiFrameParts& parts) {
+    shell::ViewportContext& root = shell.root();
+    parts.pacer.pace(root.id(), false, root.repaint());
+    const bool root_close_requested =
+        run_frame_core(state, repaint, RootWindowInput{root.input().close_requested, root.input().focused});
+    apply_selected_theme(state, shell);
+
+    draw_main_bar_panel(state, shell);
+    show_floating_windows({state, shell, parts.shared, parts.pacer, root_close_requested});
+    draw_title_strip_panel(shell);
+
+    apply_main_bar_space_ptt(state, root);
+    apply_focus_rule(state, shell);
+    if (root_close_requested) close_program(state, shell);
+}
+
+} // namespace tavirex

@@ -1,0 +1,69 @@
+#include "gui/windows/bands/band_buttons.h"
+
+#include "gui/app/language/language_config.h"
+#include "gui/app/tuning.h"
+#include "gui/widgets/hardware_button.h"
+#include "gui/widgets/hardware_button_look.h"
+#include "gui/widgets/ui_helpers.h"
+#include "gui/windows/bands/band_table.h"
+
+#include <imgui.h>
+
+namespace tavirex {
+namespace {
+
+constexpr Rgba8 kHfHeading{100, 200, 255, 255};
+constexpr Rgba8 kVuhfHeading{0, 230, 118, 255};
+constexpr Rgba8 kCbHeading{255, 200, 100, 255};
+
+void heading(AppState& state, const shell::FontRegistry& fonts, std::string_view key, Rgba8 colour) {
+    label(fonts, TextStyle{shell::FontRole::Strong, shell::kDefaultFontSize, colour},
+          tr(state.language_config, key));
+    add_space(4);
+}
+
+// The buttons of one row, side by side; each is lit from the frequency as it is when drawn, so a click
+// earlier in the row shows at once.
+void band_row(AppState& state, const shell::FontRegistry& fonts, BandRow row, float available) {
+    const float width = band_button_width(row, available);
+    ImFont* face = fonts.get(shell::FontRole::Proportional, kHardwareButtonLabelSize);
+    bool first = true;
+    for (const BandPreset& band : kBandPresets) {
+        if (band.row != row) continue;
+        if (!first) ImGui::SameLine(0, kBandItemSpacing);
+        first = false;
+        if (hardware_button(band.label, band_lit(band, state.radio.active().hz), width, kBandButtonHeight,
+                            face))
+            set_frequency_and_mode(state, band.tune, band.mode);
+    }
+}
+
+void group_break(float available) {
+    add_space(10);
+    horizontal_separator(available, 6);
+    add_space(6);
+}
+
+} // namespace
+
+void show_band_buttons(AppState& state, const shell::FontRegistry& fonts) {
+    const float available = ImGui::GetContentRegionAvail().x;
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(kBandItemSpacing, ImGui::GetStyle().ItemSpacing.y));
+    heading(state, fonts, "lbl_radioamateur_hf", kHfHeading);
+    band_row(state, fonts, BandRow::HfFirst, available);
+    add_space(6);
+    band_row(state, fonts, BandRow::HfSecond, available);
+    if (radio_model_info(state.settings.selected_radio).has_vuhf_bands) {
+        group_break(available);
+        heading(state, fonts, "lbl_radioamateur_vhf_uhf", kVuhfHeading);
+        band_row(state, fonts, BandRow::VUhf, available);
+    }
+    group_break(available);
+    heading(state, fonts, "lbl_cibi_pirate", kCbHeading);
+    band_row(state, fonts, BandRow::Cb, available);
+    add_space(6);
+    band_row(state, fonts, BandRow::Pirate, available);
+    ImGui::PopStyleVar();
+}
+
+} // namespace tavirex

@@ -1,0 +1,112 @@
+#include "gui/windows/main_bar/main_bar.h"
+
+#include "gui/app/language/language_config.h"
+#include "gui/app/settings/persist_settings.h"
+#include "gui/widgets/hardware_button.h"
+#include "gui/widgets/hardware_button_look.h"
+#include "gui/widgets/lamp_looks.h"
+#include "gui/widgets/lamps.h"
+#include "gui/widgets/ui_helpers.h"
+#include "gui/windows/main_bar/local_address.h"
+#include "gui/windows/main_bar/main_bar_parts.h"
+#include "gui/windows/main_bar/main_bar_status.h"
+#include "platform/app_version.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+namespace tavirex {
+namespace {
+
+using shell::FontRole;
+
+constexpr std::string_view kDesktopTitle = "Tavirex - Bureau Virtuel Flottant";
+
+void next_in_row(float spacing, float row_top, float row_height, float item_height) {
+    ImGui::SameLine(0, spacing);
+    centre_in_row(row_top, row_height, item_height);
+}
+
+void menu_switch(AppState& state, const shell::FontRegistry& fonts) {
+    const std::string_view text = tr(state.language_config, std::string_view("menu_file"));
+    if (!hardware_button(text, state.settings.shown[Window::Menu], 130, kBarButtonHeight,
+                         fonts.get(FontRole::Proportional, kHardwareButtonLabelSize)))
+        return;
+    state.settings.shown[Window::Menu] = !state.settings.shown[Window::Menu];
+    if (!state.settings.shown[Window::Menu]) {
+        // Its next opening starts from the saved geometry; showing it saves nothing.
+        state.ui.alive[Window::Menu] = false;
+        persist_settings(state);
+    }
+}
+
+StatusLine status_line(const AppState& state) {
+    const bool server = state.settings.connection_mode == ConnectionMode::Server;
+    const std::string own_address = server ? local_ip_address() : std::string();
+    return link_status_line(LinkStatusInput{
+        .connected = state.link.connected,
+        .synced = state.link.synced,
+        .mode = state.settings.connection_mode,
+        .selected_radio = static_cast<std::size_t>(state.settings.selected_radio),
+        .port_name = state.settings.port_name,
+        .baud_rate = state.settings.baud_rate,
+        .local_ip = own_address,
+        .client_ip = state.settings.network_client_ip,
+        .server_port = state.settings.network_server_port,
+        .status_connected = tr(state.language_config, std::string_view("status_connected")),
+        .status_disconnected = tr(state.language_config, std::string_view("status_disconnected")),
+    });
+}
+
+} // namespace
+
+void main_menu_bar(AppState& state, shell::Shell& shell) {
+    const shell::FontRegistry& fonts = shell.fonts();
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    const float right = start.x + ImGui::GetContentRegionAvail().x;
+    const float height = std::max(kBarButtonHeight, ImGui::GetFrameHeight());
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+
+    centre_in_row(start.y, height, kBarButtonHeight);
+    menu_switch(state, fonts);
+
+    next_in_row(spacing, start.y, height, kBarButtonHeight);
+    vertical_separator(kBarButtonHeight);
+
+    const TextStyle version_style{FontRole::Proportional, shell::kDefaultFontSize,
+                                  Rgba8{0x60, 0x60, 0x60, 255}};
+    const std::string version = fmt::format("v{}", version_text());
+    next_in_row(spacing, start.y, height, text_size(fonts, version_style, version).y);
+    label(fonts, version_style, version);
+
+    next_in_row(spacing, start.y, height, kBarButtonHeight);
+    vertical_separator(kBarButtonHeight);
+
+    const LampLook lamp = status_lamp_look(state.link.connected && state.link.synced);
+    next_in_row(spacing, start.y, height, lamp.size);
+    draw_lamp(lamp);
+
+    const StatusLine line = status_line(state);
+    const TextStyle status_style{FontRole::Strong, shell::kDefaultFontSize, line.colour};
+    next_in_row(2, start.y, height, text_size(fonts, status_style, line.text).y);
+    label(fonts, status_style, line.text);
+
+    if (state.link.connected)
+        connected_bar_buttons(state, shell, right, start.y, height);
+    else
+        disconnected_bar_buttons(state, shell, right, start.y, height);
+}
+
+void status_lamp(const AppState& state) {
+    draw_lamp(compact_lamp_look(state.link.connected, state.link.synced));
+}
+
+void title_bar(const shell::FontRegistry& fonts) {
+    const TextStyle style{FontRole::Italic, shell::kDefaultFontSize, Rgba8{0x26, 0x26, 0x2b, 255}};
+    const float left = ImGui::GetCursorScreenPos().x;
+    const float width = ImGui::GetContentRegionAvail().x;
+    centre_next_item(left, width, text_size(fonts, style, kDesktopTitle).x);
+    label(fonts, style, kDesktopTitle);
+}
+
+} // namespace tavirex

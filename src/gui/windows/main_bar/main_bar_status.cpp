@@ -1,0 +1,67 @@
+#include "gui/windows/main_bar/main_bar_status.h"
+
+#include <fmt/format.h>
+
+namespace tavirex {
+namespace {
+
+constexpr Rgba8 kOnline = rgb_hex(0x00ff00);
+constexpr Rgba8 kWaiting = rgb_hex(0xff9100);
+constexpr Rgba8 kOffline = rgb_hex(0xdcdcdc);
+
+StatusLine connected_line(const LinkStatusInput& in) {
+    switch (in.mode) {
+    case ConnectionMode::Local:
+        if (in.synced)
+            return {fmt::format("ONLINE ({} : {} @ {} bauds)", status_model_name(in.selected_radio),
+                                in.port_name, in.baud_rate),
+                    kOnline};
+        return {fmt::format("ONLINE ({} {} - Radio OFF)", in.port_name, in.status_connected), kWaiting};
+    case ConnectionMode::Server:
+        if (in.synced)
+            return {fmt::format("ONLINE (Server TCP : {}:{})", in.local_ip, in.server_port), kOnline};
+        return {fmt::format("ONLINE (Server TCP : {}:{} - Radio OFF)", in.local_ip, in.server_port),
+                kWaiting};
+    case ConnectionMode::Client:
+        if (in.synced)
+            return {fmt::format("ONLINE (Remote TCP : {}:{})", in.client_ip, in.server_port), kOnline};
+        return {fmt::format("WAITING... (Remote TCP : {}:{})", in.client_ip, in.server_port), kWaiting};
+    }
+    return {};
+}
+
+StatusLine disconnected_line(const LinkStatusInput& in) {
+    switch (in.mode) {
+    case ConnectionMode::Local:
+        return {fmt::format("OFFLINE ({} {})", in.status_disconnected, in.port_name), kOffline};
+    case ConnectionMode::Server:
+        return {fmt::format("OFFLINE (Server TCP {}:{})", in.local_ip, in.server_port), kOffline};
+    case ConnectionMode::Client:
+        return {fmt::format("OFFLINE (TCP {}:{})", in.client_ip, in.server_port), kOffline};
+    }
+    return {};
+}
+
+} // namespace
+
+std::string_view status_model_name(std::size_t selected_radio) {
+    return kRadioModels[selected_radio < kRadioModels.size() ? selected_radio : 0].list_text;
+}
+
+StatusLine link_status_line(const LinkStatusInput& input) {
+    return input.connected ? connected_line(input) : disconnected_line(input);
+}
+
+PowerButton power_button(bool connected, bool synced, ConnectionMode mode) {
+    if (!connected)
+        return {"lbl_power_on", false, mode != ConnectionMode::Client, PowerAction::ConnectAndPowerOn};
+    if (synced) return {"lbl_power_off", true, true, PowerAction::PowerOff};
+    return {"lbl_power_on", false, true, PowerAction::PowerOn};
+}
+
+Rgba8 reset_button_fill(bool clicked, bool hovered) {
+    if (clicked) return rgb_hex(0x9a1515);
+    return hovered ? rgb_hex(0xd32f2f) : rgb_hex(0xb71c1c);
+}
+
+} // namespace tavirex

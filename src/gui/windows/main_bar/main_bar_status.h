@@ -1,0 +1,68 @@
+#pragma once
+// What the main bar shows for the state of the link: the status line and its colour, the power button, and
+// the colours of the layout-reset button.
+
+#include "comm/radio_model.h"
+#include "gui/theme/colour.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tavirex {
+
+struct LinkStatusInput {
+    bool connected = false;
+    bool synced = false;
+    ConnectionMode mode = ConnectionMode::Local;
+    std::size_t selected_radio = 0;
+    std::string_view port_name;
+    std::uint32_t baud_rate = 0;
+    std::string_view local_ip; // this PC's own address (Server mode)
+    std::string_view client_ip;
+    std::uint16_t server_port = 0;
+    std::string_view status_connected;    // translation of `status_connected`
+    std::string_view status_disconnected; // translation of `status_disconnected`
+};
+
+struct StatusLine {
+    std::string text;
+    Rgba8 colour;
+};
+
+StatusLine link_status_line(const LinkStatusInput& input);
+
+// The model name of the status line; an index beyond the list names the first (default) radio.
+std::string_view status_model_name(std::size_t selected_radio);
+
+// Below this width the bar shows only the compact lamp.
+inline constexpr float kCompactBarWidth = 150;
+constexpr bool bar_is_compact(float available_width) {
+    return available_width < kCompactBarWidth;
+}
+
+enum class PowerAction : std::uint8_t {
+    ConnectAndPowerOn, // start the link, then send the power-on
+    PowerOn,           // send the power-on on the running link
+    PowerOff,          // send the power-off (and, in Local mode, close the link 300 ms later)
+};
+
+struct PowerButton {
+    std::string_view label_key; // translation key
+    bool lit = false;
+    bool enabled = true;
+    PowerAction action = PowerAction::ConnectAndPowerOn;
+};
+
+PowerButton power_button(bool connected, bool synced, ConnectionMode mode);
+
+// Whether the power-off also closes the link after a short wait.
+constexpr bool power_off_disconnects(ConnectionMode mode) {
+    return mode == ConnectionMode::Local;
+}
+
+// Fill of the layout-reset button: darkest in the frame of the click, lighter while hovered.
+Rgba8 reset_button_fill(bool clicked, bool hovered);
+
+} // namespace tavirex

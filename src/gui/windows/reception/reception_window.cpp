@@ -1,0 +1,226 @@
+#include "gui/windows/reception/reception_window.h"
+
+#include "gui/app/language/language_config.h"
+#include "gui/app/reception_actions.h"
+#include "gui/widgets/card_frame.h"
+#include "gui/widgets/hardware_button.h"
+#include "gui/widgets/hardware_button_look.h"
+#include "gui/widgets/meter_bars.h"
+#include "gui/widgets/meter_scale.h"
+#include "gui/widgets/ui_helpers.h"
+#include "gui/windows/reception/reception_layout.h"
+
+#include <array>
+#include <cfloat>
+#include <fmt/format.h>
+#include <imgui.h>
+
+namespace tavirex {
+namespace {
+
+using shell::FontRole;
+
+constexpr Rgba8 kTitleColour{100, 200, 255, 255};
+constexpr float kCardGap = 10;
+
+struct ReceptionUi {
+    AppState& state;
+    const shell::FontRegistry& fonts;
+};
+
+struct SelectorChoice {
+    std::string_view text;
+    std::uint8_t value;
+};
+using SelectorChoices = std::array<SelectorChoice, 3>;
+
+constexpr SelectorChoices kPreampChoices{{{"OFF", 0}, {"AMP1", 1}, {"AMP2", 2}}};
+constexpr SelectorChoices kAgcChoices{{{"FAST", 1}, {"MID", 2}, {"SLOW", 3}}};
+
+ImFont* button_face(const ReceptionUi& ui) {
+    return ui.fonts.get(FontRole::Proportional, kHardwareButtonLabelSize);
+}
+
+std::string_view text_of(const ReceptionUi& ui, std::string_view key) {
+    return tr(ui.state.language_config, key);
+}
+
+void start_row(float left) {
+    ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
+}
+
+void card_title(const ReceptionUi& ui) {
+    label(ui.fonts, TextStyle{FontRole::Strong, shell::kDefaultFontSize, kTitleColour},
+          text_of(ui, "lbl_reception"));
+}
+
+// The row label, centred in a box of the label width and the button height.
+void row_label(const ReceptionUi& ui, std::string_view text, float label_width) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(label_width, kReceptionButtonHeight));
+    ImFont* font = ui.fonts.get(FontRole::Proportional, shell::kDefaultFontSize);
+    const char* end = text.data() + text.size();
+    const ImVec2 size = font->CalcTextSizeA(shell::kDefaultFontSize, FLT_MAX, 0.0f, text.data(), end);
+    const ImVec2 pos(at.x + (label_width - size.x) / 2, at.y + (kReceptionButtonHeight - size.y) / 2);
+    ImGui::GetWindowDrawList()->AddText(font, shell::kDefaultFontSize, pos, ImGui::GetColorU32(ImGuiCol_Text),
+                                        text.data(), end);
+}
+
+// A selector row's buttons after its label; returns the value clicked, if any.
+std::optional<std::uint8_t> selector_buttons(const ReceptionUi& ui, const SelectorChoices& choices,
+                                             std::uint8_t current, float button_width) {
+    std::optional<std::uint8_t> clicked;
+    for (const SelectorChoice& choice : choices) {
+        ImGui::SameLine(0, kReceptionItemSpacing);
+        if (hardware_button(choice.text, current == choice.value, button_width, kReceptionButtonHeight,
+                            button_face(ui)))
+            clicked = choice.value;
+    }
+    return clicked;
+}
+
+void filter_buttons(const ReceptionUi& ui, std::string_view row_label_text, float label_width,
+                    AppState& state, float button_width) {
+    row_label(ui, row_label_text, label_width);
+    for (std::uint8_t n = 1; n <= 3; ++n) {
+        ImGui::SameLine(0, kReceptionItemSpacing);
+        const std::string text = fmt::format("FIL{}", n);
+        if (hardware_button(text, state.radio.active().filter == n, button_width, kReceptionButtonHeight,
+                            button_face(ui)))
+            choose_filter(state, n);
+    }
+}
+
+void preamp_buttons(const ReceptionUi& ui, std::string_view row_label_text, float label_width,
+                    AppState& state, float button_width) {
+    row_label(ui, row_label_text, label_width);
+    if (const auto value = selector_buttons(ui, kPreampChoices, state.radio.preamp, button_width))
+        choose_preamp(state, *value);
+}
+
+void agc_buttons(const ReceptionUi& ui, std::string_view row_label_text, float label_width, AppState& state,
+                 float button_width) {
+    row_label(ui, row_label_text, label_width);
+    if (const auto value = selector_buttons(ui, kAgcChoices, state.radio.agc, button_width))
+        choose_agc(state, *value);
+}
+
+// Two on/off switches side by side.
+void switch_pair(const ReceptionUi& ui, std::string_view first_key, bool first_on, void (*first)(AppState&),
+                 std::string_view second_key, bool second_on, void (*second)(AppState&), float button_width) {
+    if (hardware_button(text_of(ui, first_key), first_on, button_width, kReceptionButtonHeight,
+                        button_face(ui)))
+        first(ui.state);
+    ImGui::SameLine(0, kReceptionItemSpacing);
+    if (hardware_button(text_of(ui, second_key), second_on, button_width, kReceptionButtonHeight,
+                        button_face(ui)))
+        second(ui.state);
+}
+
+void nb_nr_buttons(const ReceptionUi& ui, AppState& state, float button_width) {
+    switch_pair(ui, "btn_nb", state.radio.noise_blanker, toggle_noise_blanker, "btn_nr",
+                state.radio.noise_reduction, toggle_noise_reduction, button_width);
+}
+
+void att_tuner_buttons(const ReceptionUi& ui, AppState& state, float button_width) {
+    switch_pair(ui, "btn_att", state.radio.attenuator, toggle_attenuator, "btn_tuner", state.radio.tuner,
+                toggle_tuner, button_width);
+}
+
+std::string row_label_of(const ReceptionUi& ui, std::string_view key) {
+    return fmt::format("{}:", text_of(ui, key));
+}
+
+void reception_card(const ReceptionUi& ui, float width) {
+    AppState& state = ui.state;
+    CardFrame card(operating_card_look(), width);
+    const float left = card.content_left();
+    card_title(ui);
+    add_space(8);
+    const float inner = card.content_width();
+    const float selector = selector_button_width(inner);
+    start_row(left);
+    filter_buttons(ui, row_label_of(ui, "lbl_filter"), kReceptionLabelWidth, state, selector);
+    add_space(6);
+    start_row(left);
+    preamp_buttons(ui, row_label_of(ui, "lbl_pamp"), kReceptionLabelWidth, state, selector);
+    add_space(6);
+    start_row(left);
+    agc_buttons(ui, row_label_of(ui, "lbl_agc"), kReceptionLabelWidth, state, selector);
+    add_space(8);
+    start_row(left);
+    horizontal_separator(inner, 6);
+    add_space(8);
+    const float switch_width = switch_button_width(inner);
+    start_row(left);
+    nb_nr_buttons(ui, state, switch_width);
+    add_space(6);
+    start_row(left);
+    att_tuner_buttons(ui, state, switch_width);
+    card.end();
+}
+
+void meter_card(const ReceptionUi& ui, float width) {
+    const AppState& s = ui.state;
+    CardFrame card(operating_card_look(), width);
+    const float left = card.content_left();
+    const float inner = card.content_width();
+    card_title(ui);
+    add_space(6);
+    if (!s.radio.ptt) {
+        start_row(left);
+        meter_bar(ui.fonts,
+                  {text_of(ui, "lbl_audio_in"), s.radio.meter_s, 241, s_meter_colour(s.radio.meter_s),
+                   s_meter_text},
+                  inner);
+    } else {
+        const std::array<MeterBar, 4> bars{{
+            {text_of(ui, "lbl_audio_out"), s.radio.meter_power, 213, Rgba8{255, 110, 64, 255}, power_text},
+            {"SWR", s.radio.meter_swr, 120, Rgba8{245, 0, 87, 255}, swr_text},
+            {"ALC", s.radio.meter_alc, 120, Rgba8{41, 182, 246, 255}, alc_text},
+            {"Compression", s.radio.meter_comp, 210, Rgba8{255, 235, 59, 255}, comp_text},
+        }};
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            if (i > 0) add_space(6);
+            start_row(left);
+            meter_bar(ui.fonts, bars[i], inner);
+        }
+    }
+    card.end();
+}
+
+void settings_toggle_button(const ReceptionUi& ui, const LanguageConfig& language, bool shown, float width) {
+    if (hardware_button(tr(language, std::string_view("menu_settings")), shown, width, kGainsButtonHeight,
+                        button_face(ui)))
+        toggle_gains_window(ui.state);
+}
+
+void gains_card(const ReceptionUi& ui, float width) {
+    CardFrame card(operating_card_look(), width);
+    settings_toggle_button(ui, ui.state.language_config, ui.state.settings.shown[Window::Gains],
+                           card.content_width());
+    card.end();
+}
+
+void reception_panel(const ReceptionUi& ui, float measured_width) {
+    const float left = ImGui::GetCursorScreenPos().x;
+    reception_card(ui, measured_width);
+    add_space(kCardGap);
+    start_row(left);
+    meter_card(ui, measured_width);
+    add_space(kCardGap);
+    start_row(left);
+    gains_card(ui, measured_width);
+}
+
+void meter_window_frame(const ReceptionUi& ui) {
+    reception_panel(ui, ImGui::GetContentRegionAvail().x);
+}
+
+} // namespace
+
+void show_reception_viewport(AppState& state, shell::ViewportContext& ctx) {
+    meter_window_frame(ReceptionUi{state, ctx.fonts()});
+}
+
+} // namespace tavirex

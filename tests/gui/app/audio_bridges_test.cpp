@@ -1,0 +1,151 @@
+// The bridges as the per-frame supervision drives them, through the test sound server's devices.
+#include "app_test_support.h"
+#include "audio/audio_bridge.h"
+#include "gui/app/audio_hooks.h"
+#include "support/sound_server.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
+
+namespace tavirex::testing_support {
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::kCodecDevice;
+using test_support::kMicrophoneDevice;
+using test_support::kSpeakersDevice;
+
+constexpr const char* kRxStarted = "Pont audio d'écoute RX activé (Transceiver -> Haut-parleurs PC)\n";
+constexpr const char* kRxStopped = "Pont audio d'écoute RX désactivé\n";
+constexpr const char* kTxStarted = "Pont audio d'émission TX activé (Micro PC -> Icom TX USB)\n";
+constexpr const char* kTxStopped = "Pont audio d'émission TX désactivé\n";
+
+class AudioBridges : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!test_support::sound_server_running())
+            GTEST_SKIP() << "no test sound server (run through scripts/test)";
+        h.state.services.console = &console;
+        h.state.settings.audio_input_device = kCodecDevice;
+        h.state.settings.audio_monitor_device = kSpeakersDevice;
+        h.state.settings.audio_mic_device = kMicrophoneDevice;
+        h.state.settings.audio_output_device = kCodecDevice;
+        h.state.link.connected = h.state.link.synced = true;
+    }
+    void supervise() { supervise_audio_bridges(h.state, *h.repaint); }
+
+    TempWorkingFolder folder;
+    AppHarness h;
+    RecordingConsole console;
+};
+
+TEST_F(AudioBridges, EachBridgeRunsExactlyWhenTheLinkAndRadioStateWantIt) {
+    struct Case {
+        bool connected, synced, monitor, data, ptt, rx, tx;
+    };
+    const Case cases[] = {
+        {true, true, true, false, false, true, false},   {true, true, true, false, true, false, false},
+        {true, true, true, true, true, false, true},     {true, true, false, true, true, false, true},
+        {true, true, false, false, true, false, false},  {true, false, true, true, true, false, false},
+        {false, false, true, true, false, false, false}, {true, true, true, true, false, true, false},
+    };
+    for (const auto& c : cases) {
+        h.state.link.connected = c.connected;
+        h.state.link.synced = c.synced;
+        h.state.settings.rx_audio_monitor = c.monitor;
+        h.state.radio.active().data = c.data;
+        h.state.radio.ptt = c.ptt;
+        supervise();
+        EXPECT_EQ(h.state.audio.rx_bridge != nullptr, c.rx) << &c - cases;
+        EXPECT_EQ(h.state.audio.tx_bridge != nullptr, c.tx) << &c - cases;
+    }
+    // Every start and stop wrote its own line, and no start failed.
+    EXPECT_EQ(console.count(kRxStarted), 2u);
+    EXPECT_EQ(console.count(kRxStopped), 1u);
+    EXPECT_EQ(console.count(kTxStarted), 1u);
+    EXPECT_EQ(console.count(kTxStopped), 1u);
+    EXPECT_EQ(console.count("Échec"), 0u);
+    stop_rx_bridge(h.state);
+    EXPECT_EQ(h.state.audio.rx_bridge, nullptr);
+}
+
+TEST_F(AudioBridges, TxBridgeCarriesTheMicrophoneToTheCodecInDataModeWithPtt) {
+    h.state.radio.active().data = h.state.radio.ptt = true;
+    supervise();
+    ASSERT_NE(h.state.audio.tx_bridge, nullptr);
+    std::this_thread::sleep_for(2500ms); // an idle null sink finishes its 2 s block first
+    const auto tone = folder.path() / "tone.wav";
+    const auto raw = folder.path() / "codec.raw";
+    ASSERT_TRUE(test_support::make_tone(tone, 1000, 3.0, 44100, 2));
+    test_support::Recording recording("usb_codec_playback.monitor", raw);
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(test_support::play_into("pc_microphone_feed", tone));
+    recording.stop();
+    const auto stats = test_support::tone_stats(raw, 1.0, 1.0);
+    ASSERT_TRUE(stats);
+    EXPECT_NEAR(stats->rough_frequency, 1000, 20);
+    EXPECT_NEAR(stats->rms_amplitude, 0.35, 0.05);
+    h.state.radio.ptt = false; // PTT released: the TX bridge stops in the next frame
+    supervise();
+    EXPECT_EQ(h.state.audio.tx_bridge, nullptr);
+    EXPECT_EQ(console.count(kTxStopped), 1u);
+}
+
+TEST_F(AudioBridges, MissingDeviceIsRetriedWithBackOffAndReportedOncePerChange) {
+    h.state.settings.rx_audio_monitor = true;
+    h.state.settings.audio_input_device = "Gone codec";
+    const std::string line =
+        "Échec de l'activation du retour d'écoute RX : Périphérique de réception audio RX introuvable\n";
+    int tries = 0;
+    for (int frame = 0; frame < 200; ++frame) { // 20 s of frames, 100 ms apart
+        const auto next = h.state.audio.bridge_supervision.rx.next_attempt();
+        if (!next || h.clock.now() >= *next) ++tries;
+        supervise();
+        h.advance(100ms);
+    }
+    EXPECT_EQ(tries, 5); // at 0, 1, 3, 7 and 15 s
+    EXPECT_EQ(console.count(line), 1u);
+    ASSERT_FALSE(h.repaint->delays.empty()); // a frame is asked for when the next try is due
+    EXPECT_LE(h.repaint->delays.back(), 16000ms);
+    // Another failure text is written; the device found again starts the bridge at the next try.
+    h.state.settings.audio_monitor_device = "Gone speakers";
+    h.state.settings.audio_input_device = kCodecDevice;
+    h.advance(20s);
+    supervise();
+    EXPECT_EQ(console.count("Périphérique d'écoute audio PC introuvable"), 1u);
+    h.state.settings.audio_monitor_device = kSpeakersDevice;
+    h.advance(30s);
+    supervise();
+    EXPECT_NE(h.state.audio.rx_bridge, nullptr);
+}
+
+TEST_F(AudioBridges, UnpluggedCodecStopsTheBridgeAndIsPickedUpWhenItReturns) {
+    test_support::PluggableCodec codec("app" + std::to_string(::getpid()));
+    h.state.settings.audio_input_device = codec.description();
+    h.state.settings.rx_audio_monitor = true;
+    // At most 10 s of real time; the supervision's clock may run faster, so that the retries, which back off
+    // while the codec is away, come due however long the sound server took to notice.
+    auto frames_until = [&](auto done, Duration step = 50ms) {
+        for (int i = 0; i < 200 && !done(); ++i) {
+            std::this_thread::sleep_for(50ms);
+            h.advance(step);
+            supervise();
+        }
+        return done();
+    };
+    ASSERT_TRUE(frames_until([&] { return h.state.audio.rx_bridge != nullptr; }));
+    codec.unplug();
+    const auto unplugged = std::chrono::steady_clock::now();
+    ASSERT_TRUE(frames_until([&] { return h.state.audio.rx_bridge == nullptr; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - unplugged, 8s); // nothing hangs
+    EXPECT_EQ(console.count("Erreur flux capture RX : périphérique audio déconnecté\n"), 1u);
+    EXPECT_EQ(console.count(kRxStopped), 1u);
+    ASSERT_TRUE(codec.plug());
+    ASSERT_TRUE(frames_until([&] { return h.state.audio.rx_bridge != nullptr; }, 500ms));
+    EXPECT_EQ(console.count(kRxStarted), 2u);
+    EXPECT_LE(console.count("Échec de l'activation du retour d'écoute RX"), 1u);
+}
+
+} // namespace
+} // namespace tavirex::testing_support

@@ -1,0 +1,181 @@
+// A real CAT program, Hamlib's rigctl for the IC-7300, on the program's virtual CAT port (one end of a pair
+// of pseudo-terminals) while the program runs the emulated radio: what it sets reaches the radio, it reads
+// back what it set, and the program's own state follows.
+
+#include "app_test_support.h"
+#include "civ-sim/civ_simulator.h"
+#include "comm/civ_test_support.h"
+#include "gui/app/frame_core.h"
+#include "gui/app/link_control.h"
+#include "gui/app/radio_events.h"
+#include "support/pty_pair.h"
+
+#include <array>
+#include <chrono>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace tavirex {
+namespace {
+
+using namespace std::chrono_literals;
+using civsim::CivSimulator;
+using civsim::RecordedFrame;
+using testing_support::TempWorkingFolder;
+
+struct RigctlResult {
+    int status = -1;
+    std::string output; // standard output and error together
+};
+
+// Runs `rigctl -m 3073 -r port -s 115200 commands...` to its end (10 s at most) with its output captured.
+RigctlResult run_rigctl(const std::string& port, const std::vector<std::string>& commands) {
+    std::vector<std::string> arguments{"rigctl", "-m", "3073", "-r", port, "-s", "115200"};
+    arguments.insert(arguments.end(), commands.begin(), commands.end());
+    std::vector<char*> argv;
+    for (auto& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(out[1], 2);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execvp("rigctl", argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    RigctlResult result;
+    const auto end = std::chrono::steady_clock::now() + 15s;
+    std::array<char, 512> chunk{};
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd pfd{out[0], POLLIN, 0};
+        if (::poll(&pfd, 1, 100) <= 0) continue;
+        const ssize_t n = ::read(out[0], chunk.data(), chunk.size());
+        if (n <= 0) break;
+        result.output.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    if (std::chrono::steady_clock::now() >= end) ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+class CatClientTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        auto started = CivSimulator::start({});
+        ASSERT_TRUE(started.ok()) << started.error();
+        sim = std::move(*started);
+        state.settings.port_name = sim->port_path();
+        state.settings.proxy_port_name = cat_ports.first_path();
+        state.link.last_local_change = state.now() - 1h;
+        state.link.last_frequency_send = state.now() - 1h;
+        ASSERT_TRUE(connect(state, repaint).ok());
+        ASSERT_TRUE(run_frames_until([&] { return state.link.synced; }, 8s));
+        ASSERT_TRUE(run_frames_until([&] { return reports_allowed(state); }, 3s));
+        sim->clear_frames();
+    }
+    void TearDown() override {
+        if (state.link.connected) disconnect(state);
+    }
+
+    // The CAT program runs while the program runs its frames.
+    RigctlResult rigctl(const std::vector<std::string>& commands) {
+        RigctlResult result;
+        std::atomic<bool> done{false};
+        std::thread client([&] {
+            result = run_rigctl(cat_ports.second_path(), commands);
+            done = true;
+        });
+        run_frames_until([&] { return done.load(); }, 16s);
+        client.join();
+        return result;
+    }
+    bool run_frames_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            run_frame_core(state, repaint, {});
+            if (done()) return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+
+    TempWorkingFolder folder;
+    test_support::PtyPair cat_ports;
+    std::unique_ptr<CivSimulator> sim;
+    AppState state;
+    std::shared_ptr<RepaintHandle> repaint = std::make_shared<NullRepaint>();
+};
+
+// Each rigctl run is a new client that keeps nothing from the last one: what it reads comes from the port.
+TEST_F(CatClientTest, AFrequencySetIsReadBackAtOnceAndShownByTheProgram) {
+    const auto set = rigctl({"F", "7100000"});
+    ASSERT_EQ(set.status, 0) << set.output;
+    const Instant set_done = SteadyClock::now();
+    const auto read = rigctl({"f"});
+    ASSERT_EQ(read.status, 0) << read.output;
+    EXPECT_EQ(lines_of(read.output), std::vector<std::string>{"7100000"}) << read.output;
+    EXPECT_EQ(sim->radio_state().frequency(), 7100000u);
+    // The radio need not report a change made over CI-V: the link reads it back, and the program shows it.
+    EXPECT_TRUE(run_frames_until([&] { return state.radio.active().hz == 7100000; }, 1s)) << state.radio.active().hz;
+    EXPECT_LT(SteadyClock::now() - set_done, 4s);
+}
+
+TEST_F(CatClientTest, ModeAndTransmitAreSetAndReadBack) {
+    ASSERT_EQ(rigctl({"M", "LSB", "2400"}).status, 0);
+    const auto mode = rigctl({"m"});
+    ASSERT_FALSE(lines_of(mode.output).empty()) << mode.output;
+    EXPECT_EQ(lines_of(mode.output)[0], "LSB") << mode.output;
+    EXPECT_EQ(sim->radio_state().mode, 0);
+    EXPECT_TRUE(run_frames_until([&] { return state.radio.active().mode == RadioMode::Lsb; }, 1s));
+
+    ASSERT_EQ(rigctl({"T", "1"}).status, 0);
+    EXPECT_EQ(lines_of(rigctl({"t"}).output), std::vector<std::string>{"1"});
+    EXPECT_TRUE(sim->radio_state().transmit);
+    ASSERT_EQ(rigctl({"T", "0"}).status, 0);
+    EXPECT_EQ(lines_of(rigctl({"t"}).output), std::vector<std::string>{"0"});
+    EXPECT_FALSE(sim->radio_state().transmit);
+}
+
+// A digital-mode program selecting the data mode must get it on the radio, not only an acknowledgement.
+TEST_F(CatClientTest, DataModeReachesTheRadio) {
+    ASSERT_EQ(rigctl({"M", "PKTUSB", "0"}).status, 0);
+    const auto mode = rigctl({"m"});
+    ASSERT_FALSE(lines_of(mode.output).empty()) << mode.output;
+    EXPECT_EQ(lines_of(mode.output)[0], "PKTUSB") << mode.output;
+    const auto frames = sim->frames();
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const RecordedFrame& f) {
+        return f.bytes.size() == 8 && f.bytes[4] == 0x06 && f.bytes[5] == 0x01;
+    })) << "no USB mode frame";
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const RecordedFrame& f) {
+        return f.bytes.size() == 9 && f.bytes[4] == 0x1A && f.bytes[5] == 0x06 && f.bytes[6] == 0x01;
+    })) << "no data-mode frame";
+    EXPECT_TRUE(sim->radio_state().data_mode);
+    EXPECT_EQ(sim->radio_state().mode, 1);
+}
+
+} // namespace
+} // namespace tavirex

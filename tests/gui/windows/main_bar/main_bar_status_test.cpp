@@ -1,0 +1,95 @@
+#include "gui/windows/main_bar/main_bar_status.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace tavirex {
+namespace {
+
+struct StatusCase {
+    bool connected;
+    ConnectionMode mode;
+    bool synced;
+    const char* text;
+    std::uint32_t colour;
+};
+
+TEST(LinkStatusLine, OneTextPerLinkState) {
+    const std::vector<StatusCase> cases = {
+        {true, ConnectionMode::Local, true, "ONLINE (Icom IC-9700 : /dev/ttyUSB0 @ 115200 bauds)", 0x00ff00},
+        {true, ConnectionMode::Local, false, "ONLINE (/dev/ttyUSB0 Connecté - Radio OFF)", 0xff9100},
+        {true, ConnectionMode::Server, true, "ONLINE (Server TCP : 192.168.1.20:50005)", 0x00ff00},
+        {true, ConnectionMode::Server, false, "ONLINE (Server TCP : 192.168.1.20:50005 - Radio OFF)",
+         0xff9100},
+        {true, ConnectionMode::Client, true, "ONLINE (Remote TCP : 10.0.0.7:50005)", 0x00ff00},
+        {true, ConnectionMode::Client, false, "WAITING... (Remote TCP : 10.0.0.7:50005)", 0xff9100},
+        {false, ConnectionMode::Local, true, "OFFLINE (Déconnecté /dev/ttyUSB0)", 0xdcdcdc},
+        {false, ConnectionMode::Server, false, "OFFLINE (Server TCP 192.168.1.20:50005)", 0xdcdcdc},
+        {false, ConnectionMode::Client, false, "OFFLINE (TCP 10.0.0.7:50005)", 0xdcdcdc},
+    };
+    for (const auto& c : cases) {
+        const StatusLine line = link_status_line(LinkStatusInput{
+            .connected = c.connected,
+            .synced = c.synced,
+            .mode = c.mode,
+            .selected_radio = 2,
+            .port_name = "/dev/ttyUSB0",
+            .baud_rate = 115200,
+            .local_ip = "192.168.1.20",
+            .client_ip = "10.0.0.7",
+            .server_port = 50005,
+            .status_connected = "Connecté",
+            .status_disconnected = "Déconnecté",
+        });
+        EXPECT_EQ(line.text, c.text);
+        EXPECT_EQ(line.colour, rgb_hex(c.colour)) << c.text;
+    }
+}
+
+TEST(LinkStatusLine, ModelNamesByIndex) {
+    EXPECT_EQ(status_model_name(0), "Icom IC-7300");
+    EXPECT_EQ(status_model_name(1), "Icom IC-705");
+    EXPECT_EQ(status_model_name(3), "Icom IC-7100");
+    EXPECT_EQ(status_model_name(4), "Icom IC-7610");
+    EXPECT_EQ(status_model_name(9), "Icom IC-7300"); // beyond the list: the default radio
+}
+
+TEST(MainBarStatus, CompactBelowOneHundredFiftyPoints) {
+    EXPECT_TRUE(bar_is_compact(75));
+    EXPECT_TRUE(bar_is_compact(149.9f));
+    EXPECT_FALSE(bar_is_compact(150));
+}
+
+TEST(PowerButton, DependsOnTheLinkAndTheMode) {
+    const PowerButton off_client = power_button(false, false, ConnectionMode::Client);
+    EXPECT_FALSE(off_client.enabled); // nothing to power on from a client until connected
+    EXPECT_EQ(off_client.label_key, "lbl_power_on");
+    EXPECT_TRUE(power_button(true, false, ConnectionMode::Client).enabled);
+
+    const PowerButton off_local = power_button(false, true, ConnectionMode::Local);
+    EXPECT_TRUE(off_local.enabled);
+    EXPECT_FALSE(off_local.lit);
+    EXPECT_EQ(off_local.action, PowerAction::ConnectAndPowerOn);
+
+    const PowerButton waiting = power_button(true, false, ConnectionMode::Server);
+    EXPECT_EQ(waiting.action, PowerAction::PowerOn);
+    EXPECT_FALSE(waiting.lit);
+
+    const PowerButton running = power_button(true, true, ConnectionMode::Local);
+    EXPECT_EQ(running.label_key, "lbl_power_off");
+    EXPECT_TRUE(running.lit);
+    EXPECT_EQ(running.action, PowerAction::PowerOff);
+
+    EXPECT_TRUE(power_off_disconnects(ConnectionMode::Local));
+    EXPECT_FALSE(power_off_disconnects(ConnectionMode::Server));
+    EXPECT_FALSE(power_off_disconnects(ConnectionMode::Client));
+}
+
+TEST(ResetButton, FillByInteraction) {
+    EXPECT_EQ(reset_button_fill(true, true), rgb_hex(0x9a1515));
+    EXPECT_EQ(reset_button_fill(false, true), rgb_hex(0xd32f2f));
+    EXPECT_EQ(reset_button_fill(false, false), rgb_hex(0xb71c1c));
+}
+
+} // namespace
+} // namespace tavirex
