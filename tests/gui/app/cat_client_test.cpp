@@ -8,6 +8,7 @@
 #include "gui/app/frame_core.h"
 #include "gui/app/link_control.h"
 #include "gui/app/radio_events.h"
+#include "recorded_frames.h"
 #include "support/pty_pair.h"
 
 #include <array>
@@ -25,6 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 using civsim::CivSimulator;
 using civsim::RecordedFrame;
+using testing_support::recorded_text;
 using testing_support::TempWorkingFolder;
 
 struct RigctlResult {
@@ -140,7 +142,8 @@ TEST_F(CatClientTest, AFrequencySetIsReadBackAtOnceAndShownByTheProgram) {
     EXPECT_EQ(lines_of(read.output), std::vector<std::string>{"7100000"}) << read.output;
     EXPECT_EQ(sim->radio_state().frequency(), 7100000u);
     // The radio need not report a change made over CI-V: the link reads it back, and the program shows it.
-    EXPECT_TRUE(run_frames_until([&] { return state.radio.active().hz == 7100000; }, 1s)) << state.radio.active().hz;
+    EXPECT_TRUE(run_frames_until([&] { return state.radio.active().hz == 7100000; }, 1s))
+        << state.radio.active().hz;
     EXPECT_LT(SteadyClock::now() - set_done, 4s);
 }
 
@@ -175,6 +178,32 @@ TEST_F(CatClientTest, DataModeReachesTheRadio) {
     })) << "no data-mode frame";
     EXPECT_TRUE(sim->radio_state().data_mode);
     EXPECT_EQ(sim->radio_state().mode, 1);
+}
+
+// Choosing VFO B and split from the CAT program must change the radio, not only be acknowledged.
+TEST_F(CatClientTest, VfoChoiceAndSplitReachTheRadio) {
+    const auto vfo = rigctl({"V", "VFOB"});
+    ASSERT_EQ(vfo.status, 0) << vfo.output;
+    // The CAT program has its acknowledgement at once; the radio gets the command at the link's next slot.
+    EXPECT_TRUE(run_frames_until([&] { return sim->radio_state().vfo == 1; }, 1s))
+        << recorded_text(sim->frames());
+    const auto has = [](const std::vector<RecordedFrame>& frames, std::uint8_t command, std::uint8_t sub) {
+        return std::any_of(frames.begin(), frames.end(), [&](const RecordedFrame& f) {
+            return f.bytes.size() == 7 && f.bytes[4] == command && f.bytes[5] == sub;
+        });
+    };
+    EXPECT_TRUE(has(sim->frames(), 0x07, 0x01)) << "no VFO B frame";
+
+    ASSERT_EQ(rigctl({"V", "VFOA"}).status, 0);
+    sim->clear_frames();
+    const auto split = rigctl({"S", "1", "VFOB"});
+    ASSERT_EQ(split.status, 0) << split.output;
+    EXPECT_TRUE(run_frames_until([&] { return sim->radio_state().split; }, 1s))
+        << recorded_text(sim->frames());
+    EXPECT_TRUE(has(sim->frames(), 0x0F, 0x01)) << "no split-on frame";
+    const auto read = rigctl({"s"});
+    ASSERT_FALSE(lines_of(read.output).empty()) << read.output;
+    EXPECT_EQ(lines_of(read.output)[0], "1") << read.output;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "gui/app/frame_core.h"
 #include "gui/app/link_control.h"
 #include "gui/app/radio_events.h"
+#include "gui/app/recorded_frames.h"
 #include "gui/app/state_push.h"
 #include "gui/app/tuning.h"
 
@@ -28,6 +29,8 @@ namespace {
 using namespace std::chrono_literals;
 using civsim::CivSimulator;
 using civsim::RecordedFrame;
+using testing_support::hex;
+using testing_support::recorded_text;
 using testing_support::TempWorkingFolder;
 
 // The frames the radio must receive for a list of commands, as the link encodes them.
@@ -51,22 +54,6 @@ std::optional<std::size_t> find_in_order(const std::vector<RecordedFrame>& recor
         if (recorded[i].bytes == expected[next]) ++next;
     if (next < expected.size()) return std::nullopt;
     return next;
-}
-
-std::string hex(const std::vector<std::uint8_t>& bytes) {
-    std::string out;
-    for (auto b : bytes)
-        out += fmt::format("{:02X} ", b);
-    return out;
-}
-
-std::string recorded_text(const std::vector<RecordedFrame>& recorded) {
-    std::string out;
-    const Instant last = recorded.empty() ? Instant{} : recorded.back().at;
-    for (const auto& f : recorded)
-        out += fmt::format("{:6} ms  {}\n", std::chrono::duration_cast<milliseconds>(f.at - last).count(),
-                           hex(f.bytes));
-    return out;
 }
 
 // The expected frames the radio did not get, in order.
