@@ -43,12 +43,10 @@ void start_knob(Sender<Rc28Event> events, Receiver<Rc28Leds> lamps, std::shared_
         fmt::print(stderr, "⚠️ {}\n", started.error());
 }
 
-Renderer choose_renderer(const std::vector<std::string>& arguments, const SettingsMap& settings) {
+// The GPU-API renderer is the shell's Vulkan one.
+shell::RendererKind choose_renderer(const std::vector<std::string>& arguments, const SettingsMap& settings) {
     const Renderer chosen = renderer_from_settings(renderer_from_arguments(arguments), settings);
-    if (chosen == Renderer::GpuApi)
-        fmt::print(stderr, "Moteur de rendu {} pas encore disponible : rendu OpenGL utilisé.\n",
-                   renderer_text(Renderer::GpuApi));
-    return Renderer::OpenGl;
+    return chosen == Renderer::GpuApi ? shell::RendererKind::Vulkan : shell::RendererKind::OpenGl;
 }
 
 int run(int argc, char** argv) {
@@ -61,11 +59,12 @@ int run(int argc, char** argv) {
     const std::vector<std::string> arguments(argv, argv + argc);
     const SettingsMap settings = load_settings();
     apply_stored_language(language, settings);
-    choose_renderer(arguments, settings);
+    const shell::RendererKind renderer = choose_renderer(arguments, settings);
 
-    const Status result = shell::run_shell(root_window_options(initial_title()), [&](shell::Shell& shell) {
-        return std::unique_ptr<shell::ShellApp>(create_app(std::move(language), shell, start_knob));
-    });
+    const Status result =
+        shell::run_shell(root_window_options(initial_title()), renderer, [&](shell::Shell& shell) {
+            return std::unique_ptr<shell::ShellApp>(create_app(std::move(language), shell, start_knob));
+        });
     if (!result) {
         fmt::print(stderr, "Error: {}\n", result.error());
         return 1;

@@ -87,7 +87,9 @@ class FakeShell final : public shell::Shell {
     const shell::FontRegistry& fonts() const override { return *SharedFonts::get().registry; }
     const ImGuiStyle& style() const override { return style_; }
     void set_style(const ImGuiStyle& style) override { style_ = style; }
-    shell::GlTexture make_texture(int, int, std::span<const std::uint8_t>) override { return {}; }
+    std::unique_ptr<shell::Texture> make_texture(int, int, std::span<const std::uint8_t>) override {
+        return nullptr;
+    }
     bool viewports_available() const override { return true; }
     void quit() override {}
     shell::ShellStats stats() const override { return {}; }

@@ -6,13 +6,11 @@
 #include "gui/shell/x11_raise.h"
 #include "gui/shell/x11_window_hints.h"
 
-#include <SDL_opengl.h>
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <fmt/format.h>
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl2.h>
 #include <imgui_internal.h>
 
@@ -21,26 +19,9 @@ namespace tavirex::shell {
 namespace {
 
 constexpr Vec2 kDefaultInnerSize{400.0f, 300.0f};
-constexpr const char* kGlslVersion = "#version 330 core";
 
 int to_pixels(float v) {
     return std::isfinite(v) ? static_cast<int>(std::lround(v)) : 0;
-}
-
-// The backend only knows the atlas of the current context: give it a throw-away one while it sets up, so it
-// uploads and then deletes a texture of its own and never touches the shell's shared one.
-void init_backends(SDL_Window* window, SDL_GLContext gl, ImFontAtlas* init_atlas, ImFontAtlas* atlas) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.Fonts = init_atlas;
-    ImGui_ImplSDL2_InitForOpenGL(window, gl);
-    ImGui_ImplOpenGL3_Init(kGlslVersion);
-    ImGui_ImplOpenGL3_CreateDeviceObjects();
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    io.Fonts = atlas;
-    // The SDL2 backend turns SDL's automatic mouse capture off for cross-window drag and drop. With one
-    // context per window, each context's frame would then grab and release the pointer in turn; SDL's own
-    // capture while a button is held follows the window under the pointer instead.
-    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
 }
 
 // A single transparent pixel: the window manager then draws no icon of its own for the window.
@@ -66,7 +47,7 @@ NativeWindow::NativeWindow(std::string id, const ViewportOptions& options)
 Result<std::unique_ptr<NativeWindow>> NativeWindow::create(std::string id, const ViewportOptions& options,
                                                            const Shared& shared) {
     std::unique_ptr<NativeWindow> w(new NativeWindow(std::move(id), options));
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    Uint32 flags = shared.renderer->window_flags() | SDL_WINDOW_HIDDEN;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.always_on_top) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     Vec2 size = options.inner_size.value_or(kDefaultInnerSize);
@@ -80,8 +61,6 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(std::string id, const
     const int y =
         options.position ? to_pixels(options.position->y) : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
 
-    if (shared.share_context) SDL_GL_MakeCurrent(shared.share_window, shared.share_context);
-    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, shared.share_context ? 1 : 0);
     w->window_ = SDL_CreateWindow(options.title.c_str(), x, y, std::max(1, to_pixels(size.x)),
                                   std::max(1, to_pixels(size.y)), flags);
     if (w->window_ == nullptr)
@@ -89,12 +68,6 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(std::string id, const
     w->sdl_id_ = SDL_GetWindowID(w->window_);
     apply_creation_hints(w->window_, options);
     if (options.min_inner_size) w->set_min_inner_size(*options.min_inner_size);
-
-    w->gl_ = SDL_GL_CreateContext(w->window_);
-    if (w->gl_ == nullptr)
-        return make_error(fmt::format("impossible de créer le contexte OpenGL 3.3 : {}", SDL_GetError()));
-    SDL_GL_MakeCurrent(w->window_, w->gl_);
-    SDL_GL_SetSwapInterval(0); // frames are paced by the program; a swap must not wait for the screen
 
     w->imgui_ = ImGui::CreateContext(shared.atlas);
     ImGui::SetCurrentContext(w->imgui_);
@@ -104,7 +77,14 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(std::string id, const
     io.ConfigInputTextCursorBlink = false; // a blinking caret would need frames while nothing happens
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange; // the shell sets the pointer shape once per frame
     io.FontDefault = shared.default_font;
-    init_backends(w->window_, w->gl_, shared.init_atlas, shared.atlas);
+    Result<std::unique_ptr<WindowSurface>> surface =
+        shared.renderer->attach(w->window_, SurfaceAtlases{shared.init_atlas, shared.atlas});
+    if (!surface) return make_error(surface.error());
+    w->surface_ = std::move(surface.value());
+    // The SDL2 backend turns SDL's automatic mouse capture off for cross-window drag and drop. With one
+    // context per window, each context's frame would then grab and release the pointer in turn; SDL's own
+    // capture while a button is held follows the window under the pointer instead.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
 
     SDL_ShowWindow(w->window_);
     return w;
@@ -112,13 +92,11 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(std::string id, const
 
 NativeWindow::~NativeWindow() {
     if (imgui_) {
-        if (gl_) SDL_GL_MakeCurrent(window_, gl_);
         ImGui::SetCurrentContext(imgui_);
-        ImGui_ImplOpenGL3_Shutdown();
-        ImGui_ImplSDL2_Shutdown();
+        if (surface_) surface_->shutdown_backends();
         ImGui::DestroyContext(imgui_);
     }
-    if (gl_) SDL_GL_DeleteContext(gl_);
+    surface_.reset();
     if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -226,7 +204,7 @@ void NativeWindow::begin_frame(const ImGuiStyle& style) {
     ImGui::GetStyle() = style;
     ImGuiIO& io = ImGui::GetIO();
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
-    ImGui_ImplOpenGL3_NewFrame();
+    surface_->new_frame();
     ImGui_ImplSDL2_NewFrame();
     if (SDL_GetMouseState(nullptr, nullptr) == 0) buttons_ = 0; // a release this window never saw
     // The backend feeds the focused window the global pointer position even when the pointer is over another
@@ -279,14 +257,7 @@ bool NativeWindow::render(const TextureVersions& textures, const float clear_rgb
     }
     const std::uint64_t hash = hash_draw_data(*data, textures);
     if (!force_redraw_ && last_hash_ == hash) return false;
-    SDL_GL_MakeCurrent(window_, gl_);
-    int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(window_, &width, &height);
-    glViewport(0, 0, width, height);
-    glClearColor(clear_rgba[0], clear_rgba[1], clear_rgba[2], clear_rgba[3]);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(data);
-    SDL_GL_SwapWindow(window_);
+    surface_->draw(*data, clear_rgba);
     last_hash_ = hash;
     force_redraw_ = false;
     return true;

@@ -1,10 +1,11 @@
 #pragma once
-// One native window of the shell: an SDL window with its own GL context (sharing the root's objects) and its
-// own ImGui context (sharing the shell's font atlas), the input gathered for its next frame, and the commands
-// the window system offers for it.
+// One native window of the shell: an SDL window with its renderer's surface (a GL context sharing the root's
+// objects, or a Vulkan swapchain on the shared device) and its own ImGui context (sharing the shell's font
+// atlas), the input gathered for its next frame, and the commands the window system offers for it.
 
 #include "gui/shell/key_tracker.h"
 #include "gui/shell/native_window_control.h"
+#include "gui/shell/renderer.h"
 #include "gui/shell/texture_versions.h"
 #include "gui/shell/viewport_options.h"
 #include "gui/shell/window_input.h"
@@ -29,10 +30,9 @@ class ViewportContext;
 class NativeWindow final : public NativeWindowControl {
   public:
     struct Shared {
-        SDL_Window* share_window = nullptr; // the window whose GL context the new one shares objects with
-        SDL_GLContext share_context = nullptr;
+        Renderer* renderer = nullptr;
         ImFontAtlas* atlas = nullptr;      // the shell's atlas, with its texture id set
-        ImFontAtlas* init_atlas = nullptr; // a throw-away atlas the GL back end may upload and delete
+        ImFontAtlas* init_atlas = nullptr; // a throw-away atlas the renderer's back end uploads
         ImFont* default_font = nullptr;
     };
 
@@ -56,7 +56,6 @@ class NativeWindow final : public NativeWindowControl {
     const std::string& id() const { return id_; }
     std::uint32_t sdl_id() const { return sdl_id_; }
     SDL_Window* sdl_window() const { return window_; }
-    SDL_GLContext gl_context() const { return gl_; }
     ImGuiContext* imgui_context() const { return imgui_; }
     AppliedOptions& applied() { return applied_; }
 
@@ -100,7 +99,7 @@ class NativeWindow final : public NativeWindowControl {
     std::string id_;
     AppliedOptions applied_;
     SDL_Window* window_ = nullptr;
-    SDL_GLContext gl_ = nullptr;
+    std::unique_ptr<WindowSurface> surface_;
     ImGuiContext* imgui_ = nullptr;
     std::uint32_t sdl_id_ = 0;
     std::unique_ptr<ViewportContext> context_;

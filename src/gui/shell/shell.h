@@ -1,13 +1,14 @@
 #pragma once
 // The native multi-window shell: one native window per viewport, each with its own ImGui context, sharing one
-// font atlas, one GL object space and one visual style. The application draws the root window and shows the
-// other windows by id every frame; a window not shown in a frame is closed. Window bodies draw with ImGui
-// while their window's context is current and react to the plain WindowInput; they change their window
+// font atlas, one renderer (OpenGL or Vulkan) and one visual style. The application draws the root window and
+// shows the other windows by id every frame; a window not shown in a frame is closed. Window bodies draw with
+// ImGui while their window's context is current and react to the plain WindowInput; they change their window
 // through WindowCommands (applied between frames) and ask for frames through RepaintHandle.
 
 #include "gui/shell/font_registry.h"
 #include "gui/shell/function_ref.h"
-#include "gui/shell/gl_texture.h"
+#include "gui/shell/renderer.h"
+#include "gui/shell/texture.h"
 #include "gui/shell/viewport_options.h"
 #include "gui/shell/window_commands.h"
 #include "gui/shell/window_input.h"
@@ -94,8 +95,10 @@ class Shell {
     virtual const ImGuiStyle& style() const = 0;
     // Replaces the shared style, at once in the current window and from their next frame start in the others.
     virtual void set_style(const ImGuiStyle& style) = 0;
-    // An RGBA texture every window can draw; its updates make the windows showing it draw again.
-    virtual GlTexture make_texture(int width, int height, std::span<const std::uint8_t> rgba) = 0;
+    // An RGBA texture every window can draw (null when it cannot be made); its updates make the windows
+    // showing it draw again.
+    virtual std::unique_ptr<Texture> make_texture(int width, int height,
+                                                  std::span<const std::uint8_t> rgba) = 0;
     // Whether floating windows get native windows of their own (always, with this shell).
     virtual bool viewports_available() const = 0;
     // Ends the event loop after this frame (for example when the root window's close was requested).
@@ -110,11 +113,13 @@ class ShellApp {
     virtual void update_frame(Shell& shell) = 0;
 };
 
-// Builds the application once the root window exists (fonts and the GL objects are ready).
+// Builds the application once the root window exists (fonts and the renderer are ready).
 using AppFactory = std::function<std::unique_ptr<ShellApp>(Shell&)>;
 
-// Opens the root window with `root`, builds the application and runs the event loop until quit(). Fails with
-// a text for the console when no display or no OpenGL 3.3 context can be had, or the fonts cannot be baked.
-Status run_shell(const ViewportOptions& root, const AppFactory& make_app);
+// Opens the root window with `root` drawn by `renderer` (Vulkan falls back to OpenGL with one line on
+// standard error when it cannot be had; standard output names the renderer that runs), builds the application
+// and runs the event loop until quit(). Fails with a text for the console when no display or no OpenGL 3.3
+// context can be had, or the fonts cannot be baked.
+Status run_shell(const ViewportOptions& root, RendererKind renderer, const AppFactory& make_app);
 
 } // namespace tavirex::shell

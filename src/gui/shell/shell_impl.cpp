@@ -9,7 +9,7 @@ namespace tavirex::shell {
 
 ShellImpl::ShellImpl() = default;
 
-Result<std::unique_ptr<ShellImpl>> ShellImpl::create(const ViewportOptions& root) {
+Result<std::unique_ptr<ShellImpl>> ShellImpl::create(const ViewportOptions& root, RendererKind renderer) {
     std::unique_ptr<ShellImpl> shell(new ShellImpl());
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0"); // the program decides when the root window closes
@@ -33,14 +33,6 @@ Result<std::unique_ptr<ShellImpl>> ShellImpl::create(const ViewportOptions& root
         SDL_PushEvent(&event);
     });
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-
     IMGUI_CHECKVERSION();
     std::vector<std::string> warnings;
     Result<FontRegistry> fonts = FontRegistry::build(shell->atlas_, warnings);
@@ -50,23 +42,39 @@ Result<std::unique_ptr<ShellImpl>> ShellImpl::create(const ViewportOptions& root
     shell->fonts_ = std::move(fonts.value());
     ImGui::StyleColorsDark(&shell->style_);
 
-    if (Status opened = shell->open_root(root); !opened) return make_error(opened.error());
-    if (Status uploaded = shell->upload_font_texture(); !uploaded) return make_error(uploaded.error());
+    Status started = shell->start_renderer(renderer, root);
+    if (!started && renderer == RendererKind::Vulkan) {
+        std::fprintf(stderr, "⚠️ Rendu Vulkan impossible (%s) : rendu OpenGL utilisé.\n",
+                     started.error().c_str());
+        started = shell->start_renderer(RendererKind::OpenGl, root);
+    }
+    if (!started) return make_error(started.error());
+    std::printf("Moteur de rendu : %s\n", shell->renderer_->name().c_str());
+    std::fflush(stdout);
     shell->cursors_ = std::make_unique<CursorSet>();
     return shell;
+}
+
+Status ShellImpl::start_renderer(RendererKind kind, const ViewportOptions& root) {
+    font_texture_.reset();
+    windows_.clear();
+    renderer_ = kind == RendererKind::Vulkan ? make_vulkan_renderer() : make_gl_renderer();
+    if (Status opened = open_root(root); !opened) return opened;
+    return upload_font_texture();
 }
 
 ShellImpl::~ShellImpl() {
     if (hub_) hub_->shut_down();
     if (!windows_.empty()) {
-        make_root_current(); // the application may hold textures: delete them in the shared GL objects
+        make_root_current(); // the application may hold textures: delete them while the renderer is there
         app_.reset();
         while (windows_.size() > 1)
             windows_.pop_back();
         make_root_current();
-        font_texture_ = GlTexture();
+        font_texture_.reset();
         windows_.clear();
     }
+    renderer_.reset();
     app_.reset();
     cursors_.reset();
     ImGui::SetCurrentContext(nullptr);
@@ -85,19 +93,17 @@ Status ShellImpl::upload_font_texture() {
     atlas_.GetTexDataAsRGBA32(&pixels, &width, &height);
     if (pixels == nullptr || width <= 0 || height <= 0) return make_error("atlas des polices vide");
     const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    font_texture_ = GlTexture(width, height, {pixels, bytes});
+    make_root_current();
+    font_texture_ = renderer_->make_texture(width, height, {pixels, bytes}, nullptr);
     if (!font_texture_) return make_error("impossible de créer la texture des polices");
-    atlas_.SetTexID(font_texture_.imgui_id());
+    atlas_.SetTexID(font_texture_->imgui_id());
     atlas_.ClearTexData(); // the pixels live on the GPU now
     return {};
 }
 
 Result<NativeWindow*> ShellImpl::open_window(std::string_view id, const ViewportOptions& options) {
     NativeWindow::Shared shared;
-    if (!windows_.empty()) {
-        shared.share_window = windows_.front()->sdl_window();
-        shared.share_context = windows_.front()->gl_context();
-    }
+    shared.renderer = renderer_.get();
     shared.atlas = &atlas_;
     shared.init_atlas = &init_atlas_;
     shared.default_font = fonts_.default_font();
@@ -124,8 +130,7 @@ void ShellImpl::attach_context(NativeWindow& window) {
 }
 
 void ShellImpl::make_root_current() {
-    if (windows_.empty()) return;
-    SDL_GL_MakeCurrent(windows_.front()->sdl_window(), windows_.front()->gl_context());
+    if (renderer_) renderer_->make_current();
 }
 
 NativeWindow* ShellImpl::find(std::string_view id) {
@@ -173,13 +178,13 @@ void ShellImpl::set_style(const ImGuiStyle& style) {
     if (ImGui::GetCurrentContext() != nullptr) ImGui::GetStyle() = style;
 }
 
-GlTexture ShellImpl::make_texture(int width, int height, std::span<const std::uint8_t> rgba) {
+std::unique_ptr<Texture> ShellImpl::make_texture(int width, int height, std::span<const std::uint8_t> rgba) {
     make_root_current();
-    return GlTexture(width, height, rgba, &textures_);
+    return renderer_->make_texture(width, height, rgba, &textures_);
 }
 
-Status run_shell(const ViewportOptions& root, const AppFactory& make_app) {
-    Result<std::unique_ptr<ShellImpl>> shell = ShellImpl::create(root);
+Status run_shell(const ViewportOptions& root, RendererKind renderer, const AppFactory& make_app) {
+    Result<std::unique_ptr<ShellImpl>> shell = ShellImpl::create(root, renderer);
     if (!shell) return make_error(shell.error());
     return shell.value()->run(make_app);
 }

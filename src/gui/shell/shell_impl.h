@@ -5,6 +5,7 @@
 #include "gui/shell/command_queue.h"
 #include "gui/shell/cursor_set.h"
 #include "gui/shell/native_window.h"
+#include "gui/shell/renderer.h"
 #include "gui/shell/repaint_hub.h"
 #include "gui/shell/shell.h"
 
@@ -18,8 +19,9 @@ namespace tavirex::shell {
 
 class ShellImpl final : public Shell {
   public:
-    // Initialises SDL, bakes the fonts and opens the root window.
-    static Result<std::unique_ptr<ShellImpl>> create(const ViewportOptions& root);
+    // Initialises SDL, bakes the fonts and opens the root window with `renderer`; when Vulkan cannot be had,
+    // says so in one line and opens it with OpenGL.
+    static Result<std::unique_ptr<ShellImpl>> create(const ViewportOptions& root, RendererKind renderer);
     ~ShellImpl() override;
 
     // Builds the application and runs the event loop until quit().
@@ -34,13 +36,15 @@ class ShellImpl final : public Shell {
     const FontRegistry& fonts() const override { return fonts_; }
     const ImGuiStyle& style() const override { return style_; }
     void set_style(const ImGuiStyle& style) override;
-    GlTexture make_texture(int width, int height, std::span<const std::uint8_t> rgba) override;
+    std::unique_ptr<Texture> make_texture(int width, int height, std::span<const std::uint8_t> rgba) override;
     bool viewports_available() const override { return true; }
     void quit() override { quit_ = true; }
     ShellStats stats() const override { return stats_; }
 
   private:
     ShellImpl();
+    // The root window and the font texture, with the renderer of `kind`.
+    Status start_renderer(RendererKind kind, const ViewportOptions& root);
     Status open_root(const ViewportOptions& options);
     Status upload_font_texture();
     Result<NativeWindow*> open_window(std::string_view id, const ViewportOptions& options);
@@ -60,10 +64,11 @@ class ShellImpl final : public Shell {
     bool sdl_ready_ = false;
     std::uint32_t wake_event_ = 0;
     std::shared_ptr<RepaintHub> hub_;
-    ImFontAtlas atlas_;      // shared by every window's context; outlives them
-    ImFontAtlas init_atlas_; // handed to the GL back end while it sets up
+    std::unique_ptr<Renderer> renderer_; // outlives the windows and the font texture
+    ImFontAtlas atlas_;                  // shared by every window's context; outlives them
+    ImFontAtlas init_atlas_;             // handed to the renderer back end while it sets up
     FontRegistry fonts_;
-    GlTexture font_texture_;
+    std::unique_ptr<Texture> font_texture_;
     ImGuiStyle style_;
     TextureVersions textures_;
     CommandQueue commands_;

@@ -90,7 +90,9 @@ class FakeShell final : public shell::Shell {
     const ImGuiStyle& style() const override { return style_; }
     void set_style(const ImGuiStyle& style) override { style_ = style; }
     // No GL here: an empty texture, which the scope window treats as not made yet (it draws no waterfall).
-    shell::GlTexture make_texture(int, int, std::span<const std::uint8_t>) override { return {}; }
+    std::unique_ptr<shell::Texture> make_texture(int, int, std::span<const std::uint8_t>) override {
+        return nullptr;
+    }
     bool viewports_available() const override { return true; }
     void quit() override { quit_ = true; }
     shell::ShellStats stats() const override { return {}; }

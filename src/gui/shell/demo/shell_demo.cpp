@@ -5,6 +5,7 @@
 //   far>"
 //   --log-input    print a window's state line whenever it changes
 //                  ("state <window> focused=0|1 minimized=0|1 hovered=0|1 outer=x,y,w,h inner=x,y,w,h")
+//   --vulkan       draw with the Vulkan renderer
 // Keys in the text window send commands to the other windows, for the display test:
 //   m move the symbols window to 700,500   s size it to 350 x 180   i minimise it   r restore it
 //   f raise both floating windows and give the keyboard to the root   c shrink the root to 75 x 45
@@ -216,10 +217,12 @@ class DemoApp final : public ShellApp {
 
 int main(int argc, char** argv) {
     Options options;
+    tavirex::shell::RendererKind renderer = tavirex::shell::RendererKind::OpenGl;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--log-keys") == 0) options.log_keys = true;
         if (std::strcmp(argv[i], "--log-frames") == 0) options.log_frames = true;
         if (std::strcmp(argv[i], "--log-input") == 0) options.log_input = true;
+        if (std::strcmp(argv[i], "--vulkan") == 0) renderer = tavirex::shell::RendererKind::Vulkan;
     }
     ViewportOptions root;
     root.title = "Tavirex shell demo";
@@ -228,7 +231,7 @@ int main(int argc, char** argv) {
     root.resizable = false;
     root.always_on_top = true;
     const tavirex::Status status =
-        run_shell(root, [&](Shell& shell) { return std::make_unique<DemoApp>(shell, options); });
+        run_shell(root, renderer, [&](Shell& shell) { return std::make_unique<DemoApp>(shell, options); });
     if (!status) {
         std::fprintf(stderr, "Error: %s\n", status.error().c_str());
         return 1;

@@ -160,7 +160,7 @@ void spectrum_area(ScopeUi& ui) {
 }
 
 void waterfall_area(ScopeUi& ui) {
-    const shell::GlTexture* texture = process_waterfall_texture().texture(ui.state.scope);
+    const shell::Texture* texture = process_waterfall_texture().texture(ui.state.scope);
     if (texture == nullptr) return;
     const float height =
         std::max(ImGui::GetContentRegionAvail().y - kWaterfallBottomRoom, kWaterfallMinHeight);

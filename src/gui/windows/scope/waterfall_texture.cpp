@@ -24,29 +24,29 @@ void WaterfallTexture::update(ScopeState& scope, shell::Shell& shell) {
     if (scope.waterfall_pixels.size() != width * height || width == 0 || height == 0) return;
     WaterfallTextureState held = state_;
     // A state without a handle (rebuilt, or never drawn) gets a texture of its own.
-    held.exists = held.exists && texture_ && scope.texture == texture_.key();
+    held.exists = held.exists && texture_ && scope.texture == texture_->key();
     const WaterfallUploadPlan plan = plan_waterfall_upload(held, picture_of(scope));
     const auto& pixels = scope.waterfall_pixels;
     if (plan.create) {
-        shell::GlTexture made = shell.make_texture(static_cast<int>(width), static_cast<int>(height),
-                                                   pixel_bytes(pixels, 0, pixels.size()));
+        std::unique_ptr<shell::Texture> made = shell.make_texture(
+            static_cast<int>(width), static_cast<int>(height), pixel_bytes(pixels, 0, pixels.size()));
         if (!made) return;
         texture_ = std::move(made);
-        scope.texture = texture_.key();
+        scope.texture = texture_->key();
     } else if (plan.full) {
-        if (!texture_.update(pixel_bytes(pixels, 0, pixels.size()))) return;
+        if (!texture_->update(pixel_bytes(pixels, 0, pixels.size()))) return;
     } else {
         for (const WaterfallRowCopy& copy : plan.copies)
-            texture_.update_rows(static_cast<int>(copy.texture_row), static_cast<int>(copy.rows),
-                                 pixel_bytes(pixels, copy.picture_row * width, copy.rows * width));
+            texture_->update_rows(static_cast<int>(copy.texture_row), static_cast<int>(copy.rows),
+                                  pixel_bytes(pixels, copy.picture_row * width, copy.rows * width));
     }
     state_ = plan.after;
     scope.waterfall_dirty = false;
 }
 
-const shell::GlTexture* WaterfallTexture::texture(const ScopeState& scope) const {
-    if (!texture_ || !state_.exists || scope.texture != texture_.key()) return nullptr;
-    return &texture_;
+const shell::Texture* WaterfallTexture::texture(const ScopeState& scope) const {
+    if (!texture_ || !state_.exists || scope.texture != texture_->key()) return nullptr;
+    return texture_.get();
 }
 
 WaterfallTexture& process_waterfall_texture() {

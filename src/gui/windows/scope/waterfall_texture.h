@@ -7,6 +7,8 @@
 #include "gui/shell/shell.h"
 #include "gui/windows/scope/waterfall_upload.h"
 
+#include <memory>
+
 namespace tavirex {
 
 class WaterfallTexture {
@@ -16,11 +18,11 @@ class WaterfallTexture {
     void update(ScopeState& scope, shell::Shell& shell);
 
     // The texture to draw, when it exists and matches the state's handle.
-    const shell::GlTexture* texture(const ScopeState& scope) const;
+    const shell::Texture* texture(const ScopeState& scope) const;
     std::uint64_t ring_top() const { return state_.ring_top; }
 
   private:
-    shell::GlTexture texture_;
+    std::unique_ptr<shell::Texture> texture_;
     WaterfallTextureState state_;
 };
 
