@@ -2,11 +2,14 @@
 # Idle CPU of a windowed program under Xvfb with openbox: starts it in a fresh working folder, waits for its
 # windows, lets it settle, then measures its user + system time over a window of seconds. Nothing touches the
 # windows meanwhile, so a program that draws only when something changes stays near 0 % of a core.
-#   bench/idle_cpu.sh [--settle S] [--seconds S] [--max PERCENT] [--windows N] [PROGRAM [ARGS...]]
-#   bench/idle_cpu.sh --tavirex [--settle S] [--seconds S] [--max PERCENT]
+#   bench/idle_cpu.sh [--renderer opengl|vulkan] [--settle S] [--seconds S] [--max PERCENT] [--windows N]
+#                     [PROGRAM [ARGS...]]
+#   bench/idle_cpu.sh --tavirex [--renderer opengl|vulkan] [--settle S] [--seconds S] [--max PERCENT]
 # PROGRAM defaults to the shell demo of build/ (or $TAVIREX_BUILD_DIR). --tavirex measures that build's
 # tavirex with the windows a first start opens (the main bar and three windows). --windows N waits (up to 20 s)
 # for N visible windows of the program before the settle time. With --max, exits 1 above PERCENT.
+# --renderer vulkan hands the program --vulkan (tavirex and the shell demo both take it); the default is OpenGL.
+# The line printed names the renderer the program reported.
 # The main bar of tavirex checks for pointer activity every 500 ms until it compacts, 10 s after the start:
 # --settle 12 measures the compact bar.
 # Uses $DISPLAY when it answers, else starts a private Xvfb + openbox.
@@ -22,6 +25,7 @@ seconds=5
 max=""
 windows=""
 tavirex=""
+renderer=opengl
 while [[ $# -gt 0 ]]; do
     case "$1" in
     --settle) settle="$2"; shift 2 ;;
@@ -29,6 +33,7 @@ while [[ $# -gt 0 ]]; do
     --max) max="$2"; shift 2 ;;
     --windows) windows="$2"; shift 2 ;;
     --tavirex) tavirex=1; shift ;;
+    --renderer) renderer="$2"; shift 2 ;;
     *) break ;;
     esac
 done
@@ -40,6 +45,11 @@ elif [[ $# -eq 0 ]]; then
 fi
 program="$(realpath "$1")"
 shift
+case "$renderer" in
+opengl) ;;
+vulkan) set -- "$@" --vulkan ;;
+*) echo "idle_cpu: unknown renderer '$renderer' (opengl or vulkan)" >&2; exit 2 ;;
+esac
 [[ -x "$program" ]] || { echo "idle_cpu: $program is not an executable (build it first)" >&2; exit 2; }
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/idle-cpu.XXXXXX")"
@@ -71,7 +81,8 @@ if ! kill -0 "$pid" 2>/dev/null; then
     exit 2
 fi
 cpu="$(shell_cpu_percent "$pid" "$seconds")"
-echo "idle CPU of $(basename "$program") ($(shown) windows): ${cpu} % of a core over ${seconds} s"
+running="$(sed -n 's/^Moteur de rendu : //p' "$work/out.log" | head -n 1)"
+echo "idle CPU of $(basename "$program") ($(shown) windows, ${running:-unknown renderer}): ${cpu} % of a core over ${seconds} s"
 if [[ -n "$max" ]] && ! awk -v c="$cpu" -v m="$max" 'BEGIN { exit !(c <= m) }'; then
     echo "idle_cpu: above ${max} %" >&2
     exit 1
