@@ -6,7 +6,9 @@
 # or fails under CI.
 set -euo pipefail
 
-demo="${1:?usage: shell_display_test.sh path/to/tavirex-shell-demo}"
+demo="${1:?usage: shell_display_test.sh path/to/tavirex-shell-demo [DEMO_ARGS...]}"
+shift
+demo_args=("$@") # --vulkan: the same checks with the Vulkan renderer
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=tests/gui/shell/display_helpers.sh
 source "$here/display_helpers.sh"
@@ -41,7 +43,7 @@ fail() {
 }
 pass() { echo "ok: $*"; }
 
-"$demo" --log-keys --log-input --log-frames >"$work/out.log" 2>"$work/err.log" &
+"$demo" "${demo_args[@]}" --log-keys --log-input --log-frames >"$work/out.log" 2>"$work/err.log" &
 demo_pid=$!
 pids+=("$demo_pid")
 
