@@ -11,6 +11,7 @@
 #include <imgui.h>
 #include <imgui_impl_sdl2.h>
 #include <imgui_impl_vulkan.h>
+#include <vector>
 
 namespace tavirex::shell {
 
@@ -200,7 +201,12 @@ void VulkanSurface::render_and_present(ImDrawData& data) {
     const VkDevice device = device_->device();
     ImGui_ImplVulkanH_Frame& frame = wd_.Frames[wd_.FrameIndex];
     const ImGui_ImplVulkanH_FrameSemaphores& semaphores = wd_.FrameSemaphores[wd_.SemaphoreIndex];
-    vkWaitForFences(device, 1, &frame.Fence, VK_TRUE, UINT64_MAX);
+    // Every earlier picture of this window is finished: the back end's vertex buffers go round by frame, not
+    // by swapchain image, and an image may come back before the other one.
+    std::vector<VkFence> fences;
+    for (std::uint32_t i = 0; i < wd_.ImageCount; ++i)
+        fences.push_back(wd_.Frames[i].Fence);
+    vkWaitForFences(device, static_cast<std::uint32_t>(fences.size()), fences.data(), VK_TRUE, UINT64_MAX);
     vkResetFences(device, 1, &frame.Fence);
     vkResetCommandPool(device, frame.CommandPool, 0);
     VkCommandBufferBeginInfo begin{};
