@@ -165,6 +165,7 @@ void ShellImpl::show_viewport(std::string_view id, const ViewportOptions& option
         apply_option_changes(options, window->applied(), *window);
     }
     window->shown_this_frame = true;
+    frame_counts_.body_ran(window->id());
     ImGuiContext* previous = ImGui::GetCurrentContext();
     window->begin_frame(style_);
     if (window->input_pending()) hub_->request_repaint();

@@ -4,6 +4,7 @@
 
 #include "gui/shell/command_queue.h"
 #include "gui/shell/cursor_set.h"
+#include "gui/shell/frame_counts.h"
 #include "gui/shell/native_window.h"
 #include "gui/shell/renderer.h"
 #include "gui/shell/repaint_hub.h"
@@ -79,6 +80,7 @@ class ShellImpl final : public Shell {
     bool in_frame_ = false;
     std::set<std::string> failed_; // windows that could not be opened, reported once
     ShellStats stats_;
+    FrameCounts frame_counts_ = FrameCounts::from_environment();
     float clear_rgba_[4] = {9 / 255.0f, 9 / 255.0f, 9 / 255.0f, 180 / 255.0f};
 };
 

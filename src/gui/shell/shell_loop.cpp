@@ -69,6 +69,7 @@ Status ShellImpl::run(const AppFactory& make_app) {
             wanted |= dispatch(event);
         if (wanted || hub_->due()) run_frame();
     }
+    frame_counts_.write(hub_->clock().now());
     return {};
 }
 
@@ -122,6 +123,7 @@ void ShellImpl::run_frame() {
     root_window.shown_this_frame = true;
     make_root_current();
     root_window.begin_frame(style_);
+    frame_counts_.body_ran(root_window.id());
     if (root_window.input_pending()) hub_->request_repaint();
     app_->update_frame(*this);
     root_window.end_frame();
@@ -135,6 +137,7 @@ void ShellImpl::run_frame() {
     for (auto& w : windows_)
         w->clear_frame_input();
     make_root_current();
+    frame_counts_.frame_done(hub_->clock().now());
 }
 
 void ShellImpl::close_unshown_windows() {
@@ -147,7 +150,9 @@ void ShellImpl::close_unshown_windows() {
 
 void ShellImpl::render_windows() {
     for (auto& w : windows_) {
-        if (w->render(textures_, clear_rgba_, hub_->clock().now())) ++stats_.renders;
+        if (!w->render(textures_, clear_rgba_, hub_->clock().now())) continue;
+        ++stats_.renders;
+        frame_counts_.rendered(w->id());
     }
     make_root_current();
 }
