@@ -99,8 +99,19 @@ ImFont* add_face(ImFontAtlas& atlas, LoadedFile& file, float size, const GlyphRa
     config.FontBuilderFlags = flags;
     config.OversampleH = 1;
     config.OversampleV = 1;
-    return atlas.AddFontFromMemoryTTF(file.bytes.data(), static_cast<int>(file.bytes.size()), size, &config,
-                                      reinterpret_cast<const ImWchar*>(ranges.data()));
+    ImFont* font = atlas.AddFontFromMemoryTTF(file.bytes.data(), static_cast<int>(file.bytes.size()), size,
+                                              &config, reinterpret_cast<const ImWchar*>(ranges.data()));
+    // The atlas copies bytes it does not own, once per face and size (about 100 MB for every size of the
+    // symbol fonts): hand it the registry's one copy back and drop its own at once.
+    if (font != nullptr && !atlas.ConfigData.empty()) {
+        ImFontConfig& added = atlas.ConfigData.back();
+        if (added.FontDataOwnedByAtlas && added.FontData != file.bytes.data()) {
+            IM_FREE(added.FontData);
+            added.FontData = file.bytes.data();
+            added.FontDataOwnedByAtlas = false;
+        }
+    }
+    return font;
 }
 
 ImFont* add_builtin(ImFontAtlas& atlas, float size) {
