@@ -70,7 +70,8 @@ expect_same vulkan_fallback opengl_Light
 sim_start --scope-rate 20
 sim_seed scope_show_window=1 scope_enabled=1
 e2e_start_app --vulkan
-renderer_is Vulkan || e2e_fail "scope: the console does not name Vulkan"
+# The line comes once the first window exists, which may be after the main bar is seen.
+e2e_wait 15 renderer_is Vulkan || e2e_fail "scope: the console does not name Vulkan"
 bar="$(e2e_main_bar)"
 read -r bx by <<<"$(e2e_client_origin "$bar")"
 e2e_point $((bx + 860)) $((by + 22))
