@@ -45,11 +45,13 @@ enum class MeterKind : std::uint8_t { S = 0x02, Power = 0x11, Swr = 0x12, Alc = 
 
 // What a Status event says of the link, beside its text (decisions read this, never the text).
 enum class LinkStatusKind : std::uint8_t {
-    Notice,        // anything else
-    PowerOff,      // the radio was switched off on request
-    RadioSilent,   // the watchdog: the radio stopped answering; the link probes it on its own
-    PortSuspended, // the port failed; the link reopens it on its own
-    ServerLost,    // the network server dropped the connection
+    Notice,            // anything else
+    PowerOff,          // the radio was switched off on request
+    RadioSilent,       // the watchdog: the radio stopped answering; the link probes it on its own
+    PortSuspended,     // the port failed; the link reopens it on its own
+    ServerLost,        // the network client's connection ended: the thread is gone
+    ServerUnreachable, // the network client cannot reach its server (or read its address) and keeps trying
+    SharingFailed,     // the server cannot listen: nobody can connect
 };
 
 // Each kind fills only its own fields:

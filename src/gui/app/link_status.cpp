@@ -7,7 +7,15 @@ StatusVerdict judge_status(ConnectionMode mode, LinkStatusKind kind) {
         const bool recovers = kind == LinkStatusKind::RadioSilent || kind == LinkStatusKind::PortSuspended;
         return recovers ? StatusVerdict::ShowAndResync : StatusVerdict::KeepAndDisconnect;
     }
-    return kind == LinkStatusKind::ServerLost ? StatusVerdict::KeepAndDisconnect : StatusVerdict::Resync;
+    switch (kind) {
+    case LinkStatusKind::ServerLost:
+    case LinkStatusKind::SharingFailed:
+        return StatusVerdict::KeepAndDisconnect;
+    case LinkStatusKind::ServerUnreachable:
+        return StatusVerdict::ShowAndResync;
+    default:
+        return StatusVerdict::Resync;
+    }
 }
 
 } // namespace tavirex

@@ -1,8 +1,9 @@
 #pragma once
-// What a status from the link means for the connection, per connection mode and by the status's kind, never
-// its text. In Local mode a silent radio or a suspended port is shown while the link recovers by itself (the
+// What a status from the link means for the connection, per connection mode and by its kind (never by its
+// text). In Local mode a silent radio or a suspended port is shown while the link recovers by itself (the
 // state is pushed again once the radio answers); any other status ends the connection and is shown. In the
-// network modes only a lost server ends it; any other status only asks for a new synchronisation.
+// network modes a lost server or a server that cannot listen ends it, a server not reached yet is shown while
+// the client keeps trying, and any other status only asks for a new synchronisation.
 
 #include "comm/radio_event.h"
 #include "comm/radio_model.h"

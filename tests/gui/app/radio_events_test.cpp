@@ -397,7 +397,7 @@ TEST_F(RadioEventsTest, ScopeLinesFeedTheWaterfallAndRepaintAShownScope) {
     EXPECT_TRUE(h.repaint->repainted("scope_window"));
 }
 
-TEST(LinkStatusTest, StatusRulesPerConnectionMode) {
+TEST(LinkStatusTest, StatusRulesPerConnectionModeAndKind) {
     using L = LinkStatusKind;
     struct Case {
         ConnectionMode mode;
@@ -411,9 +411,12 @@ TEST(LinkStatusTest, StatusRulesPerConnectionMode) {
         {ConnectionMode::Local, L::Notice, StatusVerdict::KeepAndDisconnect},
         {ConnectionMode::Local, L::ServerLost, StatusVerdict::KeepAndDisconnect},
         {ConnectionMode::Server, L::ServerLost, StatusVerdict::KeepAndDisconnect},
+        {ConnectionMode::Server, L::SharingFailed, StatusVerdict::KeepAndDisconnect},
         {ConnectionMode::Client, L::ServerLost, StatusVerdict::KeepAndDisconnect},
+        {ConnectionMode::Client, L::ServerUnreachable, StatusVerdict::ShowAndResync},
         {ConnectionMode::Client, L::RadioSilent, StatusVerdict::Resync},
         {ConnectionMode::Client, L::PowerOff, StatusVerdict::Resync},
+        {ConnectionMode::Client, L::Notice, StatusVerdict::Resync}, // the text alone decides nothing
         {ConnectionMode::Server, L::Notice, StatusVerdict::Resync},
     };
     for (const auto& c : cases)
@@ -476,8 +479,18 @@ TEST_F(RadioEventsTest, LocalLinkFaultsAreShownWhileTheLinkRecovers) {
 
 TEST_F(RadioEventsTest, ClientStatusOnlyResyncsUnlessTheServerIsLost) {
     h.state.settings.connection_mode = ConnectionMode::Client;
-    h.connect_link(true);
+    h.connect_link();
+    // Not reached yet: shown, and the link keeps trying.
+    h.link().send(
+        status_event("Serveur 10.0.0.9:50005 injoignable, nouvel essai…", LinkStatusKind::ServerUnreachable));
+    h.frame();
+    EXPECT_TRUE(h.state.link.connected);
+    EXPECT_EQ(h.state.link.status_text, "Serveur 10.0.0.9:50005 injoignable, nouvel essai…");
+    h.link().send(value_event(RadioEventKind::RfGain, 3));
+    h.frame();
+    h.link().take_commands();
     EXPECT_TRUE(h.state.link.network_link_active);
+    EXPECT_EQ(h.state.link.status_text.find("injoignable"), std::string::npos) << "reached: the notice clears";
     h.link().send(status_event("Radio hors tension (veille série active)"));
     h.frame();
     EXPECT_TRUE(h.state.link.connected);
