@@ -2,6 +2,7 @@
 
 #include "comm/link_thread_setup.h"
 #include "comm/link_waiter.h"
+#include "comm/port_list.h"
 #include "comm/virtual_transceiver.h"
 #include "platform/thread.h"
 #include "platform/thread_priority.h"
@@ -37,6 +38,18 @@ Status start_cat_proxy(std::string_view port_name, std::uint32_t baud_rate, std:
     if (auto started = start_detached_thread("cat-proxy", std::move(body)); !started)
         return make_error(fmt::format(fmt::runtime(kProxyOpenErrorFormat), port_name, started.error()));
     return {};
+}
+
+void start_cat_proxies(const std::optional<std::string>& proxy_port_name, std::uint32_t baud_rate,
+                       std::uint8_t civ_address, const Sender<RadioCommand>& command_tx,
+                       const StopFlag& stop_flag, RadioModel radio_model, BroadcastContext& broadcast) {
+    if (!proxy_port_name) return;
+    for (const auto& name : split_port_list(*proxy_port_name)) {
+        auto channel = make_channel<RadioEvent>();
+        broadcast.proxies.push_back(std::move(channel.sender));
+        (void)start_cat_proxy(name, baud_rate, civ_address, command_tx, std::move(channel.receiver),
+                              stop_flag, radio_model);
+    }
 }
 
 void run_virtual_transceiver(SerialPort port, std::uint8_t civ_address, Sender<RadioCommand> command_tx,

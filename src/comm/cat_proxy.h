@@ -1,6 +1,7 @@
 #pragma once
 // One thread per proxy port, playing the radio for a CAT program (see virtual_transceiver.h).
 
+#include "comm/event_broadcast.h"
 #include "comm/radio_command.h"
 #include "comm/radio_event.h"
 #include "comm/radio_link_config.h"
@@ -11,6 +12,8 @@
 #include "platform/serial_port.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace tavirex {
@@ -27,6 +30,12 @@ inline constexpr std::string_view kProxyOpenErrorFormat = "Erreur d'ouverture du
 Status start_cat_proxy(std::string_view port_name, std::uint32_t baud_rate, std::uint8_t civ_address,
                        Sender<RadioCommand> command_tx, Receiver<RadioEvent> event_rx, StopFlag stop_flag,
                        RadioModel radio_model = RadioModel::Ic7300);
+
+// One virtual transceiver per name of the proxy port text, in order, each fed by a new event channel whose
+// sender joins `broadcast.proxies` (also when its port does not open: it is then left out without a word).
+void start_cat_proxies(const std::optional<std::string>& proxy_port_name, std::uint32_t baud_rate,
+                       std::uint8_t civ_address, const Sender<RadioCommand>& command_tx,
+                       const StopFlag& stop_flag, RadioModel radio_model, BroadcastContext& broadcast);
 
 // The thread body: mirrors the events, answers the requests, until the stop flag or a read error.
 void run_virtual_transceiver(SerialPort port, std::uint8_t civ_address, Sender<RadioCommand> command_tx,

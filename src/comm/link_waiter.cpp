@@ -15,4 +15,11 @@ void PollLinkWaiter::wait_until(int descriptor, Instant deadline) {
     if (::poll(fds, 2, static_cast<int>(wait.count())) > 0 && (fds[0].revents & POLLIN) != 0) wake_->clear();
 }
 
+CommandWake::CommandWake(Receiver<RadioCommand>& commands) : commands_(commands) {
+    auto created = WakeSignal::create();
+    if (!created) return;
+    signal_ = std::make_shared<const WakeSignal>(std::move(*created));
+    commands_.set_change_hook([wake = signal_] { wake->raise(); });
+}
+
 } // namespace tavirex

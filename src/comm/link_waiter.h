@@ -2,6 +2,8 @@
 // Where a link thread waits between passes: until its port has bytes, something was queued for it, or the
 // next deadline its decision units computed. The thread sleeps instead of ticking; tests move a hand clock.
 
+#include "comm/radio_command.h"
+#include "platform/channel.h"
 #include "platform/clock.h"
 #include "platform/wake_signal.h"
 
@@ -33,6 +35,23 @@ class PollLinkWaiter final : public LinkWaiter {
   private:
     const Clock& clock_;
     std::shared_ptr<const WakeSignal> wake_;
+};
+
+// A signal the command channel raises on every send, so a waiting link thread takes a command at once; none
+// when the system gives no descriptor (the waits then stay short). The hook is taken off the channel when
+// this is dropped: the senders outlive the thread.
+class CommandWake {
+  public:
+    explicit CommandWake(Receiver<RadioCommand>& commands);
+    CommandWake(const CommandWake&) = delete;
+    CommandWake& operator=(const CommandWake&) = delete;
+    ~CommandWake() { commands_.set_change_hook({}); }
+
+    const std::shared_ptr<const WakeSignal>& signal() const { return signal_; }
+
+  private:
+    Receiver<RadioCommand>& commands_;
+    std::shared_ptr<const WakeSignal> signal_;
 };
 
 } // namespace tavirex

@@ -52,6 +52,7 @@ LinkSetup make_link_setup(const LinkRequest& request, const StopFlag& stop_flag,
         .baud_rate = request.baud_rate,
         .civ_address = radio_model_info(request.selected_radio).civ_address,
         .radio_model = request.selected_radio,
+        .network_allowed_peers = request.network_allowed_peers,
     };
     return LinkSetup{std::move(config), std::move(commands.sender), std::move(events.receiver)};
 }

@@ -34,6 +34,8 @@ struct LinkConfig {
     std::uint8_t civ_address = 0x94;
     // The selected radio, so replies are judged against its own tuning range.
     RadioModel radio_model = RadioModel::Ic7300;
+    // Server mode: the peers that may connect (address ranges); blank: the local networks.
+    std::string network_allowed_peers{};
 };
 
 // The network client thread's configuration: the same fields without the server flag.
@@ -70,6 +72,7 @@ struct LinkRequest {
     std::uint16_t network_server_port = 50005;
     std::uint32_t baud_rate = 115200;
     RadioModel selected_radio = RadioModel::Ic7300;
+    std::string network_allowed_peers{};
 };
 
 // A new connection's configuration, plus the ends the GUI keeps: its own command sender and the event

@@ -24,6 +24,11 @@ struct TcpSerialBridgeArgs {
     StopFlag stop_flag;
     std::uint32_t baud_rate = 115200;
     std::uint16_t network_server_port = 50005;
+    std::uint8_t civ_address = 0x94; // to unkey the radio for a client that left it keyed
+    std::string allowed_peers{};     // the peers that may connect; blank: the local networks
+    // The server's own GUI hears only what ends the sharing (the listener cannot start).
+    std::optional<Sender<RadioEvent>> status_tx{};
+    std::shared_ptr<RepaintHandle> repaint{};
 };
 using TcpSerialBridgeRunner = std::function<void(TcpSerialBridgeArgs)>;
 

@@ -22,6 +22,9 @@ struct PortRead {
     ReadOutcome outcome = ReadOutcome::Timeout;
     std::size_t count = 0;
     std::string error; // the platform's text when outcome is Error
+    // With Error: the far end ended its stream (a socket's peer closed it); a serial hang-up stays a plain
+    // error.
+    bool end_of_stream = false;
 };
 
 // The byte stream of an open port, as the link logic sees it; tests put a recording port behind it.

@@ -79,6 +79,8 @@ class TcpListener {
     // A waiting connection, made non-blocking; none when nobody waits.
     Result<std::optional<AcceptedStream>> accept();
     SocketAddress local_address() const;
+    // Readable while a connection waits to be accepted.
+    int fd() const { return fd_; }
 
   private:
     explicit TcpListener(int fd) : fd_(fd) {}

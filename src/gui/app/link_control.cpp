@@ -1,5 +1,6 @@
 #include "gui/app/link_control.h"
 
+#include "comm/network/tcp_serial_bridge.h"
 #include "comm/serial_link.h"
 #include "gui/app/audio_hooks.h"
 #include "gui/app/command_send.h"
@@ -22,11 +23,14 @@ LinkRequest link_request_of(const AppState& s) {
 }
 
 Status start_link_thread(ConnectionMode mode, LinkConfig config) {
-    if (mode == ConnectionMode::Client)
-        return make_error("Le client réseau n'est pas encore disponible dans cette version");
     // std::function needs a copyable body: the move-only configuration travels behind a shared holder.
     auto holder = std::make_shared<LinkConfig>(std::move(config));
-    return start_detached_thread("serial-link", [holder] { serial_link_entry(std::move(*holder)); });
+    if (mode == ConnectionMode::Client)
+        return make_error("Le client réseau n'est pas encore disponible dans cette version");
+    const SerialLinkHooks hooks{nullptr,
+                                [](TcpSerialBridgeArgs args) { run_tcp_serial_bridge(std::move(args)); }};
+    return start_detached_thread("serial-link",
+                                 [holder, hooks] { run_serial_link(std::move(*holder), hooks); });
 }
 
 Status connect(AppState& state, const std::shared_ptr<RepaintHandle>& repaint) {

@@ -1,0 +1,236 @@
+#include "comm/network/tcp_serial_bridge.h"
+
+#include "comm/port_list.h"
+#include "comm/radio_event.h"
+#include "comm/serial_link_engine.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+namespace tavirex {
+namespace {
+
+bool stop_requested(const StopFlag& flag) {
+    return flag && flag->load();
+}
+
+std::string line(std::string_view format, std::string_view value) {
+    return fmt::format(fmt::runtime(format), value);
+}
+
+std::span<const std::uint8_t> head(const std::array<std::uint8_t, kBridgeChunkSize>& chunk, std::size_t n) {
+    return std::span<const std::uint8_t>(chunk.data(), n);
+}
+
+} // namespace
+
+TcpSerialBridge::TcpSerialBridge(TcpSerialBridgeArgs args, TcpSerialBridgeIo io)
+    : args_(std::move(args)), io_(std::move(io)), allowed_(parse_peer_allow_list(args_.allowed_peers)),
+      last_radio_attempt_(io_.clock.now() - std::chrono::seconds(5)), keying_(args_.civ_address) {}
+
+bool TcpSerialBridge::start() {
+    const std::string address = fmt::format("0.0.0.0:{}", args_.network_server_port);
+    auto bound = TcpListener::bind(SocketAddress::ipv4_any(args_.network_server_port));
+    if (!bound) {
+        io_.console.err(fmt::format(fmt::runtime(kBridgeBindFailedFormat), address, bound.error()));
+        send_status(fmt::format(fmt::runtime(kBridgeBindFailedStatusFormat), address, bound.error()));
+        return false;
+    }
+    listener_.emplace(std::move(*bound));
+    io_.console.out(line(kBridgeListeningFormat, address));
+    for (const auto& entry : allowed_.unreadable)
+        io_.console.err(line(kBridgeAllowListEntryFormat, entry));
+    if (args_.proxy_port_name) {
+        for (const auto& name : split_port_list(*args_.proxy_port_name)) {
+            auto port = SerialPort::open(name, SerialSettings{args_.baud_rate, kRadioReadTimeout});
+            if (!port) {
+                io_.console.err(fmt::format(fmt::runtime(kBridgeProxyFailedFormat), name, port.error()));
+                continue;
+            }
+            io_.console.out(line(kBridgeProxyOpenedFormat, name));
+            proxies_.push_back({std::move(*port)});
+        }
+    }
+    last_radio_attempt_ = io_.clock.now() - std::chrono::seconds(5);
+    return true;
+}
+
+void TcpSerialBridge::run_pass() {
+    const Instant now = io_.clock.now();
+    if (!client_) accept_client();
+    if (!radio_) open_radio_if_due(now);
+    if (client_) relay_client(now);
+    if (radio_) relay_radio();
+    relay_proxies();
+    watch_keying(io_.clock.now());
+    if (io_.wait) wait_for_work();
+}
+
+void TcpSerialBridge::wait_for_work() {
+    const Instant now = io_.clock.now();
+    Instant wake = now + kBridgeLongestWait;
+    if (!radio_) wake = std::min(wake, last_radio_attempt_ + kBridgeRadioRetry);
+    if (client_ && keying_.keyed()) wake = std::min(wake, keying_.silence_deadline());
+    std::vector<WaitedDescriptor> waited;
+    waited.reserve(proxies_.size() + 3);
+    // While a client is served, the next one waits in the listen queue without waking the bridge.
+    if (!client_) waited.push_back({listener_->fd()});
+    if (client_) waited.push_back({client_->wait_descriptor(), client_->pending_bytes() > 0});
+    if (radio_) waited.push_back({radio_->wait_descriptor()});
+    for (const auto& proxy : proxies_)
+        if (!proxy.failing) waited.push_back({proxy.port.wait_descriptor()});
+    io_.wait(waited, wake - now);
+}
+
+void TcpSerialBridge::stop() {
+    if (client_ && keying_.keyed()) unkey(kBridgeUnkeyLostLine);
+    io_.console.out(kBridgeStoppedLine);
+    client_.reset();
+    radio_.reset();
+    proxies_.clear();
+    listener_.reset();
+}
+
+void TcpSerialBridge::accept_client() {
+    auto accepted = listener_->accept();
+    if (!accepted) {
+        io_.console.err(line(kBridgeAcceptErrorFormat, accepted.error()));
+        return;
+    }
+    if (!accepted->has_value()) return;
+    AcceptedStream& incoming = **accepted;
+    if (!allowed_.allows(incoming.peer)) {
+        // Closed at once: whoever reaches the port does not get the transmitter.
+        io_.console.err(line(kBridgeClientRefusedFormat, incoming.peer.text()));
+        return;
+    }
+    (void)incoming.stream.set_no_delay();
+    io_.console.out(line(kBridgeClientConnectedFormat, incoming.peer.text()));
+    client_.emplace(std::move(incoming.stream));
+    keying_.reset();
+}
+
+void TcpSerialBridge::open_radio_if_due(Instant now) {
+    if (now - last_radio_attempt_ < kBridgeRadioRetry) return;
+    last_radio_attempt_ = now;
+    auto opened = io_.open_radio();
+    if (!opened) return;
+    radio_ = std::move(*opened);
+    io_.console.out(line(kBridgeRadioOpenedFormat, args_.port_name));
+    if (unkey_pending_) {
+        unkey_pending_ = false;
+        (void)write_radio(unkey_frame(args_.civ_address), kBridgeRadioWriteErrorFormat);
+    }
+}
+
+void TcpSerialBridge::relay_client(Instant now) {
+    if (Status flushed = client_->flush_pending(); !flushed) {
+        io_.console.err(line(kBridgeClientWriteErrorFormat, flushed.error()));
+        drop_client();
+        return;
+    }
+    const SocketRead got = client_->socket().receive(from_client_);
+    switch (got.outcome) {
+    case SocketReadOutcome::Nothing:
+        return;
+    case SocketReadOutcome::Closed:
+        io_.console.out(kBridgeClientEofLine);
+        drop_client();
+        return;
+    case SocketReadOutcome::Error:
+        io_.console.err(line(kBridgeClientReadErrorFormat, got.error));
+        drop_client();
+        return;
+    case SocketReadOutcome::Data:
+        break;
+    }
+    const auto bytes = head(from_client_, got.count);
+    keying_.client_bytes(bytes, now);
+    if (radio_) (void)write_radio(bytes, kBridgeRadioWriteErrorFormat);
+    write_proxies(bytes);
+}
+
+void TcpSerialBridge::relay_radio() {
+    const PortRead read = radio_->read(from_radio_);
+    if (read.outcome == ReadOutcome::Timeout) return;
+    if (read.outcome == ReadOutcome::Error) {
+        io_.console.err(read.end_of_stream ? std::string(kBridgeRadioEofLine)
+                                           : line(kBridgeRadioReadErrorFormat, read.error));
+        radio_.reset();
+        return;
+    }
+    const auto bytes = head(from_radio_, read.count);
+    if (client_) {
+        if (Status sent = client_->write_all(bytes); !sent) {
+            io_.console.err(line(kBridgeClientWriteErrorFormat, sent.error()));
+            drop_client();
+        }
+    }
+    write_proxies(bytes);
+}
+
+void TcpSerialBridge::relay_proxies() {
+    for (auto& proxy : proxies_) {
+        const PortRead read = proxy.port.read(from_proxy_);
+        proxy.failing = read.outcome == ReadOutcome::Error;
+        if (read.outcome != ReadOutcome::Data || read.count == 0) continue;
+        const auto bytes = head(from_proxy_, read.count);
+        if (radio_) (void)write_radio(bytes, kBridgeProxyToRadioErrorFormat);
+        // A client that cannot take a CAT program's bytes stays connected: its own traffic decides.
+        if (client_) (void)client_->write_all(bytes);
+    }
+}
+
+void TcpSerialBridge::watch_keying(Instant now) {
+    if (client_ && keying_.silent_while_keyed(now)) unkey(kBridgeUnkeySilentLine);
+}
+
+void TcpSerialBridge::drop_client() {
+    client_.reset();
+    if (keying_.keyed()) unkey(kBridgeUnkeyLostLine);
+    keying_.reset();
+}
+
+void TcpSerialBridge::unkey(std::string_view why) {
+    io_.console.err(why);
+    keying_.reset();
+    if (!radio_ || !write_radio(unkey_frame(args_.civ_address), kBridgeRadioWriteErrorFormat))
+        unkey_pending_ = true;
+}
+
+bool TcpSerialBridge::write_radio(std::span<const std::uint8_t> bytes, std::string_view error_format) {
+    if (Status written = radio_->write_all(bytes); !written) {
+        io_.console.err(line(error_format, written.error()));
+        radio_.reset();
+        return false;
+    }
+    return true;
+}
+
+void TcpSerialBridge::write_proxies(std::span<const std::uint8_t> bytes) {
+    for (auto& proxy : proxies_)
+        (void)proxy.port.write_all(bytes);
+}
+
+void TcpSerialBridge::send_status(std::string text) {
+    if (!args_.status_tx) return;
+    if (args_.status_tx->send(status_event(std::move(text), LinkStatusKind::SharingFailed)) && args_.repaint)
+        args_.repaint->request_repaint();
+}
+
+void run_tcp_serial_bridge(TcpSerialBridgeArgs args) {
+    run_tcp_serial_bridge(std::move(args), StdConsole::instance());
+}
+
+void run_tcp_serial_bridge(TcpSerialBridgeArgs args, Console& console) {
+    const StopFlag stop = args.stop_flag;
+    RadioPortOpener opener = serial_port_opener(args.port_name, args.baud_rate);
+    TcpSerialBridge bridge(std::move(args),
+                           TcpSerialBridgeIo{SystemClock::instance(), console, std::move(opener)});
+    if (!bridge.start()) return;
+    while (!stop_requested(stop))
+        bridge.run_pass();
+    bridge.stop();
+}
+
+} // namespace tavirex

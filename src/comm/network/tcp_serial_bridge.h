@@ -1,0 +1,142 @@
+#pragma once
+// The byte hub of the Server mode: one TCP client at a time, the radio's serial port (reopened when it goes
+// away) and the proxy ports, with raw bytes copied between them and no CI-V parsing beyond following the
+// client's transmit key. Only peers of the allow-list are served; a client that leaves the transmitter keyed
+// (gone, or silent for 3 s) gets it unkeyed.
+
+#include "comm/network/keying_watch.h"
+#include "comm/network/peer_allow_list.h"
+#include "comm/network/socket_stream.h"
+#include "comm/serial_link.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/descriptor_wait.h"
+#include "platform/serial_port.h"
+#include "platform/tcp_socket.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tavirex {
+
+inline constexpr milliseconds kBridgeRadioRetry{2000};
+// The longest sleep of a pass with nothing to do: the stop flag is seen this late.
+inline constexpr milliseconds kBridgeLongestWait{250};
+inline constexpr std::size_t kBridgeChunkSize = 4096;
+
+inline constexpr std::string_view kBridgeBindFailedFormat =
+    "⚠️ [Pont TCP-Série] Impossible de démarrer sur {}: {}\n";
+inline constexpr std::string_view kBridgeListeningFormat =
+    "🟢 [Pont TCP-Série] Serveur brut démarré et à l'écoute sur {}\n";
+inline constexpr std::string_view kBridgeProxyOpenedFormat =
+    "🟢 [Pont TCP-Série] Port proxy virtuel local {} ouvert sur le serveur.\n";
+inline constexpr std::string_view kBridgeProxyFailedFormat =
+    "⚠️ [Pont TCP-Série] Impossible d'ouvrir le port proxy {} sur le serveur : {}\n";
+inline constexpr std::string_view kBridgeClientConnectedFormat =
+    "👤 [Pont TCP-Série] Client réseau connecté : {}\n";
+inline constexpr std::string_view kBridgeClientRefusedFormat =
+    "⚠️ [Pont TCP-Série] Client réseau refusé (adresse hors de network_allowed_peers) : {}\n";
+inline constexpr std::string_view kBridgeAllowListEntryFormat =
+    "⚠️ [Pont TCP-Série] Entrée illisible ignorée dans network_allowed_peers : {}\n";
+inline constexpr std::string_view kBridgeAcceptErrorFormat =
+    "⚠️ [Pont TCP-Série] Erreur d'écoute réseau : {}\n";
+inline constexpr std::string_view kBridgeRadioOpenedFormat =
+    "🟢 [Pont TCP-Série] Port série physique {} ouvert.\n";
+inline constexpr std::string_view kBridgeClientEofLine =
+    "👤 [Pont TCP-Série] Client réseau déconnecté (EOF).\n";
+inline constexpr std::string_view kBridgeClientReadErrorFormat =
+    "⚠️ [Pont TCP-Série] Erreur de lecture client TCP : {}\n";
+inline constexpr std::string_view kBridgeRadioWriteErrorFormat =
+    "⚠️ [Pont TCP-Série] Échec d'écriture série (radio), libération : {}\n";
+inline constexpr std::string_view kBridgeRadioEofLine =
+    "⚠️ [Pont TCP-Série] Port série physique déconnecté (EOF).\n";
+inline constexpr std::string_view kBridgeRadioReadErrorFormat =
+    "⚠️ [Pont TCP-Série] Erreur de lecture port série physique : {}\n";
+inline constexpr std::string_view kBridgeClientWriteErrorFormat =
+    "⚠️ [Pont TCP-Série] Erreur d'écriture client TCP : {}\n";
+inline constexpr std::string_view kBridgeProxyToRadioErrorFormat =
+    "⚠️ [Pont TCP-Série] Échec d'écriture radio depuis proxy : {}\n";
+inline constexpr std::string_view kBridgeUnkeyLostLine =
+    "⚠️ [Pont TCP-Série] Client perdu pendant l'émission : retour en réception (1C 00 00).\n";
+inline constexpr std::string_view kBridgeUnkeySilentLine =
+    "⚠️ [Pont TCP-Série] Client muet depuis 3 s pendant l'émission : retour en réception (1C 00 "
+    "00).\n";
+inline constexpr std::string_view kBridgeStoppedLine =
+    "🔴 [Pont TCP-Série] Serveur et ponts proxies arrêtés.\n";
+// The GUI's status when the sharing cannot start: the address, then the system's text.
+inline constexpr std::string_view kBridgeBindFailedStatusFormat = "Serveur réseau impossible sur {} : {}";
+
+using RadioPortOpener = std::function<Result<std::unique_ptr<SerialIo>>()>;
+// Sleeps until one of the descriptors has something, or for the given time.
+using DescriptorWaiter = std::function<void(std::span<const WaitedDescriptor>, Duration)>;
+
+struct TcpSerialBridgeIo {
+    const Clock& clock;
+    Console& console;
+    RadioPortOpener open_radio; // the radio's port at the configured speed; reads take what is there
+    DescriptorWaiter wait = wait_for_descriptors;
+};
+
+class TcpSerialBridge {
+  public:
+    TcpSerialBridge(TcpSerialBridgeArgs args, TcpSerialBridgeIo io);
+
+    // Binds the listener and opens the proxy ports; false (with the console line and a Status to the GUI)
+    // when it cannot listen.
+    bool start();
+    // Relays what is there, then sleeps until a socket or port has something, the radio is due another
+    // open attempt, a keyed client's silence runs out, or the stop flag is due a look.
+    void run_pass();
+    // Unkeys a keyed client's transmitter, writes the stop line and closes everything.
+    void stop();
+
+    SocketAddress listening_address() const {
+        return listener_ ? listener_->local_address() : SocketAddress{};
+    }
+    bool has_client() const { return client_.has_value(); }
+    bool radio_open() const { return radio_ != nullptr; }
+
+  private:
+    void accept_client();
+    void open_radio_if_due(Instant now);
+    void relay_client(Instant now);
+    void relay_radio();
+    void relay_proxies();
+    void watch_keying(Instant now);
+    void drop_client();
+    void unkey(std::string_view line);
+    bool write_radio(std::span<const std::uint8_t> bytes, std::string_view error_format);
+    void write_proxies(std::span<const std::uint8_t> bytes);
+    void send_status(std::string text);
+    void wait_for_work();
+
+    TcpSerialBridgeArgs args_;
+    TcpSerialBridgeIo io_;
+    PeerAllowList allowed_;
+    std::optional<TcpListener> listener_;
+    std::optional<SocketStream> client_;
+    std::unique_ptr<SerialIo> radio_;
+    struct ProxyPort {
+        SerialPort port;
+        // Its last read failed (a pair whose other end is closed reads as hung up at once): it is read on
+        // every pass but left out of the wait, which it would end at once.
+        bool failing = false;
+    };
+    std::vector<ProxyPort> proxies_;
+    Instant last_radio_attempt_;
+    KeyingWatch keying_;
+    bool unkey_pending_ = false; // the radio was absent when the unkey was due: written once it is back
+    std::array<std::uint8_t, kBridgeChunkSize> from_client_{};
+    std::array<std::uint8_t, kBridgeChunkSize> from_radio_{};
+    std::array<std::uint8_t, kBridgeChunkSize> from_proxy_{};
+};
+
+// The bridge thread's body: runs until the stop flag, or returns at once when it cannot listen.
+void run_tcp_serial_bridge(TcpSerialBridgeArgs args);
+void run_tcp_serial_bridge(TcpSerialBridgeArgs args, Console& console);
+
+} // namespace tavirex

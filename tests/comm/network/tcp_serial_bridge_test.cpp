@@ -1,0 +1,253 @@
+// The server's bridge with real parts: the emulated radio on a pseudo-terminal, loopback TCP clients and
+// proxy pseudo-terminal pairs.
+
+#include "comm/network/tcp_serial_bridge.h"
+#include "comm/serial_link_engine.h"
+#include "network_test_support.h"
+#include "platform/pseudo_terminal.h"
+#include "platform/thread.h"
+
+#include <fmt/format.h>
+
+namespace tavirex {
+namespace {
+
+using namespace std::chrono_literals;
+using test::eventually;
+using test::hex;
+using test::RawPeer;
+
+const auto kFrequencyQuery = hex("FE FE 94 E0 03 FD");
+const auto kFrequencyReply = hex("FE FE E0 94 03 00 40 07 14 00 FD");
+const auto kUnkey = hex("FE FE 94 E0 1C 00 00 FD");
+
+struct BridgeFixture : ::testing::Test {
+    void SetUp() override {
+        sim = test::start_simulator();
+        ASSERT_TRUE(sim);
+    }
+    // Starts the bridge on an ephemeral port (or `port`) and runs its passes on a thread.
+    void start_bridge(std::string allowed = "127.0.0.1/8", std::optional<std::string> proxies = {},
+                      std::uint16_t port = 0) {
+        auto events = make_channel<RadioEvent>();
+        status_rx.emplace(std::move(events.receiver));
+        TcpSerialBridgeArgs args{sim->port_path(),   std::move(proxies),       stop,   115200, port, 0x94,
+                                 std::move(allowed), std::move(events.sender), nullptr};
+        bridge = std::make_unique<TcpSerialBridge>(
+            std::move(args),
+            TcpSerialBridgeIo{SystemClock::instance(), console, serial_port_opener(sim->port_path(), 115200),
+                              [this](std::span<const WaitedDescriptor> waited, Duration timeout) {
+                                  ++waits;
+                                  wait_for_descriptors(waited, timeout);
+                              }});
+        started = bridge->start();
+        if (!started) return;
+        this->port = bridge->listening_address().port();
+        auto thread = start_thread("bridge-test", [this] {
+            while (!stop->load())
+                bridge->run_pass();
+            bridge->stop();
+        });
+        ASSERT_TRUE(thread.ok());
+        runner = std::move(*thread);
+    }
+    void TearDown() override {
+        stop->store(true);
+        runner.join();
+    }
+    std::optional<RawPeer> connect(const char* source = nullptr) {
+        auto peer = RawPeer::connect(port, source);
+        EXPECT_TRUE(peer.has_value());
+        return peer;
+    }
+    bool console_says(std::string_view fragment, Duration timeout = 2s) {
+        return eventually([&] { return console.count(fragment) > 0; }, timeout);
+    }
+
+    std::unique_ptr<civsim::CivSimulator> sim;
+    StopFlag stop = std::make_shared<std::atomic<bool>>(false);
+    RecordingConsole console;
+    std::optional<Receiver<RadioEvent>> status_rx;
+    std::unique_ptr<TcpSerialBridge> bridge;
+    bool started = false;
+    std::uint16_t port = 0;
+    std::atomic<int> waits{0}; // the passes' closing waits
+    JoinHandle runner;
+};
+
+std::vector<std::uint8_t> read_pty(PseudoTerminal& pty, Duration timeout) {
+    std::vector<std::uint8_t> got;
+    const Instant end = SteadyClock::now() + timeout;
+    std::array<std::uint8_t, 512> chunk{};
+    while (SteadyClock::now() < end) {
+        const PortRead r = pty.read(chunk, 20ms);
+        if (r.outcome == ReadOutcome::Data) got.insert(got.end(), chunk.begin(), chunk.begin() + r.count);
+    }
+    return got;
+}
+
+bool contains(const std::vector<std::uint8_t>& haystack, const std::vector<std::uint8_t>& needle) {
+    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+}
+
+TEST_F(BridgeFixture, RelaysTheClientTheRadioAndTheProxyPortsButNeverProxyToProxy) {
+    auto cat_a = PseudoTerminal::open();
+    auto cat_b = PseudoTerminal::open();
+    ASSERT_TRUE(cat_a.ok() && cat_b.ok());
+    start_bridge("127.0.0.1", cat_a->slave_path() + "; /dev/nonexistent-proxy ," + cat_b->slave_path());
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(console_says("Impossible d'ouvrir le port proxy /dev/nonexistent-proxy sur le serveur"));
+    EXPECT_EQ(console.count("Port proxy virtuel local"), 2u);
+    auto client = connect();
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(console_says("Client réseau connecté : 127.0.0.1:"));
+
+    client->send("FE FE 94 E0 03 FD");
+    EXPECT_TRUE(client->receives(kFrequencyReply, 3s));
+    // The client's query and the radio's reply both reach every proxy port.
+    const auto seen_a = read_pty(*cat_a, 300ms);
+    EXPECT_TRUE(contains(seen_a, kFrequencyQuery));
+    EXPECT_TRUE(contains(seen_a, kFrequencyReply));
+
+    // A CAT program's bytes reach the radio and the client, not the other proxy port.
+    (void)read_pty(*cat_b, 100ms);
+    ASSERT_TRUE(cat_a->write_all(hex("FE FE 94 E0 04 FD")).ok());
+    EXPECT_TRUE(client->receives(hex("FE FE 94 E0 04 FD"), 2s));
+    EXPECT_TRUE(client->receives(hex("FE FE E0 94 04 01 01 FD"), 2s));
+    const auto seen_b = read_pty(*cat_b, 300ms);
+    EXPECT_FALSE(contains(seen_b, hex("FE FE 94 E0 04 FD")));
+    EXPECT_TRUE(contains(seen_b, hex("FE FE E0 94 04 01 01 FD")));
+}
+
+TEST_F(BridgeFixture, AnIdleBridgeSleepsUntilASocketOrPortHasSomething) {
+    // A proxy pair whose CAT side is gone reads as hung up at once: it must not keep the bridge awake.
+    auto gone = PseudoTerminal::open();
+    ASSERT_TRUE(gone.ok());
+    const std::string gone_path = gone->slave_path();
+    auto cat = PseudoTerminal::open();
+    ASSERT_TRUE(cat.ok());
+    start_bridge("127.0.0.1", gone_path + ";" + cat->slave_path());
+    ASSERT_TRUE(started);
+    { auto closing = std::move(*gone); }
+    auto client = connect();
+    ASSERT_TRUE(console_says("Client réseau connecté"));
+    client->send("FE FE 94 E0 03 FD");
+    ASSERT_TRUE(client->receives(kFrequencyReply, 3s));
+
+    // Nothing moves for a second: a pass waits up to a quarter of a second (a loop on short sleeps or
+    // ready descriptors would make hundreds of passes).
+    const int before = waits.load();
+    std::this_thread::sleep_for(1s);
+    EXPECT_GT(waits.load(), 0);
+    EXPECT_LT(waits.load() - before, 20);
+    // And it still wakes at once for the CAT program and the client.
+    ASSERT_TRUE(cat->write_all(hex("FE FE 94 E0 04 FD")).ok());
+    EXPECT_TRUE(client->receives(hex("FE FE E0 94 04 01 01 FD"), 2s));
+    client->send("FE FE 94 E0 03 FD");
+    EXPECT_TRUE(client->receives(kFrequencyReply, 2s));
+}
+
+TEST_F(BridgeFixture, ASecondClientWaitsUntilTheFirstIsGone) {
+    start_bridge();
+    ASSERT_TRUE(started);
+    auto first = connect();
+    ASSERT_TRUE(console_says("Client réseau connecté"));
+    auto second = connect();
+    second->send("FE FE 94 E0 04 FD");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(test::radio_heard(*sim, hex("FE FE 94 E0 04 FD"))); // queued, not read
+    first.reset();
+    EXPECT_TRUE(console_says("Client réseau déconnecté (EOF)"));
+    EXPECT_TRUE(eventually([&] { return test::radio_heard(*sim, hex("FE FE 94 E0 04 FD")); }, 3s));
+    EXPECT_TRUE(second->receives(hex("FE FE E0 94 04 01 01 FD"), 2s));
+}
+
+TEST_F(BridgeFixture, APeerOutsideTheAllowListIsRefusedWithALineNamingIt) {
+    start_bridge("127.0.0.1");
+    ASSERT_TRUE(started);
+    auto stranger = connect("127.0.0.2");
+    ASSERT_TRUE(stranger);
+    const std::string source = stranger->stream.local_address().text();
+    stranger->send("FE FE 94 E0 1C 00 01 FD");
+    EXPECT_TRUE(stranger->closed_within(3s));
+    EXPECT_TRUE(console_says(
+        fmt::format("Client réseau refusé (adresse hors de network_allowed_peers) : {}", source)));
+    EXPECT_EQ(console.count("Client réseau connecté"), 0u);
+    EXPECT_FALSE(test::radio_heard(*sim, hex("FE FE 94 E0 1C 00 01 FD")));
+    // The allowed address still gets in afterwards.
+    auto friend_peer = connect("127.0.0.1");
+    friend_peer->send("FE FE 94 E0 03 FD");
+    EXPECT_TRUE(friend_peer->receives(kFrequencyReply, 3s));
+}
+
+TEST_F(BridgeFixture, AClientLostWhileKeyedIsUnkeyedAtOnce) {
+    start_bridge();
+    ASSERT_TRUE(started);
+    auto client = connect();
+    client->send("FE FE 94 E0 1C 00 01 FD");
+    ASSERT_TRUE(eventually([&] { return sim->radio_state().transmit; }, 3s));
+    client.reset(); // the client's process dies: its socket closes
+    EXPECT_TRUE(eventually([&] { return !sim->radio_state().transmit; }, 2s));
+    EXPECT_EQ(test::times_heard(*sim, kUnkey), 1u);
+    EXPECT_TRUE(console_says("Client perdu pendant l'émission"));
+}
+
+TEST_F(BridgeFixture, AClientSilentForThreeSecondsWhileKeyedIsUnkeyedButAnUnkeyedOneIsLeftAlone) {
+    start_bridge();
+    ASSERT_TRUE(started);
+    auto idle = connect();
+    idle->send("FE FE 94 E0 1C 00 01 FD");
+    idle->send("FE FE 94 E0 1C 00 00 FD");
+    ASSERT_TRUE(eventually([&] { return test::times_heard(*sim, kUnkey) == 1; }, 3s));
+    const Instant keyed_at = SteadyClock::now();
+    idle->send("FE FE 94 E0 1C 00 01 FD");
+    ASSERT_TRUE(eventually([&] { return test::times_heard(*sim, kUnkey) == 2; }, 6s));
+    EXPECT_GE(SteadyClock::now() - keyed_at, 2900ms);
+    EXPECT_FALSE(sim->radio_state().transmit);
+    EXPECT_TRUE(console_says("Client muet depuis 3 s pendant l'émission"));
+    EXPECT_TRUE(bridge->has_client()); // still served: only the transmitter was at stake
+}
+
+TEST_F(BridgeFixture, TheRadioUnpluggedAndBackUnderAConnectedClient) {
+    start_bridge();
+    ASSERT_TRUE(started);
+    auto client = connect();
+    client->send("FE FE 94 E0 03 FD");
+    ASSERT_TRUE(client->receives(kFrequencyReply, 3s));
+    sim->hang_up();
+    EXPECT_TRUE(console_says("Erreur de lecture port série physique"));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(sim->come_back().ok());
+    const std::string reopened = fmt::format("Port série physique {} ouvert", sim->port_path());
+    EXPECT_TRUE(eventually([&] { return console.count(reopened) >= 2; }, 4s));
+    client->forget();
+    client->send("FE FE 94 E0 03 FD");
+    EXPECT_TRUE(client->receives(kFrequencyReply, 3s)); // the same client, never dropped
+    EXPECT_EQ(console.count("Client réseau connecté"), 1u);
+}
+
+TEST_F(BridgeFixture, ABindFailureIsToldToTheGuiAndTheStopUnkeysAKeyedClient) {
+    auto taken = TcpListener::bind(*parse_socket_address("0.0.0.0:0"));
+    ASSERT_TRUE(taken.ok());
+    start_bridge("127.0.0.1", {}, taken->local_address().port());
+    EXPECT_FALSE(started);
+    EXPECT_EQ(console.count("Impossible de démarrer sur 0.0.0.0:"), 1u);
+    auto status = status_rx->try_recv();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status.value->kind, RadioEventKind::Status);
+    EXPECT_NE(status.value->text.find("Serveur réseau impossible sur 0.0.0.0:"), std::string::npos);
+
+    taken = Error{"released"};
+    start_bridge();
+    ASSERT_TRUE(started);
+    auto client = connect();
+    client->send("FE FE 94 E0 1C 00 01 FD");
+    ASSERT_TRUE(eventually([&] { return sim->radio_state().transmit; }, 3s));
+    stop->store(true);
+    runner.join();
+    EXPECT_TRUE(eventually([&] { return !sim->radio_state().transmit; }, 2s));
+    EXPECT_EQ(console.count("Serveur et ponts proxies arrêtés"), 1u);
+}
+
+} // namespace
+} // namespace tavirex
