@@ -5,6 +5,7 @@
 // the stop flag of `link`.
 
 #include "audio/bridge_supervisor.h"
+#include "comm/network/peer_allow_list.h"
 #include "comm/radio_command.h"
 #include "comm/radio_event.h"
 #include "comm/radio_link_config.h"
@@ -120,6 +121,8 @@ struct PersistedSettings {
     std::uint32_t baud_rate = 115200;
     std::uint16_t network_server_port = 50005;
     std::string network_client_ip = "127.0.0.1";
+    // Server mode: the peers that may connect (address ranges).
+    std::string network_allowed_peers{kDefaultAllowedPeers};
     std::string audio_input_device;
     std::string audio_output_device;
     std::string audio_monitor_device;

@@ -19,6 +19,7 @@ LinkRequest link_request_of(const AppState& s) {
         .network_server_port = s.settings.network_server_port,
         .baud_rate = s.settings.baud_rate,
         .selected_radio = s.settings.selected_radio,
+        .network_allowed_peers = s.settings.network_allowed_peers,
     };
 }
 

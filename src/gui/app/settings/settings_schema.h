@@ -10,6 +10,7 @@
 // the value just read. The keys `frequency`, `mode`, `filter` and `is_data_mode` hold the active VFO: they
 // are written from it and, when read, only give the two VFOs' defaults.
 
+#include "comm/network/peer_allow_list.h"
 #include "comm/radio_mode.h"
 #include "comm/radio_model.h"
 #include "gui/app/radio_state.h"
@@ -194,6 +195,8 @@ void visit_settings(State& state, Visitor& visit, const SettingsContext& context
     bind_setting(visit, "keyer_chosen_device", state.keyer.keyer_chosen_device,
                  std::string("Sélection automatique"));
     bind_setting(visit, "proxy_port_name", settings.proxy_port_name, std::string());
+    bind_setting(visit, "network_allowed_peers", settings.network_allowed_peers,
+                 std::string(kDefaultAllowedPeers));
 }
 
 } // namespace tavirex

@@ -33,7 +33,7 @@ TEST(PersistSettingsTest, PairsAreTheWholeSchemaInSaveOrder) {
     s.settings.window_geometry[window_index(Window::Reception)].width =
         std::numeric_limits<float>::quiet_NaN();
     const SettingPairs pairs = settings_pairs_of(s);
-    ASSERT_EQ(pairs.size(), 212u);
+    ASSERT_EQ(pairs.size(), 213u);
     const std::vector<std::string> keys = setting_keys(); // the schema's saving order
     for (std::size_t i = 0; i < pairs.size(); ++i)
         ASSERT_EQ(pairs[i].first, keys[i]) << i;
@@ -42,7 +42,8 @@ TEST(PersistSettingsTest, PairsAreTheWholeSchemaInSaveOrder) {
     EXPECT_EQ(pairs[5].first, "baud_rate");
     EXPECT_EQ(pairs[110].first, "keyer_label_0");
     EXPECT_EQ(pairs[210].first, "keyer_chosen_device");
-    EXPECT_EQ(pairs.back().first, "proxy_port_name");
+    EXPECT_EQ(pairs[211].first, "proxy_port_name");
+    EXPECT_EQ(pairs.back().first, "network_allowed_peers");
     EXPECT_EQ(value_of(pairs, "vfo_window_width"), "460");
     EXPECT_EQ(value_of(pairs, "vfo_window_height"), "1000.5");
     EXPECT_EQ(value_of(pairs, "vfo_window_x"), "-20");
@@ -58,6 +59,7 @@ TEST(PersistSettingsTest, PersistThenBuildGivesTheSameStateBack) {
     s.settings.baud_rate = 19200;
     s.settings.connection_mode = ConnectionMode::Client;
     s.settings.network_client_ip = "10.0.0.7";
+    s.settings.network_allowed_peers = "192.168.1.0/24";
     s.settings.network_server_port = 50100;
     s.settings.proxy_port_name = "/dev/pts/7;/dev/pts/8";
     s.radio.active_vfo = 1;
@@ -95,6 +97,7 @@ TEST(PersistSettingsTest, PersistThenBuildGivesTheSameStateBack) {
     EXPECT_EQ(back.settings.baud_rate, 19200u);
     EXPECT_EQ(back.settings.connection_mode, ConnectionMode::Client);
     EXPECT_EQ(back.settings.network_client_ip, "10.0.0.7");
+    EXPECT_EQ(back.settings.network_allowed_peers, "192.168.1.0/24");
     EXPECT_EQ(back.settings.network_server_port, 50100);
     EXPECT_EQ(back.settings.proxy_port_name, "/dev/pts/7;/dev/pts/8");
     EXPECT_EQ(back.radio.active_vfo, 1);

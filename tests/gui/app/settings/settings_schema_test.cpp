@@ -100,11 +100,11 @@ TEST(SettingsSchema, KeysComeOnceInTheirSavingOrder) {
         for (const char* prefix :
              {"keyer_label_", "keyer_duration_", "keyer_interval_", "keyer_datamode_", "keyer_mp3path_"})
             expected.push_back(prefix + std::to_string(i));
-    expected.insert(expected.end(), {"keyer_chosen_device", "proxy_port_name"});
+    expected.insert(expected.end(), {"keyer_chosen_device", "proxy_port_name", "network_allowed_peers"});
 
     EXPECT_EQ(setting_keys(), expected);
     const auto pairs = settings_pairs(read_state({}, kPort));
-    ASSERT_EQ(pairs.size(), 212u);
+    ASSERT_EQ(pairs.size(), 213u);
     for (std::size_t i = 0; i < pairs.size(); ++i)
         EXPECT_EQ(pairs[i].first, expected[i]);
 }
@@ -118,6 +118,10 @@ TEST(SettingsSchema, EmptyTableGivesEveryDefault) {
     EXPECT_EQ(record.settings.connection_mode, ConnectionMode::Local);
     EXPECT_EQ(record.settings.network_server_port, 50005);
     EXPECT_EQ(record.settings.network_client_ip, "127.0.0.1");
+    EXPECT_EQ(
+        record.settings.network_allowed_peers,
+        "127.0.0.0/8, 10.0.0.0/8, 172.16.0.0/12, 192.168.0.0/16, 169.254.0.0/16, 100.64.0.0/10, ::1/128, "
+        "fc00::/7, fe80::/10");
     for (auto frequency : {record.radio.active().hz, record.radio.vfos[0].hz, record.radio.vfos[1].hz})
         EXPECT_EQ(frequency, 14074000u);
     for (auto mode : {record.radio.active().mode, record.radio.vfos[0].mode, record.radio.vfos[1].mode})
@@ -304,7 +308,7 @@ TEST(SettingsSchema, EveryKeyRoundTrips) {
     const AppState defaults = read_state({}, kPort);
     const UnusualTexts unusual{texts};
     visit_settings(defaults, unusual, SettingsContext{std::string(kPort), 115200});
-    ASSERT_EQ(texts.size(), 212u);
+    ASSERT_EQ(texts.size(), 213u);
     // The current VFO is written from the VFO selected, here B; the scope stream is on with its window shown.
     for (const char* key : {"frequency", "mode", "filter", "is_data_mode"})
         texts[key] = texts[std::string(key) + "_b"];
