@@ -34,10 +34,12 @@ PortOpener serial_port_opener(std::string name, std::uint32_t baud_rate) {
 }
 
 SerialLinkEngine::SerialLinkEngine(std::string port_name, CivReplyContext reply_context, SerialLinkIo io,
-                                   Receiver<RadioCommand>& commands, BroadcastContext& broadcast)
+                                   Receiver<RadioCommand>& commands, BroadcastContext& broadcast,
+                                   LinkRules rules)
     : port_name_(std::move(port_name)), reply_context_(reply_context), io_(std::move(io)),
-      commands_(commands), broadcast_(broadcast), liveness_(io_.clock.now()), pacer_(io_.clock.now()),
-      polls_(io_.clock.now()), last_open_attempt_(io_.clock.now() - std::chrono::seconds(5)) {}
+      commands_(commands), broadcast_(broadcast), rules_(rules), liveness_(io_.clock.now()),
+      pacer_(io_.clock.now()), polls_(io_.clock.now()),
+      last_open_attempt_(io_.clock.now() - std::chrono::seconds(5)) {}
 
 bool SerialLinkEngine::run_pass() {
     const Instant pass_start = io_.clock.now();
@@ -48,10 +50,14 @@ bool SerialLinkEngine::run_pass() {
     if (auto command = pacer_.take_due(io_.clock.now()))
         if (!handle(*command)) return false;
     // While a power-on window runs, neither watchdog, probe nor polls: only the read, whose failure stays
-    // quiet, since a radio booting may drop its USB port.
+    // quiet, since a radio booting may drop its USB port. Over a network connection the probe goes on.
     const bool in_window = liveness_.window_open(io_.clock.now());
-    if (!in_window) check_liveness_and_poll(pass_start);
+    if (!in_window)
+        check_liveness_and_poll(pass_start);
+    else if (rules_.probe_in_power_on_window && port_)
+        if (auto probe = polls_.due_probe(pass_start, address())) write_query(*probe);
     if (port_) read_port(in_window);
+    if (failed_) return false;
     parse_received();
     io_.waiter.wait_until(port_ ? port_->wait_descriptor() : -1, next_wake());
     return true;
@@ -68,7 +74,11 @@ Instant SerialLinkEngine::next_wake() const {
         sooner(now);
     if (!pacer_.empty()) sooner(pacer_.next_due());
     if (activity.power_on_pending) sooner(liveness_.window_end());
-    if (!port_ || liveness_.window_open(now)) return wake;
+    if (!port_) return wake;
+    if (liveness_.window_open(now)) {
+        if (rules_.probe_in_power_on_window) sooner(polls_.next_probe());
+        return wake;
+    }
     if (!activity.radio_active) {
         sooner(polls_.next_probe());
         return wake;
@@ -102,9 +112,10 @@ void SerialLinkEngine::open_if_due(Instant pass_start) {
     auto opened = io_.open_port();
     if (!opened) return; // retried on the timer, silently
     port_ = std::move(*opened);
-    io_.console.out(fmt::format(fmt::runtime(kPortOpenedLineFormat), port_name_));
+    if (rules_.opened_line_format)
+        io_.console.out(fmt::format(fmt::runtime(*rules_.opened_line_format), port_name_));
     activity.last_activity = io_.clock.now();
-    if (!activity.power_on_pending) activity.radio_active = false;
+    if (!activity.power_on_pending) activity.radio_active = rules_.active_when_opened;
 }
 
 void SerialLinkEngine::send_wake_up() {
@@ -123,23 +134,41 @@ void SerialLinkEngine::drain_commands() {
 
 bool SerialLinkEngine::handle(const RadioCommand& command) {
     if (command.kind == RadioCommandKind::Stop) return false;
+    const bool power_off = is_power(command, false);
+    if (power_off && rules_.status_before_power_off)
+        broadcast(status_event(std::string(kPowerOffStatus), LinkStatusKind::PowerOff));
     if (is_power(command, true)) {
         liveness_.start_power_on(io_.clock.now());
         if (!port_) {
             if (auto opened = io_.open_port()) port_ = std::move(*opened);
         }
+        if (rules_.wake_up_with_command && port_ && !write_power_on()) return false;
     } else if (port_) {
         PortSink sink(*port_);
-        (void)write_command(command, address(), remembered_, sink, io_.sleeper);
+        if (command_write_failed(write_command(command, address(), remembered_, sink, io_.sleeper)))
+            return false;
         if (changes_frequency_or_mode(command.kind)) polls_.note_tuning_written(io_.clock.now());
     } else {
         remember_command(remembered_, command);
     }
-    if (is_power(command, false)) {
-        broadcast(status_event(std::string(kPowerOffStatus), LinkStatusKind::PowerOff));
+    if (power_off) {
+        if (!rules_.status_before_power_off)
+            broadcast(status_event(std::string(kPowerOffStatus), LinkStatusKind::PowerOff));
         liveness_.activity().radio_active = false;
     }
     pacer_.mark_written(io_.clock.now());
+    return true;
+}
+
+bool SerialLinkEngine::write_power_on() {
+    liveness_.mark_wake_up_sent();
+    return !command_write_failed(port_->write_all(power_on_block(address())));
+}
+
+bool SerialLinkEngine::command_write_failed(const Status& written) {
+    if (written || !rules_.failure_ends_link) return false;
+    io_.console.err(fmt::format(fmt::runtime(rules_.write_error_format), written.error()));
+    failed_ = true;
     return true;
 }
 
@@ -152,7 +181,7 @@ void SerialLinkEngine::check_liveness_and_poll(Instant pass_start) {
         return;
     }
     if (liveness_.watchdog_due(now)) {
-        io_.console.out(kWatchdogLine);
+        io_.console.out(rules_.watchdog_line);
         broadcast(status_event(std::string(kPowerOffStatus), LinkStatusKind::RadioSilent));
         activity.radio_active = false;
     }
@@ -182,6 +211,12 @@ void SerialLinkEngine::read_port(bool in_power_on_window) {
     case ReadOutcome::Error:
         break;
     }
+    if (rules_.failure_ends_link) {
+        io_.console.err(read.end_of_stream ? std::string(rules_.closed_line)
+                                           : fmt::format(fmt::runtime(rules_.read_error_format), read.error));
+        failed_ = true;
+        return;
+    }
     io_.console.out(fmt::format(fmt::runtime(kIoErrorLineFormat), read.error));
     port_.reset();
     if (!in_power_on_window)
@@ -195,7 +230,7 @@ void SerialLinkEngine::parse_received() {
     const auto report =
         parse_civ_replies(buffers_, reply_context_, remembered_, liveness_.activity(), io_.clock.now(),
                           [this](RadioEvent event) { broadcast(std::move(event)); });
-    if (report.became_active) io_.console.out(kRadioActiveLine);
+    if (report.became_active) io_.console.out(rules_.active_line);
 }
 
 } // namespace tavirex

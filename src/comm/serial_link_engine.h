@@ -1,6 +1,7 @@
 #pragma once
-// The Local mode of the serial link, one pass at a time: open and reopen the port, wake the radio, pace the
-// commands, poll or probe, read and parse, then wait for the port, a command or the next deadline. The clock,
+// The CI-V engine, one pass at a time: open and reopen the port, wake the radio, pace the commands, poll or
+// probe, read and parse, then wait for the port, a command or the next deadline. The Local mode runs it on
+// the radio's serial port, the network client on its TCP connection (LinkRules says what differs). The clock,
 // the sleeps and waits, the port and the console come from outside, so the whole pass order runs in tests
 // against a hand-moved clock and a recording port.
 
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tavirex {
@@ -42,6 +44,30 @@ inline constexpr std::string_view kIoErrorLineFormat =
 
 using PortOpener = std::function<Result<std::unique_ptr<SerialIo>>()>;
 
+// What differs when the engine runs over a TCP connection to a server instead of the radio's serial port;
+// the defaults are the serial port's.
+struct LinkRules {
+    // Written when the port opens; none for a connection its opener already announced.
+    std::optional<std::string_view> opened_line_format = kPortOpenedLineFormat;
+    // An opened port starts with the radio taken as answering: the watchdog runs from the first pass.
+    bool active_when_opened = false;
+    // A read failure, the far end's close or a command that cannot be written ends the link: a connection
+    // is never reopened by the engine.
+    bool failure_ends_link = false;
+    // SetPower on writes the wake-up block at once, with no console line, pause or flush.
+    bool wake_up_with_command = false;
+    // SetPower off tells the GUI before the frame is written.
+    bool status_before_power_off = false;
+    // The standby probe goes on during a power-on window.
+    bool probe_in_power_on_window = false;
+    std::string_view watchdog_line = kWatchdogLine;
+    std::string_view active_line = kRadioActiveLine;
+    // Standard error lines of a link that ends on a failure; {} is the system's text.
+    std::string_view closed_line{};
+    std::string_view read_error_format{};
+    std::string_view write_error_format{};
+};
+
 // Opens `name` at `baud_rate`; its reads take what is there without waiting.
 PortOpener serial_port_opener(std::string name, std::uint32_t baud_rate);
 
@@ -57,9 +83,10 @@ class SerialLinkEngine {
   public:
     // `commands` and `broadcast` are borrowed for the engine's life.
     SerialLinkEngine(std::string port_name, CivReplyContext reply_context, SerialLinkIo io,
-                     Receiver<RadioCommand>& commands, BroadcastContext& broadcast);
+                     Receiver<RadioCommand>& commands, BroadcastContext& broadcast, LinkRules rules = {});
 
-    // One pass of the loop, its closing wait included. False once a Stop was taken: the thread ends.
+    // One pass of the loop, its closing wait included. False once a Stop was taken, or the link failed under
+    // rules that end it: the thread ends.
     bool run_pass();
     // The stop flag was seen after a pass: the commands already sent (PTT off, Stop) still reach the radio,
     // 20 ms apart, up to the first Stop.
@@ -78,8 +105,10 @@ class SerialLinkEngine {
     void open_if_due(Instant pass_start);
     void send_wake_up();
     void drain_commands();
-    // False when the command was a Stop.
+    // False when the command was a Stop, or its write failed under rules that end the link.
     bool handle(const RadioCommand& command);
+    bool write_power_on();
+    bool command_write_failed(const Status& written);
     void check_liveness_and_poll(Instant pass_start);
     void write_query(const CivFrame& frame);
     void read_port(bool in_power_on_window);
@@ -91,8 +120,10 @@ class SerialLinkEngine {
     SerialLinkIo io_;
     Receiver<RadioCommand>& commands_;
     BroadcastContext& broadcast_;
+    LinkRules rules_;
 
     std::unique_ptr<SerialIo> port_;
+    bool failed_ = false; // the link ended on a failure (rules_.failure_ends_link)
     RememberedLinkState remembered_;
     LinkLiveness liveness_;
     CommandPacer pacer_;

@@ -1,5 +1,6 @@
 #include "gui/app/link_control.h"
 
+#include "comm/network/network_client.h"
 #include "comm/network/tcp_serial_bridge.h"
 #include "comm/serial_link.h"
 #include "gui/app/audio_hooks.h"
@@ -27,7 +28,8 @@ Status start_link_thread(ConnectionMode mode, LinkConfig config) {
     // std::function needs a copyable body: the move-only configuration travels behind a shared holder.
     auto holder = std::make_shared<LinkConfig>(std::move(config));
     if (mode == ConnectionMode::Client)
-        return make_error("Le client réseau n'est pas encore disponible dans cette version");
+        return start_detached_thread("network-client",
+                                     [holder] { network_client_entry(std::move(*holder)); });
     const SerialLinkHooks hooks{nullptr,
                                 [](TcpSerialBridgeArgs args) { run_tcp_serial_bridge(std::move(args)); }};
     return start_detached_thread("serial-link",

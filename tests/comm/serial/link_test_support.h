@@ -137,7 +137,7 @@ inline const std::vector<std::uint8_t>& probe_frame() {
 }
 
 struct EngineHarness {
-    explicit EngineHarness(civsim::EmulatedRadioConfig radio = {})
+    explicit EngineHarness(civsim::EmulatedRadioConfig radio = {}, LinkRules rules = {})
         : line(std::make_shared<FakeLine>(clock, radio)), commands(make_channel<RadioCommand>()),
           events(make_channel<RadioEvent>()), broadcast{events.sender, nullptr, {}},
           engine("/dev/ttyUSB0", CivReplyContext{},
@@ -147,7 +147,7 @@ struct EngineHarness {
                                   return std::unique_ptr<SerialIo>(std::make_unique<LinePort>(l));
                               },
                               clock, sleeper, waiter, console},
-                 commands.receiver, broadcast),
+                 commands.receiver, broadcast, rules),
           start(clock.now()) {}
 
     // Runs passes until `duration` has gone by or a Stop ended the loop; false once ended.
