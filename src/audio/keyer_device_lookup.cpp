@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fmt/format.h>
+#include <map>
 #include <vector>
 
 namespace tavirex {
@@ -76,6 +78,22 @@ std::string routing_status_text(std::string_view choice, const DeviceList& outpu
     }
     if (default_output) return "Système (Défaut) : " + short_text(*default_output);
     return "Aucune carte son détectée !";
+}
+
+std::vector<std::string> keyer_sound_card_choices(const DeviceList& outputs) {
+    std::vector<std::string> choices{std::string(kAutomaticKeyerDevice)};
+    std::map<std::string, std::size_t> seen;
+    for (const auto& device : outputs) {
+        if (!device) continue;
+        std::string text = keyer_device_text(*device);
+        const std::size_t earlier = seen[text]++;
+        choices.push_back(earlier == 0 ? std::move(text) : fmt::format("{} [{}]", text, earlier));
+    }
+    return choices;
+}
+
+bool routing_status_names_radio(std::string_view status) {
+    return status.find("Icom") != std::string_view::npos || status.find("CODEC") != std::string_view::npos;
 }
 
 } // namespace tavirex

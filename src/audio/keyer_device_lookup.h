@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavirex {
 
@@ -27,5 +28,12 @@ std::optional<std::size_t> resolve_keyer_device(const DeviceList& outputs, std::
 // "Auto (Icom) : …", "Manuel : …", "Système (Défaut) : …" or "Aucune carte son détectée !".
 std::string routing_status_text(std::string_view choice, const DeviceList& outputs,
                                 const std::optional<DeviceDescription>& default_output);
+
+// The keyer's sound-card list: "Sélection automatique", then each readable output device's keyer text in the
+// layer's order, a text met before becoming "text [n]" with n its earlier occurrences (the first stays bare).
+std::vector<std::string> keyer_sound_card_choices(const DeviceList& outputs);
+
+// A routing status that names the radio's codec ("Icom" or "CODEC", case-sensitive): shown in green.
+bool routing_status_names_radio(std::string_view status);
 
 } // namespace tavirex

@@ -45,5 +45,27 @@ TEST(KeyerDeviceLookup, ChoicesAndRoutingStatus) {
         EXPECT_EQ(routing_status_text(c.choice, c.outputs, c.default_output), c.status);
 }
 
+TEST(KeyerDeviceLookup, SoundCardChoicesNumberRepeatedTexts) {
+    const DeviceList outputs{named("Speakers (Realtek Audio)"), std::nullopt,
+                             named("Speakers (Realtek Audio)"), named("Line", "Front"),
+                             named("Speakers (Realtek Audio)")};
+    EXPECT_EQ(keyer_sound_card_choices(outputs),
+              (std::vector<std::string>{"Sélection automatique", "Speakers (Realtek Audio)",
+                                        "Speakers (Realtek Audio) [1]", "Line (Front)",
+                                        "Speakers (Realtek Audio) [2]"}));
+    // Each numbered entry finds the device it stands for.
+    const DeviceList readable{outputs[0], outputs[2], outputs[3], outputs[4]};
+    EXPECT_EQ(resolve_keyer_device(readable, "Speakers (Realtek Audio) [2]"), 3u);
+    EXPECT_EQ(keyer_sound_card_choices({}), std::vector<std::string>{"Sélection automatique"});
+}
+
+TEST(KeyerDeviceLookup, TheRadioColourIsCaseSensitive) {
+    EXPECT_TRUE(routing_status_names_radio("Auto (Icom) : Haut-parleurs (USB Audio CODEC)"));
+    EXPECT_TRUE(routing_status_names_radio("Manuel : USB Audio CODEC Analog Stereo"));
+    EXPECT_FALSE(routing_status_names_radio("Manuel : icom codec speakers"));
+    EXPECT_FALSE(routing_status_names_radio("Système (Défaut) : Speakers (Realtek Audio)"));
+    EXPECT_FALSE(routing_status_names_radio("Aucune carte son détectée !"));
+}
+
 } // namespace
 } // namespace tavirex

@@ -1,0 +1,78 @@
+#include "audio/keyer_playback.h"
+
+#include "audio/audio_devices.h"
+#include "audio/audio_stream.h"
+#include "audio/keyer_device_lookup.h"
+#include "audio/mp3_decoder.h"
+
+#include <algorithm>
+
+namespace tavirex {
+namespace {
+
+// Decodes on the stream's thread, from memory; silence once the sound is over.
+class DecodingSink final : public StreamSink {
+  public:
+    explicit DecodingSink(Mp3Decoder decoder) : decoder_(std::move(decoder)) {}
+    void on_samples(SampleSpan samples) override {
+        auto* out = std::get_if<std::span<std::int16_t>>(&samples);
+        if (!out) return;
+        const std::size_t written = finished_ ? 0 : decoder_.read(*out);
+        if (written < out->size()) finished_ = true;
+        std::fill(out->begin() + static_cast<std::ptrdiff_t>(written), out->end(), std::int16_t{0});
+    }
+
+  private:
+    Mp3Decoder decoder_;
+    bool finished_ = false;
+};
+
+class DevicePlayback final : public KeyerPlayback {
+  public:
+    explicit DevicePlayback(std::unique_ptr<AudioStream> stream) : stream_(std::move(stream)) {}
+    ~DevicePlayback() override {
+        // Silent at once; the device's close finishes in the background.
+        stream_->pause();
+        stream_->close();
+    }
+    Status start() override { return stream_->start(); }
+
+  private:
+    std::unique_ptr<AudioStream> stream_;
+};
+
+// The keyer's device, or the system's default output (the empty open name) when the choice finds none.
+AudioDevice keyer_output(std::string_view choice) {
+    if (auto devices = list_audio_devices(AudioDirection::Output)) {
+        if (auto index = resolve_keyer_device(descriptions_of(*devices), choice))
+            return std::move((*devices)[*index]);
+    }
+    AudioDevice fallback;
+    fallback.direction = AudioDirection::Output;
+    return fallback;
+}
+
+class DeviceKeyerSound final : public KeyerSoundSource {
+  public:
+    PreparedSound prepare(const std::string& file, std::string_view device_choice) override {
+        auto bytes = read_sound_file(file);
+        if (!bytes) return KeyerSoundError{KeyerSoundFailure::File, bytes.error()};
+        auto decoder = Mp3Decoder::open(std::move(*bytes));
+        if (!decoder) return KeyerSoundError{KeyerSoundFailure::Decode, decoder.error()};
+        // The stream runs at the sound's own rate and channels; the audio layer converts for the device.
+        const StreamFormat format{decoder->channels(), decoder->rate(), SampleFormat::I16};
+        auto stream = AudioStream::open(keyer_output(device_choice), format,
+                                        std::make_shared<DecodingSink>(std::move(*decoder)));
+        if (!stream) return KeyerSoundError{KeyerSoundFailure::SoundCard, stream.error()};
+        return std::make_shared<DevicePlayback>(std::move(*stream));
+    }
+};
+
+} // namespace
+
+KeyerSoundSource& device_keyer_sound() {
+    static DeviceKeyerSound source;
+    return source;
+}
+
+} // namespace tavirex

@@ -1,0 +1,48 @@
+#pragma once
+// The voice keyer's sound: a slot's MP3 file decoded and played on the keyer's sound card. Everything that
+// can fail (the file, its decoding, the sound card) is tried before anything is keyed, so a caller keys the
+// transmitter only for a sound that will play.
+
+#include "platform/result.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace tavirex {
+
+// A prepared sound: silent until started; dropping it stops the sound at once, without waiting for the
+// sound card.
+class KeyerPlayback {
+  public:
+    virtual ~KeyerPlayback() = default;
+    // Starts the sound; an error when the sound card has gone away since the sound was prepared.
+    virtual Status start() = 0;
+};
+
+enum class KeyerSoundFailure {
+    SoundCard, // the keyer's output could not be opened
+    File,      // the file could not be read
+    Decode,    // the file is no MP3 sound
+};
+
+struct KeyerSoundError {
+    KeyerSoundFailure failure;
+    std::string text; // the system's, the decoder's or the audio layer's own text
+};
+
+using PreparedSound = std::variant<std::shared_ptr<KeyerPlayback>, KeyerSoundError>;
+
+// Prepares the sound of a file (named exactly as stored) on the device a keyer choice stands for.
+class KeyerSoundSource {
+  public:
+    virtual ~KeyerSoundSource() = default;
+    virtual PreparedSound prepare(const std::string& file, std::string_view device_choice) = 0;
+};
+
+// Through the audio device layer: the choice resolved as the keyer's lookup says, else the system's
+// default output.
+KeyerSoundSource& device_keyer_sound();
+
+} // namespace tavirex

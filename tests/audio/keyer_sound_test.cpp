@@ -1,0 +1,120 @@
+// The keyer's sound through the test sound server: an MP3 made by the test, played on the card the keyer's
+// choice names, recorded from that card's monitor with parec and measured with sox.
+
+#include "audio/audio_devices.h"
+#include "audio/keyer_device_lookup.h"
+#include "audio/keyer_playback.h"
+#include "support/mp3_files.h"
+#include "support/sound_server.h"
+#include "support/temp_working_folder.h"
+
+#include <cmath>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace tavirex {
+namespace {
+
+using namespace std::chrono_literals;
+
+class KeyerSound : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!test_support::sound_server_running())
+            GTEST_SKIP() << "no test sound server (run through scripts/test)";
+        ASSERT_TRUE(start_audio_layer().ok());
+    }
+    test_support::TempWorkingFolder working_;
+    std::filesystem::path folder_ = working_.path();
+};
+
+// The length of the sound in a raw recording (leading and trailing silence cut) and its level.
+struct Heard {
+    double seconds = 0;
+    double rms = 0;
+    double frequency = 0;
+};
+std::optional<Heard> heard_in(const std::filesystem::path& raw) {
+    const auto output = test_support::run_for_output(
+        {"sox", "-t",      "raw",     "-r",         "48000", "-e",      "signed",  "-b",
+         "16",  "-c",      "1",       raw.string(), "-n",    "silence", "1",       "0.005",
+         "2%",  "reverse", "silence", "1",          "0.005", "2%",      "reverse", "stat"});
+    if (!output || output->exit_code != 0) return std::nullopt;
+    auto field = [&](const char* name) {
+        std::smatch match;
+        const std::regex pattern(std::string(name) + R"(:\s*(-?[0-9.]+))");
+        return std::regex_search(output->text, match, pattern) ? std::stod(match[1]) : -1.0;
+    };
+    return Heard{field("Length \\(seconds\\)"), field("RMS\\s+amplitude"), field("Rough\\s+frequency")};
+}
+
+// Plays `file` on the keyer's choice for `hold`, recording `monitor` meanwhile.
+std::optional<Heard> play_and_record(const std::string& file, std::string_view choice,
+                                     const std::string& monitor, std::chrono::milliseconds hold,
+                                     const std::filesystem::path& raw) {
+    test_support::Recording recording(monitor, raw);
+    if (!recording.running()) return std::nullopt;
+    // An idle null sink's monitor delivers its first two seconds late and in one burst: let it settle.
+    std::this_thread::sleep_for(2500ms);
+    {
+        PreparedSound prepared = device_keyer_sound().prepare(file, choice);
+        if (auto* error = std::get_if<KeyerSoundError>(&prepared)) {
+            ADD_FAILURE() << error->text;
+            return std::nullopt;
+        }
+        auto playback = std::get<std::shared_ptr<KeyerPlayback>>(prepared);
+        if (Status started = playback->start(); !started) {
+            ADD_FAILURE() << started.error();
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(hold);
+    }
+    std::this_thread::sleep_for(1s);
+    recording.stop();
+    return heard_in(raw);
+}
+
+TEST_F(KeyerSound, TheFilePlaysWholeOnTheRadioCodec) {
+    const auto mp3 = folder_ / "cq.mp3";
+    ASSERT_TRUE(test_support::make_mp3_tone(mp3, 1.5, 44100, 2)); // converted to the codec's 48 kHz mono
+    const auto heard = play_and_record(mp3.string(), kAutomaticKeyerDevice, "usb_codec_playback.monitor",
+                                       2500ms, folder_ / "a.raw");
+    ASSERT_TRUE(heard);
+    EXPECT_NEAR(heard->seconds, 1.5, 0.1);
+    EXPECT_NEAR(heard->rms, 0.5 / std::sqrt(2.0), 0.05);
+    EXPECT_NEAR(heard->frequency, 1000, 30);
+}
+
+TEST_F(KeyerSound, DroppingThePlaybackCutsTheSound) {
+    const auto mp3 = folder_ / "long.mp3";
+    ASSERT_TRUE(test_support::make_mp3_tone(mp3, 6.0));
+    const auto heard = play_and_record(mp3.string(), kAutomaticKeyerDevice, "usb_codec_playback.monitor",
+                                       1500ms, folder_ / "b.raw");
+    ASSERT_TRUE(heard);
+    EXPECT_GT(heard->seconds, 1.0);
+    EXPECT_LT(heard->seconds, 2.5);
+}
+
+TEST_F(KeyerSound, AChoiceThatFindsNothingPlaysOnTheDefaultOutput) {
+    const auto mp3 = folder_ / "cq.mp3";
+    ASSERT_TRUE(test_support::make_mp3_tone(mp3, 1.0));
+    const auto heard =
+        play_and_record(mp3.string(), "No Such Card", "pc_speakers.monitor", 2000ms, folder_ / "c.raw");
+    ASSERT_TRUE(heard);
+    EXPECT_NEAR(heard->seconds, 1.0, 0.1);
+}
+
+TEST_F(KeyerSound, MissingAndUndecodableFilesFailBeforeAnyCardOpens) {
+    std::ofstream(folder_ / "notes.mp3") << "plain text\n";
+    const auto missing =
+        device_keyer_sound().prepare((folder_ / "missing.mp3").string(), kAutomaticKeyerDevice);
+    ASSERT_TRUE(std::holds_alternative<KeyerSoundError>(missing));
+    EXPECT_EQ(std::get<KeyerSoundError>(missing).failure, KeyerSoundFailure::File);
+    const auto text = device_keyer_sound().prepare((folder_ / "notes.mp3").string(), kAutomaticKeyerDevice);
+    ASSERT_TRUE(std::holds_alternative<KeyerSoundError>(text));
+    EXPECT_EQ(std::get<KeyerSoundError>(text).failure, KeyerSoundFailure::Decode);
+}
+
+} // namespace
+} // namespace tavirex
