@@ -66,9 +66,10 @@ void collect_in_background(pid_t pid) {
 // unblocked and at its default (an ignored SIGPIPE, say, would otherwise be inherited through exec).
 class SpawnSettings {
   public:
-    SpawnSettings() {
+    explicit SpawnSettings(int output_fd = -1) {
         posix_spawn_file_actions_init(&actions_);
         posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        if (output_fd >= 0) posix_spawn_file_actions_adddup2(&actions_, output_fd, STDOUT_FILENO);
         posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
         posix_spawnattr_init(&attributes_);
         sigset_t none;
@@ -160,6 +161,10 @@ ProgramStatus ChildProcess::kill() {
 }
 
 Result<ChildProcess> start_program(std::span<const std::string> arguments) {
+    return start_program_writing_to(arguments, -1);
+}
+
+Result<ChildProcess> start_program_writing_to(std::span<const std::string> arguments, int output_fd) {
     if (arguments.empty() || arguments.front().empty()) return make_error("Aucun programme à lancer");
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
@@ -171,7 +176,7 @@ Result<ChildProcess> start_program(std::span<const std::string> arguments) {
     }
     argv.push_back(nullptr);
 
-    const SpawnSettings settings;
+    const SpawnSettings settings(output_fd);
     pid_t pid = -1;
     const int rc =
         ::posix_spawnp(&pid, argv.front(), settings.actions(), settings.attributes(), argv.data(), environ);
@@ -179,6 +184,19 @@ Result<ChildProcess> start_program(std::span<const std::string> arguments) {
         return make_error(
             fmt::format("Impossible de lancer {} : {}", arguments.front(), system_error_text(rc)));
     return ChildProcess(pid, open_pidfd(pid));
+}
+
+Result<ProgramWithOutput> start_program_with_output(std::span<const std::string> arguments) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return make_error(fmt::format("Impossible de lancer {} : {}",
+                                      arguments.empty() ? "" : arguments.front(), system_error_text(errno)));
+    FileDescriptor read_end(fds[0]);
+    const FileDescriptor write_end(fds[1]);
+    ::fcntl(read_end.get(), F_SETFL, ::fcntl(read_end.get(), F_GETFL) | O_NONBLOCK);
+    Result<ChildProcess> child = start_program_writing_to(arguments, write_end.get());
+    if (!child) return make_error(child.error());
+    return ProgramWithOutput{std::move(*child), std::move(read_end)};
 }
 
 Result<int> run_program(std::span<const std::string> arguments, milliseconds limit) {

@@ -3,6 +3,7 @@
 // exactly as given, whatever spaces, quotes or ';' it holds. Waits are bounded, and no child is left a
 // zombie.
 
+#include "platform/file_descriptor.h"
 #include "platform/result.h"
 
 #include <chrono>
@@ -42,7 +43,8 @@ class ChildProcess {
     ProgramStatus kill();
 
   private:
-    friend Result<ChildProcess> start_program(std::span<const std::string> arguments);
+    friend Result<ChildProcess> start_program_writing_to(std::span<const std::string> arguments,
+                                                         int output_fd);
     ChildProcess(pid_t pid, int pidfd) : pid_(pid), pidfd_(pidfd) {}
     bool collect(int options);
     void release();
@@ -57,6 +59,16 @@ class ChildProcess {
 // descriptor and no blocked or ignored signal is passed on. Fails when the vector is empty, an argument
 // holds a NUL, or the program cannot be started (not found, not executable).
 Result<ChildProcess> start_program(std::span<const std::string> arguments);
+
+// As start_program, with the program's standard output on `output_fd` (-1: shared).
+Result<ChildProcess> start_program_writing_to(std::span<const std::string> arguments, int output_fd);
+
+// A started program and the non-blocking read end of a pipe that carries its standard output.
+struct ProgramWithOutput {
+    ChildProcess child;
+    FileDescriptor output;
+};
+Result<ProgramWithOutput> start_program_with_output(std::span<const std::string> arguments);
 
 // Runs a program to its end: its exit status. A program still running after `limit` is killed; that, a
 // signal or a failed start is an error.
