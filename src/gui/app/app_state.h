@@ -14,6 +14,7 @@
 #include "comm/rc28/rc28_event.h"
 #include "database/eibi.h"
 #include "database/memories.h"
+#include "gui/app/keyer_editor_state.h"
 #include "gui/app/language/language_config.h"
 #include "gui/app/radio_state.h"
 #include "gui/app/scope_state.h"
@@ -58,6 +59,7 @@ struct KeyerState {
     std::size_t current_slot = 0;
     bool window_shown = false; // mirrors the keyer window's show flag
     bool loop_running = false;
+    KeyerEditorState editor;
 };
 
 // The memory manager's form.

@@ -4,6 +4,10 @@
 #include "audio/audio_devices.h"
 #include "audio/device_labels.h"
 #include "audio/keyer_device_lookup.h"
+#include "audio/keyer_playback.h"
+#include "gui/app/command_send.h"
+#include "gui/app/keyer_editor.h"
+#include "gui/app/keyer_loop.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -71,10 +75,32 @@ void fill_blank(std::string& text, const std::optional<AudioDevice>& device) {
     if (trim_text(text).empty() && device && device->description) text = device->description->name;
 }
 
+KeyerRadio keyer_radio(AppState& state) {
+    KeyerRadio radio{state.radio.ptt, state.radio.active().data, state.link.last_local_change, {}};
+    if (state.link.connected && state.link.command_sender)
+        radio.send = [&state](const RadioCommand& command) { send_command(state, command); };
+    return radio;
+}
+
 } // namespace
 
-// The voice keyer's loop is not built yet: there is no loop to drive.
-void keyer_tick(AppState&, RepaintHandle&) {}
+void keyer_tick(AppState& state, RepaintHandle& repaint) {
+    // The slot editor's dialog and pending save go on while its window is closed.
+    poll_keyer_upload(state, repaint);
+    save_keyer_edits(state, repaint, false);
+    if (!state.keyer.loop_running) return;
+    repaint.request_repaint_after(kKeyerRepaintDelay);
+    run_keyer_step(state.keyer,
+                   KeyerStep{keyer_radio(state), device_keyer_sound(), state.language_config, state.now()});
+}
+
+void stop_keyer_loop(AppState& state) {
+    stop_keyer(state.keyer, keyer_radio(state), state.now());
+}
+
+void end_overrun_keyer_transmission(AppState& state) {
+    end_overrun_transmission(state.keyer, keyer_radio(state), state.now());
+}
 
 void supervise_audio_bridges(AppState& state, RepaintHandle& repaint) {
     supervise_bridge(state, BridgeKind::Rx,

@@ -8,8 +8,15 @@
 
 namespace tavirex {
 
-// Keyer loop: transmit and wait phases with PTT and data mode.
+// Keyer loop: transmit and wait phases with PTT and data mode, on the keyer's sound card.
 void keyer_tick(AppState& state, RepaintHandle& repaint);
+
+// The keyer window's stop button (and a stop from anywhere): loop, sound, PTT and DATA off.
+void stop_keyer_loop(AppState& state);
+
+// First thing in every frame: a keyer transmission that frames left running more than a second past its
+// length is ended (PTT off) before anything else of the frame runs.
+void end_overrun_keyer_transmission(AppState& state);
 
 // Starts or stops the RX monitoring and TX bridges so each runs exactly when wanted: RX while a synchronised
 // link is up with monitoring on and PTT off, TX while synchronised with PTT and data mode on. A failed start

@@ -48,6 +48,9 @@ void load_waterfall(ScopeState& scope) {
 void load_keyer(AppState& state) {
     KeyerState& keyer = state.keyer;
     keyer.window_shown = state.settings.shown[Window::Keyer];
+    // The settings table may hold any number; the loop and the editor only ever see lengths in bounds.
+    for (KeyerSlot& slot : keyer.slots)
+        slot = clamped_keyer_slot(std::move(slot));
     keyer.routing_status = "Recherche...";
     update_routing_status(keyer);
 }

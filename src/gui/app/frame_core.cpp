@@ -42,6 +42,7 @@ void run_reconnection(AppState& state, const std::shared_ptr<RepaintHandle>& rep
 }
 
 bool run_frame_core(AppState& state, const std::shared_ptr<RepaintHandle>& repaint, RootWindowInput root) {
+    end_overrun_keyer_transmission(state);
     take_knob_events(state);
     state.ui.focused_window.reset();
     if (root.focused) state.ui.focused_window = std::string(kRootWindowName);

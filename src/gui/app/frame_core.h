@@ -26,8 +26,9 @@ void run_frequency_throttle(AppState& state, RepaintHandle& repaint);
 // Connects when a pending reconnection is due.
 void run_reconnection(AppState& state, const std::shared_ptr<RepaintHandle>& repaint);
 
-// Knob events, close request and focus reset, frequency throttle, reconnection, radio events, keyer tick and
-// bridge supervision, in that order. Returns whether the main window is being closed this frame.
+// The keyer's overrun guard, knob events, close request and focus reset, frequency throttle, reconnection,
+// radio events, keyer tick and bridge supervision, in that order. Returns whether the main window is being
+// closed this frame.
 bool run_frame_core(AppState& state, const std::shared_ptr<RepaintHandle>& repaint, RootWindowInput root);
 
 } // namespace tavirex

@@ -171,6 +171,27 @@ TEST_F(BuildAppStateTest, WaterfallSizesAreClampedAndTheHistoryReadUpToThem) {
     }
 }
 
+TEST_F(BuildAppStateTest, KeyerLengthsAreBroughtIntoBounds) {
+    struct Case {
+        const char* stored;
+        float duration, interval;
+    };
+    const Case cases[] = {{"NaN", 5, 10},     {"-5", 1, 1},           {"0", 1, 1},   {"inf", 600, 600},
+                          {"1e30", 600, 600}, {"12.5", 12.5f, 12.5f}, {"95", 95, 95}};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].stored);
+        store({{"keyer_duration_" + std::to_string(i), cases[i].stored},
+               {"keyer_interval_" + std::to_string(i), cases[i].stored}});
+    }
+    std::string out;
+    AppState s = build_capturing_stdout(out);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].stored);
+        EXPECT_EQ(s.keyer.slots[i].duration, cases[i].duration);
+        EXPECT_EQ(s.keyer.slots[i].interval, cases[i].interval);
+    }
+}
+
 TEST_F(BuildAppStateTest, HistoryFileIsCutIntoRowsAndPainted) {
     write_file(kWaterfallHistoryFile, std::string(1000, '\xA0'));
     std::string out;

@@ -1,0 +1,147 @@
+#include "gui/app/keyer_loop.h"
+
+#include "gui/app/settings/keyer_slot.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+namespace tavirex {
+namespace {
+
+void stamp(const KeyerRadio& radio, Instant now) {
+    radio.last_local_change = std::max(radio.last_local_change, now);
+}
+
+void send(const KeyerRadio& radio, RadioCommandKind kind, bool on) {
+    if (radio.send) radio.send(make_flag_command(kind, on));
+}
+
+const KeyerSlot& current_slot(const KeyerState& keyer) {
+    return keyer.slots[std::min(keyer.current_slot, kKeyerSlotCount - 1)];
+}
+
+bool blank(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
+}
+
+std::string_view failure_key(KeyerSoundFailure failure) {
+    switch (failure) {
+    case KeyerSoundFailure::SoundCard:
+        return "status_error_soundcard_init";
+    case KeyerSoundFailure::File:
+        return "status_error_audio_not_found";
+    case KeyerSoundFailure::Decode:
+        break;
+    }
+    return "status_error_mp3_decode";
+}
+
+// The sound cannot play: nothing is keyed, the loop stops and the window shows why. A first phase stops
+// without a command (nothing was keyed yet); a later one stops as the stop button does, taking DATA off.
+void refuse_transmission(KeyerState& keyer, const KeyerStep& step, const KeyerSoundError& error) {
+    keyer.keyer_error = fmt::format("{}: {}", tr(step.language, failure_key(error.failure)), error.text);
+    if (keyer.phase != KeyerPhase::Starting) {
+        stop_keyer(keyer, step.radio, step.now);
+        return;
+    }
+    keyer.loop_running = false;
+    keyer.playback.reset();
+}
+
+void begin_transmission(KeyerState& keyer, const KeyerStep& step) {
+    const KeyerSlot& slot = current_slot(keyer);
+    std::shared_ptr<KeyerPlayback> playback;
+    if (!blank(slot.mp3path)) {
+        PreparedSound prepared = step.sound.prepare(slot.mp3path, keyer.keyer_chosen_device);
+        if (const auto* error = std::get_if<KeyerSoundError>(&prepared))
+            return refuse_transmission(keyer, step, *error);
+        playback = std::get<std::shared_ptr<KeyerPlayback>>(std::move(prepared));
+        if (Status started = playback->start(); !started)
+            return refuse_transmission(keyer, step, {KeyerSoundFailure::SoundCard, started.error()});
+        keyer.keyer_error.reset();
+    }
+    keyer.phase_length = keyer_phase_length(slot.duration, default_keyer_slot(0).duration);
+    keyer.phase = KeyerPhase::Transmitting;
+    keyer.phase_started = step.now;
+    // DATA always goes before PTT, so the radio transmits the USB audio from the first moment.
+    if (slot.datamode) {
+        step.radio.is_data_mode = true;
+        stamp(step.radio, step.now);
+        send(step.radio, RadioCommandKind::SetDataMode, true);
+    }
+    step.radio.ptt = true;
+    stamp(step.radio, step.now);
+    send(step.radio, RadioCommandKind::SetPtt, true);
+    keyer.playback = std::move(playback);
+}
+
+// PTT off and the wait begins; DATA stays as it is.
+void end_transmission(KeyerState& keyer, const KeyerRadio& radio, Instant now) {
+    keyer.playback.reset();
+    keyer.phase_length = keyer_phase_length(current_slot(keyer).interval, default_keyer_slot(0).interval);
+    keyer.phase = KeyerPhase::Waiting;
+    keyer.phase_started = now;
+    radio.ptt = false;
+    stamp(radio, now);
+    send(radio, RadioCommandKind::SetPtt, false);
+}
+
+Duration elapsed_in_phase(const KeyerState& keyer, Instant now) {
+    return now > keyer.phase_started ? now - keyer.phase_started : Duration::zero();
+}
+
+} // namespace
+
+Duration keyer_phase_length(float seconds, float fallback) {
+    const std::chrono::duration<double> length(clamp_keyer_seconds(seconds, fallback));
+    return std::chrono::duration_cast<Duration>(length);
+}
+
+void start_keyer_loop(KeyerState& keyer) {
+    keyer.loop_running = true;
+    keyer.phase = KeyerPhase::Starting;
+}
+
+void run_keyer_step(KeyerState& keyer, const KeyerStep& step) {
+    if (!keyer.loop_running) return;
+    switch (keyer.phase) {
+    case KeyerPhase::Starting:
+        begin_transmission(keyer, step);
+        break;
+    case KeyerPhase::Transmitting:
+        if (!step.radio.ptt) return stop_keyer(keyer, step.radio, step.now); // the operator released PTT
+        if (elapsed_in_phase(keyer, step.now) >= keyer.phase_length)
+            end_transmission(keyer, step.radio, step.now);
+        break;
+    case KeyerPhase::Waiting:
+        if (step.radio.ptt) return stop_keyer(keyer, step.radio, step.now); // the operator keyed
+        if (elapsed_in_phase(keyer, step.now) >= keyer.phase_length) begin_transmission(keyer, step);
+        break;
+    }
+}
+
+void stop_keyer(KeyerState& keyer, const KeyerRadio& radio, Instant now) {
+    keyer.loop_running = false;
+    keyer.phase = KeyerPhase::Starting;
+    keyer.playback.reset();
+    radio.is_data_mode = false;
+    radio.ptt = false;
+    stamp(radio, now);
+    send(radio, RadioCommandKind::SetPtt, false);
+    send(radio, RadioCommandKind::SetDataMode, false);
+}
+
+bool end_overrun_transmission(KeyerState& keyer, const KeyerRadio& radio, Instant now) {
+    if (!keyer.loop_running || keyer.phase != KeyerPhase::Transmitting) return false;
+    if (elapsed_in_phase(keyer, now) <= keyer.phase_length + kKeyerOverrunLimit) return false;
+    end_transmission(keyer, radio, now);
+    return true;
+}
+
+KeyerProgress keyer_progress(const KeyerState& keyer, Instant now) {
+    const float elapsed = std::chrono::duration<float>(elapsed_in_phase(keyer, now)).count();
+    const float length = std::chrono::duration<float>(keyer.phase_length).count();
+    return {std::max(0.0f, length - elapsed), length > 0 ? std::min(1.0f, elapsed / length) : 1.0f};
+}
+
+} // namespace tavirex

@@ -1,0 +1,326 @@
+// The voice keyer's loop on a hand-moved instant, with a sound source that records what it was asked and
+// answers as told: phases, lengths, PTT and DATA at each edge, take-over, stop, and sounds that cannot play.
+
+#include "app_test_support.h"
+#include "gui/app/audio_hooks.h"
+#include "gui/app/keyer_loop.h"
+#include "gui/app/save_schedule.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace tavirex {
+namespace {
+
+using namespace std::chrono_literals;
+using K = RadioCommandKind;
+using testing_support::AppHarness;
+using testing_support::TempWorkingFolder;
+
+struct FakePlayback final : KeyerPlayback {
+    std::shared_ptr<int> started = std::make_shared<int>(0);
+    std::optional<std::string> start_error;
+    Status start() override {
+        ++*started;
+        if (start_error) return make_error(*start_error);
+        return {};
+    }
+};
+
+struct FakeSound final : KeyerSoundSource {
+    std::vector<std::pair<std::string, std::string>> asked; // file, device choice
+    std::optional<KeyerSoundError> error;
+    std::optional<std::string> start_error;
+    std::weak_ptr<KeyerPlayback> last;
+    PreparedSound prepare(const std::string& file, std::string_view device) override {
+        asked.emplace_back(file, std::string(device));
+        if (error) return *error;
+        auto playback = std::make_shared<FakePlayback>();
+        playback->start_error = start_error;
+        last = playback;
+        return playback;
+    }
+    bool playing() const { return !last.expired(); }
+};
+
+RadioCommand flag(K kind, bool on) {
+    return make_flag_command(kind, on);
+}
+
+class KeyerLoopTest : public testing::Test {
+  protected:
+    KeyerLoopTest() {
+        keyer.slots[0].duration = 5;
+        keyer.slots[0].interval = 10;
+        keyer.slots[0].mp3path = "samples/cq.mp3 ";
+    }
+    KeyerRadio radio(bool connected = true) {
+        KeyerRadio r{ptt, data, stamp, {}};
+        if (connected) r.send = [this](const RadioCommand& c) { sent.push_back(c); };
+        return r;
+    }
+    void step(bool connected = true) {
+        run_keyer_step(keyer, KeyerStep{radio(connected), sound, language, now});
+    }
+    std::vector<RadioCommand> take() { return std::exchange(sent, {}); }
+
+    KeyerState keyer;
+    FakeSound sound;
+    LanguageConfig language = default_language_config();
+    bool ptt = false, data = false;
+    Instant start = Instant{} + 1h;
+    Instant now = start;
+    Instant stamp{};
+    std::vector<RadioCommand> sent;
+};
+
+TEST_F(KeyerLoopTest, PhasesKeyAndUnkeyWithDataBeforePttAtEachEdge) {
+    start_keyer_loop(keyer);
+    step();
+    EXPECT_EQ(take(), (std::vector{flag(K::SetDataMode, true), flag(K::SetPtt, true)}));
+    EXPECT_EQ(keyer.phase, KeyerPhase::Transmitting);
+    EXPECT_EQ(keyer.phase_length, Duration(5s));
+    EXPECT_TRUE(ptt && data);
+    EXPECT_EQ(stamp, now);
+    // The file as stored (untrimmed) on the chosen card; the sound started before the key went down.
+    ASSERT_EQ(sound.asked.size(), 1u);
+    EXPECT_EQ(sound.asked[0],
+              std::make_pair(std::string("samples/cq.mp3 "), std::string("Sélection automatique")));
+    EXPECT_TRUE(sound.playing());
+
+    now = start + 4999ms;
+    step();
+    EXPECT_TRUE(take().empty());
+    now = start + 5s;
+    step();
+    EXPECT_EQ(take(), std::vector{flag(K::SetPtt, false)}); // DATA stays on through the wait
+    EXPECT_EQ(keyer.phase, KeyerPhase::Waiting);
+    EXPECT_FALSE(ptt);
+    EXPECT_TRUE(data);
+    EXPECT_FALSE(sound.playing()); // the sound stops with the phase, whatever is left of it
+
+    now = start + 14999ms;
+    step();
+    EXPECT_TRUE(take().empty());
+    now = start + 15s;
+    step();
+    EXPECT_EQ(take(), (std::vector{flag(K::SetDataMode, true), flag(K::SetPtt, true)}));
+    EXPECT_EQ(sound.asked.size(), 2u); // the same slot, from the start
+    EXPECT_EQ(keyer.current_slot, 0u);
+}
+
+TEST_F(KeyerLoopTest, CommandsFollowTheLinkAndTheSlotsDataSwitch) {
+    struct Case {
+        bool connected, datamode;
+        std::vector<RadioCommand> at_start, at_stop;
+    };
+    const Case cases[] = {
+        {true,
+         true,
+         {flag(K::SetDataMode, true), flag(K::SetPtt, true)},
+         {flag(K::SetPtt, false), flag(K::SetDataMode, false)}},
+        // Without DATA the loop never sends it on, but the stop still takes it off.
+        {true, false, {flag(K::SetPtt, true)}, {flag(K::SetPtt, false), flag(K::SetDataMode, false)}},
+        // No link: the flags change here, nothing is sent, the sound still plays.
+        {false, true, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.connected << c.datamode);
+        keyer.slots[0].datamode = c.datamode;
+        data = false;
+        start_keyer_loop(keyer);
+        step(c.connected);
+        EXPECT_EQ(take(), c.at_start);
+        EXPECT_TRUE(ptt);
+        EXPECT_EQ(data, c.datamode);
+        EXPECT_TRUE(sound.playing());
+        stop_keyer(keyer, radio(c.connected), now);
+        EXPECT_EQ(take(), c.at_stop);
+        EXPECT_FALSE(ptt || data || keyer.loop_running || sound.playing());
+        EXPECT_EQ(keyer.phase, KeyerPhase::Starting);
+    }
+}
+
+TEST_F(KeyerLoopTest, TheOperatorsPttTakesOver) {
+    start_keyer_loop(keyer);
+    step();
+    take();
+    ptt = false; // released during the transmission
+    now += 1s;
+    step();
+    EXPECT_EQ(take(), (std::vector{flag(K::SetPtt, false), flag(K::SetDataMode, false)}));
+    EXPECT_FALSE(keyer.loop_running);
+    EXPECT_FALSE(data);
+
+    start_keyer_loop(keyer);
+    step();
+    now += 5s;
+    step();
+    take();
+    ptt = true; // keyed during the wait
+    now += 1s;
+    step();
+    EXPECT_EQ(take(), (std::vector{flag(K::SetPtt, false), flag(K::SetDataMode, false)}));
+    EXPECT_FALSE(keyer.loop_running || ptt);
+}
+
+TEST_F(KeyerLoopTest, ABlankFileKeysWithoutSoundAndLeavesTheErrorLine) {
+    keyer.slots[0].mp3path = "  \t";
+    keyer.keyer_error = "earlier";
+    start_keyer_loop(keyer);
+    step();
+    EXPECT_TRUE(ptt);
+    EXPECT_TRUE(sound.asked.empty());
+    EXPECT_EQ(keyer.keyer_error, "earlier");
+}
+
+TEST_F(KeyerLoopTest, ASoundThatCannotPlayNeverKeys) {
+    struct Case {
+        std::optional<KeyerSoundError> error;
+        std::optional<std::string> start_error;
+        const char* key;
+        const char* text;
+    };
+    const Case cases[] = {
+        {KeyerSoundError{KeyerSoundFailure::File, "No such file or directory"},
+         {},
+         "status_error_audio_not_found",
+         "No such file or directory"},
+        {KeyerSoundError{KeyerSoundFailure::Decode, "no sync"}, {}, "status_error_mp3_decode", "no sync"},
+        {KeyerSoundError{KeyerSoundFailure::SoundCard, "no device"},
+         {},
+         "status_error_soundcard_init",
+         "no device"},
+        {std::nullopt, "device gone", "status_error_soundcard_init", "device gone"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        sound.error = c.error;
+        sound.start_error = c.start_error;
+        // First phase: nothing keyed, nothing sent, the loop stopped, the reason shown.
+        data = true; // the operator's own DATA setting is left alone
+        start_keyer_loop(keyer);
+        step();
+        EXPECT_TRUE(take().empty());
+        EXPECT_FALSE(ptt || keyer.loop_running || sound.playing());
+        EXPECT_TRUE(data);
+        EXPECT_EQ(keyer.keyer_error, fmt::format("{}: {}", tr(language, c.key), c.text));
+
+        // A later phase (the file vanished during the wait): stopped as by the stop button.
+        sound.error.reset();
+        sound.start_error.reset();
+        start_keyer_loop(keyer);
+        step();
+        EXPECT_FALSE(keyer.keyer_error); // a sound that plays clears the line
+        now += 5s;
+        step();
+        take();
+        sound.error = c.error;
+        sound.start_error = c.start_error;
+        now += 10s;
+        step();
+        EXPECT_EQ(take(), (std::vector{flag(K::SetPtt, false), flag(K::SetDataMode, false)}));
+        EXPECT_FALSE(ptt || data || keyer.loop_running);
+        EXPECT_EQ(keyer.phase, KeyerPhase::Starting);
+        EXPECT_TRUE(keyer.keyer_error);
+    }
+}
+
+TEST_F(KeyerLoopTest, LengthsAreKeptWithinOneSecondAndTenMinutes) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float seconds;
+        Duration expected;
+    };
+    const Case cases[] = {{nan, 5s},   {-3, 1s},    {0, 1s},       {0.5f, 1s},  {1, 1s},   {12.5f, 12500ms},
+                          {600, 600s}, {601, 600s}, {1e30f, 600s}, {inf, 600s}, {-inf, 1s}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(keyer_phase_length(c.seconds, 5), c.expected);
+    }
+    // In the loop: a slot holding a broken duration transmits for the bounded length.
+    keyer.slots[0].duration = nan;
+    keyer.slots[0].interval = -1;
+    start_keyer_loop(keyer);
+    step();
+    EXPECT_EQ(keyer.phase_length, Duration(5s));
+    now += 5s;
+    step();
+    EXPECT_EQ(keyer.phase_length, Duration(1s));
+}
+
+TEST_F(KeyerLoopTest, AnOverrunTransmissionEndsWithPttOff) {
+    EXPECT_FALSE(end_overrun_transmission(keyer, radio(), now)); // nothing runs
+    start_keyer_loop(keyer);
+    step();
+    take();
+    now = start + 6s; // one second past: still the ordinary end's business
+    EXPECT_FALSE(end_overrun_transmission(keyer, radio(), now));
+    EXPECT_TRUE(ptt);
+    now = start + 6001ms;
+    EXPECT_TRUE(end_overrun_transmission(keyer, radio(), now));
+    EXPECT_EQ(take(), std::vector{flag(K::SetPtt, false)});
+    EXPECT_FALSE(ptt || sound.playing());
+    EXPECT_EQ(keyer.phase, KeyerPhase::Waiting);
+    EXPECT_EQ(keyer.phase_started, now);
+    EXPECT_FALSE(end_overrun_transmission(keyer, radio(), now + 1h)); // waiting is no transmission
+}
+
+TEST_F(KeyerLoopTest, ProgressOfARunningPhase) {
+    keyer.phase_started = start;
+    keyer.phase_length = 5s;
+    struct Case {
+        Duration elapsed;
+        float remaining, fraction;
+    };
+    for (const Case c :
+         {Case{1260ms, 3.74f, 0.252f}, Case{0s, 5, 0}, Case{5s, 0, 1}, Case{7s, 0, 1}, Case{-1s, 5, 0}}) {
+        const KeyerProgress progress = keyer_progress(keyer, start + c.elapsed);
+        EXPECT_NEAR(progress.remaining_seconds, c.remaining, 1e-4);
+        EXPECT_NEAR(progress.fraction, c.fraction, 1e-4);
+    }
+    EXPECT_EQ(fmt::format("{:.1f}", keyer_progress(keyer, start + 1260ms).remaining_seconds), "3.7");
+}
+
+TEST(SaveScheduleTest, SavesWhenAFieldIsLeftOrTypingPauses) {
+    const Instant t0 = Instant{} + 1h;
+    SaveSchedule schedule;
+    EXPECT_FALSE(schedule.take_due(t0, true)); // nothing changed: nothing to save
+    schedule.edited(t0);
+    schedule.edited(t0 + 300ms); // typing on moves the save
+    EXPECT_EQ(schedule.due(), t0 + 800ms);
+    EXPECT_FALSE(schedule.take_due(t0 + 799ms, false));
+    EXPECT_TRUE(schedule.take_due(t0 + 800ms, false));
+    EXPECT_FALSE(schedule.take_due(t0 + 900ms, false)); // saved once
+    schedule.edited(t0 + 1s);
+    EXPECT_TRUE(schedule.take_due(t0 + 1s + 10ms, true)); // the field was left
+    EXPECT_FALSE(schedule.due());
+}
+
+TEST(KeyerTickTest, TheFrameEndsAStalledTransmissionAndTicksEvery50Ms) {
+    TempWorkingFolder folder;
+    AppHarness h;
+    h.connect_link(); // connected, not synchronised: the keyer sends all the same
+    h.state.keyer.slots[0].mp3path = "";
+    h.repaint->clear();
+    h.frame();
+    EXPECT_TRUE(h.repaint->delays.empty()); // a stopped loop asks for nothing
+    start_keyer_loop(h.state.keyer);
+    h.frame();
+    EXPECT_EQ(h.repaint->delays, std::vector<milliseconds>{kKeyerRepaintDelay});
+    EXPECT_EQ(h.link().take_commands(), (std::vector{flag(K::SetDataMode, true), flag(K::SetPtt, true)}));
+    h.advance(30s); // frames stalled far past the 5 s transmission
+    h.frame();
+    const auto commands = h.link().take_commands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.front(), flag(K::SetPtt, false));
+    EXPECT_FALSE(h.state.radio.ptt);
+    EXPECT_EQ(h.state.keyer.phase, KeyerPhase::Waiting);
+    stop_keyer_loop(h.state);
+    EXPECT_EQ(h.link().take_commands(), (std::vector{flag(K::SetPtt, false), flag(K::SetDataMode, false)}));
+}
+
+} // namespace
+} // namespace tavirex

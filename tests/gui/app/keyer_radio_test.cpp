@@ -1,0 +1,179 @@
+// A keyer run end to end below the windows: the state linked through the real serial link thread to the
+// emulated radio on a pseudo-terminal, the slot's MP3 (made by the test with lame) played on the radio codec
+// of the test sound server. The radio must get PTT on (1C 00 01) at the start and PTT off (1C 00 00) at the
+// end of each transmit phase within 100 ms, and the codec must carry the sound of each phase.
+
+#include "app_test_support.h"
+#include "civ-sim/civ_simulator.h"
+#include "comm/command_encoder.h"
+#include "gui/app/audio_hooks.h"
+#include "gui/app/frame_core.h"
+#include "gui/app/keyer_loop.h"
+#include "gui/app/link_control.h"
+#include "support/mp3_files.h"
+#include "support/sound_server.h"
+
+#include <gtest/gtest.h>
+#include <regex>
+#include <thread>
+
+namespace tavirex {
+namespace {
+
+using namespace std::chrono_literals;
+using civsim::CivSimulator;
+using civsim::RecordedFrame;
+using testing_support::TempWorkingFolder;
+
+struct Edge {
+    Instant at;
+    bool on;
+};
+
+// The instants at which the radio received `frame`.
+std::vector<Instant> arrivals(const std::vector<RecordedFrame>& frames, const CivFrame& frame) {
+    std::vector<Instant> out;
+    for (const auto& f : frames)
+        if (f.bytes == frame) out.push_back(f.at);
+    return out;
+}
+
+struct Heard {
+    double seconds = 0;
+    double rms = 0;
+};
+
+// The sound in a raw recording, every silence longer than 0.2 s taken out: its length and level.
+std::optional<Heard> heard_in(const std::filesystem::path& raw) {
+    const auto output = test_support::run_for_output(
+        {"sox",        "-t", "raw",     "-r", "48000", "-e", "signed", "-b",  "16", "-c",  "1",
+         raw.string(), "-n", "silence", "1",  "0.005", "2%", "-1",     "0.2", "2%", "stat"});
+    if (!output || output->exit_code != 0) return std::nullopt;
+    auto field = [&](const char* pattern) {
+        std::smatch match;
+        return std::regex_search(output->text, match, std::regex(pattern)) ? std::stod(match[1]) : -1.0;
+    };
+    return Heard{field(R"(Length \(seconds\):\s*([0-9.]+))"), field(R"(RMS\s+amplitude:\s*([0-9.]+))")};
+}
+
+class KeyerRadioTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!test_support::sound_server_running())
+            GTEST_SKIP() << "no test sound server (run through scripts/test)";
+        auto started = CivSimulator::start({});
+        ASSERT_TRUE(started.ok()) << started.error();
+        sim = std::move(*started);
+        state.settings.port_name = sim->port_path();
+        state.link.last_local_change = state.now() - 1h;
+    }
+    void TearDown() override {
+        if (state.link.connected) disconnect(state);
+    }
+    // Frames every 10 ms for `length`, noting each change of PTT as the frame saw it.
+    void run_frames(Duration length) {
+        for (const auto end = std::chrono::steady_clock::now() + length;
+             std::chrono::steady_clock::now() < end;) {
+            const bool before = state.radio.ptt;
+            const Instant frame_start = state.now();
+            run_frame_core(state, repaint, {});
+            if (state.radio.ptt != before) edges.push_back({frame_start, state.radio.ptt});
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
+    bool run_frames_until_synced() {
+        for (int i = 0; i < 800 && !state.link.synced; ++i)
+            run_frames(10ms);
+        return state.link.synced;
+    }
+
+    TempWorkingFolder folder;
+    std::unique_ptr<CivSimulator> sim;
+    AppState state;
+    std::shared_ptr<RepaintHandle> repaint = std::make_shared<NullRepaint>();
+    std::vector<Edge> edges;
+};
+
+TEST_F(KeyerRadioTest, EachTransmitPhaseKeysTheRadioAndPlaysTheFileOnTheCodec) {
+    const auto mp3 = folder.path() / "cq.mp3";
+    ASSERT_TRUE(test_support::make_mp3_tone(mp3, 1.5, 44100, 1));
+    KeyerSlot& slot = state.keyer.slots[0];
+    slot.mp3path = mp3.string();
+    slot.duration = 2;
+    slot.interval = 2;
+    slot.datamode = true;
+
+    ASSERT_TRUE(connect(state, repaint).ok());
+    const auto raw = folder.path() / "codec.raw";
+    test_support::Recording recording("usb_codec_playback.monitor", raw);
+    ASSERT_TRUE(recording.running());
+    ASSERT_TRUE(run_frames_until_synced());
+    run_frames(2500ms); // the state push ends, and the idle null sink's monitor settles
+    sim->clear_frames();
+
+    start_keyer_loop(state.keyer);
+    run_frames(7s); // transmit, wait, transmit, and into the second wait
+    stop_keyer_loop(state);
+    run_frames(1s);
+    recording.stop();
+    EXPECT_FALSE(state.keyer.keyer_error) << *state.keyer.keyer_error;
+
+    ASSERT_EQ(edges.size(), 4u); // on, off, on, off
+    const auto frames = sim->frames();
+    const auto on =
+        arrivals(frames, build_civ_frame(sim->address(), 0x1C, 0x00, std::vector<std::uint8_t>{1}));
+    const auto off =
+        arrivals(frames, build_civ_frame(sim->address(), 0x1C, 0x00, std::vector<std::uint8_t>{0}));
+    ASSERT_EQ(on.size(), 2u);
+    ASSERT_GE(off.size(), 2u); // the stop sends one more
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const Edge& key = edges[2 * i];
+        const Edge& unkey = edges[2 * i + 1];
+        EXPECT_TRUE(key.on && !unkey.on);
+        EXPECT_GE(on[i], key.at - 20ms);
+        EXPECT_LE(on[i], key.at + 100ms);
+        EXPECT_GE(off[i], unkey.at - 20ms);
+        EXPECT_LE(off[i], unkey.at + 100ms);
+        // The phase lasted the slot's two seconds, to within a frame.
+        EXPECT_NEAR(std::chrono::duration<double>(unkey.at - key.at).count(), 2.0, 0.15);
+    }
+    // DATA went on before each PTT on, and the stop took it off.
+    const RememberedLinkState remembered;
+    const auto data_on =
+        encode_command(make_flag_command(RadioCommandKind::SetDataMode, true), sim->address(), remembered)
+            .frames;
+    ASSERT_FALSE(data_on.empty());
+    const auto data_arrivals = arrivals(frames, data_on.front());
+    ASSERT_EQ(data_arrivals.size(), 2u);
+    EXPECT_LE(data_arrivals[0], on[0]);
+    EXPECT_LE(data_arrivals[1], on[1]);
+    EXPECT_FALSE(state.radio.active().data);
+
+    // Two whole 1.5 s sounds at the file's level reached the codec.
+    const auto heard = heard_in(raw);
+    ASSERT_TRUE(heard);
+    EXPECT_NEAR(heard->seconds, 3.0, 0.2);
+    EXPECT_NEAR(heard->rms, 0.5 / std::sqrt(2.0), 0.05);
+}
+
+TEST_F(KeyerRadioTest, AMissingFileNeverKeysTheRadio) {
+    state.keyer.slots[0].mp3path = (folder.path() / "missing.mp3").string();
+    ASSERT_TRUE(connect(state, repaint).ok());
+    ASSERT_TRUE(run_frames_until_synced());
+    run_frames(500ms);
+    sim->clear_frames();
+    start_keyer_loop(state.keyer);
+    run_frames(500ms);
+    EXPECT_FALSE(state.keyer.loop_running);
+    ASSERT_TRUE(state.keyer.keyer_error);
+    EXPECT_NE(state.keyer.keyer_error->find("No such file or directory"), std::string::npos);
+    const auto on =
+        arrivals(sim->frames(), build_civ_frame(sim->address(), 0x1C, 0x00, std::vector<std::uint8_t>{1}));
+    EXPECT_TRUE(on.empty());
+    EXPECT_TRUE(edges.empty());
+}
+
+} // namespace
+} // namespace tavirex
