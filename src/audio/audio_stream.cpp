@@ -76,7 +76,7 @@ class BackgroundClose final : public StreamClosing {
 } // namespace
 
 Result<std::unique_ptr<AudioStream>> AudioStream::open(const AudioDevice& device, StreamFormat format,
-                                                       std::shared_ptr<StreamSink> sink) {
+                                                       std::shared_ptr<StreamSink> sink, int period_frames) {
     if (Status started = start_audio_layer(); !started) return make_error(started.error());
     if (format.format == SampleFormat::Other) return make_error("format d'échantillons non géré");
     auto context = std::make_shared<Context>(Context{format.format, std::move(sink)});
@@ -84,7 +84,7 @@ Result<std::unique_ptr<AudioStream>> AudioStream::open(const AudioDevice& device
     wanted.freq = format.rate;
     wanted.format = sdl_format_of(format.format);
     wanted.channels = static_cast<Uint8>(format.channels);
-    wanted.samples = kStreamBufferFrames;
+    wanted.samples = static_cast<Uint16>(period_frames);
     wanted.callback = run_callback;
     wanted.userdata = context.get();
     SDL_AudioSpec obtained{};

@@ -37,9 +37,11 @@ class StreamClosing {
 class AudioStream {
   public:
     // Opens `device` (the default device when its open name is empty) in `format`, which must be one of the
-    // three sample formats; the layer converts from the device's own format, rate and channels.
+    // three sample formats; the layer converts from the device's own format, rate and channels. A larger
+    // period than the default trades delay for room against a late callback.
     static Result<std::unique_ptr<AudioStream>> open(const AudioDevice& device, StreamFormat format,
-                                                     std::shared_ptr<StreamSink> sink);
+                                                     std::shared_ptr<StreamSink> sink,
+                                                     int period_frames = kStreamBufferFrames);
     ~AudioStream();
     AudioStream(const AudioStream&) = delete;
     AudioStream& operator=(const AudioStream&) = delete;

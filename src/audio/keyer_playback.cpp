@@ -10,6 +10,9 @@
 namespace tavirex {
 namespace {
 
+// About 90 ms at 44.1 kHz: the keyer's sound needs no short delay, and a loaded machine must not break it up.
+constexpr int kKeyerPeriodFrames = 4096;
+
 // Decodes on the stream's thread, from memory; silence once the sound is over.
 class DecodingSink final : public StreamSink {
   public:
@@ -61,8 +64,9 @@ class DeviceKeyerSound final : public KeyerSoundSource {
         if (!decoder) return KeyerSoundError{KeyerSoundFailure::Decode, decoder.error()};
         // The stream runs at the sound's own rate and channels; the audio layer converts for the device.
         const StreamFormat format{decoder->channels(), decoder->rate(), SampleFormat::I16};
-        auto stream = AudioStream::open(keyer_output(device_choice), format,
-                                        std::make_shared<DecodingSink>(std::move(*decoder)));
+        auto stream =
+            AudioStream::open(keyer_output(device_choice), format,
+                              std::make_shared<DecodingSink>(std::move(*decoder)), kKeyerPeriodFrames);
         if (!stream) return KeyerSoundError{KeyerSoundFailure::SoundCard, stream.error()};
         return std::make_shared<DevicePlayback>(std::move(*stream));
     }

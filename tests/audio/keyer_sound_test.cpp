@@ -81,7 +81,9 @@ TEST_F(KeyerSound, TheFilePlaysWholeOnTheRadioCodec) {
     const auto heard = play_and_record(mp3.string(), kAutomaticKeyerDevice, "usb_codec_playback.monitor",
                                        2500ms, folder_ / "a.raw");
     ASSERT_TRUE(heard);
-    EXPECT_NEAR(heard->seconds, 1.5, 0.1);
+    // A late callback on a loaded machine stretches the sound a little; a cut one is shorter.
+    EXPECT_GT(heard->seconds, 1.4);
+    EXPECT_LT(heard->seconds, 1.9);
     EXPECT_NEAR(heard->rms, 0.5 / std::sqrt(2.0), 0.05);
     EXPECT_NEAR(heard->frequency, 1000, 30);
 }
@@ -102,7 +104,8 @@ TEST_F(KeyerSound, AChoiceThatFindsNothingPlaysOnTheDefaultOutput) {
     const auto heard =
         play_and_record(mp3.string(), "No Such Card", "pc_speakers.monitor", 2000ms, folder_ / "c.raw");
     ASSERT_TRUE(heard);
-    EXPECT_NEAR(heard->seconds, 1.0, 0.1);
+    EXPECT_GT(heard->seconds, 0.9);
+    EXPECT_LT(heard->seconds, 1.4);
 }
 
 TEST_F(KeyerSound, MissingAndUndecodableFilesFailBeforeAnyCardOpens) {

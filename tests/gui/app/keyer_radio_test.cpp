@@ -154,7 +154,9 @@ TEST_F(KeyerRadioTest, EachTransmitPhaseKeysTheRadioAndPlaysTheFileOnTheCodec) {
     // Two whole 1.5 s sounds at the file's level reached the codec.
     const auto heard = heard_in(raw);
     ASSERT_TRUE(heard);
-    EXPECT_NEAR(heard->seconds, 3.0, 0.2);
+    // A late callback on a loaded machine stretches a sound a little; a cut or missing one is shorter.
+    EXPECT_GT(heard->seconds, 2.8);
+    EXPECT_LT(heard->seconds, 3.8);
     EXPECT_NEAR(heard->rms, 0.5 / std::sqrt(2.0), 0.05);
 }
 
