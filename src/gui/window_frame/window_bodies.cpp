@@ -5,6 +5,7 @@
 #include "gui/windows/config/config_window.h"
 #include "gui/windows/gains/gains_window.h"
 #include "gui/windows/help/help_window.h"
+#include "gui/windows/keyer/keyer_window.h"
 #include "gui/windows/menu/menu_window.h"
 #include "gui/windows/reception/reception_window.h"
 #include "gui/windows/scope/scope_window.h"
@@ -22,7 +23,7 @@ constexpr std::array<WindowBodyRow, kWindowCount> kWindowBodies{{
     {Window::MemoryManager, nullptr},
     {Window::CsvBackup, nullptr},
     {Window::Gains, &show_gains_viewport},
-    {Window::Keyer, nullptr},
+    {Window::Keyer, &show_keyer_viewport},
     {Window::Menu, &show_menu_viewport},
     {Window::Vfo, &show_vfo_viewport},
     {Window::Reception, &show_reception_viewport},
