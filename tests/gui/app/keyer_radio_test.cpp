@@ -25,8 +25,10 @@ using civsim::CivSimulator;
 using civsim::RecordedFrame;
 using testing_support::TempWorkingFolder;
 
+// A change of PTT as a frame made it: the frame's start and end.
 struct Edge {
     Instant at;
+    Instant frame_end;
     bool on;
 };
 
@@ -77,7 +79,7 @@ class KeyerRadioTest : public testing::Test {
             const bool before = state.radio.ptt;
             const Instant frame_start = state.now();
             run_frame_core(state, repaint, {});
-            if (state.radio.ptt != before) edges.push_back({frame_start, state.radio.ptt});
+            if (state.radio.ptt != before) edges.push_back({frame_start, state.now(), state.radio.ptt});
             std::this_thread::sleep_for(10ms);
         }
     }
@@ -132,10 +134,12 @@ TEST_F(KeyerRadioTest, EachTransmitPhaseKeysTheRadioAndPlaysTheFileOnTheCodec) {
         const Edge& key = edges[2 * i];
         const Edge& unkey = edges[2 * i + 1];
         EXPECT_TRUE(key.on && !unkey.on);
-        EXPECT_GE(on[i], key.at - 20ms);
-        EXPECT_LE(on[i], key.at + 100ms);
-        EXPECT_GE(off[i], unkey.at - 20ms);
-        EXPECT_LE(off[i], unkey.at + 100ms);
+        // Each frame reaches the radio within 100 ms of the frame that made the edge (a transmit phase's
+        // frame first makes sure its sound will play, then keys).
+        EXPECT_GE(on[i], key.at);
+        EXPECT_LE(on[i], key.frame_end + 100ms);
+        EXPECT_GE(off[i], unkey.at);
+        EXPECT_LE(off[i], unkey.frame_end + 100ms);
         // The phase lasted the slot's two seconds, to within a frame.
         EXPECT_NEAR(std::chrono::duration<double>(unkey.at - key.at).count(), 2.0, 0.15);
     }
