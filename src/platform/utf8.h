@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tavirex {
@@ -67,5 +68,12 @@ constexpr bool is_blank_text(std::string_view text) {
     }
     return true;
 }
+
+// The text with each ill-formed part replaced by U+FFFD: one replacement per maximal part that could have
+// begun a well-formed sequence, or per stray byte (the rule the Unicode standard recommends).
+std::string replace_invalid_utf8(std::string_view bytes);
+
+// The text without its leading and trailing Unicode white space; malformed bytes are not space.
+std::string_view trim_unicode_whitespace(std::string_view text);
 
 } // namespace tavirex
