@@ -4,12 +4,14 @@
 #include "comm/rc28/rc28_knob.h"
 #include "database/settings_store.h"
 #include "gui/app/language/language_config.h"
+#include "gui/shell/message_box.h"
 #include "gui/shell/shell.h"
 #include "gui/window_frame/app.h"
 #include "gui/window_frame/start_choices.h"
 #include "gui/window_frame/update_offer.h"
 #include "gui/windows/main_bar/main_bar_sizing.h"
 #include "platform/app_version.h"
+#include "platform/process_launch.h"
 #include "platform/timer_resolution.h"
 
 #include <cstdio>
@@ -52,7 +54,10 @@ shell::RendererKind choose_renderer(const std::vector<std::string>& arguments, c
 int run(int argc, char** argv) {
     const TimerResolutionGuard timer_resolution(1);
     (void)version_text();
-    if (check_for_update()) return 0;
+    // A Yes ends the program at once; the browser is opened through xdg-open, never a shell.
+    if (check_for_update(default_update_check_settings(), shell::ask_yes_no,
+                         [](const std::string& url) { (void)open_url(url, std::chrono::milliseconds(0)); }))
+        return 0;
 
     LanguageConfig language = default_language_config();
     load_start_language(language, executable_folder(), working_folder());

@@ -8,7 +8,7 @@ Serves the files of --root, and misbehaves on request by the first path segment:
   /chunked/<path>      sends the file in chunks, with no length announced
   /gzip/<path>         sends the file gzip-compressed
   /slow/<path>         sends one byte every half second
-The port it listens on is written to --port-file once it is ready. With --cert and --key it speaks HTTPS.
+A path ending in '/' serves that folder's index.html. The port it listens on is written to --port-file once it is ready. With --cert and --key it speaks HTTPS.
 """
 import argparse
 import gzip
@@ -17,6 +17,7 @@ import os
 import ssl
 import threading
 import time
+import urllib.parse
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -27,6 +28,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
     def file_bytes(self, path):
+        path = urllib.parse.unquote(path)
+        if path.endswith("/"):
+            path += "index.html"
         full = os.path.realpath(os.path.join(self.root, path.lstrip("/")))
         if not full.startswith(os.path.realpath(self.root) + os.sep) or not os.path.isfile(full):
             return None
