@@ -39,6 +39,8 @@ while [[ $# -gt 0 ]]; do
 done
 if [[ -n "$tavirex" ]]; then
     set -- "$build/src/tavirex"
+    # The update check asks a closed local port (refused at once): the measure never depends on the network.
+    export TAVIREX_UPDATE_SERVER="${TAVIREX_UPDATE_SERVER:-https://127.0.0.1:1}"
     windows="${windows:-4}"
 elif [[ $# -eq 0 ]]; then
     set -- "$build/src/gui/shell/tavirex-shell-demo"

@@ -10,6 +10,10 @@ e2e_work="$e2e_dir/work"
 mkdir -p "$e2e_work"
 e2e_pids=()
 e2e_app_pid=""
+# The program's servers (the update check's download page, the EiBi schedule) are local in every test: a
+# closed port refuses at once unless a test starts its own server.
+export TAVIREX_UPDATE_SERVER="${TAVIREX_UPDATE_SERVER:-https://127.0.0.1:1}"
+export TAVIREX_EIBI_SERVER="${TAVIREX_EIBI_SERVER:-http://127.0.0.1:1}"
 
 e2e_cleanup() {
     local pid
