@@ -161,6 +161,7 @@ struct UiState {
     std::string memories_csv_path = "memories_backup.csv";
     std::string eibi_csv_path = "eibi_backup.csv";
     std::string csv_status_text = "En attente...";
+    std::string eibi_status_text; // the EiBi download's latest text, kept once the download has ended
     std::string info_text;
 };
 
