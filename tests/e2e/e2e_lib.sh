@@ -118,9 +118,14 @@ e2e_pixel() {
 
 e2e_pixel_is() { [[ "$(e2e_pixel "$1" "$2")" == "$3" ]]; }
 
-# Asks the window to close, as its frame's close button does.
+# Whether the window (an id as xdotool prints it) has the keyboard focus.
+e2e_has_focus() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]]; }
+
+# Asks the window to close, as its frame's close button does. The keys go to the focused window: they are
+# sent once the focus is on this one.
 e2e_close_window() {
     xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+    e2e_wait 5 e2e_has_focus "$1" || e2e_fail "window $1 never had the keyboard focus"
     xdotool key --clearmodifiers alt+F4
 }
 

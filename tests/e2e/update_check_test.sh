@@ -33,12 +33,26 @@ server="https://127.0.0.1:$(cat "$e2e_dir/port")"
 silent="https://127.0.0.1:$(cat "$e2e_dir/silent-port")"
 
 mkdir -p "$e2e_dir/bin"
-printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s/opened"\n' "$e2e_dir" >"$e2e_dir/bin/xdg-open"
+# The stand-in may still run after the program has ended: it writes the address whole, then renames.
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s/opened.part" && mv "%s/opened.part" "%s/opened"\n' \
+    "$e2e_dir" "$e2e_dir" "$e2e_dir" >"$e2e_dir/bin/xdg-open"
 chmod +x "$e2e_dir/bin/xdg-open"
 
 # The box has no class and a WM_NAME of a type xdotool does not read: found by its title in the tree.
 box_window() { xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Mise à jour disponible".*/\1/p' | head -n 1; }
 box_shown() { [[ -n "$(box_window)" ]]; }
+# The box is named before it is mapped: an activation or a key sent to it then is lost. It is ready once the
+# window manager shows it, and it has the keyboard once the focus is on it.
+box_viewable() {
+    local box
+    box="$(box_window)"
+    [[ -n "$box" ]] && xwininfo -id "$box" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+box_focused() {
+    local focus
+    focus="$(xdotool getwindowfocus 2>/dev/null)" || return 1
+    [[ "$(printf '0x%x' "$focus")" == "$(box_window)" ]]
+}
 
 # start_with SERVER [PREFIX...]: starts tavirex asking SERVER for updates.
 start_with() {
@@ -50,9 +64,10 @@ start_with() {
 }
 
 answer_box() {
-    e2e_wait 20 box_shown || e2e_fail "no update box"
+    e2e_wait 20 box_viewable || e2e_fail "no update box"
     e2e_window_exists "$e2e_main_bar_pattern" && e2e_fail "the main bar opened before the answer"
     xdotool windowactivate --sync "$(box_window)" >/dev/null 2>&1 || true
+    e2e_wait 10 box_focused || e2e_fail "the update box never had the keyboard focus"
     xdotool key --clearmodifiers "$1"
 }
 
@@ -60,9 +75,22 @@ answer_box() {
 start_with "$server"
 answer_box Return
 e2e_wait_app_exit 10
+e2e_wait 10 test -e "$e2e_dir/opened" || e2e_fail "xdg-open was not called"
 [[ "$(cat "$e2e_dir/opened" 2>/dev/null)" == "$server/download/Files/Icom%207300/setup_Tavirex_v18.2.0.exe" ]] ||
     e2e_fail "xdg-open got '$(cat "$e2e_dir/opened" 2>/dev/null)'"
 [[ ! -e "$e2e_work/memories.db" ]] || e2e_fail "the database was opened after Yes"
+
+# The main bar shows before the windows it opens (a first start's defaults, saved for the next starts), and
+# each of those takes the focus as it appears: the bar is closed once they are all there.
+start_windows_open() {
+    local title
+    for title in 'Double VFO' 'ception' 'Bandes'; do e2e_window_exists "$title" || return 1; done
+}
+close_program() {
+    e2e_wait 20 start_windows_open || e2e_fail "the windows of the start did not open"
+    e2e_close_window "$(e2e_main_bar)"
+    e2e_wait_app_exit 20
+}
 
 # No: start-up goes on.
 rm -f "$e2e_dir/opened"
@@ -70,8 +98,7 @@ start_with "$server"
 answer_box Escape
 e2e_wait 20 e2e_window_exists "$e2e_main_bar_pattern" || e2e_fail "the main bar did not appear after No"
 [[ ! -e "$e2e_dir/opened" ]] || e2e_fail "No opened the browser"
-e2e_close_window "$(e2e_main_bar)"
-e2e_wait_app_exit 20
+close_program
 
 # Seconds from the start to the main bar.
 time_to_main_bar() {
@@ -81,8 +108,7 @@ time_to_main_bar() {
     e2e_wait 30 e2e_window_exists "$e2e_main_bar_pattern" || e2e_fail "the main bar did not appear"
     awk -v start="$started" -v end="$(date +%s.%N)" 'BEGIN { printf "%.3f", end - start }'
     box_shown && e2e_fail "a box appeared"
-    e2e_close_window "$(e2e_main_bar)"
-    e2e_wait_app_exit 20
+    close_program
 }
 
 refused="$(time_to_main_bar "https://127.0.0.1:1")"
