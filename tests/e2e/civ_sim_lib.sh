@@ -99,23 +99,3 @@ sim_await_frequency() {
     e2e_wait 5 sim_last_frequency_is "$1" "$2" ||
         sim_fail "$3: the radio was last set to '$(sim_last_frequency "$1")' Hz, expected $2"
 }
-
-# The pixel count of an exact colour ("#RRGGBB") in a screen rectangle X Y W H.
-e2e_colour_count() {
-    import -window root -crop "$4x$5+$2+$3" -depth 8 txt:- | grep -ci "$1" || true
-}
-
-# e2e_colour_at_least N COLOUR X Y W H
-e2e_colour_at_least() { (($(e2e_colour_count "$2" "$3" "$4" "$5" "$6") >= $1)); }
-
-# The client area's top-left corner "X Y" on the screen.
-e2e_client_origin() {
-    xwininfo -id "$1" | sed -n 's/.*Absolute upper-left [XY]: *//p' | tr '\n' ' '
-}
-
-# Moves the pointer to X Y as a mouse does. xdotool's absolute move is a warp, which produces no device
-# motion: SDL's cached global pointer (fed to the focused window every frame by the toolkit's backend) then
-# keeps the position of the last button event. A one-point relative move there and back is device motion.
-e2e_point() {
-    xdotool mousemove "$1" "$2" mousemove_relative 1 0 mousemove_relative -- -1 0
-}

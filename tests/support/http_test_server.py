@@ -8,6 +8,8 @@ Serves the files of --root, and misbehaves on request by the first path segment:
   /chunked/<path>      sends the file in chunks, with no length announced
   /gzip/<path>         sends the file gzip-compressed
   /slow/<path>         sends one byte every half second
+  /held/<path>         announces the whole file's length, sends half of it, and the rest once the file
+                       named by --release-file exists
 A path ending in '/' serves that folder's index.html. The port it listens on is written to --port-file once it is ready. With --cert and --key it speaks HTTPS.
 """
 import argparse
@@ -23,6 +25,7 @@ import urllib.parse
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     root = "."
+    release_file = None
 
     def log_message(self, *args):
         pass
@@ -56,7 +59,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if kind == "silent":
             time.sleep(3600)
             return
-        data = self.file_bytes(rest if kind in ("half", "chunked", "gzip", "slow") else self.path)
+        data = self.file_bytes(rest if kind in ("half", "chunked", "gzip", "slow", "held") else self.path)
         if data is None:
             self.send_page(404, b"<html><body>Not Found</body></html>", [("Content-Type", "text/html")])
             return
@@ -67,6 +70,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(data[: len(data) // 2])
             self.wfile.flush()
             self.close_connection = True
+            return
+        if kind == "held":
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data[: len(data) // 2])
+            self.wfile.flush()
+            deadline = time.monotonic() + 600
+            while not (self.release_file and os.path.exists(self.release_file)) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.wfile.write(data[len(data) // 2 :])
             return
         if kind == "chunked":
             self.send_response(200)
@@ -105,8 +119,10 @@ def main():
     parser.add_argument("--port-file", required=True)
     parser.add_argument("--cert")
     parser.add_argument("--key")
+    parser.add_argument("--release-file")
     args = parser.parse_args()
     Handler.root = args.root
+    Handler.release_file = args.release_file
     server = QuietServer(("127.0.0.1", 0), Handler)
     if args.cert:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

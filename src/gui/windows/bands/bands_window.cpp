@@ -50,7 +50,8 @@ void tab_bar(AppState& state, float left, float width) {
 }
 
 // The scroll area keeps the card's width; its height follows the content up to its limit.
-void selected_tab(AppState& state, const shell::FontRegistry& fonts, float width) {
+void selected_tab(AppState& state, shell::ViewportContext& ctx, float width) {
+    const shell::FontRegistry& fonts = ctx.fonts();
     ImGui::SetNextWindowSizeConstraints(ImVec2(64, 64), ImVec2(FLT_MAX, kTabScrollHeight));
     if (ImGui::BeginChild("##bands_tab_scroll", ImVec2(width, 0), ImGuiChildFlags_AutoResizeY)) {
         switch (state.ui.bands_tab) {
@@ -58,7 +59,7 @@ void selected_tab(AppState& state, const shell::FontRegistry& fonts, float width
             show_memories_tab(state, fonts);
             break;
         case 2:
-            show_eibi_tab(state, fonts);
+            show_eibi_tab(state, fonts, ctx.shell().repaint_handle());
             break;
         default:
             show_band_buttons(state, fonts);
@@ -68,7 +69,7 @@ void selected_tab(AppState& state, const shell::FontRegistry& fonts, float width
     ImGui::EndChild();
 }
 
-void tabs_card(AppState& state, const shell::FontRegistry& fonts, float width) {
+void tabs_card(AppState& state, shell::ViewportContext& ctx, float width) {
     CardFrame card(operating_card_look(), width);
     const float left = card.content_left();
     const float inner = card.content_width();
@@ -77,7 +78,7 @@ void tabs_card(AppState& state, const shell::FontRegistry& fonts, float width) {
     start_row(left);
     horizontal_separator(inner, 6);
     start_row(left);
-    selected_tab(state, fonts, inner);
+    selected_tab(state, ctx, inner);
     card.end();
 }
 
@@ -91,19 +92,15 @@ void stations_card(AppState& state, const shell::FontRegistry& fonts, float widt
     card.end();
 }
 
-void bands_window_frame(AppState& state, const shell::FontRegistry& fonts) {
-    const float left = ImGui::GetCursorScreenPos().x;
-    const float width = ImGui::GetContentRegionAvail().x;
-    tabs_card(state, fonts, width);
-    add_space(kCardGap);
-    start_row(left);
-    stations_card(state, fonts, width);
-}
-
 } // namespace
 
 void show_bands_viewport(AppState& state, shell::ViewportContext& ctx) {
-    bands_window_frame(state, ctx.fonts());
+    const float left = ImGui::GetCursorScreenPos().x;
+    const float width = ImGui::GetContentRegionAvail().x;
+    tabs_card(state, ctx, width);
+    add_space(kCardGap);
+    start_row(left);
+    stations_card(state, ctx.fonts(), width);
 }
 
 } // namespace tavirex

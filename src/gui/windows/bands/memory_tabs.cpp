@@ -3,6 +3,7 @@
 #include "gui/app/language/language_config.h"
 #include "gui/app/tuning.h"
 #include "gui/widgets/list_rows.h"
+#include "gui/windows/bands/eibi_download_row.h"
 #include "gui/windows/bands/station_texts.h"
 
 #include <array>
@@ -75,7 +76,9 @@ void show_memories_tab(AppState& state, const shell::FontRegistry& fonts) {
     }
 }
 
-void show_eibi_tab(AppState& state, const shell::FontRegistry& fonts) {
+void show_eibi_tab(AppState& state, const shell::FontRegistry& fonts,
+                   const std::shared_ptr<RepaintHandle>& repaint) {
+    show_eibi_download_row(state, repaint);
     bool search = search_field(state.language_config, state.ui.eibi_search_text);
     ImGui::SameLine();
     if (ImGui::Button("🔍")) search = true;
