@@ -111,6 +111,8 @@ time_to_main_bar() {
     close_program
 }
 
+# The first start after a build pays for cold caches (the shader and driver files): not timed.
+time_to_main_bar "https://127.0.0.1:1" >/dev/null
 refused="$(time_to_main_bar "https://127.0.0.1:1")"
 stalled="$(time_to_main_bar "$silent")"
 printf 'start to main bar: %.2f s refused at once, %.2f s with a silent server\n' "$refused" "$stalled"
