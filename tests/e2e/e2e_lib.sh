@@ -109,6 +109,18 @@ e2e_expect_geometry() {
     e2e_fail "$3: geometry '$got', expected '$2'"
 }
 
+# The client area's top-left corner "X Y" on the screen.
+e2e_client_origin() {
+    xwininfo -id "$1" | sed -n 's/.*Absolute upper-left [XY]: *//p' | tr '\n' ' '
+}
+
+# Moves the pointer to X Y as a mouse does. xdotool's absolute move is a warp, which produces no device
+# motion: SDL's cached global pointer (fed to the focused window every frame by the toolkit's backend) then
+# keeps the position of the last button event. A one-point relative move there and back is device motion.
+e2e_point() {
+    xdotool mousemove "$1" "$2" mousemove_relative 1 0 mousemove_relative -- -1 0
+}
+
 # The colour "R,G,B" of one screen pixel.
 e2e_pixel() {
     command -v import >/dev/null || e2e_skip "ImageMagick's import is not installed"

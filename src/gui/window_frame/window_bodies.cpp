@@ -3,6 +3,7 @@
 #include "gui/windows/bands/bands_window.h"
 #include "gui/windows/clock/clock_window.h"
 #include "gui/windows/config/config_window.h"
+#include "gui/windows/csv_backup/csv_backup_window.h"
 #include "gui/windows/gains/gains_window.h"
 #include "gui/windows/help/help_window.h"
 #include "gui/windows/keyer/keyer_window.h"
@@ -21,7 +22,7 @@ constexpr std::array<WindowBodyRow, kWindowCount> kWindowBodies{{
     {Window::Help, &show_help_viewport},
     {Window::Config, &show_config_viewport},
     {Window::MemoryManager, nullptr},
-    {Window::CsvBackup, nullptr},
+    {Window::CsvBackup, &show_csv_viewport},
     {Window::Gains, &show_gains_viewport},
     {Window::Keyer, &show_keyer_viewport},
     {Window::Menu, &show_menu_viewport},

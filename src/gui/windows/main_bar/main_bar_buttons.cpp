@@ -9,6 +9,7 @@
 #include "gui/widgets/hardware_button.h"
 #include "gui/widgets/hardware_button_look.h"
 #include "gui/widgets/im_colour.h"
+#include "gui/widgets/shell_windows_by_name.h"
 #include "gui/widgets/ui_helpers.h"
 #include "gui/windows/main_bar/main_bar_parts.h"
 #include "gui/windows/main_bar/main_bar_status.h"
@@ -25,21 +26,6 @@ using shell::FontRole;
 constexpr ImVec2 kResetButtonSize{90, kBarButtonHeight};
 constexpr float kPowerButtonWidth = 85;
 constexpr std::chrono::milliseconds kPowerOffGrace{300};
-
-// The layout reset moves windows by name through the shell.
-class ShellWindowsByName final : public WindowCommands {
-  public:
-    explicit ShellWindowsByName(shell::Shell& shell) : shell_(shell) {}
-    void set_outer_position(std::string_view window_name, float x, float y) override {
-        shell_.commands_for(window_name).set_outer_position(shell::Vec2{x, y});
-    }
-    void set_inner_size(std::string_view window_name, float width, float height) override {
-        shell_.commands_for(window_name).set_inner_size(shell::Vec2{width, height});
-    }
-
-  private:
-    shell::Shell& shell_;
-};
 
 void start_link(AppState& state, shell::Shell& shell) {
     if (const Status started = connect(state, shell.repaint_handle()); !started)

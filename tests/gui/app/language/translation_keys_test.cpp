@@ -107,6 +107,7 @@ const std::set<std::string> kKeys = {
     "lbl_radioamateur_vhf_uhf",
     "lbl_realtime_fft_spectrum",
     "lbl_reception",
+    "lbl_records_stored",
     "lbl_restart_required",
     "lbl_routing_status",
     "lbl_rx_audio_input",
@@ -213,7 +214,7 @@ TEST(TranslationFile, ShippedFileCoversEveryKeyInFiveLanguages) {
     LanguageConfig config;
     const auto loaded = load_language_file(config, std::string(TAVIREX_RESOURCES_DIR) + "/languages.json");
     ASSERT_TRUE(loaded) << loaded.error();
-    ASSERT_EQ(kKeys.size(), 197u);
+    ASSERT_EQ(kKeys.size(), 198u);
     EXPECT_EQ(config.active_language, "fr");
     ASSERT_EQ(config.translations.size(), 5u);
     for (const char* language : {"fr", "en", "de", "it", "ru"}) {

@@ -1,0 +1,114 @@
+#include "gui/windows/csv_backup/csv_backup_window.h"
+
+#include "gui/app/language/language_config.h"
+#include "gui/widgets/im_colour.h"
+#include "gui/widgets/shell_windows_by_name.h"
+#include "gui/widgets/ui_helpers.h"
+#include "gui/windows/csv_backup/csv_backup_actions.h"
+
+#include <array>
+#include <fmt/format.h>
+#include <imgui.h>
+
+namespace tavirex {
+namespace {
+
+constexpr Rgba8 kStatusColour{255, 255, 0, 255};
+
+struct BackupRow {
+    CsvBackup backup;
+    std::string_view title_key;
+    const char* id; // keeps the rows' widgets apart, their labels being equal
+};
+
+constexpr std::array<BackupRow, 3> kRows{{
+    {CsvBackup::Settings, "lbl_settings_csv", "settings_csv"},
+    {CsvBackup::Memories, "lbl_memories_csv", "memories_csv"},
+    {CsvBackup::Eibi, "lbl_eibi_csv", "eibi_csv"},
+}};
+
+// The texts every row shows, translated once per frame.
+struct RowTexts {
+    std::string_view file;
+    std::string export_label;
+    std::string import_label;
+};
+
+// Draws `body` in a frame with a small inner margin, as wide as its content.
+template <class Body> void group_box(Body body) {
+    const ImVec2 top_left = ImGui::GetCursorScreenPos();
+    ImGui::SetCursorScreenPos(ImVec2(top_left.x + kCsvBoxMargin, top_left.y + kCsvBoxMargin));
+    ImGui::BeginGroup();
+    body();
+    ImGui::EndGroup();
+    const ImVec2 inner = ImGui::GetItemRectMax();
+    const ImVec2 bottom_right(inner.x + kCsvBoxMargin, inner.y + kCsvBoxMargin);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::GetWindowDrawList()->AddRect(top_left, bottom_right, ImGui::GetColorU32(ImGuiCol_Border),
+                                        style.FrameRounding);
+    ImGui::SetCursorScreenPos(top_left);
+    ImGui::Dummy(ImVec2(bottom_right.x - top_left.x, bottom_right.y - top_left.y));
+}
+
+void backup_buttons(const ConfigUi& ui, const BackupRow& row, const RowTexts& texts,
+                    WindowCommands& windows) {
+    ImGui::PushID(row.id);
+    if (ImGui::Button(texts.export_label.c_str()))
+        run_csv_backup(ui.state, row.backup, CsvAction::Export, windows);
+    ImGui::SameLine();
+    if (ImGui::Button(texts.import_label.c_str()))
+        run_csv_backup(ui.state, row.backup, CsvAction::Import, windows);
+    ImGui::PopID();
+}
+
+void backup_box(const ConfigUi& ui, const BackupRow& row, const RowTexts& texts, WindowCommands& windows) {
+    group_box([&] {
+        {
+            const shell::ScopedFont strong(ui.fonts, shell::FontRole::Strong, shell::kDefaultFontSize);
+            const std::string_view title = tr(ui.state.language_config, row.title_key);
+            ImGui::TextUnformatted(title.data(), title.data() + title.size());
+        }
+        const std::string field_id = fmt::format("##{}_file", row.id);
+        labelled_text_field(texts.file, field_id.c_str(), csv_backup_path(ui.state, row.backup));
+        backup_buttons(ui, row, texts, windows);
+    });
+}
+
+} // namespace
+
+void labelled_text_field(std::string_view label_text, const char* id, std::string& text) {
+    row_label(label_text);
+    (void)text_field(id, text);
+}
+
+std::string csv_status_line(const AppState& state) {
+    return fmt::format("{} : {}", tr(state.language_config, std::string_view("lbl_status")),
+                       state.ui.csv_status_text);
+}
+
+void csv_backups_panel(const ConfigUi& ui, WindowCommands& windows) {
+    const LanguageConfig& language = ui.state.language_config;
+    const RowTexts texts{tr(language, std::string_view("lbl_file")),
+                         std::string(tr(language, std::string_view("btn_export"))),
+                         std::string(tr(language, std::string_view("btn_import")))};
+    heading(ui, tr(language, std::string_view("lbl_csv_backups_mgmt")));
+    add_space(5);
+    for (std::size_t i = 0; i < kRows.size(); ++i) {
+        if (i > 0) add_space(5);
+        backup_box(ui, kRows[i], texts, windows);
+    }
+    add_space(10);
+    ImGui::Separator();
+    const shell::ScopedFont italic(ui.fonts, shell::FontRole::Italic, shell::kDefaultFontSize);
+    ImGui::PushStyleColor(ImGuiCol_Text, im_colour(kStatusColour));
+    const std::string status = csv_status_line(ui.state);
+    ImGui::TextUnformatted(status.data(), status.data() + status.size());
+    ImGui::PopStyleColor();
+}
+
+void show_csv_viewport(AppState& state, shell::ViewportContext& ctx) {
+    ShellWindowsByName windows(ctx.shell());
+    csv_backups_panel(ConfigUi{state, ctx.fonts(), ImGui::GetContentRegionAvail().x}, windows);
+}
+
+} // namespace tavirex

@@ -1,0 +1,126 @@
+#include "database/database.h"
+#include "database/settings_store.h"
+#include "gui/windows/csv_backup/csv_backup_actions.h"
+#include "support/temp_working_folder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+
+namespace tavirex {
+namespace {
+
+class NoWindows final : public WindowCommands {
+  public:
+    void set_outer_position(std::string_view, float, float) override {}
+    void set_inner_size(std::string_view, float, float) override {}
+};
+
+// The buttons' work in a working folder of its own; translations are absent, so texts show their keys.
+class CsvBackupActionsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        state.lists.memory_list = init_database();
+        state.radio.active().hz = 9'410'000;
+    }
+    void run(CsvBackup backup, CsvAction action) { run_csv_backup(state, backup, action, windows); }
+    static void write(const std::string& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    static std::string read(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    test_support::TempWorkingFolder folder;
+    AppState state;
+    NoWindows windows;
+};
+
+TEST_F(CsvBackupActionsTest, EachButtonSaysWhatItDid) {
+    ASSERT_TRUE(save_settings(SettingPairs{{"af_gain", "61"}}));
+    run(CsvBackup::Settings, CsvAction::Export);
+    EXPECT_EQ(state.ui.csv_status_text, "status_settings_exported");
+    EXPECT_EQ(read("settings_backup.csv"), "key;value\naf_gain;61\n");
+    run(CsvBackup::Settings, CsvAction::Import);
+    EXPECT_EQ(state.ui.csv_status_text, "status_settings_imported — lbl_records_stored 1");
+    EXPECT_EQ(state.radio.af_gain, 61);
+
+    run(CsvBackup::Memories, CsvAction::Export);
+    EXPECT_EQ(state.ui.csv_status_text, "status_memories_exported");
+    run(CsvBackup::Memories, CsvAction::Import);
+    EXPECT_EQ(state.ui.csv_status_text, "status_memories_restored — lbl_records_stored 23");
+
+    run(CsvBackup::Eibi, CsvAction::Export);
+    EXPECT_EQ(state.ui.csv_status_text, "status_eibi_exported");
+    run(CsvBackup::Eibi, CsvAction::Import);
+    EXPECT_EQ(state.ui.csv_status_text, "status_eibi_imported — lbl_records_stored 0");
+}
+
+TEST_F(CsvBackupActionsTest, FailuresAreReportedAndChangeNothing) {
+    ASSERT_TRUE(save_settings(SettingPairs{{"af_gain", "61"}}));
+    write("memories_backup.csv", "category;name;frequency;mode;is_data;filter;preamp\naf_gain;x;1;AM\n");
+    state.ui.settings_csv_path = "memories_backup.csv";
+    state.radio.af_gain = 10;
+    run(CsvBackup::Settings, CsvAction::Import);
+    EXPECT_TRUE(state.ui.csv_status_text.starts_with("status_error: ")) << state.ui.csv_status_text;
+    EXPECT_NE(state.ui.csv_status_text.find("key;value"), std::string::npos);
+    EXPECT_EQ(state.radio.af_gain, 10);
+    EXPECT_EQ(load_settings(), (SettingsMap{{"af_gain", "61"}}));
+
+    state.ui.settings_csv_path = "memories.db";
+    run(CsvBackup::Settings, CsvAction::Export);
+    EXPECT_TRUE(state.ui.csv_status_text.starts_with("status_error: ")) << state.ui.csv_status_text;
+    EXPECT_NE(state.ui.csv_status_text.find("memories.db"), std::string::npos);
+
+    state.ui.memories_csv_path = "missing/folder.csv";
+    run(CsvBackup::Memories, CsvAction::Export);
+    EXPECT_EQ(state.ui.csv_status_text, "status_error: No such file or directory");
+    const auto memories = state.lists.memory_list;
+    run(CsvBackup::Memories, CsvAction::Import);
+    EXPECT_EQ(state.ui.csv_status_text, "status_error: No such file or directory");
+    EXPECT_EQ(state.lists.memory_list, memories);
+
+    state.ui.eibi_csv_path = "";
+    run(CsvBackup::Eibi, CsvAction::Export);
+    EXPECT_TRUE(state.ui.csv_status_text.starts_with("status_error: ")) << state.ui.csv_status_text;
+}
+
+TEST_F(CsvBackupActionsTest, ImportsBringTheListsInStep) {
+    write("memories_backup.csv", "category;name;frequency;mode;is_data;filter;preamp\n"
+                                 "Mine;Only one;7074000;USB;1;2;0\n");
+    run(CsvBackup::Memories, CsvAction::Import);
+    ASSERT_EQ(state.lists.memory_list.size(), 1u);
+    EXPECT_EQ(state.lists.memory_list[0].name, "Only one");
+
+    write("memories_backup.csv", "category;name;frequency;mode;is_data;filter;preamp\n");
+    run(CsvBackup::Memories, CsvAction::Import);
+    EXPECT_EQ(state.lists.memory_list.size(), 23u); // the defaults come back at once
+
+    state.ui.eibi_search_text = "Radio";
+    write("eibi_backup.csv", "frequency;station;time;language;target\n"
+                             "9411000;Radio Near;0000-2400;F;Eu\n"
+                             "15000000;Radio Far;0000-2400;E;Af\n"
+                             "9412000;Other;0000-2400;E;Af\n");
+    run(CsvBackup::Eibi, CsvAction::Import);
+    ASSERT_EQ(state.lists.eibi_results.size(), 2u); // the search text on the new table
+    EXPECT_EQ(state.lists.eibi_results[0].station, "Radio Near");
+    ASSERT_EQ(state.lists.nearby_stations.size(), 2u); // within 2 kHz of 9410 kHz
+    EXPECT_EQ(state.lists.nearby_stations[1].station, "Other");
+}
+
+TEST_F(CsvBackupActionsTest, EachRowUsesItsOwnFileName) {
+    state.ui.memories_csv_path = "mine.csv";
+    run(CsvBackup::Memories, CsvAction::Export);
+    run(CsvBackup::Eibi, CsvAction::Export);
+    run(CsvBackup::Settings, CsvAction::Export);
+    EXPECT_TRUE(std::filesystem::exists("mine.csv"));
+    EXPECT_TRUE(std::filesystem::exists("eibi_backup.csv"));
+    EXPECT_TRUE(std::filesystem::exists("settings_backup.csv"));
+    EXPECT_FALSE(std::filesystem::exists("memories_backup.csv"));
+}
+
+} // namespace
+} // namespace tavirex
