@@ -72,6 +72,7 @@ struct MemoryForm {
     bool is_data = false;
     std::uint8_t filter = 1;
     std::uint8_t preamp = 0;
+    std::string notice; // what the last action could not do, shown under the form
 };
 
 // Starts the link thread of one connection (serial link in modes Local and Server, network client in mode

@@ -1,0 +1,94 @@
+#include "gui/app/memory_form_rules.h"
+
+#include "database/number_text.h"
+#include "gui/app/app_state.h"
+#include "platform/saturating_cast.h"
+#include "platform/utf8.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+
+namespace tavirex {
+namespace {
+
+std::size_t character_count(std::string_view text) {
+    std::size_t count = 0;
+    while (!text.empty()) {
+        const auto decoded = decode_utf8(text);
+        text.remove_prefix(decoded ? decoded->length : 1);
+        ++count;
+    }
+    return count;
+}
+
+std::string text_problem(std::string_view text, std::string_view what) {
+    if (is_blank_text(text)) return fmt::format("{} vide", what);
+    if (character_count(text) > kMemoryTextMaxChars)
+        return fmt::format("{} trop long ({} caractères au plus)", what, kMemoryTextMaxChars);
+    return {};
+}
+
+std::string mhz_of(std::uint64_t hz) {
+    return fmt::format("{}.{:03}", hz / 1'000'000, hz % 1'000'000 / 1000);
+}
+
+} // namespace
+
+std::string memory_frequency_problem(std::string_view mhz_text, RadioModel model) {
+    std::string text(mhz_text);
+    std::replace(text.begin(), text.end(), ',', '.');
+    const auto mhz = parse_decimal_double(text);
+    if (!mhz || !std::isfinite(*mhz) || *mhz < 0)
+        return fmt::format("Fréquence illisible : « {} »", mhz_text);
+    const auto hz = saturating_cast<std::uint64_t>(*mhz * 1'000'000.0);
+    const RadioModelInfo& info = radio_model_info(model);
+    const auto lowest = static_cast<std::uint64_t>(info.min_frequency_hz);
+    const auto highest = static_cast<std::uint64_t>(info.max_frequency_hz);
+    if (hz < lowest || hz > highest)
+        return fmt::format("Fréquence hors de la plage du {} ({} à {} MHz)", info.settings_text,
+                           mhz_of(lowest), mhz_of(highest));
+    return {};
+}
+
+std::optional<std::uint64_t> memory_frequency_hz(std::string_view mhz_text, RadioModel model) {
+    if (!memory_frequency_problem(mhz_text, model).empty()) return std::nullopt;
+    std::string text(mhz_text);
+    std::replace(text.begin(), text.end(), ',', '.');
+    return saturating_cast<std::uint64_t>(*parse_decimal_double(text) * 1'000'000.0);
+}
+
+std::string memory_form_problem(const MemoryForm& form, RadioModel model) {
+    if (auto problem = memory_frequency_problem(form.frequency_mhz, model); !problem.empty()) return problem;
+    if (auto problem = text_problem(form.category, "Catégorie"); !problem.empty()) return problem;
+    return text_problem(form.name, "Nom");
+}
+
+std::string form_frequency_text(std::uint64_t hz) {
+    return fmt::format("{}.{:06}", hz / 1'000'000, hz % 1'000'000);
+}
+
+std::vector<std::string> memory_categories(const std::vector<MemoryEntry>& memories) {
+    std::vector<std::string> categories;
+    categories.reserve(memories.size());
+    for (const auto& memory : memories)
+        categories.push_back(memory.category);
+    std::sort(categories.begin(), categories.end());
+    categories.erase(std::unique(categories.begin(), categories.end()), categories.end());
+    return categories;
+}
+
+std::string memory_frequency_label(std::uint64_t hz) {
+    return fmt::format("{:0>7} MHz", mhz_of(hz));
+}
+
+std::string memory_mode_label(const MemoryEntry& memory) {
+    return fmt::format("[{}{} / FIL{} / AMP{}]", radio_mode_settings_text(memory.mode),
+                       memory.is_data ? "-D" : "", memory.filter, memory.preamp);
+}
+
+bool memory_is_lit(std::uint64_t current, std::uint64_t memory) {
+    return (current > memory ? current - memory : memory - current) <= 1000;
+}
+
+} // namespace tavirex
