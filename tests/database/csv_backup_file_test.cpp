@@ -1,5 +1,5 @@
-#include "csv_test_files.h"
 #include "database/csv_backup_file.h"
+#include "support/file_bytes.h"
 #include "working_folder.h"
 
 #include <filesystem>

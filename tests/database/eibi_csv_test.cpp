@@ -1,6 +1,6 @@
-#include "csv_test_files.h"
 #include "database/eibi.h"
 #include "database/eibi_csv.h"
+#include "support/file_bytes.h"
 #include "working_folder.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +11,8 @@ namespace {
 using testing::read_file;
 using testing::write_file;
 
-class EibiCsvTest : public testing::WorkingFolderTest {
+class EibiCsvTest : public testing::StoreFolderTest {
   protected:
-    void SetUp() override {
-        WorkingFolderTest::SetUp();
-        init_database();
-    }
     static std::string table() {
         return query_text(
             "SELECT group_concat(frequency || '|' || station || '|' || time || '|' || language || "

@@ -10,13 +10,8 @@
 namespace tavirex {
 namespace {
 
-class EibiTest : public testing::WorkingFolderTest {
+class EibiTest : public testing::StoreFolderTest {
   protected:
-    void SetUp() override {
-        WorkingFolderTest::SetUp();
-        init_database();
-    }
-
     static void add(std::uint64_t frequency, const std::string& station) {
         sql("INSERT INTO eibi (frequency, station, time, language, target) VALUES (" +
             std::to_string(frequency) + ", '" + station + "', '0000-2400', 'F', 'Eu');");

@@ -1,6 +1,6 @@
-#include "csv_test_files.h"
 #include "database/default_memories.h"
 #include "database/memories_csv.h"
+#include "support/file_bytes.h"
 #include "working_folder.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +11,8 @@ namespace {
 using testing::read_file;
 using testing::write_file;
 
-class MemoriesCsvTest : public testing::WorkingFolderTest {
+class MemoriesCsvTest : public testing::StoreFolderTest {
   protected:
-    void SetUp() override {
-        WorkingFolderTest::SetUp();
-        init_database();
-    }
-
     // The memories as the windows hold them, without the ids an import renews.
     static std::vector<MemoryEntry> without_ids(std::vector<MemoryEntry> memories) {
         for (auto& memory : memories)

@@ -6,12 +6,8 @@
 namespace tavirex {
 namespace {
 
-class MemoryEditsTest : public testing::WorkingFolderTest {
+class MemoryEditsTest : public testing::StoreFolderTest {
   protected:
-    void SetUp() override {
-        WorkingFolderTest::SetUp();
-        init_database();
-    }
     static const MemoryEntry* find(const std::vector<MemoryEntry>& list, std::string_view name) {
         for (const auto& memory : list)
             if (memory.name == name) return &memory;

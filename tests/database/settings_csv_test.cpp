@@ -1,6 +1,6 @@
-#include "csv_test_files.h"
 #include "database/settings_csv.h"
 #include "database/settings_store.h"
+#include "support/file_bytes.h"
 #include "working_folder.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +11,7 @@ namespace {
 using testing::read_file;
 using testing::write_file;
 
-class SettingsCsvTest : public testing::WorkingFolderTest {
-  protected:
-    void SetUp() override {
-        WorkingFolderTest::SetUp();
-        init_database();
-    }
-};
+class SettingsCsvTest : public testing::StoreFolderTest {};
 
 TEST_F(SettingsCsvTest, RoundTripKeepsEveryValue) {
     const SettingsMap stored = {{"port_name", "/dev/ttyUSB0"},

@@ -40,4 +40,13 @@ class WorkingFolderTest : public ::testing::Test {
     std::optional<test_support::TempWorkingFolder> folder_;
 };
 
+// A working folder whose store already holds its schema and the default memories.
+class StoreFolderTest : public WorkingFolderTest {
+  protected:
+    void SetUp() override {
+        WorkingFolderTest::SetUp();
+        init_database();
+    }
+};
+
 } // namespace tavirex::testing

@@ -184,6 +184,17 @@ class UiFixture : public ::testing::Test {
         return std::nullopt;
     }
 
+    // The first point of a grid over the window (after a frame with the pointer in its far corner) at which
+    // the item `id` is under the pointer.
+    std::optional<ImVec2> locate(ImGuiID id, const std::function<void(shell::ViewportContext&)>& body,
+                                 ImVec2 step = ImVec2(10, 3)) {
+        frame(ImVec2(size.x - 2, size.y - 2), false, body);
+        for (float y = step.y; y < size.y; y += step.y)
+            for (float x = step.x; x < size.x; x += step.x)
+                if (frame(ImVec2(x, y), false, body) == id) return ImVec2(x, y);
+        return std::nullopt;
+    }
+
     // A click: press, then release, at `p`.
     void click(ImVec2 p, const std::function<void(shell::ViewportContext&)>& body) {
         frame(p, false, body);

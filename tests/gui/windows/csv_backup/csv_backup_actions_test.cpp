@@ -1,16 +1,18 @@
 #include "database/database.h"
 #include "database/settings_store.h"
 #include "gui/windows/csv_backup/csv_backup_actions.h"
+#include "support/file_bytes.h"
 #include "support/temp_working_folder.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 
 namespace tavirex {
 namespace {
+
+using testing::read_file;
+using testing::write_file;
 
 class NoWindows final : public WindowCommands {
   public:
@@ -26,13 +28,6 @@ class CsvBackupActionsTest : public ::testing::Test {
         state.radio.active().hz = 9'410'000;
     }
     void run(CsvBackup backup, CsvAction action) { run_csv_backup(state, backup, action, windows); }
-    static void write(const std::string& file, const std::string& bytes) {
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-    }
-    static std::string read(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
 
     test_support::TempWorkingFolder folder;
     AppState state;
@@ -43,7 +38,7 @@ TEST_F(CsvBackupActionsTest, EachButtonSaysWhatItDid) {
     ASSERT_TRUE(save_settings(SettingPairs{{"af_gain", "61"}}));
     run(CsvBackup::Settings, CsvAction::Export);
     EXPECT_EQ(state.ui.csv_status_text, "status_settings_exported");
-    EXPECT_EQ(read("settings_backup.csv"), "key;value\naf_gain;61\n");
+    EXPECT_EQ(read_file("settings_backup.csv"), "key;value\naf_gain;61\n");
     run(CsvBackup::Settings, CsvAction::Import);
     EXPECT_EQ(state.ui.csv_status_text, "status_settings_imported — lbl_records_stored 1");
     EXPECT_EQ(state.radio.af_gain, 61);
@@ -61,7 +56,7 @@ TEST_F(CsvBackupActionsTest, EachButtonSaysWhatItDid) {
 
 TEST_F(CsvBackupActionsTest, FailuresAreReportedAndChangeNothing) {
     ASSERT_TRUE(save_settings(SettingPairs{{"af_gain", "61"}}));
-    write("memories_backup.csv", "category;name;frequency;mode;is_data;filter;preamp\naf_gain;x;1;AM\n");
+    write_file("memories_backup.csv", "category;name;frequency;mode;is_data;filter;preamp\naf_gain;x;1;AM\n");
     state.ui.settings_csv_path = "memories_backup.csv";
     state.radio.af_gain = 10;
     run(CsvBackup::Settings, CsvAction::Import);
@@ -89,21 +84,21 @@ TEST_F(CsvBackupActionsTest, FailuresAreReportedAndChangeNothing) {
 }
 
 TEST_F(CsvBackupActionsTest, ImportsBringTheListsInStep) {
-    write("memories_backup.csv", "category;name;frequency;mode;is_data;filter;preamp\n"
-                                 "Mine;Only one;7074000;USB;1;2;0\n");
+    write_file("memories_backup.csv", "category;name;frequency;mode;is_data;filter;preamp\n"
+                                      "Mine;Only one;7074000;USB;1;2;0\n");
     run(CsvBackup::Memories, CsvAction::Import);
     ASSERT_EQ(state.lists.memory_list.size(), 1u);
     EXPECT_EQ(state.lists.memory_list[0].name, "Only one");
 
-    write("memories_backup.csv", "category;name;frequency;mode;is_data;filter;preamp\n");
+    write_file("memories_backup.csv", "category;name;frequency;mode;is_data;filter;preamp\n");
     run(CsvBackup::Memories, CsvAction::Import);
     EXPECT_EQ(state.lists.memory_list.size(), 23u); // the defaults come back at once
 
     state.ui.eibi_search_text = "Radio";
-    write("eibi_backup.csv", "frequency;station;time;language;target\n"
-                             "9411000;Radio Near;0000-2400;F;Eu\n"
-                             "15000000;Radio Far;0000-2400;E;Af\n"
-                             "9412000;Other;0000-2400;E;Af\n");
+    write_file("eibi_backup.csv", "frequency;station;time;language;target\n"
+                                  "9411000;Radio Near;0000-2400;F;Eu\n"
+                                  "15000000;Radio Far;0000-2400;E;Af\n"
+                                  "9412000;Other;0000-2400;E;Af\n");
     run(CsvBackup::Eibi, CsvAction::Import);
     ASSERT_EQ(state.lists.eibi_results.size(), 2u); // the search text on the new table
     EXPECT_EQ(state.lists.eibi_results[0].station, "Radio Near");

@@ -1,10 +1,10 @@
 #include "database/database.h"
 #include "gui/windows/csv_backup/csv_backup_window.h"
+#include "support/file_bytes.h"
 #include "support/temp_working_folder.h"
 #include "support/ui_fixture.h"
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 namespace tavirex {
@@ -31,13 +31,7 @@ class CsvBackupPanelTest : public testing::UiFixture {
     ImGuiID button_id(std::string_view row, std::string_view label) {
         return ImHashStr(label.data(), label.size(), ImHashStr(row.data(), row.size(), host_id()));
     }
-    std::optional<ImVec2> locate(ImGuiID id) {
-        frame(idle(), false, body());
-        for (float y = 4; y < size.y; y += 4)
-            for (float x = 10; x < size.x; x += 12)
-                if (frame(ImVec2(x, y), false, body()) == id) return ImVec2(x, y);
-        return std::nullopt;
-    }
+    std::optional<ImVec2> locate(ImGuiID id) { return UiFixture::locate(id, body(), ImVec2(12, 4)); }
     bool painted(Rgba8 c) {
         const ImU32 colour = IM_COL32(c.r, c.g, c.b, 255);
         for (const ImDrawVert& v : ImGui::FindWindowByName("host")->DrawList->VtxBuffer)
@@ -69,7 +63,7 @@ TEST_F(CsvBackupPanelTest, ButtonsRunTheirOwnRowsBackup) {
     EXPECT_FALSE(std::filesystem::exists("memories_backup.csv"));
     EXPECT_EQ(state.ui.csv_status_text, "status_settings_exported");
 
-    std::ofstream("memories_backup.csv") << "key;value\n";
+    testing::write_file("memories_backup.csv", "key;value\n");
     const auto memories_import = locate(button_id("memories_csv", "btn_import"));
     ASSERT_TRUE(memories_import);
     ASSERT_GT(memories_import->y, settings_export->y);

@@ -1,6 +1,6 @@
 #pragma once
-// Whole-file helpers for the CSV backup tests: files are written and read byte for byte, relative to the
-// test's working folder.
+// Whole-file helpers for the tests that write and read files: byte for byte, relative to the test's working
+// folder.
 
 #include <algorithm>
 #include <filesystem>
