@@ -5,8 +5,6 @@
 #include "gui/widgets/ui_helpers.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 #include <imgui.h>
 
 namespace tavirex {
@@ -37,10 +35,9 @@ bool choice_entry(std::size_t index, std::string_view text, bool selected) {
     return clicked;
 }
 
-FieldEdit text_field(const char* id, std::string& text, float width) {
-    std::array<char, kConfigFieldMaxBytes + 1> buffer{};
-    const std::size_t length = std::min(text.size(), kConfigFieldMaxBytes);
-    std::memcpy(buffer.data(), text.data(), length);
+FieldEdit text_field(const char* id, std::string& text, float width, std::size_t max_bytes) {
+    std::string buffer(text, 0, std::min(text.size(), max_bytes));
+    buffer.resize(max_bytes + 1, '\0');
     if (width > 0) ImGui::SetNextItemWidth(width);
     FieldEdit edit;
     // The state follows every keystroke; only an edit writes back, so a longer stored text shown cut stays

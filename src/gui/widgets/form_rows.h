@@ -37,9 +37,10 @@ struct FieldEdit {
     bool lost_focus = false; // the field held the keyboard focus in the previous frame and no longer does
 };
 
-// A single-line text field editing `text` in place (at most kConfigFieldMaxBytes); `width` 0 keeps the
-// toolkit's default width.
-FieldEdit text_field(const char* id, std::string& text, float width = 0);
+// A single-line text field editing `text` in place (at most `max_bytes`); `width` 0 keeps the toolkit's
+// default width.
+FieldEdit text_field(const char* id, std::string& text, float width = 0,
+                     std::size_t max_bytes = kConfigFieldMaxBytes);
 
 // A section heading in strong text and the theme's accent colour.
 void heading(const ConfigUi& ui, std::string_view text);

@@ -7,6 +7,7 @@
 #include "gui/windows/gains/gains_window.h"
 #include "gui/windows/help/help_window.h"
 #include "gui/windows/keyer/keyer_window.h"
+#include "gui/windows/memory_manager/memory_manager_window.h"
 #include "gui/windows/menu/menu_window.h"
 #include "gui/windows/reception/reception_window.h"
 #include "gui/windows/scope/scope_window.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr std::array<WindowBodyRow, kWindowCount> kWindowBodies{{
     {Window::Help, &show_help_viewport},
     {Window::Config, &show_config_viewport},
-    {Window::MemoryManager, nullptr},
+    {Window::MemoryManager, &show_memory_manager_viewport},
     {Window::CsvBackup, &show_csv_viewport},
     {Window::Gains, &show_gains_viewport},
     {Window::Keyer, &show_keyer_viewport},

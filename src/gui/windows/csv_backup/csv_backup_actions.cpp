@@ -101,7 +101,7 @@ void run_csv_backup(AppState& state, CsvBackup backup, CsvAction action, WindowC
     if (action == CsvAction::Export) {
         const Status exported = export_backup(backup, path);
         state.ui.csv_status_text = exported ? csv_success_text(state.language_config, texts.exported)
-                                         : csv_error_text(state.language_config, exported.error());
+                                            : csv_error_text(state.language_config, exported.error());
         return;
     }
     const auto stored = import_backup(backup, path);

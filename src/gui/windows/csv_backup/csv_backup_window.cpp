@@ -1,6 +1,7 @@
 #include "gui/windows/csv_backup/csv_backup_window.h"
 
 #include "gui/app/language/language_config.h"
+#include "gui/widgets/group_box.h"
 #include "gui/widgets/im_colour.h"
 #include "gui/widgets/shell_windows_by_name.h"
 #include "gui/widgets/ui_helpers.h"
@@ -33,22 +34,6 @@ struct RowTexts {
     std::string export_label;
     std::string import_label;
 };
-
-// Draws `body` in a frame with a small inner margin, as wide as its content.
-template <class Body> void group_box(Body body) {
-    const ImVec2 top_left = ImGui::GetCursorScreenPos();
-    ImGui::SetCursorScreenPos(ImVec2(top_left.x + kCsvBoxMargin, top_left.y + kCsvBoxMargin));
-    ImGui::BeginGroup();
-    body();
-    ImGui::EndGroup();
-    const ImVec2 inner = ImGui::GetItemRectMax();
-    const ImVec2 bottom_right(inner.x + kCsvBoxMargin, inner.y + kCsvBoxMargin);
-    const ImGuiStyle& style = ImGui::GetStyle();
-    ImGui::GetWindowDrawList()->AddRect(top_left, bottom_right, ImGui::GetColorU32(ImGuiCol_Border),
-                                        style.FrameRounding);
-    ImGui::SetCursorScreenPos(top_left);
-    ImGui::Dummy(ImVec2(bottom_right.x - top_left.x, bottom_right.y - top_left.y));
-}
 
 void backup_buttons(const ConfigUi& ui, const BackupRow& row, const RowTexts& texts,
                     WindowCommands& windows) {

@@ -12,8 +12,6 @@
 
 namespace tavirex {
 
-inline constexpr float kCsvBoxMargin = 6.0f;
-
 // A label and, on the same line, a single-line field of the default width editing `text` in place.
 void labelled_text_field(std::string_view label_text, const char* id, std::string& text);
 
