@@ -138,18 +138,6 @@ e2e_colour_count() {
 # e2e_colour_at_least N COLOUR X Y W H
 e2e_colour_at_least() { (($(e2e_colour_count "$2" "$3" "$4" "$5" "$6") >= $1)); }
 
-# The client area's top-left corner "X Y" on the screen.
-e2e_client_origin() {
-    xwininfo -id "$1" | sed -n 's/.*Absolute upper-left [XY]: *//p' | tr '\n' ' '
-}
-
-# Moves the pointer to X Y as a mouse does. xdotool's absolute move is a warp, which produces no device
-# motion: SDL's cached global pointer (fed to the focused window every frame by the toolkit's backend) then
-# keeps the position of the last button event. A one-point relative move there and back is device motion.
-e2e_point() {
-    xdotool mousemove "$1" "$2" mousemove_relative 1 0 mousemove_relative -- -1 0
-}
-
 # Whether the window (an id as xdotool prints it) has the keyboard focus.
 e2e_has_focus() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]]; }
 
