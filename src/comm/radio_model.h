@@ -1,15 +1,30 @@
 #pragma once
-// The supported radios and the data that sets them apart: CI-V address, default baud rate, tuning range.
+// The supported radios and the data that sets them apart: CI-V address, default baud rate, tuning range,
+// rated output power.
 // Model differences live in this table, never in `if (model == ...)` branches.
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace tavirex {
 
 enum class RadioModel : std::uint8_t { Ic7300 = 0, Ic705 = 1, Ic9700 = 2, Ic7100 = 3, Ic7610 = 4 };
+
+// A band on which a model's rated output power differs from its usual one, bounds included.
+struct RatedPowerBand {
+    std::uint64_t min_hz;
+    std::uint64_t max_hz;
+    float watts;
+};
+
+inline constexpr RatedPowerBand kIc9700PowerBands[]{
+    {144000000, 148000000, 100.0f},  // 2 m
+    {430000000, 450000000, 75.0f},   // 70 cm
+    {1240000000, 1300000000, 10.0f}, // 23 cm
+};
 
 struct RadioModelInfo {
     RadioModel model;
@@ -20,14 +35,17 @@ struct RadioModelInfo {
     std::int64_t min_frequency_hz;
     std::int64_t max_frequency_hz;
     bool has_vuhf_bands; // the 2 m and 70 cm bands (and 6 m beside them) are offered as band buttons
+    float rated_watts;                           // full output power outside the bands below
+    std::span<const RatedPowerBand> power_bands; // bands with a rated power of their own
 };
 
 inline constexpr std::array<RadioModelInfo, 5> kRadioModels{{
-    {RadioModel::Ic7300, "IC-7300", "Icom IC-7300", 0x94, 115200, 30000, 74800000, false},
-    {RadioModel::Ic705, "IC-705", "Icom IC-705", 0xA4, 115200, 30000, 1300000000, true},
-    {RadioModel::Ic9700, "IC-9700", "Icom IC-9700", 0xA2, 115200, 30000, 1300000000, true},
-    {RadioModel::Ic7100, "IC-7100", "Icom IC-7100", 0x88, 19200, 30000, 1300000000, true},
-    {RadioModel::Ic7610, "IC-7610", "Icom IC-7610", 0x98, 115200, 30000, 74800000, false},
+    {RadioModel::Ic7300, "IC-7300", "Icom IC-7300", 0x94, 115200, 30000, 74800000, false, 100.0f, {}},
+    {RadioModel::Ic705, "IC-705", "Icom IC-705", 0xA4, 115200, 30000, 1300000000, true, 10.0f, {}},
+    {RadioModel::Ic9700, "IC-9700", "Icom IC-9700", 0xA2, 115200, 30000, 1300000000, true, 100.0f,
+     kIc9700PowerBands},
+    {RadioModel::Ic7100, "IC-7100", "Icom IC-7100", 0x88, 19200, 30000, 1300000000, true, 100.0f, {}},
+    {RadioModel::Ic7610, "IC-7610", "Icom IC-7610", 0x98, 115200, 30000, 74800000, false, 100.0f, {}},
 }};
 
 constexpr const RadioModelInfo& radio_model_info(RadioModel model) {
@@ -45,6 +63,14 @@ constexpr TuningRange tuning_range(RadioModel model) {
     const auto& info = radio_model_info(model);
     return {static_cast<std::uint64_t>(info.min_frequency_hz),
             static_cast<std::uint64_t>(info.max_frequency_hz)};
+}
+
+// The full output power of `model` when it transmits on `frequency_hz`, in watts.
+constexpr float rated_power_watts(RadioModel model, std::uint64_t frequency_hz) {
+    const auto& info = radio_model_info(model);
+    for (const auto& band : info.power_bands)
+        if (frequency_hz >= band.min_hz && frequency_hz <= band.max_hz) return band.watts;
+    return info.rated_watts;
 }
 
 // The model a CI-V address belongs to, if any.

@@ -12,13 +12,13 @@ namespace {
 
 using shell::FontRole;
 
-void paint_bar(const RectF& bar, std::uint8_t raw, float full_scale) {
+void paint_bar(const RectF& bar, float share) {
     ImDrawList& draw = *ImGui::GetWindowDrawList();
     const ImVec2 min(bar.x0, bar.y0);
     const ImVec2 max(bar.x1, bar.y1);
     draw.AddRectFilled(min, max, im_colour(kMeterBarBackground), kMeterBarRounding);
     draw.AddRect(min, max, im_colour(kMeterBarOutline), kMeterBarRounding, 0, 1.0f);
-    const int lit = lit_segment_count(raw, full_scale);
+    const int lit = lit_segment_count(share);
     for (int i = 0; i < kMeterSegmentCount; ++i) {
         const RectF s = segment_rect(bar, i);
         if (s.x1 <= s.x0) continue; // a bar too narrow for its segments shows only its frame
@@ -32,7 +32,7 @@ void paint_bar(const RectF& bar, std::uint8_t raw, float full_scale) {
 void meter_caption(const shell::FontRegistry& fonts, const MeterBar& meter, float width) {
     const TextStyle caption_style{FontRole::Strong, kMeterTextSize, kMeterCaptionColour};
     const TextStyle readout_style{FontRole::Strong, kMeterTextSize, meter.readout_colour};
-    const std::string readout = meter.readout ? meter.readout(meter.raw) : std::string();
+    const std::string& readout = meter.readout;
     const float left = ImGui::GetCursorScreenPos().x;
     const float top = ImGui::GetCursorScreenPos().y;
     const ImVec2 caption_size = text_size(fonts, caption_style, meter.caption);
@@ -57,7 +57,7 @@ void meter_bar(const shell::FontRegistry& fonts, const MeterBar& meter, float wi
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float bar_width = std::max(width, 1.0f);
     ImGui::Dummy(ImVec2(bar_width, kMeterBarHeight)); // shows the reading; takes no click or drag
-    paint_bar(RectF{at.x, at.y, at.x + bar_width, at.y + kMeterBarHeight}, meter.raw, meter.full_scale);
+    paint_bar(RectF{at.x, at.y, at.x + bar_width, at.y + kMeterBarHeight}, meter.share);
     ImGui::EndGroup();
 }
 

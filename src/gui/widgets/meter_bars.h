@@ -6,17 +6,16 @@
 #include "gui/theme/colour.h"
 #include "gui/widgets/meter_readouts.h"
 
-#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tavirex {
 
 struct MeterBar {
     std::string_view caption; // already translated where it is translated
-    std::uint8_t raw = 0;
-    float full_scale = 1;
+    float share = 0;          // how much of the bar is lit, 0 to 1
     Rgba8 readout_colour;
-    MeterReadout readout = nullptr;
+    std::string readout; // the reading as text
 };
 
 // The caption row and the bar, `width` wide from the cursor.

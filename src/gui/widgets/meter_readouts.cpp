@@ -1,5 +1,7 @@
 #include "gui/widgets/meter_readouts.h"
 
+#include "gui/widgets/meter_calibration.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
@@ -12,6 +14,8 @@ long rounded_at_most(float value, long most) {
     return std::min(std::lround(value), most);
 }
 
+constexpr std::uint8_t kSwrTopRaw = 120; // 3.0, the top of the SWR scale
+
 } // namespace
 
 std::string s_meter_text(std::uint8_t raw) {
@@ -21,26 +25,24 @@ std::string s_meter_text(std::uint8_t raw) {
 }
 
 std::string swr_text(std::uint8_t raw) {
-    if (raw == 0) return "1.0";
-    if (raw > 120) return ">3.0";
-    const float ratio = static_cast<float>(raw) / 120.0f;
-    const float swr = ratio * 2.0f + 1.0f;
-    return fmt::format("{:.1f}", swr);
+    if (raw > kSwrTopRaw) return ">3.0";
+    return fmt::format("{:.1f}", calibrated_value(kSwrPoints, raw));
 }
 
 std::string alc_text(std::uint8_t raw) {
-    const float percent = static_cast<float>(raw) / 120.0f * 100.0f;
-    return fmt::format("{}%", rounded_at_most(percent, 100));
+    return fmt::format("{}%", rounded_at_most(calibrated_value(kAlcPoints, raw), 100));
 }
 
 std::string comp_text(std::uint8_t raw) {
-    const float db = static_cast<float>(raw) / 210.0f * 25.5f;
-    return fmt::format("{}dB", rounded_at_most(db, 25));
+    return fmt::format("{}dB", rounded_at_most(calibrated_value(kCompressionPoints, raw), 30));
 }
 
-std::string power_text(std::uint8_t raw) {
-    const float watts = static_cast<float>(raw) * 0.46948355f;
-    return fmt::format("{}W", rounded_at_most(watts, 100));
+float power_share(std::uint8_t raw) {
+    return calibrated_value(kPowerPoints, raw);
+}
+
+std::string power_text(std::uint8_t raw, float rated_watts) {
+    return fmt::format("{}W", std::max(0L, std::lround(power_share(raw) * rated_watts)));
 }
 
 } // namespace tavirex

@@ -1,6 +1,6 @@
 #pragma once
-// The texts the meter bars show next to their captions, worked out from the radio's raw readings (0 to 255).
-// All arithmetic is in single precision, as the radio's scales are defined in it.
+// The texts the meter bars show next to their captions, worked out from the radio's raw readings (0 to 255)
+// through each meter's calibration points. All arithmetic is in single precision.
 
 #include <cstdint>
 #include <string>
@@ -13,12 +13,14 @@ std::string s_meter_text(std::uint8_t raw);
 std::string swr_text(std::uint8_t raw);
 // "{}%", at most 100.
 std::string alc_text(std::uint8_t raw);
-// "{}dB", at most 25.
+// "{}dB", at most 30.
 std::string comp_text(std::uint8_t raw);
-// "{}W", at most 100.
-std::string power_text(std::uint8_t raw);
+// "{}W" of the reading's share of `rated_watts`, the radio's full output power.
+std::string power_text(std::uint8_t raw, float rated_watts);
+// The share of the rated power (0 to 1) a power reading stands for; the power bar lights this share.
+float power_share(std::uint8_t raw);
 
-// One of the routines above.
+// One of the single-argument routines above.
 using MeterReadout = std::string (*)(std::uint8_t raw);
 
 } // namespace tavirex

@@ -15,11 +15,15 @@ std::uint8_t channel(float value) {
 
 } // namespace
 
-int lit_segment_count(std::uint8_t raw, float full_scale) {
+float reading_share(std::uint8_t raw, float full_scale) {
     // A zero full scale would divide into infinity or NaN; treat it as "any signal is full".
-    if (!(full_scale > 0)) return raw > 0 ? kMeterSegmentCount : 0;
-    const float share = std::clamp(static_cast<float>(raw) / full_scale, 0.0f, 1.0f);
-    const float lit = std::round(share * static_cast<float>(kMeterSegmentCount));
+    if (!(full_scale > 0)) return raw > 0 ? 1.0f : 0.0f;
+    return std::clamp(static_cast<float>(raw) / full_scale, 0.0f, 1.0f);
+}
+
+int lit_segment_count(float share) {
+    if (!(share > 0)) return 0; // also NaN
+    const float lit = std::round(std::min(share, 1.0f) * static_cast<float>(kMeterSegmentCount));
     return std::clamp(static_cast<int>(lit), 0, kMeterSegmentCount);
 }
 

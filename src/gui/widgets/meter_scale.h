@@ -18,9 +18,15 @@ inline constexpr Rgba8 kMeterBarOutline{45, 45, 50, 255};
 inline constexpr Rgba8 kMeterCaptionColour{220, 220, 220, 255};
 inline constexpr float kMeterTextSize = 11;
 
-// How many segments a reading lights: the reading's share of `full_scale`, held to 0..1, of 60, to the
-// nearest (halves up). A full scale of zero or less lights everything for any reading above zero.
-int lit_segment_count(std::uint8_t raw, float full_scale);
+// The share of the bar a raw reading lights on a straight scale: raw / `full_scale`, held to 0..1. A full
+// scale of zero or less lights everything for any reading above zero.
+float reading_share(std::uint8_t raw, float full_scale);
+
+// How many segments a share (held to 0..1) lights, of 60, to the nearest (halves up).
+int lit_segment_count(float share);
+inline int lit_segment_count(std::uint8_t raw, float full_scale) {
+    return lit_segment_count(reading_share(raw, full_scale));
+}
 
 // The colour of segment `index` (0 to 59), lit or not.
 Rgba8 segment_colour(int index, bool lit);

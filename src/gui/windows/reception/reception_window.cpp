@@ -170,15 +170,19 @@ void meter_card(const ReceptionUi& ui, float width) {
     if (!s.radio.ptt) {
         start_row(left);
         meter_bar(ui.fonts,
-                  {text_of(ui, "lbl_audio_in"), s.radio.meter_s, 241, s_meter_colour(s.radio.meter_s),
-                   s_meter_text},
+                  {text_of(ui, "lbl_audio_in"), reading_share(s.radio.meter_s, 241),
+                   s_meter_colour(s.radio.meter_s), s_meter_text(s.radio.meter_s)},
                   inner);
     } else {
+        const float rated = rated_power_watts(s.settings.selected_radio, s.radio.active().hz);
         const std::array<MeterBar, 4> bars{{
-            {text_of(ui, "lbl_audio_out"), s.radio.meter_power, 213, Rgba8{255, 110, 64, 255}, power_text},
-            {"SWR", s.radio.meter_swr, 120, Rgba8{245, 0, 87, 255}, swr_text},
-            {"ALC", s.radio.meter_alc, 120, Rgba8{41, 182, 246, 255}, alc_text},
-            {"Compression", s.radio.meter_comp, 210, Rgba8{255, 235, 59, 255}, comp_text},
+            {text_of(ui, "lbl_audio_out"), power_share(s.radio.meter_power), Rgba8{255, 110, 64, 255},
+             power_text(s.radio.meter_power, rated)},
+            {"SWR", reading_share(s.radio.meter_swr, 120), Rgba8{245, 0, 87, 255}, swr_text(s.radio.meter_swr)},
+            {"ALC", reading_share(s.radio.meter_alc, 120), Rgba8{41, 182, 246, 255},
+             alc_text(s.radio.meter_alc)},
+            {"Compression", reading_share(s.radio.meter_comp, 210), Rgba8{255, 235, 59, 255},
+             comp_text(s.radio.meter_comp)},
         }};
         for (std::size_t i = 0; i < bars.size(); ++i) {
             if (i > 0) add_space(6);
