@@ -60,7 +60,8 @@ int run(int argc, char** argv) {
         return 0;
 
     LanguageConfig language = default_language_config();
-    load_start_language(language, executable_folder(), working_folder());
+    for (const std::string& problem : load_start_language(language, executable_folder(), working_folder()))
+        fmt::print(stderr, "{}\n", problem);
     const std::vector<std::string> arguments(argv, argv + argc);
     const SettingsMap settings = load_settings();
     apply_stored_language(language, settings);

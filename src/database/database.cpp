@@ -64,11 +64,11 @@ bool memories_column_exists(Connection& connection, std::string_view column) {
     }
 }
 
-std::vector<MemoryEntry> init_database() {
+Result<std::vector<MemoryEntry>> open_store() {
     auto connection = open_database();
-    if (!connection) return {};
+    if (!connection) return make_error(connection.error());
     for (const auto statement : kSchemaStatements)
-        (void)connection->execute(statement);
+        if (const Status made = connection->execute(statement); !made) return make_error(made.error());
     for (const auto& migration : kMemoryColumnMigrations)
         if (!memories_column_exists(*connection, migration.column))
             (void)connection->execute(migration.statement);
@@ -76,12 +76,17 @@ std::vector<MemoryEntry> init_database() {
     std::optional<std::int64_t> count;
     {
         auto statement = connection->prepare("SELECT COUNT(*) FROM memories");
-        if (!statement) return {};
+        if (!statement) return make_error(statement.error());
         count = count_memories(*statement);
     }
     // Seed only a table known to be empty: a count that could not be read may hide existing rows.
     if (count == 0) seed_default_memories(*connection);
     return load_memories();
+}
+
+std::vector<MemoryEntry> init_database() {
+    auto memories = open_store();
+    return memories ? std::move(*memories) : std::vector<MemoryEntry>{};
 }
 
 } // namespace tavirex

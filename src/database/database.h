@@ -19,8 +19,11 @@ inline constexpr const char* kDatabaseFileName = "memories.db";
 Result<Connection> open_database();
 
 // Creates what is missing of the schema, adds missing columns, seeds the default memories into an empty
-// `memories` table and returns every memory (as `load_memories`). Never fails: an unreadable database gives
-// an empty list.
+// `memories` table and returns every memory (as `load_memories`). An error when the file cannot be opened
+// or its schema cannot be read or created (a file that is not a database, a read-only file).
+Result<std::vector<MemoryEntry>> open_store();
+
+// `open_store` for callers that carry on without the store: an unusable database gives an empty list.
 std::vector<MemoryEntry> init_database();
 
 // Whether `memories` has a column of exactly this name (case-sensitive); false on any error.

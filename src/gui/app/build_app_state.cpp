@@ -9,13 +9,26 @@
 #include "gui/app/settings/settings_binding.h"
 
 #include <cstdio>
+#include <fmt/format.h>
+#include <optional>
+#include <string>
 
 namespace tavirex {
 namespace {
 
-void enforce_minimum_window_sizes(AppState& state) {
+// The first store failure of the start names itself on standard error and stays in the status.
+void report_store_failure(std::optional<std::string>& failure, const std::string& error) {
+    fmt::print(stderr, "{}\n", fmt::format(fmt::runtime(kStoreFailureText), error));
+    std::fflush(stderr);
+    if (!failure) failure = error;
+}
+
+void enforce_minimum_window_sizes(AppState& state, std::optional<std::string>& store_failure) {
     if (!apply_minimum_window_sizes(state.settings)) return;
-    (void)save_settings(window_size_pairs(state.settings));
+    if (const Status saved = save_settings(window_size_pairs(state.settings)); !saved) {
+        report_store_failure(store_failure, saved.error());
+        return;
+    }
     std::fputs(kMinimumSizeCorrectedLine, stdout);
     std::fflush(stdout);
 }
@@ -28,7 +41,11 @@ AppState build_app_state(AppServices services) {
 
     state.link.serial_port_list = state.services.list_serial_ports();
     const std::string fallback_port = fallback_port_name(state.link.serial_port_list);
-    state.lists.memory_list = init_database();
+    std::optional<std::string> store_failure;
+    if (auto memories = open_store())
+        state.lists.memory_list = std::move(*memories);
+    else
+        report_store_failure(store_failure, memories.error());
 
     read_settings(state, load_settings(), fallback_port);
     make_loaded_values_usable(state);
@@ -42,12 +59,13 @@ AppState build_app_state(AppServices services) {
     load_keyer(state);
     load_waterfall(state.scope);
     state.ui.info_text = load_info_text(kInfoTextFile);
-    enforce_minimum_window_sizes(state);
+    enforce_minimum_window_sizes(state, store_failure);
 
     const Instant now = state.now();
     state.link.last_frequency_send = now;
     state.link.last_local_change = now;
-    state.link.status_text = kReadyStatusText;
+    state.link.status_text =
+        store_failure ? fmt::format(fmt::runtime(kStoreFailureText), *store_failure) : kReadyStatusText;
     return state;
 }
 

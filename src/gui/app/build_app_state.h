@@ -13,7 +13,11 @@ inline constexpr const char* kMinimumSizeCorrectedLine =
     "automatique "
     "et persistance SQLite WAL effectuées.\n";
 
-// Never fails: every outside failure falls back to a default.
+// The main bar's status, and the start of the standard-error line, when "memories.db" cannot be used.
+inline constexpr const char* kStoreFailureText = "Erreur memories.db : {}";
+
+// Never fails: every outside failure falls back to a default. A store that cannot be opened or written is
+// said so on standard error and in `status_text`.
 AppState build_app_state(AppServices services = {});
 
 } // namespace tavirex

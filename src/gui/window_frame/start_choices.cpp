@@ -34,22 +34,34 @@ Renderer renderer_from_settings(Renderer chosen, const SettingsMap& settings) {
     return chosen;
 }
 
-void load_start_language(LanguageConfig& config,
-                         const std::optional<std::filesystem::path>& executable_folder,
-                         const std::optional<std::filesystem::path>& working_folder) {
-    if (executable_folder) {
-        const auto path = *executable_folder / kLanguageFileName;
-        if (is_file(path) && load_language_file(config, path).ok()) return;
+std::vector<std::string> load_start_language(LanguageConfig& config,
+                                             const std::optional<std::filesystem::path>& executable_folder,
+                                             const std::optional<std::filesystem::path>& working_folder) {
+    std::vector<std::string> problems;
+    bool found = false;
+    for (const auto* folder : {&executable_folder, &working_folder}) {
+        if (!*folder) continue;
+        const auto path = **folder / kLanguageFileName;
+        if (!is_file(path)) continue;
+        found = true;
+        const Status loaded = load_language_file(config, path);
+        if (loaded.ok()) return problems; // a broken file passed over is still named
+        problems.push_back(
+            fmt::format("Fichier de traduction {} illisible : {}", path.string(), loaded.error()));
     }
-    if (working_folder) {
-        const auto path = *working_folder / kLanguageFileName;
-        if (is_file(path)) (void)load_language_file(config, path);
-    }
+    if (!found)
+        problems.push_back(fmt::format("Fichier de traduction {} introuvable : les libellés restent en clés",
+                                       kLanguageFileName));
+    return problems;
 }
 
 void apply_stored_language(LanguageConfig& config, const SettingsMap& settings) {
-    if (const auto it = settings.find("active_language"); it != settings.end())
+    const auto it = settings.find("active_language");
+    if (it == settings.end()) return;
+    if (config.translations.empty() || config.translations.contains(std::string_view(it->second)))
         config.active_language = it->second;
+    else
+        config.active_language = kFallbackLanguage;
 }
 
 std::string initial_title() {

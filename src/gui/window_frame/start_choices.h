@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavirex {
 
@@ -31,12 +32,15 @@ Renderer renderer_from_arguments(std::span<const std::string> arguments);
 Renderer renderer_from_settings(Renderer chosen, const SettingsMap& settings);
 
 // Reads "languages.json" from the executable's folder, else (missing there or failing to load) from the
-// working folder. Errors are passed over: the configuration then stays as it was.
-void load_start_language(LanguageConfig& config,
-                         const std::optional<std::filesystem::path>& executable_folder,
-                         const std::optional<std::filesystem::path>& working_folder);
+// working folder. On failure the configuration stays as it was. Returns one line per file that could not be
+// read (its path and the error), or a line saying no file was found.
+std::vector<std::string> load_start_language(LanguageConfig& config,
+                                             const std::optional<std::filesystem::path>& executable_folder,
+                                             const std::optional<std::filesystem::path>& working_folder);
 
-// A stored `active_language` (even an empty one) replaces the configuration's.
+// A stored `active_language` replaces the configuration's when the loaded tables list it, or when no table
+// was loaded (the choice is then kept for the next start). A stored language the tables do not list gives
+// French, so that it is not saved back.
 void apply_stored_language(LanguageConfig& config, const SettingsMap& settings);
 
 // "Tavirex - V18.1.2": the main bar's title until the first frame sets the translated one.

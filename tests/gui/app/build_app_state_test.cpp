@@ -44,6 +44,31 @@ class BuildAppStateTest : public testing::Test {
     TempWorkingFolder folder;
 };
 
+TEST_F(BuildAppStateTest, AStoreThatCannotBeUsedIsSaidSoAndNoSuccessIsPrinted) {
+    const struct {
+        const char* what;
+        void (*make)();
+    } cases[] = {
+        {"a text file", [] { write_file(kDatabaseFileName, std::string(1024, 'x') + "\n"); }},
+        {"a folder", [] { std::filesystem::create_directory(kDatabaseFileName); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(kDatabaseFileName);
+        c.make();
+        testing::internal::CaptureStderr();
+        std::string out;
+        const AppState s = build_capturing_stdout(out);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out.find("persistance SQLite"), std::string::npos) << out;
+        EXPECT_NE(err.find("Erreur memories.db : "), std::string::npos) << err;
+        EXPECT_EQ(s.link.status_text.rfind("Erreur memories.db : ", 0), 0u) << s.link.status_text;
+        EXPECT_GT(s.link.status_text.size(), std::string("Erreur memories.db : ").size());
+        EXPECT_TRUE(s.lists.memory_list.empty());
+    }
+    std::filesystem::remove_all(kDatabaseFileName);
+}
+
 TEST_F(BuildAppStateTest, FirstStartGivesDefaultsAndRaisesWindowSizesOnce) {
     std::string out;
     AppState s = build_capturing_stdout(out);

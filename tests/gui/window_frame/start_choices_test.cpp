@@ -101,6 +101,72 @@ TEST_F(LanguageFiles, UnknownExecutableFolderUsesTheWorkingFolder) {
     EXPECT_EQ(config.active_language, "it");
 }
 
+TEST_F(LanguageFiles, EachUnreadableFileIsNamedWithItsError) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> beside; // the file next to the executable, if any
+        std::optional<std::string> working;
+        std::vector<std::string> named; // what each reported line holds, in order
+    };
+    const std::vector<Case> cases{
+        {"no file anywhere", std::nullopt, std::nullopt, {"languages.json introuvable"}},
+        {"empty working file", std::nullopt, "", {(work_folder / "languages.json").string()}},
+        {"malformed beside, good working",
+         "{ not json",
+         file_with("de", "W"),
+         {(exe_folder / "languages.json").string()}},
+        {"both malformed",
+         "[1]",
+         "{",
+         {(exe_folder / "languages.json").string(), (work_folder / "languages.json").string()}},
+        {"good beside", file_with("en", "B"), std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(exe_folder / "languages.json");
+        fs::remove(work_folder / "languages.json");
+        if (c.beside) write(exe_folder, *c.beside);
+        if (c.working) write(work_folder, *c.working);
+        LanguageConfig config = default_language_config();
+        const auto problems = load_start_language(config, exe_folder, work_folder);
+        ASSERT_EQ(problems.size(), c.named.size());
+        for (std::size_t i = 0; i < problems.size(); ++i) {
+            EXPECT_NE(problems[i].find(c.named[i]), std::string::npos) << problems[i];
+            EXPECT_NE(problems[i].find(" : "), std::string::npos) << "the error follows: " << problems[i];
+        }
+    }
+}
+
+TEST(StoredLanguage, AChoiceTheFileDoesNotListFallsBackToFrench) {
+    struct Case {
+        const char* stored;
+        bool tables_loaded;
+        const char* active;
+        const char* title;
+    };
+    for (const Case& c : {Case{"en", true, "en", "Radio"}, Case{"xx", true, "fr", "Poste"},
+                          Case{"", true, "fr", "Poste"}, Case{"xx", false, "xx", "window_title"}}) {
+        SCOPED_TRACE(c.stored);
+        LanguageConfig config = default_language_config();
+        if (c.tables_loaded) {
+            config.translations["fr"]["window_title"] = "Poste";
+            config.translations["en"]["window_title"] = "Radio";
+        }
+        apply_stored_language(config, {{"active_language", c.stored}});
+        EXPECT_EQ(config.active_language, c.active);
+        EXPECT_EQ(tr(config, std::string_view("window_title")), c.title);
+    }
+}
+
+TEST(StoredLanguage, LookupsOfAnUnlistedActiveLanguageUseFrench) {
+    LanguageConfig config = default_language_config();
+    config.translations["fr"]["btn_connect"] = "Connecter";
+    config.active_language = "xx";
+    EXPECT_EQ(tr(config, std::string_view("btn_connect")), "Connecter");
+    EXPECT_STREQ(tr(config, "btn_connect"), "Connecter");
+    EXPECT_EQ(tr(config, std::string_view("missing_key")), "missing_key");
+}
+
 TEST(StoredLanguage, ReplacesTheFileChoiceEvenWhenEmpty) {
     LanguageConfig config = default_language_config();
     config.active_language = "en";

@@ -4,7 +4,8 @@ namespace tavirex {
 namespace {
 
 const std::string* find_text(const LanguageConfig& config, std::string_view key) {
-    const auto table = config.translations.find(std::string_view(config.active_language));
+    auto table = config.translations.find(std::string_view(config.active_language));
+    if (table == config.translations.end()) table = config.translations.find(kFallbackLanguage);
     if (table == config.translations.end()) return nullptr;
     const auto text = table->second.find(key);
     return text == table->second.end() ? nullptr : &text->second;
