@@ -164,6 +164,7 @@ struct UiState {
     std::string csv_status_text = "En attente...";
     std::string eibi_status_text; // the EiBi download's latest text, kept once the download has ended
     std::string info_text;
+    std::optional<std::string> store_error; // "memories.db" cannot be used: the main bar's status says so
 };
 
 // Lists read from the database.

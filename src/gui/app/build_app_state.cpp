@@ -64,8 +64,8 @@ AppState build_app_state(AppServices services) {
     const Instant now = state.now();
     state.link.last_frequency_send = now;
     state.link.last_local_change = now;
-    state.link.status_text =
-        store_failure ? fmt::format(fmt::runtime(kStoreFailureText), *store_failure) : kReadyStatusText;
+    state.link.status_text = kReadyStatusText;
+    if (store_failure) state.ui.store_error = fmt::format(fmt::runtime(kStoreFailureText), *store_failure);
     return state;
 }
 

@@ -17,7 +17,7 @@ inline constexpr const char* kMinimumSizeCorrectedLine =
 inline constexpr const char* kStoreFailureText = "Erreur memories.db : {}";
 
 // Never fails: every outside failure falls back to a default. A store that cannot be opened or written is
-// said so on standard error and in `status_text`.
+// said so on standard error and in `ui.store_error`, which the main bar shows.
 AppState build_app_state(AppServices services = {});
 
 } // namespace tavirex

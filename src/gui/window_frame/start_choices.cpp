@@ -56,11 +56,10 @@ std::vector<std::string> load_start_language(LanguageConfig& config,
 }
 
 void apply_stored_language(LanguageConfig& config, const SettingsMap& settings) {
-    const auto it = settings.find("active_language");
-    if (it == settings.end()) return;
-    if (config.translations.empty() || config.translations.contains(std::string_view(it->second)))
+    if (const auto it = settings.find("active_language"); it != settings.end())
         config.active_language = it->second;
-    else
+    if (!config.translations.empty() &&
+        !config.translations.contains(std::string_view(config.active_language)))
         config.active_language = kFallbackLanguage;
 }
 

@@ -38,9 +38,9 @@ std::vector<std::string> load_start_language(LanguageConfig& config,
                                              const std::optional<std::filesystem::path>& executable_folder,
                                              const std::optional<std::filesystem::path>& working_folder);
 
-// A stored `active_language` replaces the configuration's when the loaded tables list it, or when no table
-// was loaded (the choice is then kept for the next start). A stored language the tables do not list gives
-// French, so that it is not saved back.
+// A stored `active_language` replaces the configuration's. When tables were loaded and they do not list the
+// language that results (stored or the file's own), French takes its place, so that it is not saved back;
+// with no table loaded the choice is kept for the next start.
 void apply_stored_language(LanguageConfig& config, const SettingsMap& settings);
 
 // "Tavirex - V18.1.2": the main bar's title until the first frame sets the translated one.

@@ -62,8 +62,9 @@ TEST_F(BuildAppStateTest, AStoreThatCannotBeUsedIsSaidSoAndNoSuccessIsPrinted) {
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(out.find("persistance SQLite"), std::string::npos) << out;
         EXPECT_NE(err.find("Erreur memories.db : "), std::string::npos) << err;
-        EXPECT_EQ(s.link.status_text.rfind("Erreur memories.db : ", 0), 0u) << s.link.status_text;
-        EXPECT_GT(s.link.status_text.size(), std::string("Erreur memories.db : ").size());
+        ASSERT_TRUE(s.ui.store_error);
+        EXPECT_EQ(s.ui.store_error->rfind("Erreur memories.db : ", 0), 0u) << *s.ui.store_error;
+        EXPECT_GT(s.ui.store_error->size(), std::string("Erreur memories.db : ").size());
         EXPECT_TRUE(s.lists.memory_list.empty());
     }
     std::filesystem::remove_all(kDatabaseFileName);

@@ -158,6 +158,14 @@ TEST(StoredLanguage, AChoiceTheFileDoesNotListFallsBackToFrench) {
     }
 }
 
+TEST(StoredLanguage, AnUnlistedLanguageOfTheFileItselfFallsBackToFrench) {
+    LanguageConfig config = default_language_config();
+    config.active_language = "xx"; // as the file named it
+    config.translations["fr"]["window_title"] = "Poste";
+    apply_stored_language(config, {});
+    EXPECT_EQ(config.active_language, "fr");
+}
+
 TEST(StoredLanguage, LookupsOfAnUnlistedActiveLanguageUseFrench) {
     LanguageConfig config = default_language_config();
     config.translations["fr"]["btn_connect"] = "Connecter";

@@ -55,6 +55,7 @@ StatusLine status_line(const AppState& state) {
         .server_port = state.settings.network_server_port,
         .status_connected = tr(state.language_config, std::string_view("status_connected")),
         .status_disconnected = tr(state.language_config, std::string_view("status_disconnected")),
+        .store_error = state.ui.store_error ? std::string_view(*state.ui.store_error) : std::string_view(),
     });
 }
 

@@ -8,6 +8,7 @@ namespace {
 constexpr Rgba8 kOnline = rgb_hex(0x00ff00);
 constexpr Rgba8 kWaiting = rgb_hex(0xff9100);
 constexpr Rgba8 kOffline = rgb_hex(0xdcdcdc);
+constexpr Rgba8 kStoreError = rgb_hex(0xff5252);
 
 StatusLine connected_line(const LinkStatusInput& in) {
     switch (in.mode) {
@@ -49,7 +50,10 @@ std::string_view status_model_name(std::size_t selected_radio) {
 }
 
 StatusLine link_status_line(const LinkStatusInput& input) {
-    return input.connected ? connected_line(input) : disconnected_line(input);
+    StatusLine line = input.connected ? connected_line(input) : disconnected_line(input);
+    if (!input.store_error.empty())
+        line = {fmt::format("{} · {}", input.store_error, line.text), kStoreError};
+    return line;
 }
 
 PowerButton power_button(bool connected, bool synced, ConnectionMode mode) {

@@ -24,6 +24,7 @@ struct LinkStatusInput {
     std::uint16_t server_port = 0;
     std::string_view status_connected;    // translation of `status_connected`
     std::string_view status_disconnected; // translation of `status_disconnected`
+    std::string_view store_error;         // empty while the store works
 };
 
 struct StatusLine {
@@ -31,6 +32,7 @@ struct StatusLine {
     Rgba8 colour;
 };
 
+// The link's state; a store error comes first, in red, since nothing is being saved.
 StatusLine link_status_line(const LinkStatusInput& input);
 
 // The model name of the status line; an index beyond the list names the first (default) radio.

@@ -46,6 +46,25 @@ TEST(LinkStatusLine, OneTextPerLinkState) {
     }
 }
 
+TEST(LinkStatusLine, AStoreErrorComesFirstInRed) {
+    for (const bool connected : {false, true}) {
+        const StatusLine line = link_status_line(LinkStatusInput{
+            .connected = connected,
+            .synced = true,
+            .port_name = "/dev/ttyUSB0",
+            .baud_rate = 115200,
+            .status_disconnected = "Déconnecté",
+            .store_error = "Erreur memories.db : file is not a database",
+        });
+        EXPECT_EQ(line.text, connected
+                                 ? "Erreur memories.db : file is not a database · ONLINE (Icom IC-7300 : "
+                                   "/dev/ttyUSB0 @ 115200 bauds)"
+                                 : "Erreur memories.db : file is not a database · OFFLINE (Déconnecté "
+                                   "/dev/ttyUSB0)");
+        EXPECT_EQ(line.colour, rgb_hex(0xff5252));
+    }
+}
+
 TEST(LinkStatusLine, ModelNamesByIndex) {
     EXPECT_EQ(status_model_name(0), "Icom IC-7300");
     EXPECT_EQ(status_model_name(1), "Icom IC-705");
