@@ -35,7 +35,7 @@ struct RadioModelInfo {
     std::int64_t min_frequency_hz;
     std::int64_t max_frequency_hz;
     bool has_vuhf_bands; // the 2 m and 70 cm bands (and 6 m beside them) are offered as band buttons
-    float rated_watts;                           // full output power outside the bands below
+    float rated_watts;   // full output power outside the bands below
     std::span<const RatedPowerBand> power_bands; // bands with a rated power of their own
 };
 

@@ -178,7 +178,8 @@ void meter_card(const ReceptionUi& ui, float width) {
         const std::array<MeterBar, 4> bars{{
             {text_of(ui, "lbl_audio_out"), power_share(s.radio.meter_power), Rgba8{255, 110, 64, 255},
              power_text(s.radio.meter_power, rated)},
-            {"SWR", reading_share(s.radio.meter_swr, 120), Rgba8{245, 0, 87, 255}, swr_text(s.radio.meter_swr)},
+            {"SWR", reading_share(s.radio.meter_swr, 120), Rgba8{245, 0, 87, 255},
+             swr_text(s.radio.meter_swr)},
             {"ALC", reading_share(s.radio.meter_alc, 120), Rgba8{41, 182, 246, 255},
              alc_text(s.radio.meter_alc)},
             {"Compression", reading_share(s.radio.meter_comp, 210), Rgba8{255, 235, 59, 255},
