@@ -45,8 +45,11 @@ std::vector<WaterfallBand> waterfall_bands(std::uint64_t ring_top, std::uint64_t
     if (ring_top == 0 || ring_top >= height) return {{0.0f, 1.0f, 0.0f, 1.0f}};
     const float h = static_cast<float>(height);
     const float split = static_cast<float>(height - ring_top) / h; // share of the area the first band takes
-    const float v_top = static_cast<float>(ring_top) / h;
-    return {{v_top, 1.0f, 0.0f, split}, {0.0f, v_top, split, 1.0f}};
+    // Linear filtering blends a coordinate on a row boundary with the row beyond it; at the seam that row is
+    // the other end of the history. Half a row's inset keeps each band to its own rows (the texture's outer
+    // edges are clamped, so they need none).
+    const float seam = static_cast<float>(ring_top);
+    return {{(seam + 0.5f) / h, 1.0f, 0.0f, split}, {0.0f, (seam - 0.5f) / h, split, 1.0f}};
 }
 
 } // namespace tavirex

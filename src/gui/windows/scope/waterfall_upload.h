@@ -46,6 +46,8 @@ WaterfallUploadPlan plan_waterfall_upload(const WaterfallTextureState& texture,
                                           const WaterfallPictureState& picture);
 
 // The two bands in which the ring is drawn top to bottom: texture rows [ring_top, height) then [0, ring_top).
+// The coordinates at the seam stand half a row inside their band, so that no filtered sample there mixes the
+// newest line with the oldest.
 struct WaterfallBand {
     float v_top = 0; // texture coordinate, 0 at the texture's first row
     float v_bottom = 0;

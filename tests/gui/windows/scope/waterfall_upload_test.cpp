@@ -1,6 +1,11 @@
 #include "gui/windows/scope/waterfall_upload.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace tavirex {
 namespace {
@@ -71,13 +76,42 @@ TEST(WaterfallUpload, BandsDrawTheRingFromItsTop) {
     ASSERT_EQ(waterfall_bands(0, 100).size(), 1u);
     const auto bands = waterfall_bands(25, 100);
     ASSERT_EQ(bands.size(), 2u);
-    EXPECT_FLOAT_EQ(bands[0].v_top, 0.25f);
+    EXPECT_FLOAT_EQ(bands[0].v_top, 0.255f);
     EXPECT_FLOAT_EQ(bands[0].v_bottom, 1.0f);
     EXPECT_FLOAT_EQ(bands[0].y_bottom, 0.75f);
     EXPECT_FLOAT_EQ(bands[1].v_top, 0.0f);
-    EXPECT_FLOAT_EQ(bands[1].v_bottom, 0.25f);
+    EXPECT_FLOAT_EQ(bands[1].v_bottom, 0.245f);
     EXPECT_FLOAT_EQ(bands[1].y_top, 0.75f);
     EXPECT_TRUE(waterfall_bands(0, 0).empty());
+}
+
+// The texture rows a linearly filtered, edge-clamped sample at `v` mixes, at the 8 bits of sub-row precision
+// graphics hardware filters with.
+std::pair<std::int64_t, std::int64_t> sampled_rows(float v, std::uint64_t height) {
+    const double at = std::round((static_cast<double>(v) * static_cast<double>(height) - 0.5) * 256) / 256;
+    const auto below = static_cast<std::int64_t>(std::floor(at));
+    const auto last = static_cast<std::int64_t>(height) - 1;
+    const auto above = at > static_cast<double>(below) ? below + 1 : below;
+    return {std::clamp<std::int64_t>(below, 0, last), std::clamp<std::int64_t>(above, 0, last)};
+}
+
+TEST(WaterfallUpload, NoBandEdgeSamplesAcrossTheSeam) {
+    constexpr std::uint64_t h = 200;
+    for (const std::uint64_t top : {std::uint64_t{0}, std::uint64_t{1}, h - 1}) {
+        SCOPED_TRACE(top);
+        const auto bands = waterfall_bands(top, h);
+        // The rows each band shows: [top, h) then [0, top).
+        const std::vector<std::pair<std::int64_t, std::int64_t>> rows =
+            top == 0 ? std::vector<std::pair<std::int64_t, std::int64_t>>{{0, h - 1}}
+                     : std::vector<std::pair<std::int64_t, std::int64_t>>{{top, h - 1}, {0, top - 1}};
+        ASSERT_EQ(bands.size(), rows.size());
+        for (std::size_t i = 0; i < bands.size(); ++i)
+            for (const float v : {bands[i].v_top, bands[i].v_bottom}) {
+                const auto [a, b] = sampled_rows(v, h);
+                EXPECT_GE(a, rows[i].first) << "band " << i << " v " << v;
+                EXPECT_LE(b, rows[i].second) << "band " << i << " v " << v;
+            }
+    }
 }
 
 } // namespace
