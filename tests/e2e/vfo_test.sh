@@ -103,6 +103,11 @@ for button in 4 4 4 5; do
 done
 sim_await_frequency "$mark" 7074120 "wheel"
 
+# A fast wheel: 50 notches 10 ms apart, several to a frame, all count (500 Hz at the 10 Hz step).
+mark="$(sim_mark)"
+xdotool click --repeat 50 --delay 10 4
+sim_await_frequency "$mark" 7074620 "fast wheel"
+
 # A click on the kilohertz digit makes it the step: it lights and the next notch tunes by 1 kHz.
 mark="$(sim_mark)"
 click_at $((kilohertz_digit[0] + 8)) $((kilohertz_digit[1] + 11))
@@ -114,7 +119,7 @@ sim_has "$mark" . && sim_fail "a digit click sent '$(sim_settings_sent "$mark")'
 point "${knob[@]}"
 sleep 0.15
 xdotool click 4
-sim_await_frequency "$mark" 7075120 "wheel after the digit click"
+sim_await_frequency "$mark" 7075620 "wheel after the digit click"
 
 # Space, momentary: held (the keyboard repeats it), it keys once; released, it unkeys.
 xdotool windowactivate --sync "$vfo"

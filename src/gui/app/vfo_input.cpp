@@ -3,6 +3,7 @@
 #include "gui/app/tuning_steps.h"
 #include "platform/saturating_cast.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavirex {
@@ -20,7 +21,9 @@ KnobTurn knob_drag(float angle, float remainder, float dx, float dy) {
 
 int wheel_steps(float scroll_y) {
     if (scroll_y == 0.0f || std::isnan(scroll_y)) return 0;
-    return scroll_y > 0.0f ? 1 : -1;
+    const float notches = std::clamp(std::round(std::fabs(scroll_y)), 1.0f, float{kMaxWheelStepsPerFrame});
+    const int steps = static_cast<int>(notches);
+    return scroll_y > 0.0f ? steps : -steps;
 }
 
 ArrowOutcome arrow_keys(std::uint64_t step, ArrowKeys keys) {

@@ -22,8 +22,11 @@ struct KnobTurn {
 // over carries into the next frames. A non-finite movement is ignored, so the knob never sticks on NaN.
 KnobTurn knob_drag(float angle, float remainder, float dx, float dy);
 
-// One frame of vertical scroll: +1 (away from the operator), -1, or 0. One step at most, however far it
-// rolled.
+inline constexpr int kMaxWheelStepsPerFrame = 20;
+
+// One frame of vertical scroll, in notches, as signed tuning steps (forward away from the operator): a slow
+// frame may gather several notches and each one counts. Amounts are rounded to whole notches, a movement of
+// less than one still makes one step, and a frame makes at most 20, so a burst cannot run the frequency away.
 int wheel_steps(float scroll_y);
 
 // Which arrow keys brought at least one press in this frame (auto-repeats included).

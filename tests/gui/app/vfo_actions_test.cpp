@@ -1,3 +1,4 @@
+#include "gui/app/frame_core.h"
 #include "gui/app/frequency_format.h"
 #include "gui/app/tuning_steps.h"
 #include "gui/app/vfo_actions.h"
@@ -5,6 +6,7 @@
 #include "platform/clock.h"
 #include "support/recording_repaint.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -209,15 +211,49 @@ class VfoFrameInputTest : public VfoActions {
     void frame(VfoFrameInput in) { apply_vfo_frame_input(s, repaint, in); }
 };
 
-TEST_F(VfoFrameInputTest, OneWheelNotchMovesOneStepAndTurnsTheKnob) {
+TEST_F(VfoFrameInputTest, EachWheelNotchOfAFrameMovesOneStepAndTurnsTheKnob) {
     frame({.pointer_in_window = true, .scroll_y = 3});
-    EXPECT_EQ(s.radio.active().hz, 14'075'000u);
-    EXPECT_FLOAT_EQ(s.ui.knob_angle, 0.15f);
+    EXPECT_EQ(s.radio.active().hz, 14'077'000u);
+    EXPECT_FLOAT_EQ(s.ui.knob_angle, 0.45f);
     EXPECT_FLOAT_EQ(s.ui.knob_drag_remainder, 0);
     EXPECT_EQ(repaint.now, 1);
     EXPECT_EQ(repaint.delays, (std::vector<std::chrono::milliseconds>{kHoveredVfoRepaint}));
     frame({.scroll_y = -1});
-    EXPECT_EQ(s.radio.active().hz, 14'074'000u);
+    EXPECT_EQ(s.radio.active().hz, 14'076'000u);
+}
+
+TEST_F(VfoFrameInputTest, AFastWheelSendsTheNewestFrequencyAtMostEvery50Ms) {
+    s.radio.vfo_step = 10;
+    s.radio.last_sent_frequency = s.radio.active().hz;
+    s.link.last_frequency_send = clock.now();
+    // 50 notches in frames 20 ms apart, as a spun wheel brings them: 4, 3, 4, 3, ...
+    std::vector<std::uint64_t> sent_hz;
+    std::vector<Instant> sent_at;
+    const auto collect = [&] {
+        for (const RadioCommand& c : sent()) {
+            EXPECT_EQ(c.kind, K::SetFrequency);
+            sent_hz.push_back(c.hz);
+            sent_at.push_back(clock.now());
+        }
+    };
+    for (int notches = 0, i = 0; notches < 50; ++i) {
+        const int now = std::min(i % 2 == 0 ? 4 : 3, 50 - notches);
+        notches += now;
+        clock.advance(std::chrono::milliseconds(20));
+        frame({.pointer_in_window = true, .scroll_y = static_cast<float>(now)});
+        run_frequency_throttle(s, repaint);
+        collect();
+    }
+    for (int i = 0; i < 3; ++i) { // the frames after the burst send what is still held back
+        clock.advance(std::chrono::milliseconds(20));
+        run_frequency_throttle(s, repaint);
+        collect();
+    }
+    EXPECT_EQ(s.radio.active().hz, 14'074'500u);
+    ASSERT_FALSE(sent_hz.empty());
+    EXPECT_EQ(sent_hz.back(), 14'074'500u);
+    for (std::size_t i = 1; i < sent_at.size(); ++i)
+        EXPECT_GE(sent_at[i] - sent_at[i - 1], kFrequencySendInterval) << "command " << i;
 }
 
 TEST_F(VfoFrameInputTest, WheelAndKeysNeedThePanelAndTheLink) {

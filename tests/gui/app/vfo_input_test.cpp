@@ -42,12 +42,32 @@ TEST(KnobDrag, IgnoresNoMovementAndNonFiniteMovement) {
     EXPECT_EQ(still.steps, 0);
 }
 
-TEST(WheelSteps, OneStepPerFrameWhateverTheDistance) {
-    EXPECT_EQ(wheel_steps(0), 0);
-    EXPECT_EQ(wheel_steps(0.1f), 1);
-    EXPECT_EQ(wheel_steps(25), 1);
-    EXPECT_EQ(wheel_steps(-3), -1);
-    EXPECT_EQ(wheel_steps(std::numeric_limits<float>::quiet_NaN()), 0);
+TEST(WheelSteps, EachNotchOfAFrameCountsUpToTwenty) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float scroll;
+        int steps;
+    } cases[] = {
+        {0, 0},
+        {0.1f, 1},
+        {-0.1f, -1},
+        {1, 1},
+        {-1, -1},
+        {1.4f, 1},
+        {2.6f, 3},
+        {5, 5},
+        {-9, -9},
+        {19, 19},
+        {20, 20},
+        {21, 20},
+        {25, 20},
+        {-50, -20},
+        {inf, 20},
+        {-inf, -20},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wheel_steps(c.scroll), c.steps) << "scroll " << c.scroll;
 }
 
 struct ArrowCase {
