@@ -6,6 +6,7 @@
 #include "gui/widgets/hardware_button_look.h"
 #include "gui/widgets/lamp_looks.h"
 #include "gui/widgets/lamps.h"
+#include "gui/widgets/text_fit.h"
 #include "gui/widgets/ui_helpers.h"
 #include "gui/windows/main_bar/local_address.h"
 #include "gui/windows/main_bar/main_bar_parts.h"
@@ -59,6 +60,17 @@ StatusLine status_line(const AppState& state) {
     });
 }
 
+// The status up to `right`: a long one (a port's full by-id name) ends in an ellipsis before the buttons,
+// and the whole text shows when the pointer rests on it.
+void status_text(const shell::FontRegistry& fonts, const TextStyle& style, const std::string& text,
+                 float right) {
+    const float width = right - ImGui::GetCursorScreenPos().x;
+    const std::string shown = fit_with_ellipsis(
+        text, width, [&](std::string_view part) { return text_size(fonts, style, part).x; });
+    label(fonts, style, shown);
+    if (shown != text) ImGui::SetItemTooltip("%s", text.c_str());
+}
+
 } // namespace
 
 void main_menu_bar(AppState& state, shell::Shell& shell) {
@@ -90,7 +102,7 @@ void main_menu_bar(AppState& state, shell::Shell& shell) {
     const StatusLine line = status_line(state);
     const TextStyle status_style{FontRole::Strong, shell::kDefaultFontSize, line.colour};
     next_in_row(2, start.y, height, text_size(fonts, status_style, line.text).y);
-    label(fonts, status_style, line.text);
+    status_text(fonts, status_style, line.text, right - bar_buttons_width(state) - spacing);
 
     if (state.link.connected)
         connected_bar_buttons(state, shell, right, start.y, height);

@@ -130,7 +130,15 @@ void bar_buttons(AppState& state, shell::Shell& shell, float right, float row_to
     if (ImGui::Button(group.link_label.c_str())) on_link();
 }
 
+std::string_view link_key(const AppState& state) {
+    return state.link.connected ? "btn_disconnect" : "btn_connect";
+}
+
 } // namespace
+
+float bar_buttons_width(const AppState& state) {
+    return bar_group(tr(state.language_config, link_key(state))).total_width;
+}
 
 void disconnected_bar_buttons(AppState& state, shell::Shell& shell, float right, float row_top,
                               float row_height) {

@@ -12,6 +12,9 @@ void connected_bar_buttons(AppState& state, shell::Shell& shell, float right, fl
 void disconnected_bar_buttons(AppState& state, shell::Shell& shell, float right, float row_top,
                               float row_height);
 
+// The width the right-hand buttons take, as the functions above lay them out for the state.
+float bar_buttons_width(const AppState& state);
+
 inline constexpr float kBarButtonHeight = 22;
 
 } // namespace tavirex
