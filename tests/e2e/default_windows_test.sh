@@ -13,9 +13,9 @@ check_window() {
     [[ "$(xdotool getwindowname "$id")" == "$2" ]] || e2e_fail "title '$(xdotool getwindowname "$id")'"
     e2e_expect_geometry "$id" "$3" "$2"
 }
-check_window 'Double VFO' "🎛 Double VFO & Modes" "100 100 460 548"
-check_window 'ception' "📊 Réception & Métrologie" "400 100 280 545"
-check_window 'Bandes' "📋 Bandes, Mémoires & Base EiBi" "700 100 316 488"
+check_window 'Double VFO' "🎛 Double VFO & Modes" "40 100 460 548"
+check_window 'ception' "📊 Réception & Métrologie" "520 100 280 545"
+check_window 'Bandes' "📋 Bandes, Mémoires & Base EiBi" "820 100 316 488"
 for title in "Analyseur de Spectre" "Horloge Station"; do
     [[ -z "$(e2e_find_window "$title")" ]] || e2e_fail "'$title' is open on a first start"
 done

@@ -28,7 +28,7 @@ for row in "${themes[@]}"; do
     e2e_start_app
     e2e_wait 10 e2e_window_exists 'Double VFO' || e2e_fail "$theme: no VFO window"
     vfo="$(e2e_find_window 'Double VFO')"
-    e2e_expect_geometry "$vfo" "100 100 460 548" "$theme: VFO window"
+    e2e_expect_geometry "$vfo" "40 100 460 548" "$theme: VFO window"
     read -r vx vy <<<"$(xwininfo -id "$vfo" | sed -n 's/.*Absolute upper-left [XY]: *//p' | tr '\n' ' ')"
 
     e2e_wait 5 colour_is $((vx + 10)) $((vy + 300)) "$window_fill" ||

@@ -71,9 +71,9 @@ TEST(WindowRegistry, SizesOfEachWindow) {
         {Window::CsvBackup, {380, 320}, {420, 360}, {300, 200, 420, 360}, {420, 360}},
         {Window::Keyer, {717, 412}, {717, 412}, {300, 300, 550, 420}, {717, 412}},
         {Window::Menu, {240, 554}, {240, 554}, {200, 200, 260, 450}, {240, 554}},
-        {Window::Vfo, {460, 548}, {460, 548}, {100, 100, 280, 420}, {460, 548}},
-        {Window::Reception, {280, 545}, {280, 545}, {400, 100, 280, 420}, {280, 545}},
-        {Window::Bands, {316, 488}, {316, 488}, {700, 100, 280, 420}, {316, 488}},
+        {Window::Vfo, {460, 548}, {460, 548}, {40, 100, 280, 420}, {460, 548}},
+        {Window::Reception, {280, 545}, {280, 545}, {520, 100, 280, 420}, {280, 545}},
+        {Window::Bands, {316, 488}, {316, 488}, {820, 100, 280, 420}, {316, 488}},
         {Window::Scope, {604, 390}, {604, 390}, {200, 550, 600, 360}, {604, 390}},
         {Window::Clock, {267, 140}, {267, 140}, {500, 300, 220, 120}, {267, 140}},
     };
@@ -127,6 +127,31 @@ TEST(WindowRegistry, DialogWindowsGetTheRootCloseAndOthersReportFocus) {
         EXPECT_EQ(w.gets_root_close, dialog);
         EXPECT_EQ(w.reports_focus, w.variant == FrameVariant::Operating || w.variant == FrameVariant::Keyer);
     }
+}
+
+// The first start on a 1280 x 800 screen: the windows shown by default, at the sizes the start raises them
+// to, stand side by side in registry order below the main bar (900 x 45 at the top-left corner), with room
+// for the window manager's frames (a title bar and borders of a few points).
+TEST(WindowRegistry, TheFirstStartsWindowsDoNotOverlapOnA1280By800Screen) {
+    constexpr float kFrame = 8;     // borders on both sides together
+    constexpr float kTitleBar = 30; // above the inner size
+    const WindowGeometries geometry = initial_window_geometries();
+    const WindowFlags shown = default_shown_windows();
+    float right_of_previous = 0;
+    int count = 0;
+    for (const auto& row : kWindowRegistry) {
+        if (!shown[row.window]) continue;
+        ++count;
+        SCOPED_TRACE(row.name);
+        const WindowGeometry g = geometry[window_index(row.window)];
+        const WindowSize size = row.geometry->stored_minimum; // the first start raises the defaults to these
+        EXPECT_GE(g.x, right_of_previous) << "it overlaps the window on its left";
+        EXPECT_GE(g.y, 45.0f) << "the main bar covers its top";
+        EXPECT_LE(g.x + size.width + kFrame, 1280.0f);
+        EXPECT_LE(g.y + size.height + kTitleBar + kFrame, 800.0f);
+        right_of_previous = g.x + size.width + kFrame;
+    }
+    EXPECT_EQ(count, 3);
 }
 
 } // namespace
