@@ -40,6 +40,7 @@ TEST(LinkStatusLine, OneTextPerLinkState) {
             .server_port = 50005,
             .status_connected = "Connecté",
             .status_disconnected = "Déconnecté",
+            .store_error = {},
         });
         EXPECT_EQ(line.text, c.text);
         EXPECT_EQ(line.colour, rgb_hex(c.colour)) << c.text;
@@ -51,8 +52,14 @@ TEST(LinkStatusLine, AStoreErrorComesFirstInRed) {
         const StatusLine line = link_status_line(LinkStatusInput{
             .connected = connected,
             .synced = true,
+            .mode = ConnectionMode::Local,
+            .selected_radio = 0,
             .port_name = "/dev/ttyUSB0",
             .baud_rate = 115200,
+            .local_ip = {},
+            .client_ip = {},
+            .server_port = 0,
+            .status_connected = "Connecté",
             .status_disconnected = "Déconnecté",
             .store_error = "Erreur memories.db : file is not a database",
         });
