@@ -162,12 +162,12 @@ TEST_F(BuildAppStateTest, UnusableGeometryGetsTheDefaults) {
     std::string out;
     AppState s = build_capturing_stdout(out);
     const auto& vfo = s.settings.window_geometry[window_index(Window::Vfo)];
-    EXPECT_EQ(vfo.x, 100);
+    EXPECT_EQ(vfo.x, 40);
     EXPECT_EQ(vfo.y, 100);
     // The default size is then raised to the minimum like any short size.
     EXPECT_EQ(s.settings.window_geometry[window_index(Window::Scope)].width, 604);
     EXPECT_EQ(s.settings.window_geometry[window_index(Window::Clock)].height, 140);
-    EXPECT_EQ(s.settings.window_geometry[window_index(Window::Reception)].x, 400);
+    EXPECT_EQ(s.settings.window_geometry[window_index(Window::Reception)].x, 520);
     EXPECT_EQ(s.settings.window_geometry[window_index(Window::Bands)].x, -20);
 }
 

@@ -237,7 +237,7 @@ TEST(SettingsSchema, StoredTextsAndTheirReadings) {
         {{{"mid_window_x", "-20"}}, "mid_window_x", "-20"},
         {{{"mid_window_x", "1000.5"}}, "mid_window_x", "1000.5"},
         {{{"mid_window_x", "nan"}}, "mid_window_x", "NaN"},
-        {{{"mid_window_x", "left"}}, "mid_window_x", "400"},
+        {{{"mid_window_x", "left"}}, "mid_window_x", "520"},
         {{{"vfo_window_width", "300"}}, "vfo_window_width", "460"},
         {{{"vfo_window_width", "NaN"}}, "vfo_window_width", "460"},
         {{{"vfo_window_width", "1000.5"}}, "vfo_window_width", "1000.5"},
