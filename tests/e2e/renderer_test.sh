@@ -22,7 +22,7 @@ shoot() {
     e2e_start_app "$@"
     e2e_wait 10 e2e_window_exists 'Double VFO' || e2e_fail "$name: no VFO window"
     vfo="$(e2e_find_window 'Double VFO')"
-    e2e_expect_geometry "$vfo" "100 100 460 548" "$name: VFO window"
+    e2e_expect_geometry "$vfo" "40 100 460 548" "$name: VFO window"
     read -r vx vy <<<"$(e2e_client_origin "$vfo")"
     sleep 1 # the window's first pictures are drawn
     import -window root -crop "460x548+$vx+$vy" "$shots/$name.png" || e2e_fail "$name: no screenshot"
