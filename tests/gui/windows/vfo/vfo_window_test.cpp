@@ -133,7 +133,7 @@ TEST_F(VfoWindowTest, ClickOnTheFirstDigitPicksATenMegahertzStep) {
     EXPECT_TRUE(sent().empty());
 }
 
-TEST_F(VfoWindowTest, WheelOverThePanelTunesOnceSynchronised) {
+TEST_F(VfoWindowTest, WheelOverThePanelTunesEachNotchOnceSynchronised) {
     const std::uint64_t start = state.radio.active().hz;
     frame(ImVec2(230, 60), false, body());
     input.scroll_delta.y = 3;
@@ -142,8 +142,8 @@ TEST_F(VfoWindowTest, WheelOverThePanelTunesOnceSynchronised) {
     link_up();
     input.scroll_delta.y = 3;
     frame(ImVec2(230, 60), false, body());
-    EXPECT_EQ(state.radio.active().hz, start + state.radio.vfo_step);
-    EXPECT_FLOAT_EQ(state.ui.knob_angle, 0.15f);
+    EXPECT_EQ(state.radio.active().hz, start + 3 * state.radio.vfo_step); // three notches in the frame
+    EXPECT_FLOAT_EQ(state.ui.knob_angle, 0.45f);
     EXPECT_FALSE(window_repaint.delays.empty()); // the blink keeps going while hovered
 }
 
