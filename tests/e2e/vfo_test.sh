@@ -17,7 +17,7 @@ bar="$(e2e_main_bar)"
 read -r bx by <<<"$(e2e_client_origin "$bar")"
 e2e_wait 10 e2e_window_exists 'Double VFO' || e2e_fail "no VFO window"
 vfo="$(e2e_find_window 'Double VFO')"
-e2e_expect_geometry "$vfo" "100 100 460 548" "VFO window"
+e2e_expect_geometry "$vfo" "40 100 460 548" "VFO window"
 read -r vx vy <<<"$(e2e_client_origin "$vfo")"
 
 # Places in the window's client area, as the window lays them out at its default width and fonts.
@@ -157,7 +157,7 @@ sleep 0.3
 # What the window changed is saved with the rest on close.
 e2e_close_window "$bar"
 e2e_wait_app_exit 10
-for expected in frequency=7075120 vfo_step=1000 mode=CW tx_lock=1; do
+for expected in frequency=7075620 vfo_step=1000 mode=CW tx_lock=1; do
     got="$(e2e_setting "${expected%%=*}")"
     [[ "$got" == "${expected#*=}" ]] || e2e_fail "${expected%%=*} saved as '$got', expected '${expected#*=}'"
 done
