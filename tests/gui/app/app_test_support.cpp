@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tavirex::testing_support {
@@ -51,6 +52,17 @@ void AppHarness::connect_link(bool synchronise) {
 
 bool AppHarness::frame(bool close_requested, bool focused) {
     return run_frame_core(state, repaint, RootWindowInput{close_requested, focused});
+}
+
+bool run_frames_until(AppState& state, const std::shared_ptr<RepaintHandle>& repaint,
+                      std::chrono::milliseconds timeout, const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        run_frame_core(state, repaint, {});
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }
 
 } // namespace tavirex::testing_support

@@ -1,7 +1,8 @@
 #pragma once
 // Test support for the application state: a temporary working folder (the store and the history file live
-// in the working folder), a hand-moved clock, recorded repaints, and a link starter that keeps the link
-// thread's channel ends so a test plays the link thread itself.
+// in the working folder), a hand-moved clock, recorded repaints, a link starter that keeps the link
+// thread's channel ends so a test plays the link thread itself, and frames run in real time against a real
+// link thread.
 
 #include "comm/radio_link_config.h"
 #include "gui/app/app_state.h"
@@ -10,7 +11,9 @@
 #include "support/recording_repaint.h"
 #include "support/temp_working_folder.h"
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,5 +54,10 @@ class AppHarness {
     bool frame(bool close_requested = false, bool focused = false);
     void advance(Duration d) { clock.advance(d); }
 };
+
+// Runs frames of the window-free core every 5 ms, in real time, until `done` holds or `timeout` has passed;
+// false on the time-out. For a state whose link thread really runs.
+bool run_frames_until(AppState& state, const std::shared_ptr<RepaintHandle>& repaint,
+                      std::chrono::milliseconds timeout, const std::function<bool()>& done);
 
 } // namespace tavirex::testing_support

@@ -5,6 +5,7 @@
 #include "app_test_support.h"
 #include "civ-sim/civ_simulator.h"
 #include "comm/civ_test_support.h"
+#include "emulated_radio_fixture.h"
 #include "gui/app/frame_core.h"
 #include "gui/app/link_control.h"
 #include "gui/app/radio_events.h"
@@ -27,7 +28,7 @@ using namespace std::chrono_literals;
 using civsim::CivSimulator;
 using civsim::RecordedFrame;
 using testing_support::recorded_text;
-using testing_support::TempWorkingFolder;
+using testing_support::run_frames_until;
 
 struct RigctlResult {
     int status = -1;
@@ -84,23 +85,16 @@ std::vector<std::string> lines_of(const std::string& text) {
     return out;
 }
 
-class CatClientTest : public testing::Test {
+class CatClientTest : public testing_support::EmulatedRadioFixture {
   protected:
     void SetUp() override {
-        auto started = CivSimulator::start({});
-        ASSERT_TRUE(started.ok()) << started.error();
-        sim = std::move(*started);
+        ASSERT_NO_FATAL_FAILURE(EmulatedRadioFixture::SetUp());
         state.settings.port_name = sim->port_path();
         state.settings.proxy_port_name = cat_ports.first_path();
-        state.link.last_local_change = state.now() - 1h;
-        state.link.last_frequency_send = state.now() - 1h;
         ASSERT_TRUE(connect(state, repaint).ok());
-        ASSERT_TRUE(run_frames_until([&] { return state.link.synced; }, 8s));
-        ASSERT_TRUE(run_frames_until([&] { return reports_allowed(state); }, 3s));
+        ASSERT_TRUE(run_frames_until(state, repaint, 8s, [&] { return state.link.synced; }));
+        ASSERT_TRUE(run_frames_until(state, repaint, 3s, [&] { return reports_allowed(state); }));
         sim->clear_frames();
-    }
-    void TearDown() override {
-        if (state.link.connected) disconnect(state);
     }
 
     // The CAT program runs while the program runs its frames.
@@ -111,25 +105,12 @@ class CatClientTest : public testing::Test {
             result = run_rigctl(cat_ports.second_path(), commands);
             done = true;
         });
-        run_frames_until([&] { return done.load(); }, 16s);
+        run_frames_until(state, repaint, 16s, [&] { return done.load(); });
         client.join();
         return result;
     }
-    bool run_frames_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            run_frame_core(state, repaint, {});
-            if (done()) return true;
-            std::this_thread::sleep_for(5ms);
-        }
-        return false;
-    }
 
-    TempWorkingFolder folder;
     test_support::PtyPair cat_ports;
-    std::unique_ptr<CivSimulator> sim;
-    AppState state;
-    std::shared_ptr<RepaintHandle> repaint = std::make_shared<NullRepaint>();
 };
 
 // Each rigctl run is a new client that keeps nothing from the last one: what it reads comes from the port.
@@ -142,7 +123,7 @@ TEST_F(CatClientTest, AFrequencySetIsReadBackAtOnceAndShownByTheProgram) {
     EXPECT_EQ(lines_of(read.output), std::vector<std::string>{"7100000"}) << read.output;
     EXPECT_EQ(sim->radio_state().frequency(), 7100000u);
     // The radio need not report a change made over CI-V: the link reads it back, and the program shows it.
-    EXPECT_TRUE(run_frames_until([&] { return state.radio.active().hz == 7100000; }, 1s))
+    EXPECT_TRUE(run_frames_until(state, repaint, 1s, [&] { return state.radio.active().hz == 7100000; }))
         << state.radio.active().hz;
     EXPECT_LT(SteadyClock::now() - set_done, 4s);
 }
@@ -153,7 +134,8 @@ TEST_F(CatClientTest, ModeAndTransmitAreSetAndReadBack) {
     ASSERT_FALSE(lines_of(mode.output).empty()) << mode.output;
     EXPECT_EQ(lines_of(mode.output)[0], "LSB") << mode.output;
     EXPECT_EQ(sim->radio_state().mode, 0);
-    EXPECT_TRUE(run_frames_until([&] { return state.radio.active().mode == RadioMode::Lsb; }, 1s));
+    EXPECT_TRUE(
+        run_frames_until(state, repaint, 1s, [&] { return state.radio.active().mode == RadioMode::Lsb; }));
 
     ASSERT_EQ(rigctl({"T", "1"}).status, 0);
     EXPECT_EQ(lines_of(rigctl({"t"}).output), std::vector<std::string>{"1"});
@@ -185,7 +167,7 @@ TEST_F(CatClientTest, VfoChoiceAndSplitReachTheRadio) {
     const auto vfo = rigctl({"V", "VFOB"});
     ASSERT_EQ(vfo.status, 0) << vfo.output;
     // The CAT program has its acknowledgement at once; the radio gets the command at the link's next slot.
-    EXPECT_TRUE(run_frames_until([&] { return sim->radio_state().vfo == 1; }, 1s))
+    EXPECT_TRUE(run_frames_until(state, repaint, 1s, [&] { return sim->radio_state().vfo == 1; }))
         << recorded_text(sim->frames());
     const auto has = [](const std::vector<RecordedFrame>& frames, std::uint8_t command, std::uint8_t sub) {
         return std::any_of(frames.begin(), frames.end(), [&](const RecordedFrame& f) {
@@ -198,7 +180,7 @@ TEST_F(CatClientTest, VfoChoiceAndSplitReachTheRadio) {
     sim->clear_frames();
     const auto split = rigctl({"S", "1", "VFOB"});
     ASSERT_EQ(split.status, 0) << split.output;
-    EXPECT_TRUE(run_frames_until([&] { return sim->radio_state().split; }, 1s))
+    EXPECT_TRUE(run_frames_until(state, repaint, 1s, [&] { return sim->radio_state().split; }))
         << recorded_text(sim->frames());
     EXPECT_TRUE(has(sim->frames(), 0x0F, 0x01)) << "no split-on frame";
     const auto read = rigctl({"s"});

@@ -6,6 +6,7 @@
 #include "comm/command_encoder.h"
 #include "gui/app/app_test_support.h"
 #include "gui/app/command_send.h"
+#include "gui/app/emulated_radio_fixture.h"
 #include "gui/app/frame_core.h"
 #include "gui/app/link_control.h"
 #include "gui/app/radio_events.h"
@@ -31,7 +32,7 @@ using civsim::CivSimulator;
 using civsim::RecordedFrame;
 using testing_support::hex;
 using testing_support::recorded_text;
-using testing_support::TempWorkingFolder;
+using testing_support::run_frames_until;
 
 // The frames the radio must receive for a list of commands, as the link encodes them.
 std::vector<CivFrame> frames_of(const std::vector<RadioCommand>& commands, std::uint8_t address) {
@@ -128,19 +129,12 @@ ThreadUsage link_thread_usage() {
     return usage;
 }
 
-class LinkIntegrationTest : public testing::Test {
+class LinkIntegrationTest : public testing_support::EmulatedRadioFixture {
   protected:
     void SetUp() override {
-        auto started = CivSimulator::start({});
-        ASSERT_TRUE(started.ok()) << started.error();
-        sim = std::move(*started);
+        ASSERT_NO_FATAL_FAILURE(EmulatedRadioFixture::SetUp());
         state.settings.port_name = sim->port_path();
         state.settings.baud_rate = 115200;
-        state.link.last_local_change = state.now() - 1h;
-        state.link.last_frequency_send = state.now() - 1h;
-    }
-    void TearDown() override {
-        if (state.link.connected) disconnect(state);
     }
 
     void set_distinct_vfos() {
@@ -151,22 +145,6 @@ class LinkIntegrationTest : public testing::Test {
         state.radio.af_gain = 99;
         state.scope.span = 25000;
     }
-
-    // Runs frames every 5 ms until `done` holds or the time-out passes.
-    bool run_frames_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            run_frame_core(state, repaint, {});
-            if (done()) return true;
-            std::this_thread::sleep_for(5ms);
-        }
-        return false;
-    }
-
-    TempWorkingFolder folder;
-    std::unique_ptr<CivSimulator> sim;
-    AppState state;
-    std::shared_ptr<RepaintHandle> repaint = std::make_shared<NullRepaint>();
 };
 
 TEST_F(LinkIntegrationTest, ConnectingSynchronisesTheRadioWithTheWholeState) {
@@ -177,7 +155,7 @@ TEST_F(LinkIntegrationTest, ConnectingSynchronisesTheRadioWithTheWholeState) {
     state.radio.ptt = true; // keyed while disconnected: connecting must not transmit
 
     ASSERT_TRUE(connect(state, repaint).ok());
-    ASSERT_TRUE(run_frames_until([&] { return state.link.synced; }, 8s));
+    ASSERT_TRUE(run_frames_until(state, repaint, 8s, [&] { return state.link.synced; }));
     EXPECT_FALSE(state.radio.ptt);
     EXPECT_TRUE(sim->wait_for(
         [&](const auto& recorded) { return find_in_order(recorded, expected).has_value(); }, 5s))
@@ -197,7 +175,7 @@ TEST_F(LinkIntegrationTest, VfoAFrequencyOfThePushReachesTheRadio) {
     const CivFrame tune_a =
         frames_of({make_frequency_command(state.radio.vfos[0].hz)}, sim->address()).front();
     ASSERT_TRUE(connect(state, repaint).ok());
-    ASSERT_TRUE(run_frames_until([&] { return state.link.synced; }, 8s));
+    ASSERT_TRUE(run_frames_until(state, repaint, 8s, [&] { return state.link.synced; }));
     EXPECT_TRUE(sim->wait_for(
         [&](const auto& recorded) {
             return std::any_of(recorded.begin(), recorded.end(),
@@ -208,16 +186,8 @@ TEST_F(LinkIntegrationTest, VfoAFrequencyOfThePushReachesTheRadio) {
 
 TEST_F(LinkIntegrationTest, TuningReachesTheRadioAndTheRadioKnobReachesTheState) {
     ASSERT_TRUE(connect(state, repaint).ok());
-    ASSERT_TRUE(run_frames_until([&] { return state.link.synced; }, 8s));
-
-    set_frequency(state, 7100000);
-    ASSERT_TRUE(run_frames_until([&] { return sim->radio_state().vfo_hz[0] == 7100000; }, 3s));
-
-    // The radio's own knob: taken once the operator's change (and the push) is 500 ms old.
-    ASSERT_TRUE(run_frames_until([&] { return reports_allowed(state); }, 3s));
-    sim->turn_knob(1000);
-    EXPECT_TRUE(run_frames_until([&] { return state.radio.active().hz == 7101000; }, 3s))
-        << state.radio.active().hz;
+    ASSERT_TRUE(run_frames_until(state, repaint, 8s, [&] { return state.link.synced; }));
+    tune_and_follow_the_radio_knob();
 }
 
 // How the first event after connecting comes about: the answer to the standby probe (a frequency), a report
@@ -238,15 +208,15 @@ TEST_P(PushHoldTest, TheRadioEndsOnTheSavedState) {
     std::this_thread::sleep_for(300ms); // the link opens the port at once
     if (GetParam() == FirstEvent::OperatingMode) sim->set_panel_mode(1, 1);
     if (GetParam() == FirstEvent::Meter) sim->send_unsolicited(test::hex("FE FE E0 94 FB FD"));
-    ASSERT_TRUE(run_frames_until([&] { return state.link.synced; }, 8s));
+    ASSERT_TRUE(run_frames_until(state, repaint, 8s, [&] { return state.link.synced; }));
     // The push, its hold and two more seconds of polls, in which nothing may pull the radio back.
     const auto saved = [&] {
         const auto radio = sim->radio_state();
         return radio.vfo_hz[0] == 7100000 && radio.vfo_hz[1] == 10136000 && radio.vfo == 0 &&
                radio.vfo_mode(0).mode == 0 && radio.vfo_mode(1) == civsim::VfoModeSetting{3, 2, false};
     };
-    ASSERT_TRUE(run_frames_until(saved, 3s)) << recorded_text(sim->frames());
-    run_frames_until([] { return false; }, 2500ms);
+    ASSERT_TRUE(run_frames_until(state, repaint, 3s, saved)) << recorded_text(sim->frames());
+    run_frames_until(state, repaint, 2500ms, [] { return false; });
     EXPECT_TRUE(saved()) << recorded_text(sim->frames());
     EXPECT_EQ(state.radio.active().hz, 7100000u);
     EXPECT_EQ(state.radio.active().mode, RadioMode::Lsb);
@@ -264,14 +234,14 @@ class KnobTurnTest : public LinkIntegrationTest, public testing::WithParamInterf
 // single frequency back, and ends where the knob is.
 TEST_P(KnobTurnTest, TheRadiosKnobIsFollowedNotFought) {
     ASSERT_TRUE(connect(state, repaint).ok());
-    ASSERT_TRUE(run_frames_until([&] { return state.link.synced; }, 8s));
-    ASSERT_TRUE(run_frames_until([&] { return reports_allowed(state); }, 3s));
-    run_frames_until([] { return false; }, 300ms); // the push's last replies
+    ASSERT_TRUE(run_frames_until(state, repaint, 8s, [&] { return state.link.synced; }));
+    ASSERT_TRUE(run_frames_until(state, repaint, 3s, [&] { return reports_allowed(state); }));
+    run_frames_until(state, repaint, 300ms, [] { return false; }); // the push's last replies
     sim->clear_frames();
     const std::uint64_t start = sim->radio_state().frequency();
     sim->start_knob_turn(100, 10, GetParam());
-    ASSERT_TRUE(run_frames_until([&] { return !sim->knob_turning(); }, 10s));
-    run_frames_until([] { return false; }, 600ms);
+    ASSERT_TRUE(run_frames_until(state, repaint, 10s, [&] { return !sim->knob_turning(); }));
+    run_frames_until(state, repaint, 600ms, [] { return false; });
     const auto recorded = sim->frames();
     const auto tunes = std::count_if(recorded.begin(), recorded.end(), [](const RecordedFrame& f) {
         return f.bytes.size() > 4 && f.bytes[4] == 0x05;
@@ -285,24 +255,9 @@ INSTANTIATE_TEST_SUITE_P(StepsPerSecond, KnobTurnTest, testing::Values(20.0, 50.
 
 TEST_F(LinkIntegrationTest, DisconnectWhileTransmittingUnkeysTheRadioBeforeTheLinkEnds) {
     ASSERT_TRUE(connect(state, repaint).ok());
-    ASSERT_TRUE(run_frames_until([&] { return state.link.synced; }, 8s));
-    // As the Space key does: an operator's change, so the radio's older reports are held back.
-    state.radio.ptt = true;
-    stamp_local_change(state);
-    send_command(state, make_flag_command(RadioCommandKind::SetPtt, true));
-    ASSERT_TRUE(run_frames_until([&] { return sim->radio_state().transmit; }, 3s));
-    const std::size_t before = sim->frames().size(); // the push's own SetPtt off is not the one looked for
-
-    disconnect(state);
-    const CivFrame unkey = build_civ_frame(sim->address(), 0x1C, 0x00, std::vector<std::uint8_t>{0x00});
-    EXPECT_TRUE(sim->wait_for(
-        [&](const auto& recorded) {
-            return std::any_of(recorded.begin() + static_cast<std::ptrdiff_t>(before), recorded.end(),
-                               [&](const auto& f) { return f.bytes == unkey; });
-        },
-        1s))
-        << recorded_text(sim->frames());
-    EXPECT_TRUE(run_frames_until([&] { return !sim->radio_state().transmit; }, 1s));
+    ASSERT_TRUE(run_frames_until(state, repaint, 8s, [&] { return state.link.synced; }));
+    ASSERT_NO_FATAL_FAILURE(key_then_disconnect(1s));
+    EXPECT_TRUE(run_frames_until(state, repaint, 1s, [&] { return !sim->radio_state().transmit; }));
     EXPECT_FALSE(state.link.connected);
 }
 
@@ -310,18 +265,18 @@ TEST_F(LinkIntegrationTest, DisconnectWhileTransmittingUnkeysTheRadioBeforeTheLi
 // link stays, and once the radio answers the polls resume and the state is pushed again.
 TEST_F(LinkIntegrationTest, ASilentRadioComesBackByItself) {
     ASSERT_TRUE(connect(state, repaint).ok());
-    ASSERT_TRUE(run_frames_until([&] { return state.link.synced; }, 8s));
+    ASSERT_TRUE(run_frames_until(state, repaint, 8s, [&] { return state.link.synced; }));
     sim->set_silent(true);
-    ASSERT_TRUE(run_frames_until([&] { return !state.link.synced; }, 4s));
+    ASSERT_TRUE(run_frames_until(state, repaint, 4s, [&] { return !state.link.synced; }));
     EXPECT_EQ(state.link.status_text, "Radio hors tension (veille série active)");
-    run_frames_until([] { return false; }, 2500ms);
+    run_frames_until(state, repaint, 2500ms, [] { return false; });
     EXPECT_TRUE(state.link.connected);
     sim->clear_frames();
     sim->set_silent(false);
     // The next probe (every 2 s) is answered; the polls resume at once and the state is pushed again.
     ASSERT_TRUE(sim->wait_for([](const auto& f) { return has_query(f, 0x15); }, 4500ms));
     EXPECT_LT(first_query_at(sim->frames(), 0x15) - first_query_at(sim->frames(), 0x03), 2500ms);
-    EXPECT_TRUE(run_frames_until([&] { return state.link.synced; }, 3s));
+    EXPECT_TRUE(run_frames_until(state, repaint, 3s, [&] { return state.link.synced; }));
     EXPECT_TRUE(sim->wait_for([&](const auto& f) { return has_push_end(f); }, 3s))
         << recorded_text(sim->frames());
     EXPECT_TRUE(state.link.connected);
@@ -330,15 +285,16 @@ TEST_F(LinkIntegrationTest, ASilentRadioComesBackByItself) {
 TEST_F(LinkIntegrationTest, APortGoneForAWhileIsReopenedAndTheStatePushedAgain) {
     state.radio.active().hz = state.radio.vfos[0].hz = state.radio.last_sent_frequency = 7100000;
     ASSERT_TRUE(connect(state, repaint).ok());
-    ASSERT_TRUE(run_frames_until([&] { return state.link.synced; }, 8s));
-    ASSERT_TRUE(run_frames_until([&] { return sim->radio_state().vfo_hz[0] == 7100000; }, 3s));
+    ASSERT_TRUE(run_frames_until(state, repaint, 8s, [&] { return state.link.synced; }));
+    ASSERT_TRUE(
+        run_frames_until(state, repaint, 3s, [&] { return sim->radio_state().vfo_hz[0] == 7100000; }));
     sim->hang_up();
-    ASSERT_TRUE(run_frames_until([&] { return !state.link.synced; }, 2s));
+    ASSERT_TRUE(run_frames_until(state, repaint, 2s, [&] { return !state.link.synced; }));
     EXPECT_TRUE(state.link.status_text.starts_with("Liaison série suspendue : ")) << state.link.status_text;
     sim->turn_knob(5000); // moved while the program cannot hear it
     // While the port is missing the link thread sleeps between its reopen attempts.
     const auto link = link_thread_usage();
-    run_frames_until([] { return false; }, 4s);
+    run_frames_until(state, repaint, 4s, [] { return false; });
     const auto used = link_thread_usage() - link;
     EXPECT_LT(used.cpu, 40ms) << "over 1 % of a core while the port is missing";
     EXPECT_LT(used.wakeups, 60) << "the link thread spins while the port is missing";
@@ -349,8 +305,8 @@ TEST_F(LinkIntegrationTest, APortGoneForAWhileIsReopenedAndTheStatePushedAgain) 
     const Instant back = SteadyClock::now();
     ASSERT_TRUE(sim->wait_for([](const auto& f) { return has_query(f, 0x15); }, 5s));
     EXPECT_LT(first_query_at(sim->frames(), 0x15) - back, 3s);
-    EXPECT_TRUE(run_frames_until([&] { return state.link.synced; }, 3s));
-    EXPECT_TRUE(run_frames_until([&] { return sim->radio_state().vfo_hz[0] == 7100000; }, 3s))
+    EXPECT_TRUE(run_frames_until(state, repaint, 3s, [&] { return state.link.synced; }));
+    EXPECT_TRUE(run_frames_until(state, repaint, 3s, [&] { return sim->radio_state().vfo_hz[0] == 7100000; }))
         << "the push did not restore VFO A: " << sim->radio_state().vfo_hz[0];
 }
 

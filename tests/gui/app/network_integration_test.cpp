@@ -2,12 +2,13 @@
 // TCP-serial bridge, loopback TCP, the network client thread and the application state in mode Client; CAT
 // programs (Hamlib's rigctl) on proxy ports of either side.
 
-#include "gui/app/app_test_support.h"
 #include "civ-sim/civ_simulator.h"
 #include "comm/network/network_client.h"
 #include "comm/network/tcp_serial_bridge.h"
 #include "comm/serial_link_engine.h"
+#include "gui/app/app_test_support.h"
 #include "gui/app/command_send.h"
+#include "gui/app/emulated_radio_fixture.h"
 #include "gui/app/frame_core.h"
 #include "gui/app/link_control.h"
 #include "gui/app/radio_events.h"
@@ -26,27 +27,24 @@ using namespace std::chrono_literals;
 using civsim::CivSimulator;
 using test_support::rigctl;
 using test_support::VirtualSerialPair;
-using testing_support::TempWorkingFolder;
+using testing_support::run_frames_until;
 
-class NetworkIntegrationTest : public testing::Test {
+class NetworkIntegrationTest : public testing_support::EmulatedRadioFixture {
   protected:
     void SetUp() override {
-        auto started = CivSimulator::start({});
-        ASSERT_TRUE(started.ok()) << started.error();
-        sim = std::move(*started);
+        ASSERT_NO_FATAL_FAILURE(EmulatedRadioFixture::SetUp());
         state.settings.connection_mode = ConnectionMode::Client;
         state.settings.network_client_ip = "127.0.0.1";
         state.settings.baud_rate = 115200;
-        state.link.last_local_change = state.now() - 1h;
-        state.link.last_frequency_send = state.now() - 1h;
     }
     void TearDown() override {
-        if (state.link.connected) disconnect(state);
+        EmulatedRadioFixture::TearDown();
         stop_server();
     }
-    void start_server(std::optional<std::string> proxies = {}) {
+    // The server's bridge on its own thread, listening on `port` (0: any free port), which the client takes.
+    void start_server(std::optional<std::string> proxies = {}, std::uint16_t port = 0) {
         server_stop = std::make_shared<std::atomic<bool>>(false);
-        TcpSerialBridgeArgs args{sim->port_path(), std::move(proxies), server_stop, 115200, 0, 0x94,
+        TcpSerialBridgeArgs args{sim->port_path(), std::move(proxies), server_stop, 115200, port, 0x94,
                                  "127.0.0.1",      std::nullopt,       nullptr};
         bridge = std::make_unique<TcpSerialBridge>(
             std::move(args), TcpSerialBridgeIo{SystemClock::instance(), server_console,
@@ -65,56 +63,26 @@ class NetworkIntegrationTest : public testing::Test {
         if (server_stop) server_stop->store(true);
         server.join();
     }
-    bool run_frames_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            run_frame_core(state, repaint, {});
-            if (done()) return true;
-            std::this_thread::sleep_for(5ms);
-        }
-        return false;
-    }
     void connect_and_sync() {
         ASSERT_TRUE(connect(state, repaint).ok());
-        ASSERT_TRUE(run_frames_until([&] { return state.link.synced; }, 8s)) << state.link.status_text;
+        ASSERT_TRUE(run_frames_until(state, repaint, 8s, [&] { return state.link.synced; }))
+            << state.link.status_text;
         EXPECT_TRUE(state.link.network_link_active);
     }
 
-    TempWorkingFolder folder;
-    std::unique_ptr<CivSimulator> sim;
     RecordingConsole server_console;
     StopFlag server_stop;
     std::unique_ptr<TcpSerialBridge> bridge;
     JoinHandle server;
-    AppState state;
-    std::shared_ptr<RepaintHandle> repaint = std::make_shared<NullRepaint>();
 };
 
 TEST_F(NetworkIntegrationTest, TheClientTunesTheRemoteRadioAndFollowsItsKnob) {
     start_server();
     connect_and_sync();
-    set_frequency(state, 7100000);
-    ASSERT_TRUE(run_frames_until([&] { return sim->radio_state().vfo_hz[0] == 7100000; }, 3s));
-
-    // The radio's own knob: taken once the operator's change (and the push) is 500 ms old.
-    ASSERT_TRUE(run_frames_until([&] { return reports_allowed(state); }, 3s));
-    sim->turn_knob(1000);
-    EXPECT_TRUE(run_frames_until([&] { return state.radio.active().hz == 7101000; }, 3s)) << state.radio.active().hz;
+    ASSERT_NO_FATAL_FAILURE(tune_and_follow_the_radio_knob());
 
     // Keyed through the network, unkeyed by Disconnect before the client thread ends.
-    state.radio.ptt = true;
-    stamp_local_change(state);
-    send_command(state, make_flag_command(RadioCommandKind::SetPtt, true));
-    ASSERT_TRUE(run_frames_until([&] { return sim->radio_state().transmit; }, 3s));
-    const std::size_t before = sim->frames().size(); // the push's own SetPtt off is not the one looked for
-    disconnect(state);
-    const CivFrame unkey = build_civ_frame(0x94, 0x1C, 0x00, std::vector<std::uint8_t>{0x00});
-    EXPECT_TRUE(sim->wait_for(
-        [&](const auto& recorded) {
-            return std::any_of(recorded.begin() + static_cast<std::ptrdiff_t>(before), recorded.end(),
-                               [&](const auto& f) { return f.bytes == unkey; });
-        },
-        2s));
+    key_then_disconnect(2s);
 }
 
 TEST_F(NetworkIntegrationTest, PowerOnThroughTheNetworkWakesTheRadio) {
@@ -126,7 +94,8 @@ TEST_F(NetworkIntegrationTest, PowerOnThroughTheNetworkWakesTheRadio) {
     start_server();
     ASSERT_TRUE(connect(state, repaint).ok());
     send_command(state, make_flag_command(RadioCommandKind::SetPower, true));
-    EXPECT_TRUE(run_frames_until([&] { return sim->radio_state().powered && state.link.synced; }, 8s));
+    EXPECT_TRUE(run_frames_until(state, repaint, 8s,
+                                 [&] { return sim->radio_state().powered && state.link.synced; }));
 }
 
 TEST_F(NetworkIntegrationTest, NoServerThenAServerAndAServerThatCloses) {
@@ -137,32 +106,20 @@ TEST_F(NetworkIntegrationTest, NoServerThenAServerAndAServerThatCloses) {
         state.settings.network_server_port = probe->local_address().port();
     }
     ASSERT_TRUE(connect(state, repaint).ok());
-    ASSERT_TRUE(
-        run_frames_until([&] { return state.link.status_text.find("injoignable") != std::string::npos; }, 4s))
-        << state.link.status_text;
+    ASSERT_TRUE(run_frames_until(state, repaint, 4s, [&] {
+        return state.link.status_text.find("injoignable") != std::string::npos;
+    })) << state.link.status_text;
     EXPECT_TRUE(state.link.connected) << "still trying";
 
     // The server comes up on that port: the next attempt, within 3.5 s, connects and synchronises.
-    server_stop = std::make_shared<std::atomic<bool>>(false);
-    TcpSerialBridgeArgs args{
-        sim->port_path(), std::nullopt, server_stop, 115200, state.settings.network_server_port, 0x94,
-        "127.0.0.1",      std::nullopt, nullptr};
-    bridge = std::make_unique<TcpSerialBridge>(
-        std::move(args), TcpSerialBridgeIo{SystemClock::instance(), server_console,
-                                           serial_port_opener(sim->port_path(), 115200)});
-    ASSERT_TRUE(bridge->start());
-    auto thread = start_thread("bridge-test", [this] {
-        while (!server_stop->load())
-            bridge->run_pass();
-        bridge->stop();
-    });
-    ASSERT_TRUE(thread.ok());
-    server = std::move(*thread);
-    ASSERT_TRUE(run_frames_until([&] { return state.link.synced; }, 8s));
+    const std::uint16_t port = state.settings.network_server_port;
+    ASSERT_NO_FATAL_FAILURE(start_server(std::nullopt, port));
+    ASSERT_EQ(state.settings.network_server_port, port);
+    ASSERT_TRUE(run_frames_until(state, repaint, 8s, [&] { return state.link.synced; }));
 
     // The server stops: the client reports a lost server and the state disconnects with its text.
     stop_server();
-    EXPECT_TRUE(run_frames_until([&] { return !state.link.connected; }, 3s));
+    EXPECT_TRUE(run_frames_until(state, repaint, 3s, [&] { return !state.link.connected; }));
     EXPECT_EQ(state.link.status_text, "Liaison serveur perdue.");
 }
 
@@ -180,7 +137,8 @@ TEST_F(NetworkIntegrationTest, RigctlWorksOnAProxyPortOfEitherSide) {
     EXPECT_EQ(std::stoull(read.value()), sim->radio_state().frequency());
     auto set = rigctl(client_side->cat_end(), {"F", "7050000"});
     ASSERT_TRUE(set.ok()) << set.error();
-    EXPECT_TRUE(run_frames_until([&] { return sim->radio_state().vfo_hz[0] == 7050000; }, 3s));
+    EXPECT_TRUE(
+        run_frames_until(state, repaint, 3s, [&] { return sim->radio_state().vfo_hz[0] == 7050000; }));
 
     // The server's proxy port carries the radio's raw traffic.
     auto raw = rigctl(server_side->cat_end(), {"F", "7060000", "f"});
