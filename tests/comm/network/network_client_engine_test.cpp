@@ -7,20 +7,11 @@
 
 #include <gtest/gtest.h>
 
-namespace tavirex {
+namespace tavirex::test {
 namespace {
 
 using namespace std::chrono_literals;
-using test::EngineHarness;
-using test::gaps;
-using test::hex;
 using K = RadioCommandKind;
-
-civsim::EmulatedRadioConfig radio_off() {
-    civsim::EmulatedRadioConfig config;
-    config.start_powered = false;
-    return config;
-}
 
 TEST(NetworkClientEngine, PollsFromTheFirstPassAndASilentRadioGetsTheClientsWatchdog) {
     EngineHarness h({}, network_client_link_rules());
@@ -33,7 +24,7 @@ TEST(NetworkClientEngine, PollsFromTheFirstPassAndASilentRadioGetsTheClientsWatc
     EXPECT_EQ(
         h.console.count("⚠️ [Client] Pas de réponse de la radio distante. Veille série active.\n"), 1u);
     EXPECT_EQ(h.statuses(), std::vector<std::string>{"Radio hors tension (veille série active)"});
-    std::vector<test::Write> probes;
+    std::vector<Write> probes;
     for (const auto& w : h.writes_of("03"))
         if (h.since_start(w.at) >= 2500ms) probes.push_back(w);
     // The probe shares the status steps' timer: 2 s after the last step, then every 2 s.
@@ -99,4 +90,4 @@ TEST(NetworkClientEngine, AReadFailureEndsTheLinkWithTheClientsLine) {
 }
 
 } // namespace
-} // namespace tavirex
+} // namespace tavirex::test

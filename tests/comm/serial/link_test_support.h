@@ -131,6 +131,13 @@ class ClockWaiter final : public LinkWaiter {
     FakeLine& line_;
 };
 
+// An emulated radio that starts switched off.
+inline civsim::EmulatedRadioConfig radio_off() {
+    civsim::EmulatedRadioConfig config;
+    config.start_powered = false;
+    return config;
+}
+
 inline const std::vector<std::uint8_t>& probe_frame() {
     static const auto frame = hex("FE FE 94 E0 03 FD");
     return frame;

@@ -3,20 +3,11 @@
 
 #include <gtest/gtest.h>
 
-namespace tavirex {
+namespace tavirex::test {
 namespace {
 
 using namespace std::chrono_literals;
-using test::EngineHarness;
-using test::gaps;
-using test::hex;
 using K = RadioCommandKind;
-
-civsim::EmulatedRadioConfig radio_off() {
-    civsim::EmulatedRadioConfig config;
-    config.start_powered = false;
-    return config;
-}
 
 // Runs until the link is active (the first probe at 2 s gets its answer).
 void make_active(EngineHarness& h) {
@@ -34,7 +25,7 @@ TEST(SerialLinkEngine, RadioOffStaysInStandbyAndProbesEveryTwoSeconds) {
     EXPECT_EQ(h.line->open_attempts.front(), h.start);
     ASSERT_EQ(h.line->writes.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(h.line->writes[i].bytes, test::probe_frame());
+        EXPECT_EQ(h.line->writes[i].bytes, probe_frame());
         EXPECT_GE(h.since_start(h.line->writes[i].at), milliseconds(2000 * (i + 1)));
         EXPECT_LT(h.since_start(h.line->writes[i].at), milliseconds(2000 * (i + 1) + 5));
     }
@@ -100,7 +91,7 @@ TEST(SerialLinkEngine, CommandsBackThePollsOffForSixHundredMilliseconds) {
     h.send(make_mode_command(1, RadioMode::Lsb));
     h.send(make_flag_command(K::SetDataMode, true));
     h.run_for(1500ms);
-    std::vector<test::Write> commands;
+    std::vector<Write> commands;
     for (const auto& w : h.line->writes)
         if (w.at >= sent &&
             (w.bytes[4] == 0x05 || w.bytes[4] == 0x06 || (w.bytes[4] == 0x1A && w.bytes[5] == 0x06)))
@@ -141,7 +132,7 @@ TEST(SerialLinkEngine, ActiveRadioIsPolledOnTheTable) {
     }
     // The status steps: every write that is neither a meter nor a transmit-state query, in table order,
     // 250 ms apart (750 ms before 27 15).
-    std::vector<test::Write> steps;
+    std::vector<Write> steps;
     for (const auto& w : h.line->writes)
         if (w.bytes[4] != 0x15 && !(w.bytes[4] == 0x1C && w.bytes[5] == 0x00)) steps.push_back(w);
     ASSERT_GE(steps.size(), kStatusStepCount);
@@ -199,7 +190,7 @@ TEST(SerialLinkEngine, WatchdogFiresOnceAfterTwoAndAHalfSecondsThenProbesUntilTh
     h.run_for(7s);
     EXPECT_EQ(h.console.count("⚠️ Watchdog : pas de réponse. Passage en mode VEILLE asynchrone.\n"), 1u);
     EXPECT_EQ(h.statuses(), std::vector<std::string>{"Radio hors tension (veille série active)"});
-    std::vector<test::Write> probes;
+    std::vector<Write> probes;
     for (const auto& w : h.writes_of("03"))
         if (w.at > silent_from + 2500ms) probes.push_back(w);
     ASSERT_EQ(probes.size(), 2u);
@@ -257,7 +248,7 @@ TEST(SerialLinkEngine, PowerOnWritesTheWakeUpBlockOnceAndHoldsThePollsForFiveSec
     // The window ends 5 s after the request; the probe, long due, goes out in that pass.
     EXPECT_GE(h.line->writes[1].at - asked, 5000ms);
     EXPECT_LT(h.line->writes[1].at - asked, 5010ms);
-    EXPECT_EQ(h.line->writes[1].bytes, test::probe_frame());
+    EXPECT_EQ(h.line->writes[1].bytes, probe_frame());
     EXPECT_FALSE(h.engine.activity().power_on_pending);
 }
 
@@ -455,4 +446,4 @@ TEST(SerialLinkEngine, WaitsUntilTheNextDeadline) {
 }
 
 } // namespace
-} // namespace tavirex
+} // namespace tavirex::test
