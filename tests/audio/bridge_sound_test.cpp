@@ -1,6 +1,6 @@
 #include "audio/audio_bridge.h"
+#include "audio/sound_server_fixture.h"
 #include "support/sound_server.h"
-#include "support/temp_working_folder.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -14,24 +14,12 @@ using namespace std::chrono_literals;
 using test_support::kCodecDevice;
 using test_support::kMicrophoneDevice;
 using test_support::kSpeakersDevice;
+using test_support::let_null_sinks_settle;
 
-class BridgeSound : public ::testing::Test {
+class BridgeSound : public test_support::SoundServerFixture {
   protected:
-    void SetUp() override {
-        if (!test_support::sound_server_running())
-            GTEST_SKIP() << "no test sound server (run through scripts/test)";
-        ASSERT_TRUE(start_audio_layer().ok());
-    }
-    test_support::TempWorkingFolder working_;
-    std::filesystem::path folder_ = working_.path();
     RecordingConsole console_;
 };
-
-// An idle null sink finishes its current 2 s block before it takes a new stream's short latency, so the
-// first two seconds of a bridge come in one burst (which the bridge cuts short); real sound cards do not.
-void let_null_sinks_settle() {
-    std::this_thread::sleep_for(2500ms);
-}
 
 // Plays a 1 kHz tone into `feed` and records `monitor` meanwhile; the middle second's stat.
 std::optional<test_support::ToneStats> tone_through(const std::string& feed, const std::string& monitor,

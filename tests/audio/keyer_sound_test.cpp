@@ -4,9 +4,9 @@
 #include "audio/audio_devices.h"
 #include "audio/keyer_device_lookup.h"
 #include "audio/keyer_playback.h"
+#include "audio/sound_server_fixture.h"
 #include "support/mp3_files.h"
 #include "support/sound_server.h"
-#include "support/temp_working_folder.h"
 
 #include <cmath>
 #include <fstream>
@@ -18,16 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class KeyerSound : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (!test_support::sound_server_running())
-            GTEST_SKIP() << "no test sound server (run through scripts/test)";
-        ASSERT_TRUE(start_audio_layer().ok());
-    }
-    test_support::TempWorkingFolder working_;
-    std::filesystem::path folder_ = working_.path();
-};
+class KeyerSound : public test_support::SoundServerFixture {};
 
 // The length of the sound in a raw recording (leading and trailing silence cut) and its level.
 struct Heard {
@@ -36,17 +27,13 @@ struct Heard {
     double frequency = 0;
 };
 std::optional<Heard> heard_in(const std::filesystem::path& raw) {
-    const auto output = test_support::run_for_output(
-        {"sox", "-t",      "raw",     "-r",         "48000", "-e",      "signed",  "-b",
-         "16",  "-c",      "1",       raw.string(), "-n",    "silence", "1",       "0.005",
-         "2%",  "reverse", "silence", "1",          "0.005", "2%",      "reverse", "stat"});
-    if (!output || output->exit_code != 0) return std::nullopt;
-    auto field = [&](const char* name) {
-        std::smatch match;
-        const std::regex pattern(std::string(name) + R"(:\s*(-?[0-9.]+))");
-        return std::regex_search(output->text, match, pattern) ? std::stod(match[1]) : -1.0;
-    };
-    return Heard{field("Length \\(seconds\\)"), field("RMS\\s+amplitude"), field("Rough\\s+frequency")};
+    // The silence is cut at the start, then the sound is reversed to cut it at the end too.
+    const auto stat = test_support::recording_stat(
+        raw, {"silence", "1", "0.005", "2%", "reverse", "silence", "1", "0.005", "2%", "reverse"});
+    if (!stat) return std::nullopt;
+    using test_support::stat_field;
+    return Heard{stat_field(*stat, "Length \\(seconds\\)"), stat_field(*stat, "RMS\\s+amplitude"),
+                 stat_field(*stat, "Rough\\s+frequency")};
 }
 
 // Plays `file` on the keyer's choice for `hold`, recording `monitor` meanwhile.
@@ -55,8 +42,7 @@ std::optional<Heard> play_and_record(const std::string& file, std::string_view c
                                      const std::filesystem::path& raw) {
     test_support::Recording recording(monitor, raw);
     if (!recording.running()) return std::nullopt;
-    // An idle null sink's monitor delivers its first two seconds late and in one burst: let it settle.
-    std::this_thread::sleep_for(2500ms);
+    test_support::let_null_sinks_settle();
     {
         PreparedSound prepared = device_keyer_sound().prepare(file, choice);
         if (auto* error = std::get_if<KeyerSoundError>(&prepared)) {

@@ -11,6 +11,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tavirex::test_support {
 
@@ -68,18 +69,32 @@ struct ToneStats {
     double maximum_amplitude = 0;
 };
 
+// sox's stat text of a raw recording made by Recording, after the sox `effects` (a trim, a silence cut);
+// none when sox fails.
+inline std::optional<std::string> recording_stat(const std::filesystem::path& raw,
+                                                 const std::vector<std::string>& effects) {
+    std::vector<std::string> arguments{"sox", "-t", "raw", "-r", "48000",      "-e", "signed",
+                                       "-b",  "16", "-c",  "1",  raw.string(), "-n"};
+    arguments.insert(arguments.end(), effects.begin(), effects.end());
+    arguments.push_back("stat");
+    const auto output = run_for_output(arguments);
+    if (!output || output->exit_code != 0) return std::nullopt;
+    return output->text;
+}
+
+// The figure after `name` (a regular expression, such as "RMS\\s+amplitude") in a stat text; -1 when absent.
+inline double stat_field(const std::string& stat, const std::string& name) {
+    std::smatch match;
+    const std::regex pattern(name + R"(:\s*(-?[0-9.]+))");
+    return std::regex_search(stat, match, pattern) ? std::stod(match[1]) : -1.0;
+}
+
 // sox's stat of `length` seconds from `start` of a raw recording made by Recording.
 inline std::optional<ToneStats> tone_stats(const std::filesystem::path& raw, double start, double length) {
-    const auto output =
-        run_for_output({"sox", "-t", "raw", "-r", "48000", "-e", "signed", "-b", "16", "-c", "1",
-                        raw.string(), "-n", "trim", std::to_string(start), std::to_string(length), "stat"});
-    if (!output || output->exit_code != 0) return std::nullopt;
-    auto field = [&](const char* name) {
-        std::smatch match;
-        const std::regex pattern(std::string(name) + R"(:\s*(-?[0-9.]+))");
-        return std::regex_search(output->text, match, pattern) ? std::stod(match[1]) : -1.0;
-    };
-    return ToneStats{field("Rough\\s+frequency"), field("RMS\\s+amplitude"), field("Maximum\\s+amplitude")};
+    const auto stat = recording_stat(raw, {"trim", std::to_string(start), std::to_string(length)});
+    if (!stat) return std::nullopt;
+    return ToneStats{stat_field(*stat, "Rough\\s+frequency"), stat_field(*stat, "RMS\\s+amplitude"),
+                     stat_field(*stat, "Maximum\\s+amplitude")};
 }
 
 // Plays a file into a sink with paplay, to its end.

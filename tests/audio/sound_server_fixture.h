@@ -1,0 +1,33 @@
+#pragma once
+// The fixture of the tests that sound through the test sound server (scripts/test-services): skipped
+// without the server, the audio layer started, and a temporary working folder for the files they make.
+
+#include "audio/audio_devices.h"
+#include "support/sound_server.h"
+#include "support/temp_working_folder.h"
+
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace tavirex::test_support {
+
+class SoundServerFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!sound_server_running()) GTEST_SKIP() << "no test sound server (run through scripts/test)";
+        ASSERT_TRUE(start_audio_layer().ok());
+    }
+    TempWorkingFolder working_;
+    std::filesystem::path folder_ = working_.path();
+};
+
+// An idle null sink finishes its current 2 s block before it takes a new stream's short latency, so the
+// first two seconds through it come late and in one burst (a bridge cuts it short, a recording of its
+// monitor starts with it); real sound cards do not.
+inline void let_null_sinks_settle() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+}
+
+} // namespace tavirex::test_support
