@@ -6,7 +6,7 @@
 # (bodies run and pictures drawn, from the counts the program writes when TAVIREX_FRAME_COUNTS names a file).
 # It also prints the time from exec to the main bar being mapped.
 #   bench/connected_cpu.sh [--scope-rate SWEEPS_PER_S] [--no-scope-window] [--disconnected]
-#                          [--settle S] [--seconds S]
+#                          [--renderer opengl|vulkan] [--settle S] [--seconds S]
 # --scope-rate 0 leaves the scope off on the radio. --disconnected never clicks Connect (the idle case).
 # The main bar compacts 10 s after the start once the pointer has left it: --settle 12 measures the compact bar.
 # Runs on a private Xvfb + openbox (the pointer is moved and clicked), the build in build/ or $TAVIREX_BUILD_DIR.
@@ -22,12 +22,21 @@ scope_window=1
 connect=1
 settle=5
 seconds=10
+renderer_args=()
 while [[ $# -gt 0 ]]; do
     case "$1" in
     --scope-rate) rate="$2"; shift 2 ;;
     --no-scope-window) scope_window=0; shift ;;
     --disconnected) connect=""; shift ;;
     --settle) settle="$2"; shift 2 ;;
+    --renderer)
+        case "$2" in
+        opengl) renderer_args=() ;;
+        vulkan) renderer_args=(--vulkan) ;;
+        *) echo "connected_cpu: unknown renderer '$2' (opengl or vulkan)" >&2; exit 2 ;;
+        esac
+        shift 2
+        ;;
     --seconds) seconds="$2"; shift 2 ;;
     *) echo "connected_cpu: unknown argument $1" >&2; exit 2 ;;
     esac
@@ -68,7 +77,7 @@ sqlite3 "$work/run/memories.db" "CREATE TABLE IF NOT EXISTS settings (key TEXT P
 
 xdotool mousemove 1900 1070
 started="$(date +%s.%N)"
-(cd "$work/run" && TAVIREX_FRAME_COUNTS="$work/counts.txt" exec "$program") >"$work/out.log" 2>"$work/err.log" &
+(cd "$work/run" && TAVIREX_FRAME_COUNTS="$work/counts.txt" exec "$program" "${renderer_args[@]}") >"$work/out.log" 2>"$work/err.log" &
 pid=$!
 pids+=("$pid")
 bar=""

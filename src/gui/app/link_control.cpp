@@ -5,6 +5,7 @@
 #include "comm/serial_link.h"
 #include "gui/app/audio_hooks.h"
 #include "gui/app/command_send.h"
+#include "gui/app/link_repaint.h"
 #include "platform/thread.h"
 
 #include <utility>
@@ -42,7 +43,9 @@ Status connect(AppState& state, const std::shared_ptr<RepaintHandle>& repaint) {
     // it is told to stop now.
     state.link.stop_flag->store(true);
     state.link.stop_flag = std::make_shared<std::atomic<bool>>(false);
-    LinkSetup setup = make_link_setup(link_request_of(state), state.link.stop_flag, repaint);
+    std::shared_ptr<RepaintHandle> link_repaint;
+    if (repaint) link_repaint = std::make_shared<LinkRepaint>(repaint);
+    LinkSetup setup = make_link_setup(link_request_of(state), state.link.stop_flag, link_repaint);
     state.link.command_sender = std::move(setup.gui_command_tx);
     state.link.event_receiver = std::move(setup.gui_event_rx);
     if (Status started = state.services.start_link(state.settings.connection_mode, std::move(setup.config));

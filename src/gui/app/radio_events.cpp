@@ -23,7 +23,8 @@ struct Intake {
     Intake(AppState& s, RepaintHandle& r) : state(s), repaint(r) {}
     AppState& state;
     RepaintHandle& repaint;
-    bool changed = false;
+    bool changed = false;        // something any window may show changed: every window is built again
+    bool scope_or_meter = false; // only a scope line or a meter reading changed: its window was named
     bool eibi = false;
     bool resync = false;
     std::optional<std::string> kept_status;
@@ -125,7 +126,7 @@ void take_meter(Intake& in, MeterKind meter, std::uint8_t value) {
     std::uint8_t* field = meter_field(in.state.radio, meter);
     if (field && store_if_differs(*field, value) && in.state.settings.shown[Window::Reception]) {
         in.repaint_window(Window::Reception);
-        in.changed = true;
+        in.scope_or_meter = true;
     }
 }
 
@@ -142,7 +143,7 @@ void take_scope_line(Intake& in, const std::vector<std::uint8_t>& points) {
     if (!points.empty()) add_scope_line(s.scope, points);
     if (s.settings.shown[Window::Scope]) {
         in.repaint_window(Window::Scope);
-        in.changed = true;
+        in.scope_or_meter = true;
     }
 }
 
@@ -293,7 +294,11 @@ void finish_intake(Intake& in) {
         }
     }
     if (in.eibi) refresh_eibi_lists(s);
-    if (in.changed) in.repaint.request_repaint();
+    // The main window is built again after any change; the other windows after a change of what they show.
+    if (in.changed)
+        in.repaint.request_repaint();
+    else if (in.scope_or_meter)
+        in.repaint.request_repaint_of(kRootWindowName);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "gui/shell/native_window.h"
 
+#include "gui/shell/backdrop_fold.h"
 #include "gui/shell/draw_data_hash.h"
 #include "gui/shell/sdl_keys.h"
 #include "gui/shell/shell.h"
@@ -255,15 +256,19 @@ bool NativeWindow::render(const TextureVersions& textures, const float clear_rgb
         force_redraw_ = true;
         redraw_at_.reset();
     }
+    if (!body_ran && !force_redraw_) return false;
     const std::uint64_t hash = hash_draw_data(*data, textures);
     if (!force_redraw_ && last_hash_ == hash) return false;
-    surface_->draw(*data, clear_rgba);
+    const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    const BackdropFold fold(*data, clear_rgba, atlas.TexUvWhitePixel, atlas.TexID);
+    surface_->draw(*data, fold.clear_rgba());
     last_hash_ = hash;
     force_redraw_ = false;
     return true;
 }
 
 void NativeWindow::clear_frame_input() {
+    event_arrived = false;
     close_requested_ = false;
     pointer_moved_ = false;
     wheel_ = {};

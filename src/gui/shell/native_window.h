@@ -76,8 +76,8 @@ class NativeWindow final : public NativeWindowControl {
     bool input_pending() const;
     // Ends the ImGui frame (Render); the draw data waits for render().
     void end_frame();
-    // Draws and swaps the window when its draw data changed (or a redraw was forced). Returns whether it
-    // drew.
+    // Draws and swaps the window when its body ran and its draw data changed, or a redraw was forced (then
+    // with the last draw data when the body did not run). Returns whether it drew.
     bool render(const TextureVersions& textures, const float clear_rgba[4], Instant now);
     // The frame consumed this window's input.
     void clear_frame_input();
@@ -87,6 +87,8 @@ class NativeWindow final : public NativeWindowControl {
     const WindowInput& input() const { return input_; }
     bool& force_redraw_flag() { return force_redraw_; }
     bool shown_this_frame = false;
+    bool body_ran = false;      // the window's body ran in this frame (else it keeps its last picture)
+    bool event_arrived = false; // an event for this window came since its body last ran
     bool frame_running = false;
 
     void attach_context(std::unique_ptr<ViewportContext> context);

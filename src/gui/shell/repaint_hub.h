@@ -1,7 +1,9 @@
 #pragma once
 // The shell's RepaintHandle: repaint requests from any thread, kept in a RepaintSchedule behind a lock; a
 // request that falls before the sleeping loop's wake-up time wakes it through `wake` (which must be callable
-// from any thread).
+// from any thread). A request names the windows whose bodies the frame runs: a body's own request names its
+// window, one made while the root builds (or from elsewhere) names every window, request_repaint_of one
+// window. A request for a window whose body has not run yet in the frame being built is met by that frame.
 
 #include "gui/shell/repaint_schedule.h"
 #include "platform/clock.h"
@@ -10,7 +12,10 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace tavirex::shell {
 
@@ -18,15 +23,25 @@ class RepaintHub final : public RepaintHandle {
   public:
     RepaintHub(const Clock& clock, std::function<void()> wake);
 
-    // Any thread. The window id does not narrow the frame: every window body runs in every frame, and a
-    // window whose picture did not change is not drawn again anyway.
-    void request_repaint() override { request(clock_.now()); }
-    void request_repaint_after(std::chrono::milliseconds delay) override { request(clock_.now() + delay); }
-    void request_repaint_of(std::string_view) override { request(clock_.now()); }
+    // Any thread.
+    void request_repaint() override { request(clock_.now(), std::nullopt); }
+    void request_repaint_after(std::chrono::milliseconds delay) override {
+        request(clock_.now() + delay, std::nullopt);
+    }
+    void request_repaint_of(std::string_view window_id) override { request(clock_.now(), window_id); }
 
     // Event-loop side (the thread that built the hub).
+    // A frame of `window` alone after `delay` (the shell's own follow-up of a resize).
+    void request_window_after(std::string_view window_id, std::chrono::milliseconds delay) {
+        request(clock_.now() + delay, window_id);
+    }
     void frame_started();
     void frame_finished();
+    // Whether the frame being built runs the body of `window_id` (the root's always runs).
+    bool runs_this_frame(std::string_view window_id) const;
+    // The body of `window_id` starts; returns the window whose body ran before, for body_finished.
+    std::string body_started(std::string_view window_id);
+    void body_finished(std::string previous) { current_ = std::move(previous); }
     void note_input();
     bool due() const;
     std::optional<Instant> start_sleeping();
@@ -37,7 +52,9 @@ class RepaintHub final : public RepaintHandle {
     const Clock& clock() const { return clock_; }
 
   private:
-    void request(Instant when);
+    // `window` absent: the window whose body asks (every window when that is the root or nothing).
+    void request(Instant when, std::optional<std::string_view> window);
+    void request_in_frame(Instant when, std::string_view window);
 
     const Clock& clock_;
     std::function<void()> wake_;
@@ -46,6 +63,11 @@ class RepaintHub final : public RepaintHandle {
     mutable std::mutex mutex_;
     RepaintSchedule schedule_;
     bool shut_down_ = false;
+
+    // Event-loop thread only.
+    std::string current_;              // the window whose body runs; empty between frames
+    FrameWindows this_frame_;          // the windows the frame being built runs
+    std::vector<std::string> started_; // the bodies that ran in it so far
 };
 
 } // namespace tavirex::shell

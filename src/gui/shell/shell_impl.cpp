@@ -152,6 +152,7 @@ void ShellImpl::show_viewport(std::string_view id, const ViewportOptions& option
     if (!in_frame_) return;
     NativeWindow* window = find(id);
     if (window != nullptr && window->shown_this_frame) return; // once per frame: its ImGui frame is over
+    const bool opened_now = window == nullptr;
     if (window == nullptr) {
         Result<NativeWindow*> opened = open_window(id, options);
         if (!opened) {
@@ -165,12 +166,18 @@ void ShellImpl::show_viewport(std::string_view id, const ViewportOptions& option
         apply_option_changes(options, window->applied(), *window);
     }
     window->shown_this_frame = true;
+    // A window with no request, no event and nothing queued keeps its last picture.
+    if (!opened_now && !window->event_arrived && !window->input_pending() && !hub_->runs_this_frame(id))
+        return;
+    window->body_ran = true;
     frame_counts_.body_ran(window->id());
     ImGuiContext* previous = ImGui::GetCurrentContext();
+    std::string previous_body = hub_->body_started(id);
     window->begin_frame(style_);
     if (window->input_pending()) hub_->request_repaint();
     body(window->context());
     window->end_frame();
+    hub_->body_finished(std::move(previous_body));
     ImGui::SetCurrentContext(previous);
 }
 

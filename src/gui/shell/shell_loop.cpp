@@ -1,5 +1,6 @@
 // The event loop: sleep until an event or the earliest repaint request, route the events to their windows,
-// run a frame, draw the windows whose picture changed, apply the queued window commands.
+// run a frame (the root's body, and the bodies of the windows that have something new), draw the windows
+// whose picture changed, apply the queued window commands.
 
 #include "gui/shell/sdl_keys.h"
 #include "gui/shell/shell_impl.h"
@@ -92,20 +93,24 @@ bool ShellImpl::dispatch(const SDL_Event& event) {
             if (other.get() != window && other->holds_key(key)) other->release_key(key);
         }
     }
+    // The window's body runs in the next frame to see the event (a move, a focus change, a close request).
+    window->event_arrived = true;
     switch (window->handle_event(event)) {
     case NativeWindow::EventEffect::Input:
+        // What the operator does in one window may change what any other shows: every body runs.
         hub_->note_input();
+        hub_->request_repaint();
         break;
     case NativeWindow::EventEffect::Redraw:
-        hub_->request_repaint();
+        hub_->request_repaint_of(window->id());
         break;
     case NativeWindow::EventEffect::Resized:
         // The new size is drawn at once. SDL reports a size it asked for before the window manager has
         // applied it, and a shrunk window gets no expose: one more picture once the size has settled, so the
         // window never keeps a picture of its old size cut to the new one.
-        hub_->request_repaint();
+        hub_->request_repaint_of(window->id());
         window->redraw_at(hub_->clock().now() + kResizeSettle);
-        hub_->request_repaint_after(kResizeSettle);
+        hub_->request_window_after(window->id(), kResizeSettle);
         break;
     case NativeWindow::EventEffect::None:
         break;
@@ -117,11 +122,15 @@ void ShellImpl::run_frame() {
     hub_->frame_started();
     ++stats_.frames;
     in_frame_ = true;
-    for (auto& w : windows_)
+    for (auto& w : windows_) {
         w->shown_this_frame = false;
+        w->body_ran = false;
+    }
     NativeWindow& root_window = *windows_.front();
     root_window.shown_this_frame = true;
     make_root_current();
+    hub_->body_started(root_window.id());
+    root_window.body_ran = true;
     root_window.begin_frame(style_);
     frame_counts_.body_ran(root_window.id());
     if (root_window.input_pending()) hub_->request_repaint();
@@ -134,8 +143,10 @@ void ShellImpl::run_frame() {
     render_windows();
     update_cursor();
     commands_.replay([this](std::string_view id) -> NativeWindowControl* { return find(id); });
-    for (auto& w : windows_)
-        w->clear_frame_input();
+    for (auto& w : windows_) {
+        if (w->body_ran)
+            w->clear_frame_input(); // a window that did not run keeps its input for its next frame
+    }
     make_root_current();
     frame_counts_.frame_done(hub_->clock().now());
 }

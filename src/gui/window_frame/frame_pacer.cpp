@@ -36,7 +36,7 @@ bool FramePacer::pace(std::string_view window_id, bool no_sleep, RepaintHandle& 
     const bool forced = pending != 0;
     if (forced) {
         forced_repaints_.store(pending - 1);
-        repaint.request_repaint();
+        repaint.request_repaint_of(window_id); // that window's frame, not every window's
     }
 
     // A long pause (a second or more) also lands here: the entry simply moves on.

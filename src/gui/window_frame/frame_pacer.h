@@ -1,7 +1,7 @@
 #pragma once
 // The per-window frame limiter: a window drawn again sooner than 16 ms after its last paced frame is held
-// back to about 60 frames a second, and after an idle spell of more than 1.5 s the next ten paced frames each
-// ask for an immediate repaint so every window refreshes at once.
+// back to about 60 frames a second, and after an idle spell of more than 1.5 s the next ten paced frames (of
+// whichever windows) each ask for an immediate repaint of their own window.
 
 #include "platform/clock.h"
 #include "platform/repaint.h"

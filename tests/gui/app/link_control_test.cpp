@@ -49,7 +49,11 @@ TEST_F(LinkControlTest, ConnectStartsTheLinkOfTheModeWithTheStateSettings) {
         EXPECT_EQ(link.config.server_mode, c.mode == ConnectionMode::Server);
         EXPECT_EQ(link.config.network_server_port, 50123);
         EXPECT_EQ(link.config.baud_rate, 19200u);
-        EXPECT_EQ(link.config.repaint_context, h.repaint);
+        ASSERT_NE(link.config.repaint_context, nullptr);
+        h.repaint->clear();
+        link.config.repaint_context->request_repaint(); // after an event: the main window's frame takes it in
+        EXPECT_EQ(h.repaint->of, std::vector<std::string>{"root"});
+        EXPECT_EQ(h.repaint->now, 0);
         EXPECT_EQ(link.config.stop_flag, h.state.link.stop_flag);
         EXPECT_FALSE(link.config.stop_flag->load());
         EXPECT_TRUE(h.state.link.connected);

@@ -214,7 +214,8 @@ TEST_F(RadioEventsTest, TheRadiosKnobIsFollowedNotFought) {
 }
 
 // One event kind's rule: quiet (held back for 500 ms after a local change) or always taken, and what a new
-// value repaints: a window by its id, the main window (the change flag), both or neither.
+// value repaints: a window by its id, the main window (the change flag), both or neither. A scope line or a
+// meter reading names the main window alone; any other change asks for every window.
 struct EventRule {
     const char* name;
     RadioEvent event;
@@ -223,6 +224,7 @@ struct EventRule {
     std::function<bool(const AppState&)> taken;
     std::optional<std::string_view> window;
     bool changed;
+    bool main_window_alone = false; // the change flag names the main window instead of every window
 };
 
 std::vector<EventRule> event_rules() {
@@ -266,15 +268,15 @@ std::vector<EventRule> event_rules() {
         {"span, scope hidden", scope_span_event(10000), true, false,
          [](const AppState& s) { return s.scope.span == 10000; }, std::nullopt, false},
         {"meter s", meter_event(MeterKind::S, 9), false, true,
-         [](const AppState& s) { return s.radio.meter_s == 9; }, "mid_window", true},
+         [](const AppState& s) { return s.radio.meter_s == 9; }, "mid_window", true, true},
         {"meter power", meter_event(MeterKind::Power, 7), false, true,
-         [](const AppState& s) { return s.radio.meter_power == 7; }, "mid_window", true},
+         [](const AppState& s) { return s.radio.meter_power == 7; }, "mid_window", true, true},
         {"meter swr", meter_event(MeterKind::Swr, 7), false, true,
-         [](const AppState& s) { return s.radio.meter_swr == 7; }, "mid_window", true},
+         [](const AppState& s) { return s.radio.meter_swr == 7; }, "mid_window", true, true},
         {"meter alc", meter_event(MeterKind::Alc, 7), false, true,
-         [](const AppState& s) { return s.radio.meter_alc == 7; }, "mid_window", true},
+         [](const AppState& s) { return s.radio.meter_alc == 7; }, "mid_window", true, true},
         {"meter comp", meter_event(MeterKind::Comp, 7), false, true,
-         [](const AppState& s) { return s.radio.meter_comp == 7; }, "mid_window", true},
+         [](const AppState& s) { return s.radio.meter_comp == 7; }, "mid_window", true, true},
         {"meter, window hidden", meter_event(MeterKind::Power, 7), false, false,
          [](const AppState& s) { return s.radio.meter_power == 7; }, std::nullopt, false},
         {"scope line, scope hidden", scope_line_event(std::vector<std::uint8_t>(475, 5)), false, false,
@@ -323,10 +325,11 @@ TEST_F(RadioEventsTest, EachEventFollowsItsRuleAndRepaintsWhatShowsIt) {
             run.frame();
         }
         EXPECT_TRUE(rule.taken(run.state));
-        const std::vector<std::string> windows =
+        std::vector<std::string> windows =
             rule.window ? std::vector<std::string>{std::string(*rule.window)} : std::vector<std::string>{};
+        if (rule.changed && rule.main_window_alone) windows.emplace_back("root");
         EXPECT_EQ(run.repaint->of, windows);
-        EXPECT_EQ(run.repaint->now > 0, rule.changed);
+        EXPECT_EQ(run.repaint->now > 0, rule.changed && !rule.main_window_alone);
 
         run.repaint->clear(); // the same value again changes nothing
         run.link().send(rule.event);
@@ -395,6 +398,8 @@ TEST_F(RadioEventsTest, ScopeLinesFeedTheWaterfallAndRepaintAShownScope) {
     EXPECT_EQ(h.state.scope.waterfall_pixels[0], (Rgba{255, 255, 0, 255}));
     EXPECT_TRUE(h.state.scope.waterfall_dirty);
     EXPECT_TRUE(h.repaint->repainted("scope_window"));
+    EXPECT_TRUE(h.repaint->repainted("root"));
+    EXPECT_EQ(h.repaint->now, 0) << "a scope line builds the scope window, not every window";
 }
 
 TEST(LinkStatusTest, StatusRulesPerConnectionModeAndKind) {
@@ -490,7 +495,8 @@ TEST_F(RadioEventsTest, ClientStatusOnlyResyncsUnlessTheServerIsLost) {
     h.frame();
     h.link().take_commands();
     EXPECT_TRUE(h.state.link.network_link_active);
-    EXPECT_EQ(h.state.link.status_text.find("injoignable"), std::string::npos) << "reached: the notice clears";
+    EXPECT_EQ(h.state.link.status_text.find("injoignable"), std::string::npos)
+        << "reached: the notice clears";
     h.link().send(status_event("Radio hors tension (veille série active)"));
     h.frame();
     EXPECT_TRUE(h.state.link.connected);

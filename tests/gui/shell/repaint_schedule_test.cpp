@@ -2,8 +2,12 @@
 #include "gui/shell/repaint_schedule.h"
 
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace tavirex::shell {
 namespace {
@@ -30,14 +34,44 @@ TEST_F(ScheduleTest, AnImmediateRequestIsDueAtOnceAndGoneAfterTheFrame) {
     EXPECT_FALSE(s.next());
 }
 
-TEST_F(ScheduleTest, AFrameDropsTheEarlierFramesRequestsEvenWhenNotDue) {
-    // A window asking for a frame in 500 ms does so again in every frame that still needs it.
-    s.request(at(500), RepaintSource::Frame);
+TEST_F(ScheduleTest, ABodyRunDropsItsEarlierRequestsEvenWhenNotDue) {
+    // A window asking for a frame in 500 ms does so again in every run of its body that still needs it.
+    s.request(at(500), RepaintSource::Frame, "clock_window", "clock_window");
     s.frame_started(at(100));
+    s.body_started("clock_window");
     EXPECT_FALSE(s.next());
-    s.request(at(600), RepaintSource::Frame);
-    s.request(at(350), RepaintSource::Frame);
+    s.request(at(600), RepaintSource::Frame, "clock_window", "clock_window");
+    s.request(at(350), RepaintSource::Frame, "clock_window", "clock_window");
     EXPECT_EQ(s.next(), at(350));
+}
+
+TEST_F(ScheduleTest, ABodyThatDoesNotRunKeepsItsRequests) {
+    // The clock's next tick stays while frames for other windows run without the clock's body.
+    s.request(at(1000), RepaintSource::Frame, "clock_window", "clock_window");
+    s.request(at(10), RepaintSource::Other, "scope_window");
+    const FrameWindows first = s.frame_started(at(10));
+    s.body_started("root");
+    s.body_started("scope_window");
+    EXPECT_TRUE(first.contains("scope_window"));
+    EXPECT_FALSE(first.contains("clock_window"));
+    EXPECT_EQ(s.next(), at(1000));
+    const FrameWindows tick = s.frame_started(at(1000));
+    EXPECT_TRUE(tick.contains("clock_window"));
+    EXPECT_FALSE(tick.contains("scope_window"));
+    EXPECT_FALSE(tick.every());
+}
+
+TEST_F(ScheduleTest, AFrameBuildsTheWindowsItsDueRequestsName) {
+    s.request(at(0), RepaintSource::Other, "scope_window");
+    s.request(at(0), RepaintSource::Other, "mid_window");
+    s.request(at(50), RepaintSource::Other, "vfo_window");
+    const FrameWindows now = s.frame_started(at(0));
+    EXPECT_TRUE(now.contains("scope_window"));
+    EXPECT_TRUE(now.contains("mid_window"));
+    EXPECT_FALSE(now.contains("vfo_window")); // not due yet
+    EXPECT_FALSE(now.every());
+    s.request(at(60), RepaintSource::Other); // no window named: every window
+    EXPECT_TRUE(s.frame_started(at(60)).every());
 }
 
 TEST_F(ScheduleTest, RequestsFromElsewhereStayUntilDue) {
@@ -75,7 +109,7 @@ TEST_F(ScheduleTest, InputIsFollowedByLateFramesForHoverDelays) {
     s.note_input(at(0));
     s.frame_started(at(0));
     EXPECT_EQ(s.next(), at(0) + RepaintSchedule::kInputFollowUps[0]);
-    s.frame_started(*s.next());
+    EXPECT_TRUE(s.frame_started(*s.next()).every()); // the window under the pointer may be any window
     EXPECT_EQ(s.next(), at(0) + RepaintSchedule::kInputFollowUps[1]);
     s.frame_started(*s.next());
     EXPECT_FALSE(s.next()); // then idle: no frames at all
@@ -114,18 +148,94 @@ TEST(RepaintHub, RequestsFromAnotherThreadWakeTheSleepingLoop) {
     EXPECT_TRUE(hub->due());
 }
 
-TEST(RepaintHub, RequestsMadeDuringAFrameLastOneFrame) {
+TEST(RepaintHub, RequestsMadeDuringAFrameLastOneRunOfTheirBody) {
     ManualClock clock;
     RepaintHub hub(clock, [] {});
     hub.frame_started();
+    hub.body_started("root");
     hub.request_repaint_after(milliseconds(500));
     hub.frame_finished();
     EXPECT_FALSE(hub.due());
     clock.advance(milliseconds(100));
-    hub.frame_started(); // another frame ran first: the window asks again if it still needs it
+    hub.frame_started(); // the root ran again first: it asks again if it still needs it
+    hub.body_started("root");
     hub.frame_finished();
     clock.advance(milliseconds(500));
     EXPECT_FALSE(hub.due());
+}
+
+// One frame of the event loop as the shell runs it: the root's body, then the bodies of the windows that
+// frame builds, each between body_started and body_finished.
+struct HubFrame {
+    RepaintHub& hub;
+    std::vector<std::string> ran;
+    void run(const std::vector<std::pair<std::string, std::function<void()>>>& bodies) {
+        hub.frame_started();
+        std::string previous = hub.body_started("root");
+        for (const auto& [window, body] : bodies) {
+            if (window == "root") {
+                body();
+                continue;
+            }
+            if (!hub.runs_this_frame(window)) continue;
+            ran.push_back(window);
+            std::string before = hub.body_started(window);
+            body();
+            hub.body_finished(std::move(before));
+        }
+        hub.body_finished(std::move(previous));
+        hub.frame_finished();
+    }
+};
+
+TEST(RepaintHub, TheRootNamingAWindowNotBuiltYetBuildsItInTheSameFrame) {
+    // A scope line taken in by the root is drawn by the scope window in that frame, with no second frame.
+    ManualClock clock;
+    RepaintHub hub(clock, [] {});
+    HubFrame frame{hub, {}};
+    hub.request_repaint_of("root"); // the link thread's event
+    EXPECT_TRUE(hub.due());
+    frame.run({{"root", [&] { hub.request_repaint_of("scope_window"); }},
+               {"vfo_window", [] {}},
+               {"scope_window", [] {}}});
+    EXPECT_EQ(frame.ran, std::vector<std::string>{"scope_window"});
+    EXPECT_FALSE(hub.due());
+}
+
+TEST(RepaintHub, ARequestOfTheRootOrOfABuiltWindowWantsTheNextFrame) {
+    ManualClock clock;
+    RepaintHub hub(clock, [] {});
+    HubFrame frame{hub, {}};
+    hub.request_repaint();
+    frame.run({{"root", [&] { hub.request_repaint_of("root"); }},
+               {"scope_window", [&] { hub.request_repaint(); }}}); // the scope asks for itself
+    EXPECT_EQ(frame.ran, std::vector<std::string>{"scope_window"});
+    ASSERT_TRUE(hub.due());
+    frame.ran.clear();
+    frame.run({{"root", [] {}}, {"vfo_window", [] {}}, {"scope_window", [] {}}});
+    EXPECT_EQ(frame.ran, std::vector<std::string>{"scope_window"}); // not the VFO window
+}
+
+TEST(RepaintHub, TheRootAskingWithoutANameBuildsEveryWindowNowAndNext) {
+    ManualClock clock;
+    RepaintHub hub(clock, [] {});
+    HubFrame frame{hub, {}};
+    hub.request_repaint_of("root");
+    frame.run({{"root", [&] { hub.request_repaint(); }}, {"vfo_window", [] {}}, {"clock_window", [] {}}});
+    EXPECT_EQ(frame.ran, (std::vector<std::string>{"vfo_window", "clock_window"}));
+    frame.ran.clear();
+    frame.run({{"root", [] {}}, {"vfo_window", [] {}}, {"clock_window", [] {}}});
+    EXPECT_EQ(frame.ran, (std::vector<std::string>{"vfo_window", "clock_window"}));
+}
+
+TEST(RepaintHub, RequestsFromAnotherThreadWithoutANameBuildEveryWindow) {
+    ManualClock clock;
+    RepaintHub hub(clock, [] {});
+    HubFrame frame{hub, {}};
+    std::thread other([&] { hub.request_repaint(); });
+    other.join();
+    frame.run({{"root", [] {}}, {"vfo_window", [] {}}, {"scope_window", [] {}}});
+    EXPECT_EQ(frame.ran, (std::vector<std::string>{"vfo_window", "scope_window"}));
 }
 
 TEST(RepaintHub, AfterShutDownNothingIsWoken) {

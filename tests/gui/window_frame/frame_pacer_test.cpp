@@ -28,6 +28,7 @@ TEST_F(FramePacerTest, FirstCallForAWindowNeitherSleepsNorForces) {
     EXPECT_FALSE(pace());
     EXPECT_TRUE(sleeps.empty());
     EXPECT_EQ(repaint.now, 0);
+    EXPECT_TRUE(repaint.of.empty());
 }
 
 TEST_F(FramePacerTest, HoldsBackAFrameDrawnTooSoon) {
@@ -74,7 +75,8 @@ TEST_F(FramePacerTest, TenForcedFramesAfterAnIdleSpell) {
     for (int i = 0; i < 10; ++i)
         EXPECT_TRUE(pace("root")) << i;
     EXPECT_FALSE(pace("root"));
-    EXPECT_EQ(repaint.now, 10);
+    EXPECT_EQ(repaint.of, std::vector<std::string>(10, "root")); // the window concerned, not every window
+    EXPECT_EQ(repaint.now, 0);
     EXPECT_TRUE(sleeps.empty());
 }
 
