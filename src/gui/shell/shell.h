@@ -38,7 +38,7 @@ class ViewportContext {
     const WindowInput& input() const { return *input_; }
     // Commands to this window, applied after the frame.
     WindowCommands& commands() { return *commands_; }
-    // Repaint requests (this window's frame is every window's frame).
+    // Repaint requests: made while the body runs, one without a window id asks for this window's next frame.
     RepaintHandle& repaint() { return *repaint_; }
     const FontRegistry& fonts() const { return *fonts_; }
     Shell& shell() { return *shell_; }
@@ -69,7 +69,7 @@ class ViewportContext {
 };
 
 struct ShellStats {
-    std::uint64_t frames = 0;  // frames run (every body ran in each)
+    std::uint64_t frames = 0;  // frames run (the root's body ran in each, the others' when they had news)
     std::uint64_t renders = 0; // window pictures drawn and swapped (unchanged ones are skipped)
 };
 
@@ -78,7 +78,9 @@ class Shell {
     virtual ~Shell() = default;
 
     // Shows the window `id` in this frame: creates it on its first show (placed and sized by `options`),
-    // applies an option whose carried value changed, and runs `body` at once inside the window's own frame.
+    // applies an option whose carried value changed, and runs `body` at once inside the window's own frame
+    // when the window has something new: its first show, an event or queued input of its own, or a repaint
+    // request that names it or every window. Otherwise the window keeps its last picture.
     // Call it from ShellApp::update_frame (or from a body) once per window and frame.
     virtual void show_viewport(std::string_view id, const ViewportOptions& options,
                                FunctionRef<void(ViewportContext&)> body) = 0;
