@@ -28,4 +28,8 @@ std::string format_frequency(std::uint64_t hz) {
     return text;
 }
 
+std::string mhz_text(std::uint64_t hz, std::size_t min_width) {
+    return fmt::format("{:0{}.3f}", static_cast<double>(hz) / 1e6, min_width);
+}
+
 } // namespace tavirex

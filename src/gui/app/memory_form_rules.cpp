@@ -2,6 +2,7 @@
 
 #include "database/number_text.h"
 #include "gui/app/app_state.h"
+#include "gui/app/frequency_format.h"
 #include "platform/saturating_cast.h"
 #include "platform/utf8.h"
 
@@ -68,27 +69,13 @@ std::string form_frequency_text(std::uint64_t hz) {
     return fmt::format("{}.{:06}", hz / 1'000'000, hz % 1'000'000);
 }
 
-std::vector<std::string> memory_categories(const std::vector<MemoryEntry>& memories) {
-    std::vector<std::string> categories;
-    categories.reserve(memories.size());
-    for (const auto& memory : memories)
-        categories.push_back(memory.category);
-    std::sort(categories.begin(), categories.end());
-    categories.erase(std::unique(categories.begin(), categories.end()), categories.end());
-    return categories;
-}
-
 std::string memory_frequency_label(std::uint64_t hz) {
-    return fmt::format("{:0>7} MHz", mhz_of(hz));
+    return fmt::format("{} MHz", mhz_text(hz, 7));
 }
 
 std::string memory_mode_label(const MemoryEntry& memory) {
     return fmt::format("[{}{} / FIL{} / AMP{}]", radio_mode_settings_text(memory.mode),
                        memory.is_data ? "-D" : "", memory.filter, memory.preamp);
-}
-
-bool memory_is_lit(std::uint64_t current, std::uint64_t memory) {
-    return (current > memory ? current - memory : memory - current) <= 1000;
 }
 
 } // namespace tavirex

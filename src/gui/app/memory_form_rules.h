@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tavirex {
 
@@ -31,14 +30,9 @@ std::string memory_form_problem(const MemoryForm& form, RadioModel model);
 // MHz with six decimals, as the form shows a frequency ("7.074000").
 std::string form_frequency_text(std::uint64_t hz);
 
-// The distinct categories of the list, in byte order.
-std::vector<std::string> memory_categories(const std::vector<MemoryEntry>& memories);
-
-// "007.074 MHz": three decimals, at least seven characters.
+// "007.074 MHz": three decimals, rounded, at least seven characters.
 std::string memory_frequency_label(std::uint64_t hz);
 // "[USB / FIL1 / AMP0]", "[USB-D / FIL2 / AMP1]" with DATA.
 std::string memory_mode_label(const MemoryEntry& memory);
-// A memory within 1000 Hz of the current frequency is lit.
-bool memory_is_lit(std::uint64_t current, std::uint64_t memory);
 
 } // namespace tavirex

@@ -36,6 +36,13 @@ void paint_row(const ListRow& row, Rgba8 fill, std::optional<Rgba8> border) {
     if (border) painter->AddRect(row.min, row.max, im_colour(*border), kListRowRounding, 0, 1.0f);
 }
 
+void lit_or_hover(const ListRow& row, bool lit, const LitRowLook& look, Rgba8 hover_fill) {
+    if (lit)
+        paint_row(row, look.fill, look.border);
+    else
+        hover_highlight(row, hover_fill);
+}
+
 void row_texts(const shell::FontRegistry& fonts, const ListRow& row, std::initializer_list<RowText> texts) {
     ImDrawList* painter = ImGui::GetWindowDrawList();
     painter->PushClipRect(row.min, row.max, true);

@@ -17,6 +17,8 @@ inline constexpr float kListRowRounding = 4;
 // The frequency and name texts of a row, the same in every list.
 inline constexpr Rgba8 kListFrequencyColour{240, 240, 240, 255};
 inline constexpr Rgba8 kListNameColour{180, 180, 180, 255};
+// The fill of a memory row near the current frequency, in every list of memories.
+inline constexpr Rgba8 kLitMemoryFill{14, 50, 16, 40};
 
 struct ListRow {
     ImVec2 min;
@@ -33,6 +35,15 @@ void hover_highlight(const ListRow& row, Rgba8 fill);
 
 // A fill, and a border of one point when given, over the whole row.
 void paint_row(const ListRow& row, Rgba8 fill, std::optional<Rgba8> border = std::nullopt);
+
+// How a lit row (a memory near the frequency, a station on the air) is painted.
+struct LitRowLook {
+    Rgba8 fill;
+    std::optional<Rgba8> border;
+};
+
+// A lit row is painted and keeps the pointer's shape; any other row has the hover highlight.
+void lit_or_hover(const ListRow& row, bool lit, const LitRowLook& look, Rgba8 hover_fill);
 
 struct RowText {
     TextStyle style;

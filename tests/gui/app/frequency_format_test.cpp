@@ -51,5 +51,16 @@ TEST(FrequencyDigits, GivesDigitStringAndDotPositions) {
     EXPECT_EQ(frequency_digits(UINT64_MAX).digits, "18446744073709551615");
 }
 
+TEST(MhzText, ThreeRoundedDecimalsAtLeastTheWidth) {
+    EXPECT_EQ(mhz_text(7'100'000), "07.100");
+    EXPECT_EQ(mhz_text(145'500'000), "145.500");
+    EXPECT_EQ(mhz_text(0), "00.000");
+    EXPECT_EQ(mhz_text(1'296'000'000), "1296.000");
+    EXPECT_EQ(mhz_text(14'234'600), "14.235");
+    EXPECT_EQ(mhz_text(14'234'400), "14.234");
+    EXPECT_EQ(mhz_text(7'074'000, 7), "007.074");
+    EXPECT_EQ(mhz_text(1'296'200'000, 7), "1296.200");
+}
+
 } // namespace
 } // namespace tavirex

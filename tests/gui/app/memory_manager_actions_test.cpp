@@ -67,6 +67,7 @@ TEST(MemoryFormRules, ListTexts) {
     EXPECT_EQ(memory_frequency_label(7074000), "007.074 MHz");
     EXPECT_EQ(memory_frequency_label(144300000), "144.300 MHz");
     EXPECT_EQ(memory_frequency_label(1296200000), "1296.200 MHz");
+    EXPECT_EQ(memory_frequency_label(14234600), "014.235 MHz"); // as the bands window rounds it
     MemoryEntry memory;
     memory.mode = RadioMode::Usb;
     memory.is_data = true;
@@ -75,20 +76,7 @@ TEST(MemoryFormRules, ListTexts) {
     EXPECT_EQ(memory_mode_label(memory), "[USB-D / FIL2 / AMP1]");
     memory.is_data = false;
     EXPECT_EQ(memory_mode_label(memory), "[USB / FIL2 / AMP1]");
-    EXPECT_TRUE(memory_is_lit(7074000, 7075000));
-    EXPECT_FALSE(memory_is_lit(7074000, 7075001));
-    EXPECT_TRUE(memory_is_lit(7074000, 7073000));
     EXPECT_EQ(form_frequency_text(145500000), "145.500000");
-}
-
-TEST(MemoryFormRules, CategoriesInByteOrder) {
-    std::vector<MemoryEntry> memories(5);
-    const char* categories[] = {"📻 RADIODIFFUSION (SWL)", "abc", "⏰ SIGNAUX HORAIRES", "Zulu", "Zulu "};
-    for (std::size_t i = 0; i < memories.size(); ++i)
-        memories[i].category = categories[i];
-    EXPECT_EQ(
-        memory_categories(memories),
-        (std::vector<std::string>{"Zulu", "Zulu ", "abc", "⏰ SIGNAUX HORAIRES", "📻 RADIODIFFUSION (SWL)"}));
 }
 
 class MemoryManagerActionsTest : public ::testing::Test {

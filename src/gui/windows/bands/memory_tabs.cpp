@@ -1,6 +1,8 @@
 #include "gui/windows/bands/memory_tabs.h"
 
+#include "gui/app/frequency_format.h"
 #include "gui/app/language/language_config.h"
+#include "gui/app/memory_groups.h"
 #include "gui/app/tuning.h"
 #include "gui/widgets/list_rows.h"
 #include "gui/windows/bands/eibi_download_row.h"
@@ -19,7 +21,6 @@ using shell::kDefaultFontSize;
 
 constexpr Rgba8 kCategoryColour{255, 200, 100, 255};
 constexpr Rgba8 kModeColour{96, 96, 96, 255};
-constexpr Rgba8 kLitFill{14, 50, 16, 40};
 constexpr Rgba8 kHoverFill{61, 61, 61, 12};
 constexpr float kSearchFieldWidth = 120;
 // The search text is bounded; a longer stored text is shown cut and stays whole until edited.
@@ -27,10 +28,7 @@ constexpr std::size_t kSearchMaxBytes = 200;
 
 bool memory_row(const shell::FontRegistry& fonts, const MemoryEntry& memory, int id, std::uint64_t current) {
     const ListRow row = reserve_list_row(id, ImGui::GetContentRegionAvail().x);
-    if (memory_row_lit(memory.frequency, current))
-        paint_row(row, kLitFill);
-    else
-        hover_highlight(row, kHoverFill);
+    lit_or_hover(row, memory_is_lit(memory.frequency, current), {kLitMemoryFill, std::nullopt}, kHoverFill);
     const std::string mode = mode_tag(memory.mode);
     const std::string mhz = mhz_text(memory.frequency);
     row_texts(fonts, row,
@@ -59,21 +57,16 @@ void show_memories_tab(AppState& state, const shell::FontRegistry& fonts) {
         ImGui::TextUnformatted(tr(state.language_config, "status_no_memories"));
         return;
     }
-    std::optional<std::size_t> clicked;
+    std::optional<MemoryEntry> clicked;
     int id = 0;
     for (const std::string& category : memory_categories(state.lists.memory_list)) {
         label(fonts, TextStyle{FontRole::Strong, kDefaultFontSize, kCategoryColour}, category);
-        for (std::size_t i = 0; i < state.lists.memory_list.size(); ++i) {
-            const MemoryEntry& memory = state.lists.memory_list[i];
-            if (memory.category != category) continue;
-            if (memory_row(fonts, memory, id++, state.radio.active().hz)) clicked = i;
-        }
+        for (const MemoryEntry& memory : memories_in_category(state.lists.memory_list, category))
+            if (memory_row(fonts, memory, id++, state.radio.active().hz)) clicked = memory;
     }
-    if (clicked) {
-        // A copy: the recall replaces lists the memory might be read from.
-        const MemoryEntry memory = state.lists.memory_list[*clicked];
-        tune_to_memory(state, memory.frequency, memory.mode, memory.is_data, memory.filter, memory.preamp);
-    }
+    if (clicked)
+        tune_to_memory(state, clicked->frequency, clicked->mode, clicked->is_data, clicked->filter,
+                       clicked->preamp);
 }
 
 void show_eibi_tab(AppState& state, const shell::FontRegistry& fonts,

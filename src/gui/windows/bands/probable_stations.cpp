@@ -1,5 +1,6 @@
 #include "gui/windows/bands/probable_stations.h"
 
+#include "gui/app/frequency_format.h"
 #include "gui/app/language/language_config.h"
 #include "gui/app/tuning.h"
 #include "gui/widgets/list_rows.h"
@@ -79,10 +80,7 @@ bool memory_row(const StationsUi& ui, const MemoryEntry& memory, int id) {
 bool eibi_row(const StationsUi& ui, const EibiEntry& entry, int id, int now) {
     const bool live = on_air(entry.time, now);
     const ListRow row = station_rect(id);
-    if (live)
-        paint_row(row, kOnAirFill, kOnAirBorder);
-    else
-        hover_highlight(row, kHoverFill);
+    lit_or_hover(row, live, {kOnAirFill, kOnAirBorder}, kHoverFill);
     const std::string hours = fmt::format("[{}]", entry.time);
     row_texts(ui.fonts, row,
               {{TextStyle{FontRole::Proportional, 10, live ? kLampOn : kLampOff}, live ? "●" : "○"},

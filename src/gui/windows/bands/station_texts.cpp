@@ -26,26 +26,8 @@ int hours_part(std::string_view text) {
 
 } // namespace
 
-std::string mhz_text(std::uint64_t hz) {
-    return fmt::format("{:06.3f}", static_cast<double>(hz) / 1e6);
-}
-
 std::string mode_tag(RadioMode mode) {
     return fmt::format("[{}]", radio_mode_settings_text(mode));
-}
-
-bool memory_row_lit(std::uint64_t memory_hz, std::uint64_t current_hz) {
-    return distance(memory_hz, current_hz) < 1001;
-}
-
-std::vector<std::string> memory_categories(std::span<const MemoryEntry> memories) {
-    std::vector<std::string> categories;
-    categories.reserve(memories.size());
-    for (const MemoryEntry& memory : memories)
-        categories.push_back(memory.category);
-    std::sort(categories.begin(), categories.end());
-    categories.erase(std::unique(categories.begin(), categories.end()), categories.end());
-    return categories;
 }
 
 std::vector<std::size_t> memory_hits(std::span<const MemoryEntry> memories, std::uint64_t current_hz) {

@@ -1,7 +1,7 @@
 #pragma once
-// What the memories, EiBi and probable-stations lists decide and show, free of any window: the MHz text of a
-// row, which memory rows are lit or listed as near, the memory groups, whether a scheduled station is on the
-// air at a UTC time, and the address of a web search for a station.
+// What the memories, EiBi and probable-stations lists decide and show, free of any window: the mode tag of a
+// row, which memories are listed as near, whether a scheduled station is on the air at a UTC time, and the
+// address of a web search for a station.
 
 #include "comm/radio_mode.h"
 #include "database/memories.h"
@@ -15,17 +15,8 @@
 
 namespace tavirex {
 
-// MHz with three decimals, at least six characters: 7 100 000 Hz is "07.100", 145 500 000 Hz "145.500".
-std::string mhz_text(std::uint64_t hz);
-
 // "[LSB]", "[USB]", "[AM]", "[CW]", "[FM]".
 std::string mode_tag(RadioMode mode);
-
-// A memory row is lit when the memory lies less than 1001 Hz from the current frequency.
-bool memory_row_lit(std::uint64_t memory_hz, std::uint64_t current_hz);
-
-// The categories of the memories, sorted by byte order, each once.
-std::vector<std::string> memory_categories(std::span<const MemoryEntry> memories);
 
 // The indices of the memories at most 2000 Hz from the current frequency, in list order.
 std::vector<std::size_t> memory_hits(std::span<const MemoryEntry> memories, std::uint64_t current_hz);

@@ -1,6 +1,7 @@
 #include "gui/windows/memory_manager/memory_form_panel.h"
 
 #include "gui/app/language/language_config.h"
+#include "gui/app/memory_groups.h"
 #include "gui/app/memory_manager_actions.h"
 #include "gui/theme/accent_colour.h"
 #include "gui/widgets/group_box.h"

@@ -2,6 +2,7 @@
 
 #include "gui/app/language/language_config.h"
 #include "gui/app/memory_form_rules.h"
+#include "gui/app/memory_groups.h"
 #include "gui/app/memory_manager_actions.h"
 #include "gui/app/tuning.h"
 #include "gui/widgets/im_colour.h"
@@ -23,7 +24,6 @@ namespace {
 using shell::FontRole;
 using shell::kDefaultFontSize;
 
-constexpr Rgba8 kLitFill{14, 50, 16, 40};
 constexpr Rgba8 kLitOutline{30, 88, 33, 120};
 constexpr float kRowGap = 4;
 constexpr float kModeFontSize = 11;
@@ -76,10 +76,8 @@ bool memory_row(const ConfigUi& ui, const MemoryListColours& colours, const Memo
     ImGui::SetNextItemAllowOverlap(); // the row's buttons lie over it
     const ListRow row = reserve_list_row(0, ImGui::GetContentRegionAvail().x, kMemoryRowHeight);
     const ImVec2 below = ImGui::GetCursorScreenPos();
-    if (memory_is_lit(ui.state.radio.active().hz, memory.frequency))
-        paint_row(row, kLitFill, kLitOutline);
-    else
-        hover_highlight(row, colours.hover_fill);
+    lit_or_hover(row, memory_is_lit(memory.frequency, ui.state.radio.active().hz),
+                 {kLitMemoryFill, kLitOutline}, colours.hover_fill);
     const std::string mhz = memory_frequency_label(memory.frequency);
     const std::string mode = memory_mode_label(memory);
     row_texts(ui.fonts, row,
@@ -98,10 +96,7 @@ bool memory_row(const ConfigUi& ui, const MemoryListColours& colours, const Memo
 // category_memory_rows: the section's memories, copied first, since a delete replaces the list.
 void category_memory_rows(const ConfigUi& ui, const MemoryListColours& colours, const std::string& category,
                           std::optional<MemoryEntry>& clicked) {
-    std::vector<MemoryEntry> rows;
-    for (const MemoryEntry& memory : ui.state.lists.memory_list)
-        if (memory.category == category) rows.push_back(memory);
-    for (const MemoryEntry& memory : rows)
+    for (const MemoryEntry& memory : memories_in_category(ui.state.lists.memory_list, category))
         if (memory_row(ui, colours, memory)) clicked = memory;
 }
 

@@ -5,30 +5,9 @@
 namespace tavirex {
 namespace {
 
-TEST(StationTexts, MhzTextHasThreeDecimalsAndAtLeastSixCharacters) {
-    EXPECT_EQ(mhz_text(7'100'000), "07.100");
-    EXPECT_EQ(mhz_text(145'500'000), "145.500");
-    EXPECT_EQ(mhz_text(0), "00.000");
-    EXPECT_EQ(mhz_text(1'296'000'000), "1296.000");
+TEST(StationTexts, ModeTagInBrackets) {
     EXPECT_EQ(mode_tag(RadioMode::Lsb), "[LSB]");
     EXPECT_EQ(mode_tag(RadioMode::Fm), "[FM]");
-}
-
-TEST(StationTexts, MemoryRowIsLitWithinOneKilohertz) {
-    EXPECT_TRUE(memory_row_lit(7'101'000, 7'100'000));
-    EXPECT_TRUE(memory_row_lit(7'099'000, 7'100'000));
-    EXPECT_FALSE(memory_row_lit(7'101'001, 7'100'000));
-    EXPECT_FALSE(memory_row_lit(7'098'999, 7'100'000));
-}
-
-TEST(StationTexts, CategoriesAreSortedByByteOrderAndUnique) {
-    std::vector<MemoryEntry> memories(4);
-    memories[0].category = "radio";
-    memories[1].category = "Radio";
-    memories[2].category = "radio";
-    memories[3].category = "Amateur";
-    EXPECT_EQ(memory_categories(memories), (std::vector<std::string>{"Amateur", "Radio", "radio"}));
-    EXPECT_TRUE(memory_categories({}).empty());
 }
 
 TEST(StationTexts, MemoryHitsLieWithinTwoKilohertzInListOrder) {
