@@ -17,6 +17,9 @@ namespace tavirex {
 namespace {
 
 constexpr float kColumnGap = 10;
+// The toolkit's default width is a share of the window's: both columns of a row would not fit beside each
+// other.
+constexpr float kTextFieldWidth = 260;
 constexpr float kExistingChoiceWidth = 110;
 constexpr float kModeChoiceWidth = 100;
 constexpr std::array<RadioMode, 5> kModes{RadioMode::Lsb, RadioMode::Usb, RadioMode::Am, RadioMode::Cw,
@@ -36,6 +39,13 @@ void plain_label(std::string_view text) {
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
 }
 
+// The label at the top of a column. A column after another on the same line inherits its text offset; every
+// column label takes the offset of a framed widget, so the labels, and the fields under them, line up.
+void column_label(std::string_view text) {
+    ImGui::AlignTextToFramePadding();
+    plain_label(text);
+}
+
 void category_choices(const ConfigUi& ui, MemoryForm& form) {
     if (ui.state.lists.memory_list.empty()) return;
     ImGui::SameLine();
@@ -49,8 +59,8 @@ void category_choices(const ConfigUi& ui, MemoryForm& form) {
 
 void category_field(const ConfigUi& ui, MemoryForm& form) {
     ImGui::BeginGroup();
-    plain_label(text_of(ui, "lbl_category_band"));
-    (void)text_field("##category", form.category, 0, kMemoryFieldMaxBytes);
+    column_label(text_of(ui, "lbl_category_band"));
+    (void)text_field("##category", form.category, kTextFieldWidth, kMemoryFieldMaxBytes);
     category_choices(ui, form);
     for (std::size_t i = 0; i < kCategoryPresets.size(); ++i) {
         if (i > 0) ImGui::SameLine();
@@ -64,19 +74,19 @@ void memory_form_name_rows(const ConfigUi& ui, MemoryForm& form) {
     category_field(ui, form);
     ImGui::SameLine(0, kColumnGap);
     ImGui::BeginGroup();
-    plain_label(text_of(ui, "lbl_description_name"));
-    (void)text_field("##name", form.name, 0, kMemoryFieldMaxBytes);
+    column_label(text_of(ui, "lbl_description_name"));
+    (void)text_field("##name", form.name, kTextFieldWidth, kMemoryFieldMaxBytes);
     ImGui::EndGroup();
 }
 
 void memory_form_frequency_rows(const ConfigUi& ui, MemoryForm& form) {
     ImGui::BeginGroup();
-    plain_label(text_of(ui, "lbl_frequency_mhz"));
-    (void)text_field("##frequency", form.frequency_mhz);
+    column_label(text_of(ui, "lbl_frequency_mhz"));
+    (void)text_field("##frequency", form.frequency_mhz, kTextFieldWidth);
     ImGui::EndGroup();
     ImGui::SameLine(0, kColumnGap);
     ImGui::BeginGroup();
-    plain_label(text_of(ui, "lbl_mode"));
+    column_label(text_of(ui, "lbl_mode"));
     if (begin_choice("##mode", kModeChoiceWidth, radio_mode_name(form.mode))) {
         for (std::size_t i = 0; i < kModes.size(); ++i)
             if (choice_entry(i, radio_mode_settings_text(kModes[i]), kModes[i] == form.mode))
@@ -161,6 +171,7 @@ void memory_form_panel(const ConfigUi& ui) {
         add_space(10);
         const std::string problem = memory_form_problem(form, ui.state.settings.selected_radio);
         memory_form_buttons(ui, problem);
+        // Again: a click above may just have changed the form.
         memory_form_notice(ui, memory_form_problem(form, ui.state.settings.selected_radio));
     });
 }

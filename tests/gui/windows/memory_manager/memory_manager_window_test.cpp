@@ -1,6 +1,7 @@
 #include "database/database.h"
 #include "database/memories.h"
 #include "gui/widgets/im_colour.h"
+#include "gui/window_frame/window_registry.h"
 #include "gui/windows/memory_manager/memory_manager_window.h"
 #include "support/temp_working_folder.h"
 #include "support/ui_fixture.h"
@@ -132,6 +133,32 @@ TEST_F(MemoryManagerWindowTest, LastMemoryDeletedBringsTheDefaultsBack) {
     expand_all();
     ASSERT_TRUE(click_item(row_button(state.lists.memory_list[0], "🗑##delete")));
     EXPECT_EQ(state.lists.memory_list.size(), 23u);
+}
+
+// In the smallest window the two columns of a form row stand side by side, their fields level, and the
+// right-hand field ends inside the window.
+TEST_F(MemoryManagerWindowTest, FormColumnsLineUpInTheSmallestWindow) {
+    size = ImVec2(window_row(Window::MemoryManager).minimum->width, 600);
+    ImGui::GetIO().DisplaySize = size;
+    // The item's top edge, to the point: found on the grid, then followed upwards.
+    const auto top_of = [&](std::string_view id) -> std::optional<ImVec2> {
+        auto at = locate(item_id(id));
+        while (at && frame(ImVec2(at->x, at->y - 1), false, body()) == item_id(id))
+            at->y -= 1;
+        return at;
+    };
+    // The last point inside the window's content, which ends at its padding.
+    const float right_edge = size.x - ImGui::GetStyle().WindowPadding.x - 1;
+    for (const auto& [left_id, right_id] :
+         {std::pair{"##category", "##name"}, std::pair{"##frequency", "##mode"}}) {
+        const auto left = top_of(left_id);
+        const auto right = top_of(right_id);
+        ASSERT_TRUE(left && right) << left_id;
+        EXPECT_EQ(left->y, right->y) << right_id;
+        EXPECT_GT(right->x, left->x) << right_id;
+        EXPECT_NE(frame(ImVec2(right_edge, right->y + 2), false, body()), item_id(right_id))
+            << right_id << " runs out of the window";
+    }
 }
 
 TEST_F(MemoryManagerWindowTest, RowNearTheFrequencyIsLit) {
