@@ -6,9 +6,15 @@
 # (bodies run and pictures drawn, from the counts the program writes when TAVIREX_FRAME_COUNTS names a file).
 # It also prints the time from exec to the main bar being mapped.
 #   bench/connected_cpu.sh [--scope-rate SWEEPS_PER_S] [--no-scope-window] [--disconnected]
-#                          [--renderer opengl|vulkan] [--settle S] [--seconds S]
+#                          [--renderer opengl|vulkan] [--settle S] [--seconds S] [--wfview] [--rounds N]
+#                          [--shots DIR]
 # --scope-rate 0 leaves the scope off on the radio. --disconnected never clicks Connect (the idle case).
 # The main bar compacts 10 s after the start once the pointer has left it: --settle 12 measures the compact bar.
+# --wfview measures wfview (which must be on PATH) the same way for a reference: connected over the serial port
+# to its own civ-sim streaming at the same rate, its scope and waterfall shown, in rounds alternating with
+# tavirex's; it then prints the medians and the ratio tavirex/wfview. --rounds N sets the number of rounds of
+# each program (default 3 with --wfview, else 1). wfview is measured connected only. --shots DIR keeps a
+# screenshot of the display at the end of each measure (tavirex.N.png, wfview.N.png), to see what was drawn.
 # Runs on a private Xvfb + openbox (the pointer is moved and clicked), the build in build/ or $TAVIREX_BUILD_DIR.
 set -euo pipefail
 
@@ -16,12 +22,17 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TAVIREX_BUILD_DIR:-$root/build}"
 # shellcheck source=tests/gui/shell/display_helpers.sh
 source "$root/tests/gui/shell/display_helpers.sh"
+# shellcheck source=bench/wfview_cpu.sh
+source "$root/bench/wfview_cpu.sh"
 
 rate=30
 scope_window=1
 connect=1
 settle=5
 seconds=10
+wfview=""
+rounds=""
+shots=""
 renderer_args=()
 while [[ $# -gt 0 ]]; do
     case "$1" in
@@ -38,144 +49,221 @@ while [[ $# -gt 0 ]]; do
         shift 2
         ;;
     --seconds) seconds="$2"; shift 2 ;;
+    --wfview) wfview=1; shift ;;
+    --rounds) rounds="$2"; shift 2 ;;
+    --shots) shots="$(mkdir -p "$2" && cd "$2" && pwd)"; shift 2 ;;
     *) echo "connected_cpu: unknown argument $1" >&2; exit 2 ;;
     esac
 done
+[[ -n "$rounds" ]] || rounds=$([[ -n "$wfview" ]] && echo 3 || echo 1)
+[[ "$rounds" =~ ^[1-9][0-9]?$ ]] || { echo "connected_cpu: --rounds takes 1 to 99" >&2; exit 2; }
 program="$build/src/tavirex"
 sim="$build/tools/civ-sim/civ-sim"
 for binary in "$program" "$sim"; do
     [[ -x "$binary" ]] || { echo "connected_cpu: $binary is missing (build it first)" >&2; exit 2; }
 done
-for tool in xdotool sqlite3; do
+tools=(xdotool sqlite3)
+[[ -z "$shots" ]] || tools+=(import)
+for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || { echo "connected_cpu: $tool is not installed" >&2; exit 2; }
 done
+if [[ -n "$wfview" ]]; then
+    command -v wfview >/dev/null || { echo "connected_cpu: wfview is not on PATH" >&2; exit 2; }
+    [[ -n "$connect" ]] || { echo "connected_cpu: wfview is measured connected only" >&2; exit 2; }
+fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/connected-cpu.XXXXXX")"
-pids=()
+pids=()       # the display, for the whole run
+round_pids=() # the radio and the program of the round under way
+stop_round() {
+    local p
+    for p in "${round_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${round_pids[@]}"; do wait "$p" 2>/dev/null || true; done
+    round_pids=()
+}
 cleanup() {
+    stop_round
     shell_stop_started
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 shell_test_display "$work" private || { echo "connected_cpu: no display: $tavirex_display_error" >&2; exit 2; }
-mkdir -p "$work/run"
-
-# The radio: its commands would come on standard input; with none it runs until stopped.
-sim_args=(--link "$work/civ" --record "$work/frames.txt")
-((rate > 0)) && sim_args+=(--scope-rate "$rate")
-"$sim" "${sim_args[@]}" </dev/null >"$work/sim.out" 2>"$work/sim.err" &
-pids+=($!)
-shell_wait_for 5 test -L "$work/civ" || { echo "connected_cpu: civ-sim did not start" >&2; exit 2; }
-
-scope_on=0
-((rate > 0)) && scope_on=1
-sqlite3 "$work/run/memories.db" "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);
-    INSERT OR REPLACE INTO settings VALUES ('port_name', '$work/civ');
-    INSERT OR REPLACE INTO settings VALUES ('scope_enabled', '$scope_on');
-    INSERT OR REPLACE INTO settings VALUES ('scope_show_window', '$scope_window');"
-
-xdotool mousemove 1900 1070
-started="$(date +%s.%N)"
-(cd "$work/run" && TAVIREX_FRAME_COUNTS="$work/counts.txt" exec "$program" "${renderer_args[@]}") >"$work/out.log" 2>"$work/err.log" &
-pid=$!
-pids+=("$pid")
-bar=""
-for ((tries = 0; tries < 1000; tries++)); do
-    bar="$(xdotool search --onlyvisible --pid "$pid" --name ' - v[0-9]+\.[0-9]+\.[0-9]+$' 2>/dev/null | head -n 1 || true)"
-    [[ -n "$bar" ]] && break
-    sleep 0.02
-done
-[[ -n "$bar" ]] || { echo "connected_cpu: the main bar did not appear" >&2; cat "$work/err.log" >&2; exit 2; }
-mapped="$(date +%s.%N)"
-
-if [[ -n "$connect" ]]; then
-    # Connect is the right-most button of the full bar; a relative move there and back is device motion. A
-    # click the loaded machine lost is made again, but only while the radio has heard nothing (a second click
-    # would disconnect).
-    read -r bx by _ _ < <(shell_client_geometry "$bar")
-    heard() { [[ -s "$work/frames.txt" ]]; }
-    for ((click = 0; click < 5; click++)); do
-        sleep 0.5
-        xdotool mousemove $((bx + 860)) $((by + 22)) mousemove_relative 1 0 mousemove_relative -- -1 0
-        sleep 0.15
-        xdotool click 1
-        xdotool mousemove 1900 1070
-        shell_wait_for 3 heard && break
-    done
-    # Connected once the state push has reached the radio (it ends by setting receive).
-    pushed() { grep -q ' 1C 00 00 FD$' "$work/frames.txt" 2>/dev/null; }
-    if ! shell_wait_for 10 pushed; then
-        echo "connected_cpu: the program did not connect" >&2
-        cat "$work/err.log" >&2
-        exit 2
-    fi
-fi
-sleep "$settle"
-kill -0 "$pid" 2>/dev/null || { echo "connected_cpu: tavirex ended" >&2; cat "$work/err.log" >&2; exit 2; }
-
-# Snapshots: "tid name ticks switches" per thread, the process's ticks, the frame counts.
-threads() {
-    local task stat name key value switches
-    local -a fields
-    for task in /proc/"$pid"/task/*; do
-        read -r stat <"$task/stat" 2>/dev/null || continue
-        name="${stat#*(}"
-        name="${name%)*}"
-        read -r -a fields <<<"${stat##*) }"
-        switches=0
-        while read -r key value _; do
-            [[ "$key" == *ctxt_switches: ]] && switches=$((switches + value))
-        done <"$task/status"
-        echo "${task##*/} ${name// /_} $((fields[11] + fields[12])) $switches"
-    done
-}
-process_ticks() { sed 's/.*) //' "/proc/$pid/stat" | awk '{ print $12 + $13 }'; }
-counts_now() { cat "$work/counts.txt" 2>/dev/null || echo "seconds 0"; }
-
-t0="$(date +%s.%N)"
-ticks_before="$(process_ticks)"
-threads >"$work/threads.before"
-counts_now >"$work/counts.before"
-sleep "$seconds"
-t1="$(date +%s.%N)"
-ticks_after="$(process_ticks)"
-threads >"$work/threads.after"
-counts_now >"$work/counts.after"
-rss_kb="$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")"
-hwm_kb="$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")"
 hz="$(getconf CLK_TCK)"
 
-state="connected"
-[[ -n "$connect" ]] || state="disconnected"
-echo "tavirex, $state, scope $rate lines/s, scope window $([[ $scope_window == 1 ]] && echo shown || echo hidden)," \
-    "over $seconds s after $settle s"
-awk -v a="$mapped" -v s="$started" 'BEGIN { printf "start: %.3f s from exec to the main bar mapped\n", a - s }'
-awk -v a="$ticks_after" -v b="$ticks_before" -v t="$hz" -v s0="$t0" -v s1="$t1" \
-    'BEGIN { printf "total CPU: %.2f %% of a core\n", (a - b) / t / (s1 - s0) * 100 }'
-echo "per thread (% of a core; wake-ups per second):"
-awk -v t="$hz" -v s0="$t0" -v s1="$t1" '
-    NR == FNR { ticks[$1] = $3; sw[$1] = $4; next }
-    {
-        d = $3 - ticks[$1]; w = $4 - sw[$1]
-        cpu = d / t / (s1 - s0) * 100
-        printf "  %-16s %6.2f %%  %7.1f/s\n", $2, cpu, w / (s1 - s0)
-        if ($2 !~ /^llvmpipe-/) own += cpu; else raster += cpu
-        if ($2 == "serial-link") link = w / (s1 - s0)
+# start_radio DIR: an emulated IC-7300 on DIR/civ recording what it hears in DIR/frames.txt. Its commands would
+# come on standard input; with none it runs until stopped.
+start_radio() {
+    # The rate is always given: wfview switches the scope on whatever the rate, and civ-sim's own default is 10.
+    "$sim" --model IC-7300 --scope-rate "$rate" --link "$1/civ" --record "$1/frames.txt" \
+        </dev/null >"$1/sim.out" 2>"$1/sim.err" &
+    round_pids+=($!)
+    shell_wait_for 5 test -L "$1/civ" || { echo "connected_cpu: civ-sim did not start" >&2; exit 2; }
+}
+process_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+frames_sent() { wc -l <"$1/frames.txt" 2>/dev/null || echo 0; }
+# screenshot NAME: the whole display into $shots/NAME.png when --shots was given.
+screenshot() { [[ -z "$shots" ]] || import -window root "$shots/$1.png"; }
+frames_per_second() {
+    awk -v b="$1" -v a="$2" -v s0="$3" -v s1="$4" \
+        'BEGIN { printf "frames to the radio: %.1f per second\n", (a - b) / (s1 - s0) }'
+}
+# measure_span TICKS_BEFORE TICKS_AFTER T0 T1 RSS_KB START_S: "cpu_percent rss_mb start_s".
+measure_span() {
+    awk -v a="$2" -v b="$1" -v t="$hz" -v s0="$3" -v s1="$4" -v r="$5" -v st="$6" \
+        'BEGIN { printf "%.2f %.1f %s\n", (a - b) / t / (s1 - s0) * 100, r / 1024, st }'
+}
+
+# tavirex_round N: one round of tavirex, printed in full; appends "cpu rss_mb start_s" to $work/tavirex.figures.
+tavirex_round() {
+    local dir="$work/tavirex.$1" pid started mapped bar bx by t0 t1 ticks_before ticks_after rss_kb hwm_kb
+    local frames_before frames_after
+    mkdir -p "$dir/run"
+    start_radio "$dir"
+    local scope_on=0
+    ((rate > 0)) && scope_on=1
+    sqlite3 "$dir/run/memories.db" "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);
+        INSERT OR REPLACE INTO settings VALUES ('port_name', '$dir/civ');
+        INSERT OR REPLACE INTO settings VALUES ('scope_enabled', '$scope_on');
+        INSERT OR REPLACE INTO settings VALUES ('scope_show_window', '$scope_window');"
+
+    xdotool mousemove 1900 1070
+    started="$(date +%s.%N)"
+    (cd "$dir/run" && TAVIREX_FRAME_COUNTS="$dir/counts.txt" exec "$program" "${renderer_args[@]}") \
+        >"$dir/out.log" 2>"$dir/err.log" &
+    pid=$!
+    round_pids+=("$pid")
+    bar=""
+    for ((tries = 0; tries < 1000; tries++)); do
+        bar="$(xdotool search --onlyvisible --pid "$pid" --name ' - v[0-9]+\.[0-9]+\.[0-9]+$' 2>/dev/null |
+            head -n 1 || true)"
+        [[ -n "$bar" ]] && break
+        sleep 0.02
+    done
+    [[ -n "$bar" ]] || { echo "connected_cpu: the main bar did not appear" >&2; cat "$dir/err.log" >&2; exit 2; }
+    mapped="$(date +%s.%N)"
+
+    if [[ -n "$connect" ]]; then
+        # Connect is the right-most button of the full bar; a relative move there and back is device motion. A
+        # click the loaded machine lost is made again, but only while the radio has heard nothing (a second
+        # click would disconnect).
+        read -r bx by _ _ < <(shell_client_geometry "$bar")
+        heard() { [[ -s "$dir/frames.txt" ]]; }
+        for ((click = 0; click < 5; click++)); do
+            sleep 0.5
+            xdotool mousemove $((bx + 860)) $((by + 22)) mousemove_relative 1 0 mousemove_relative -- -1 0
+            sleep 0.15
+            xdotool click 1
+            xdotool mousemove 1900 1070
+            shell_wait_for 3 heard && break
+        done
+        # Connected once the state push has reached the radio (it ends by setting receive).
+        pushed() { grep -q ' 1C 00 00 FD$' "$dir/frames.txt" 2>/dev/null; }
+        if ! shell_wait_for 10 pushed; then
+            echo "connected_cpu: the program did not connect" >&2
+            cat "$dir/err.log" >&2
+            exit 2
+        fi
+    fi
+    sleep "$settle"
+    kill -0 "$pid" 2>/dev/null || { echo "connected_cpu: tavirex ended" >&2; cat "$dir/err.log" >&2; exit 2; }
+
+    # Snapshots: "tid name ticks switches" per thread, the process's ticks, the frame counts.
+    threads() {
+        local task stat name key value switches
+        local -a fields
+        for task in /proc/"$pid"/task/*; do
+            read -r stat <"$task/stat" 2>/dev/null || continue
+            name="${stat#*(}"
+            name="${name%)*}"
+            read -r -a fields <<<"${stat##*) }"
+            switches=0
+            while read -r key value _; do
+                [[ "$key" == *ctxt_switches: ]] && switches=$((switches + value))
+            done <"$task/status"
+            echo "${task##*/} ${name// /_} $((fields[11] + fields[12])) $switches"
+        done
     }
-    END {
-        printf "own threads (all but the rasteriser): %.2f %% of a core; rasteriser: %.2f %%\n", own, raster
-        printf "serial link thread: %.1f wake-ups per second\n", link
-    }' "$work/threads.before" "$work/threads.after"
-awk '{ printf "RSS: %.1f MB (peak %.1f MB)\n", $1 / 1024, $2 / 1024 }' <<<"$rss_kb $hwm_kb"
-echo "frames per second per window (bodies run, pictures drawn):"
-awk '
-    NR == FNR { if ($1 == "seconds") s0 = $2; else { b[$1] = $2; r[$1] = $3 }; next }
-    $1 == "seconds" { s1 = $2; next }
-    { name[++n] = $1; nb[n] = $2; nr[n] = $3 }
-    END {
-        span = s1 - s0
-        if (span <= 0) { print "  (no frame counts written: no frame ran in the window)"; exit }
-        for (i = 1; i <= n; i++)
-            printf "  %-16s %6.1f %6.1f\n", name[i], (nb[i] - b[name[i]]) / span, (nr[i] - r[name[i]]) / span
-    }' "$work/counts.before" "$work/counts.after"
+    counts_now() { cat "$dir/counts.txt" 2>/dev/null || echo "seconds 0"; }
+
+    t0="$(date +%s.%N)"
+    ticks_before="$(process_ticks "$pid")"
+    threads >"$dir/threads.before"
+    counts_now >"$dir/counts.before"
+    frames_before="$(frames_sent "$dir")"
+    sleep "$seconds"
+    t1="$(date +%s.%N)"
+    ticks_after="$(process_ticks "$pid")"
+    threads >"$dir/threads.after"
+    counts_now >"$dir/counts.after"
+    frames_after="$(frames_sent "$dir")"
+    screenshot "tavirex.$1"
+    rss_kb="$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")"
+    hwm_kb="$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")"
+
+    local state="connected"
+    [[ -n "$connect" ]] || state="disconnected"
+    echo "tavirex, $state, scope $rate lines/s, scope window $([[ $scope_window == 1 ]] && echo shown || echo hidden)," \
+        "over $seconds s after $settle s"
+    awk -v a="$mapped" -v s="$started" 'BEGIN { printf "start: %.3f s from exec to the main bar mapped\n", a - s }'
+    measure_span "$ticks_before" "$ticks_after" "$t0" "$t1" "$rss_kb" "$(awk -v a="$mapped" -v s="$started" \
+        'BEGIN { printf "%.3f", a - s }')" >>"$work/tavirex.figures"
+    awk '{ printf "total CPU: %.2f %% of a core\n", $1 }' <(tail -n 1 "$work/tavirex.figures")
+    echo "per thread (% of a core; wake-ups per second):"
+    awk -v t="$hz" -v s0="$t0" -v s1="$t1" '
+        NR == FNR { ticks[$1] = $3; sw[$1] = $4; next }
+        {
+            d = $3 - ticks[$1]; w = $4 - sw[$1]
+            cpu = d / t / (s1 - s0) * 100
+            printf "  %-16s %6.2f %%  %7.1f/s\n", $2, cpu, w / (s1 - s0)
+            if ($2 !~ /^llvmpipe-/) own += cpu; else raster += cpu
+            if ($2 == "serial-link") link = w / (s1 - s0)
+        }
+        END {
+            printf "own threads (all but the rasteriser): %.2f %% of a core; rasteriser: %.2f %%\n", own, raster
+            printf "serial link thread: %.1f wake-ups per second\n", link
+        }' "$dir/threads.before" "$dir/threads.after"
+    awk '{ printf "RSS: %.1f MB (peak %.1f MB)\n", $1 / 1024, $2 / 1024 }' <<<"$rss_kb $hwm_kb"
+    frames_per_second "$frames_before" "$frames_after" "$t0" "$t1"
+    echo "frames per second per window (bodies run, pictures drawn):"
+    awk '
+        NR == FNR { if ($1 == "seconds") s0 = $2; else { b[$1] = $2; r[$1] = $3 }; next }
+        $1 == "seconds" { s1 = $2; next }
+        { name[++n] = $1; nb[n] = $2; nr[n] = $3 }
+        END {
+            span = s1 - s0
+            if (span <= 0) { print "  (no frame counts written: no frame ran in the window)"; exit }
+            for (i = 1; i <= n; i++)
+                printf "  %-16s %6.1f %6.1f\n", name[i], (nb[i] - b[name[i]]) / span, (nr[i] - r[name[i]]) / span
+        }' "$dir/counts.before" "$dir/counts.after"
+    stop_round
+}
+
+# median FILE COLUMN: the median of a column of figures.
+median() {
+    awk -v c="$2" '{ print $c }' "$1" | sort -g | awk '{ v[NR] = $1 }
+        END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+for ((round = 1; round <= rounds; round++)); do
+    ((rounds == 1)) || echo "--- round $round of $rounds"
+    tavirex_round "$round"
+    [[ -z "$wfview" ]] || wfview_round "$round"
+done
+if ((rounds > 1)) || [[ -n "$wfview" ]]; then
+    echo "--- medians over $rounds round(s), scope $rate lines/s"
+    programs=(tavirex)
+    [[ -z "$wfview" ]] || programs+=(wfview)
+    for name in "${programs[@]}"; do
+        printf '%s: %s %% of a core, RSS %s MB, start %s s\n' "$name" "$(median "$work/$name.figures" 1)" \
+            "$(median "$work/$name.figures" 2)" "$(median "$work/$name.figures" 3)"
+    done
+    if [[ -n "$wfview" ]]; then
+        ratio() {
+            awk -v a="$(median "$work/tavirex.figures" "$1")" -v b="$(median "$work/wfview.figures" "$1")" \
+                'BEGIN { if (b > 0) printf "%.2f", a / b; else print "(wfview at 0)" }'
+        }
+        echo "ratio tavirex/wfview: $(ratio 1)"
+        echo "ratio tavirex/wfview of the RSS: $(ratio 2), of the start: $(ratio 3)"
+    fi
+fi
