@@ -14,7 +14,8 @@
 # to its own civ-sim streaming at the same rate, its scope and waterfall shown, in rounds alternating with
 # tavirex's; it then prints the medians and the ratio tavirex/wfview. --rounds N sets the number of rounds of
 # each program (default 3 with --wfview, else 1). wfview is measured connected only. --shots DIR keeps a
-# screenshot of the display at the end of each measure (tavirex.N.png, wfview.N.png), to see what was drawn.
+# screenshot of the display at the end of each measure (tavirex.N.png, wfview.N.png), to see what was drawn;
+# a failed run also leaves there a screenshot (failure.png) and each round's folder with its logs.
 # Runs on a private Xvfb + openbox (the pointer is moved and clicked), the build in build/ or $TAVIREX_BUILD_DIR.
 set -euo pipefail
 
@@ -82,6 +83,12 @@ stop_round() {
     round_pids=()
 }
 cleanup() {
+    local status=$?
+    # A failed run keeps what it saw beside the screenshots: the display and each round's logs and frames.
+    if ((status != 0)) && [[ -n "$shots" ]]; then
+        screenshot failure || true
+        cp -r "$work"/tavirex.* "$work"/wfview.* "$shots/" 2>/dev/null || true
+    fi
     stop_round
     shell_stop_started
     rm -rf "$work"
