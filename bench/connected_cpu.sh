@@ -262,8 +262,9 @@ if ((rounds > 1)) || [[ -n "$wfview" ]]; then
     programs=(tavirex)
     [[ -z "$wfview" ]] || programs+=(wfview)
     for name in "${programs[@]}"; do
-        printf '%s: %s %% of a core, RSS %s MB, start %s s\n' "$name" "$(median "$work/$name.figures" 1)" \
-            "$(median "$work/$name.figures" 2)" "$(median "$work/$name.figures" 3)"
+        awk -v n="$name" -v c="$(median "$work/$name.figures" 1)" -v r="$(median "$work/$name.figures" 2)" \
+            -v s="$(median "$work/$name.figures" 3)" \
+            'BEGIN { printf "%s: %.2f %% of a core, RSS %.1f MB, start %.3f s\n", n, c, r, s }'
     done
     if [[ -n "$wfview" ]]; then
         ratio() {
