@@ -132,6 +132,8 @@ void NativeWindow::set_inner_size(Vec2 s) {
 }
 
 void NativeWindow::set_title(std::string_view title) {
+    // A title is given every frame; telling the window system again costs a round trip to it each time.
+    if (const char* current = SDL_GetWindowTitle(window_); current != nullptr && title == current) return;
     SDL_SetWindowTitle(window_, std::string(title).c_str());
 }
 

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fmt/format.h>
 
 namespace tavirex::shell {
@@ -11,6 +12,10 @@ ShellImpl::ShellImpl() = default;
 
 Result<std::unique_ptr<ShellImpl>> ShellImpl::create(const ViewportOptions& root, RendererKind renderer) {
     std::unique_ptr<ShellImpl> shell(new ShellImpl());
+    // Mesa's software rasteriser (no graphics card, or a remote display) otherwise starts one thread per core
+    // for each window's context and wakes them all for every picture; the windows are small and drawn a few
+    // dozen times a second, so two threads draw them as fast for less. A value already set is kept.
+    setenv("LP_NUM_THREADS", "2", 0);
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0"); // the program decides when the root window closes
     // X11 (XWayland under a Wayland session) is the platform the windows are made for; without this SDL would
