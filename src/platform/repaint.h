@@ -15,6 +15,12 @@ class RepaintHandle {
     virtual void request_repaint_after(std::chrono::milliseconds delay) = 0;
     // Repaint the window with this identifier now.
     virtual void request_repaint_of(std::string_view window_id) = 0;
+    // Repaint the window with this identifier after `delay` (where windows are not told apart: after
+    // `delay`).
+    virtual void request_repaint_of_after(std::string_view window_id, std::chrono::milliseconds delay) {
+        (void)window_id;
+        request_repaint_after(delay);
+    }
 };
 
 // A handle that does nothing, for code run without a window.

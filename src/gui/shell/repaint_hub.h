@@ -30,11 +30,11 @@ class RepaintHub final : public RepaintHandle {
     }
     void request_repaint_of(std::string_view window_id) override { request(clock_.now(), window_id); }
 
-    // Event-loop side (the thread that built the hub).
-    // A frame of `window` alone after `delay` (the shell's own follow-up of a resize).
-    void request_window_after(std::string_view window_id, std::chrono::milliseconds delay) {
+    void request_repaint_of_after(std::string_view window_id, std::chrono::milliseconds delay) override {
         request(clock_.now() + delay, window_id);
     }
+
+    // Event-loop side (the thread that built the hub).
     void frame_started();
     void frame_finished();
     // Whether the frame being built runs the body of `window_id` (the root's always runs).

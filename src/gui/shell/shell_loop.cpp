@@ -110,7 +110,7 @@ bool ShellImpl::dispatch(const SDL_Event& event) {
         // window never keeps a picture of its old size cut to the new one.
         hub_->request_repaint_of(window->id());
         window->redraw_at(hub_->clock().now() + kResizeSettle);
-        hub_->request_window_after(window->id(), kResizeSettle);
+        hub_->request_repaint_of_after(window->id(), kResizeSettle);
         break;
     case NativeWindow::EventEffect::None:
         break;

@@ -4,6 +4,7 @@
 #include "gui/app/build_app_state.h"
 #include "gui/window_frame/start_choices.h"
 #include "gui/window_frame/update_ui.h"
+#include "gui/window_frame/window_registry.h"
 #include "platform/app_version.h"
 
 namespace tavirex {
@@ -21,7 +22,8 @@ void App::update_frame(shell::Shell& shell) {
         root.commands().focus();
     }
     if (actions.inner_size) root.commands().set_inner_size(*actions.inner_size);
-    if (actions.repaint_later) root.repaint().request_repaint_after(kMainBarIdleCheck);
+    // The main bar's own check: the other windows have nothing new for it.
+    if (actions.repaint_later) root.repaint().request_repaint_of_after(kRootWindowName, kMainBarIdleCheck);
     root.commands().set_title(
         main_bar_title(tr(state_.language_config, std::string_view("window_title")), version_text()));
     update_ui(state_, shell, repaint_);

@@ -228,6 +228,22 @@ TEST(RepaintHub, TheRootAskingWithoutANameBuildsEveryWindowNowAndNext) {
     EXPECT_EQ(frame.ran, (std::vector<std::string>{"vfo_window", "clock_window"}));
 }
 
+TEST(RepaintHub, TheRootsOwnDelayedRequestBuildsTheRootAlone) {
+    // The main bar's half-second look at the pointer must not rebuild every window twice a second.
+    ManualClock clock;
+    RepaintHub hub(clock, [] {});
+    HubFrame frame{hub, {}};
+    hub.request_repaint_of("root");
+    frame.run(
+        {{"root", [&] { hub.request_repaint_of_after("root", milliseconds(500)); }}, {"vfo_window", [] {}}});
+    EXPECT_FALSE(hub.due());
+    clock.advance(milliseconds(500));
+    ASSERT_TRUE(hub.due());
+    frame.ran.clear();
+    frame.run({{"root", [] {}}, {"vfo_window", [] {}}});
+    EXPECT_TRUE(frame.ran.empty());
+}
+
 TEST(RepaintHub, RequestsFromAnotherThreadWithoutANameBuildEveryWindow) {
     ManualClock clock;
     RepaintHub hub(clock, [] {});
