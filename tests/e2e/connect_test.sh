@@ -32,7 +32,7 @@ lamp() { e2e_colour_at_least 10 "$1" $((bx + lx)) $((by + ly)) "$lw" "$lh"; }
 text_x=$((bx + lx + lw + 2))
 status_text() { e2e_colour_at_least 30 "$1" "$text_x" $((by + 8)) $((600 - lx - lw - 2)) 30; }
 
-status_text "#DCDCDC" || e2e_fail "the offline status text is not grey"
+e2e_wait 5 status_text "#DCDCDC" || e2e_fail "the offline status text is not grey"
 
 # Connect (the right-most button) while the radio keeps quiet: the link runs, nothing answers.
 e2e_point $((bx + 860)) $((by + 22))
