@@ -78,6 +78,7 @@ class ShellImpl final : public Shell {
     std::unique_ptr<ShellApp> app_;
     bool quit_ = false;
     bool in_frame_ = false;
+    bool input_this_pass_ = false; // input reached a window since the last frame
     std::set<std::string> failed_; // windows that could not be opened, reported once
     ShellStats stats_;
     FrameCounts frame_counts_ = FrameCounts::from_environment();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <utility>
 
 namespace tavirex::shell {
 
@@ -100,6 +101,7 @@ bool ShellImpl::dispatch(const SDL_Event& event) {
         // What the operator does in one window may change what any other shows: every body runs.
         hub_->note_input();
         hub_->request_repaint();
+        input_this_pass_ = true;
         break;
     case NativeWindow::EventEffect::Redraw:
         hub_->request_repaint_of(window->id());
@@ -143,10 +145,13 @@ void ShellImpl::run_frame() {
     render_windows();
     update_cursor();
     commands_.replay([this](std::string_view id) -> NativeWindowControl* { return find(id); });
+    // A window whose body did not run keeps its input for its next frame.
     for (auto& w : windows_) {
-        if (w->body_ran)
-            w->clear_frame_input(); // a window that did not run keeps its input for its next frame
+        if (w->body_ran) w->clear_frame_input();
     }
+    // Input may change what a window built earlier in this frame shows (a memory clicked in the bands window
+    // retunes the VFO window, built before it): every window is built once more.
+    if (std::exchange(input_this_pass_, false)) hub_->request_repaint();
     make_root_current();
     frame_counts_.frame_done(hub_->clock().now());
 }
