@@ -26,22 +26,24 @@ struct RoleFace {
     std::vector<float> sizes;
 };
 
+// Only the sizes the windows ask for: the emoji reach U+1F7xx, so each baked font holds two lookup tables of
+// that many entries (about 1 MB) besides its glyphs, and every size costs bake time at each start.
 const std::vector<RoleFace>& role_faces() {
     static const std::vector<RoleFace> faces{
-        {FontRole::Proportional, "DejaVu Sans", "DejaVu Sans", "", 0, {9, 10, 11, 12, 13, 16, 18, 22, 36}},
+        {FontRole::Proportional, "DejaVu Sans", "DejaVu Sans", "", 0, {10, 11, 13, 22, 36}},
         {FontRole::Strong,
          "DejaVu Sans:bold",
          "DejaVu Sans",
          "Bold",
          ImGuiFreeTypeBuilderFlags_Bold,
-         {10, 11, 12, 13, 16, 22, 36}},
+         {10, 11, 12, 13, 16, 36}},
         {FontRole::Italic,
          "DejaVu Sans:oblique",
          "DejaVu Sans",
          "Oblique",
          ImGuiFreeTypeBuilderFlags_Oblique,
          {10, 11, 13}},
-        {FontRole::Monospace, "DejaVu Sans Mono", "DejaVu Sans Mono", "", 0, {9, 10, 11, 13, 18}},
+        {FontRole::Monospace, "DejaVu Sans Mono", "DejaVu Sans Mono", "", 0, {9, 10, 13, 18}},
         {FontRole::MonospaceStrong,
          "DejaVu Sans Mono:bold",
          "DejaVu Sans Mono",
