@@ -52,6 +52,13 @@ class GlRenderer final : public Renderer {
         if (!*texture) return nullptr;
         return texture;
     }
+    std::unique_ptr<Texture> make_alpha_texture(int width, int height,
+                                                std::span<const std::uint8_t> alpha) override {
+        make_current();
+        auto texture = std::make_unique<GlTexture>(GlTexture::white_with_alpha(width, height, alpha));
+        if (!*texture) return nullptr;
+        return texture;
+    }
     // A context going away: when it is the one the others share with, nothing is left to make current.
     void forget(SDL_GLContext context) {
         if (context != share_context_) return;

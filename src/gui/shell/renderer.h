@@ -57,6 +57,10 @@ class Renderer {
     // or is empty for an uninitialised picture.
     virtual std::unique_ptr<Texture> make_texture(int width, int height, std::span<const std::uint8_t> rgba,
                                                   TextureVersions* versions) = 0;
+    // A white texture whose coverage is `alpha` (width * height bytes): what the font atlas needs, which the
+    // renderer may keep in a quarter of an RGBA texture's memory. Null when it cannot be made.
+    virtual std::unique_ptr<Texture> make_alpha_texture(int width, int height,
+                                                        std::span<const std::uint8_t> alpha) = 0;
 };
 
 std::unique_ptr<Renderer> make_gl_renderer();

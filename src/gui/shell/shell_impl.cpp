@@ -95,11 +95,12 @@ Status ShellImpl::open_root(const ViewportOptions& options) {
 Status ShellImpl::upload_font_texture() {
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
-    atlas_.GetTexDataAsRGBA32(&pixels, &width, &height);
+    // The glyphs are coverage only: one byte a pixel, never an RGBA copy of the atlas.
+    atlas_.GetTexDataAsAlpha8(&pixels, &width, &height);
     if (pixels == nullptr || width <= 0 || height <= 0) return make_error("atlas des polices vide");
-    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     make_root_current();
-    font_texture_ = renderer_->make_texture(width, height, {pixels, bytes}, nullptr);
+    font_texture_ = renderer_->make_alpha_texture(width, height, {pixels, bytes});
     if (!font_texture_) return make_error("impossible de créer la texture des polices");
     atlas_.SetTexID(font_texture_->imgui_id());
     atlas_.ClearTexData(); // the pixels live on the GPU now

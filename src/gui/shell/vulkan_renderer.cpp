@@ -74,6 +74,14 @@ class VulkanRenderer final : public Renderer {
                                           TextureVersions* versions) override {
         return VulkanTexture::create(device_, width, height, rgba, versions);
     }
+    // Kept as RGBA here: white pixels carrying the coverage as alpha.
+    std::unique_ptr<Texture> make_alpha_texture(int width, int height,
+                                                std::span<const std::uint8_t> alpha) override {
+        std::vector<std::uint8_t> rgba(alpha.size() * 4, 255);
+        for (std::size_t i = 0; i < alpha.size(); ++i)
+            rgba[i * 4 + 3] = alpha[i];
+        return VulkanTexture::create(device_, width, height, rgba, nullptr);
+    }
 
   private:
     std::shared_ptr<VulkanDevice> device_;
