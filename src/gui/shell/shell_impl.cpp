@@ -1,5 +1,6 @@
 #include "gui/shell/shell_impl.h"
 
+#include "gui/shell/font_bake.h"
 #include "platform/clock.h"
 
 #include <cstdio>
@@ -16,6 +17,8 @@ Result<std::unique_ptr<ShellImpl>> ShellImpl::create(const ViewportOptions& root
     // for each window's context and wakes them all for every picture; the windows are small and drawn a few
     // dozen times a second, so two threads draw them as fast for less. A value already set is kept.
     setenv("LP_NUM_THREADS", "2", 0);
+    IMGUI_CHECKVERSION();
+    FontBake bake(shell->atlas_); // after the environment is set; the atlas is untouched here until taken
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0"); // the program decides when the root window closes
     // X11 (XWayland under a Wayland session) is the platform the windows are made for; without this SDL would
@@ -38,9 +41,11 @@ Result<std::unique_ptr<ShellImpl>> ShellImpl::create(const ViewportOptions& root
         SDL_PushEvent(&event);
     });
 
-    IMGUI_CHECKVERSION();
+    // The driver loads while the fonts bake; the root window's creation then finds it ready.
+    if (renderer == RendererKind::OpenGl) shell->gl_preloaded_ = SDL_GL_LoadLibrary(nullptr) == 0;
+
     std::vector<std::string> warnings;
-    Result<FontRegistry> fonts = FontRegistry::build(shell->atlas_, warnings);
+    Result<FontRegistry> fonts = bake.take(warnings);
     for (const std::string& w : warnings)
         std::fprintf(stderr, "⚠️ Polices : %s\n", w.c_str());
     if (!fonts) return make_error(fonts.error());
@@ -83,6 +88,7 @@ ShellImpl::~ShellImpl() {
     app_.reset();
     cursors_.reset();
     ImGui::SetCurrentContext(nullptr);
+    if (gl_preloaded_) SDL_GL_UnloadLibrary();
     if (sdl_ready_) SDL_Quit();
 }
 

@@ -20,8 +20,8 @@ namespace tavirex::shell {
 
 class ShellImpl final : public Shell {
   public:
-    // Initialises SDL, bakes the fonts and opens the root window with `renderer`; when Vulkan cannot be had,
-    // says so in one line and opens it with OpenGL.
+    // Initialises SDL, bakes the fonts (at the same time) and opens the root window with `renderer`; when
+    // Vulkan cannot be had, says so in one line and opens it with OpenGL.
     static Result<std::unique_ptr<ShellImpl>> create(const ViewportOptions& root, RendererKind renderer);
     ~ShellImpl() override;
 
@@ -63,6 +63,7 @@ class ShellImpl final : public Shell {
     void update_cursor();
 
     bool sdl_ready_ = false;
+    bool gl_preloaded_ = false; // the GL library loaded by the shell itself, unloaded before SDL quits
     std::uint32_t wake_event_ = 0;
     std::shared_ptr<RepaintHub> hub_;
     std::unique_ptr<Renderer> renderer_; // outlives the windows and the font texture

@@ -1,0 +1,38 @@
+#include "gui/shell/font_bake.h"
+
+#include <malloc.h>
+#include <utility>
+
+namespace tavirex::shell {
+
+FontBake::FontBake(ImFontAtlas& atlas) : atlas_(atlas) {
+    Result<JoinHandle> started = start_thread("font-bake", [this] { bake(); });
+    if (started)
+        thread_ = std::move(started.value());
+    else
+        bake();
+}
+
+FontBake::~FontBake() {
+    if (thread_.joinable()) thread_.join();
+}
+
+void FontBake::bake() {
+    result_.emplace(FontRegistry::build(atlas_, warnings_));
+}
+
+Result<FontRegistry> FontBake::take(std::vector<std::string>& warnings) {
+    if (thread_.joinable()) {
+        thread_.join();
+        // The bake's passing buffers (font files, glyph bitmaps) stay in its thread's malloc arena otherwise.
+        malloc_trim(0);
+    }
+    warnings.insert(warnings.end(), warnings_.begin(), warnings_.end());
+    warnings_.clear();
+    if (!result_) return make_error("atlas des polices déjà remis");
+    Result<FontRegistry> out = std::move(*result_);
+    result_.reset();
+    return out;
+}
+
+} // namespace tavirex::shell
