@@ -1,5 +1,7 @@
 #include "gui/shell/font_bake.h"
 
+#include "gui/shell/font_atlas_cache.h"
+
 #include <malloc.h>
 #include <utility>
 
@@ -18,7 +20,7 @@ FontBake::~FontBake() {
 }
 
 void FontBake::bake() {
-    result_.emplace(FontRegistry::build(atlas_, warnings_));
+    result_.emplace(FontRegistry::load_or_build(atlas_, warnings_, font_atlas_cache_path()));
 }
 
 Result<FontRegistry> FontBake::take(std::vector<std::string>& warnings) {

@@ -1,7 +1,7 @@
 #pragma once
-// The font atlas baked on a thread of its own: the bake takes a good part of the start, and so do SDL and the
-// graphics driver, which need no fonts, so both go at once. Where no thread can be started the fonts are
-// baked on the caller's.
+// The font atlas baked (or read back from its cache file) on a thread of its own: the bake takes a good part
+// of the start, and so do SDL and the graphics driver, which need no fonts, so both go at once. Where no
+// thread can be started the fonts are baked on the caller's.
 
 #include "gui/shell/font_registry.h"
 #include "platform/result.h"

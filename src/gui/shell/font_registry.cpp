@@ -1,17 +1,24 @@
 #include "gui/shell/font_registry.h"
 
+#include "gui/shell/font_atlas_cache.h"
 #include "gui/shell/font_files.h"
 #include "gui/shell/glyph_ranges.h"
+#include "platform/file_read.h"
+#include "platform/file_replace.h"
 
 #include <cmath>
 #include <fmt/format.h>
 #include <fstream>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <imgui.h>
 #include <imgui_freetype.h>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
+#include <system_error>
 
 namespace tavirex::shell {
 
@@ -53,6 +60,9 @@ const std::vector<RoleFace>& role_faces() {
     };
     return faces;
 }
+
+constexpr int kAtlasWidth = 2048;
+constexpr ImFontAtlasFlags kAtlasFlags = ImFontAtlasFlags_NoPowerOfTwoHeight;
 
 struct SymbolFace {
     const char* pattern;
@@ -116,6 +126,27 @@ ImFont* add_face(ImFontAtlas& atlas, LoadedFile& file, float size, const GlyphRa
     return font;
 }
 
+// One line per font fontconfig finds for `pattern`: its file, face, family and style, and the file's size
+// and modification time.
+std::string lookup_line(const char* pattern, const char* family) {
+    std::string line = fmt::format("font {} | {} -> ", pattern, family);
+    const std::optional<FontFile> found = find_font_file(pattern, family);
+    struct stat st {};
+    if (!found) return line + "none\n";
+    if (::stat(found->path.c_str(), &st) != 0) return line + found->path + " unreadable\n";
+    return line + fmt::format("{} #{} {} | {} {} bytes {}.{:09}\n", found->path, found->face_index,
+                              found->family, found->style, static_cast<long long>(st.st_size),
+                              static_cast<long long>(st.st_mtim.tv_sec),
+                              static_cast<long>(st.st_mtim.tv_nsec));
+}
+
+void append_ranges(std::string& key, std::string_view name, const GlyphRanges& ranges) {
+    key += name;
+    for (unsigned int v : ranges)
+        key += fmt::format(" {:x}", v);
+    key += '\n';
+}
+
 ImFont* add_builtin(ImFontAtlas& atlas, float size) {
     ImFontConfig config;
     config.SizePixels = size;
@@ -124,11 +155,68 @@ ImFont* add_builtin(ImFontAtlas& atlas, float size) {
 
 } // namespace
 
+std::string FontRegistry::bake_key() {
+    std::string key =
+        fmt::format("tavirex font atlas\nimgui {} {} wchar {}\nfreetype {}.{}.{}\n", IMGUI_VERSION,
+                    IMGUI_VERSION_NUM, sizeof(ImWchar), FREETYPE_MAJOR, FREETYPE_MINOR, FREETYPE_PATCH);
+    key += fmt::format("width {} flags {} oversample 1 1\n", kAtlasWidth, static_cast<int>(kAtlasFlags));
+    append_ranges(key, "text", text_ranges());
+    append_ranges(key, "symbols", symbol_ranges());
+    key += "zero width";
+    for (char32_t c : zero_width_code_points())
+        key += fmt::format(" {:x}", static_cast<unsigned>(c));
+    key += '\n';
+    for (const SymbolFace& face : kSymbolFaces)
+        key += lookup_line(face.pattern, face.family);
+    for (const RoleFace& face : role_faces()) {
+        key += fmt::format("role {} style {} synthetic {} sizes", static_cast<int>(face.role),
+                           face.style_word, face.synthetic);
+        for (float size : face.sizes)
+            key += fmt::format(" {}", size);
+        key += '\n';
+        key += lookup_line(face.pattern, face.family);
+        key += lookup_line(face.family, face.family);
+    }
+    key += lookup_line("DejaVu Sans", "DejaVu Sans");
+    return key;
+}
+
+Result<FontRegistry> FontRegistry::load_or_build(ImFontAtlas& atlas, std::vector<std::string>& warnings,
+                                                 const std::optional<std::filesystem::path>& cache) {
+    if (!cache) return build(atlas, warnings);
+    const std::string key = bake_key();
+    if (Result<std::string> bytes = read_file_capped(*cache, kMaxAtlasCacheBytes)) {
+        atlas.TexDesiredWidth = kAtlasWidth;
+        atlas.Flags |= kAtlasFlags;
+        if (Result<std::vector<AtlasFont>> fonts = decode_font_atlas(bytes.value(), key, atlas)) {
+            FontRegistry registry;
+            registry.from_cache_ = true;
+            for (const AtlasFont& f : fonts.value()) {
+                if (f.tag > static_cast<unsigned char>(FontRole::MonospaceStrong)) break;
+                registry.entries_.push_back({static_cast<FontRole>(f.tag), f.size, f.font});
+            }
+            if (registry.entries_.size() == fonts.value().size()) return registry;
+        }
+    }
+    const std::size_t warned = warnings.size();
+    Result<FontRegistry> built = build(atlas, warnings);
+    if (!built || warnings.size() != warned) return built; // a makeshift atlas is not kept
+    std::vector<AtlasFont> fonts;
+    for (const Entry& e : built.value().entries_)
+        fonts.push_back({static_cast<unsigned char>(e.role), e.size, e.font});
+    if (std::optional<std::string> bytes = encode_font_atlas(key, atlas, fonts)) {
+        std::error_code ignored;
+        std::filesystem::create_directories(cache->parent_path(), ignored);
+        (void)replace_file_contents(*cache, *bytes);
+    }
+    return built;
+}
+
 Result<FontRegistry> FontRegistry::build(ImFontAtlas& atlas, std::vector<std::string>& warnings) {
     static_assert(sizeof(ImWchar) == sizeof(unsigned int), "ImGui must be built with IMGUI_USE_WCHAR32");
     atlas.Clear();
-    atlas.TexDesiredWidth = 2048;
-    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+    atlas.TexDesiredWidth = kAtlasWidth;
+    atlas.Flags |= kAtlasFlags;
 
     std::vector<std::unique_ptr<LoadedFile>> files; // stable addresses for the atlas
     std::map<std::string, LoadedFile*> by_path;     // one copy of a file shared by its sizes and roles

@@ -5,6 +5,8 @@
 
 #include "platform/result.h"
 
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,12 +28,21 @@ class FontRegistry {
     // slant, the built-in font at worst) and described in `warnings`. Fails only when the atlas cannot be
     // built.
     static Result<FontRegistry> build(ImFontAtlas& atlas, std::vector<std::string>& warnings);
+    // Like build, but takes the atlas kept in the file `cache` when it was baked from the same font files
+    // (paths, sizes, modification times), sizes, characters and library versions; a fresh bake without
+    // warnings is kept there for the next start. A cache that cannot be read or written costs only the bake.
+    static Result<FontRegistry> load_or_build(ImFontAtlas& atlas, std::vector<std::string>& warnings,
+                                              const std::optional<std::filesystem::path>& cache);
+    // What the cache of load_or_build must have been baked from.
+    static std::string bake_key();
 
     // The font of `role` baked nearest to `size` (never null once built).
     ImFont* get(FontRole role, float size = kDefaultFontSize) const;
     ImFont* default_font() const { return get(FontRole::Proportional, kDefaultFontSize); }
     // The sizes baked for `role`, ascending.
     std::vector<float> sizes(FontRole role) const;
+    // Whether the atlas came from the cache file rather than a bake.
+    bool from_cache() const { return from_cache_; }
 
   private:
     struct Entry {
@@ -40,6 +51,7 @@ class FontRegistry {
         ImFont* font;
     };
     std::vector<Entry> entries_;
+    bool from_cache_ = false;
 };
 
 // Draws with a registry font until the end of the scope (in the window whose ImGui context is current).
