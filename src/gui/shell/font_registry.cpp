@@ -34,10 +34,12 @@ struct RoleFace {
 };
 
 // Only the sizes the windows ask for: the emoji reach U+1F7xx, so each baked font holds two lookup tables of
-// that many entries (about 1 MB) besides its glyphs, and every size costs bake time at each start.
+// that many entries (about 1 MB) besides its glyphs, and every size costs bake time at each start. The
+// proportional 9 comes first: it is the atlas's first font, which a toolkit context without a default font
+// of its own draws with (the window tests' layouts rest on it).
 const std::vector<RoleFace>& role_faces() {
     static const std::vector<RoleFace> faces{
-        {FontRole::Proportional, "DejaVu Sans", "DejaVu Sans", "", 0, {10, 11, 13, 22, 36}},
+        {FontRole::Proportional, "DejaVu Sans", "DejaVu Sans", "", 0, {9, 10, 11, 13, 22, 36}},
         {FontRole::Strong,
          "DejaVu Sans:bold",
          "DejaVu Sans",
