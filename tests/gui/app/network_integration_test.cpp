@@ -131,9 +131,18 @@ TEST_F(NetworkIntegrationTest, RigctlWorksOnAProxyPortOfEitherSide) {
     state.settings.proxy_port_name = client_side->program_end();
     connect_and_sync();
 
-    // The client's virtual transceiver: answered from the mirror, sets forwarded through the network.
+    // The client's virtual transceiver: answered from the mirror, sets forwarded through the network. Right
+    // after the synchronisation the state push is still on its way to the radio (and its read-back to the
+    // mirror), so the mirror is asked again until it has caught up, for at most 5 s.
     auto read = rigctl(client_side->cat_end(), {"f"});
     ASSERT_TRUE(read.ok()) << read.error();
+    for (const auto until = std::chrono::steady_clock::now() + 5s;
+         std::stoull(read.value()) != sim->radio_state().frequency() &&
+         std::chrono::steady_clock::now() < until;) {
+        (void)run_frames_until(state, repaint, 200ms, [] { return false; });
+        read = rigctl(client_side->cat_end(), {"f"});
+        ASSERT_TRUE(read.ok()) << read.error();
+    }
     EXPECT_EQ(std::stoull(read.value()), sim->radio_state().frequency());
     auto set = rigctl(client_side->cat_end(), {"F", "7050000"});
     ASSERT_TRUE(set.ok()) << set.error();
