@@ -1,5 +1,6 @@
 #include "audio/audio_bridge.h"
 
+#include "audio/audio_layer_use.h"
 #include "audio/device_labels.h"
 #include "audio/realtime_audio_class.h"
 
@@ -82,6 +83,9 @@ std::optional<std::string> AudioBridge::lost_stream_error() const {
 Result<std::unique_ptr<AudioBridge>> start_audio_bridge(BridgeKind kind, std::string_view capture_text,
                                                         std::string_view playback_text, Console& console) {
     const BridgeTexts& texts = bridge_texts(kind);
+    // The layer stays up through the lookups and the opens rather than starting again for each (a start
+    // reads all the devices again); a layer that cannot start is reported by the lookups.
+    const auto layer = AudioLayerUse::start();
     // Both lookups first; a missing capture device is named whatever the playback side.
     const std::optional<AudioDevice> capture_device = find_device(AudioDirection::Input, capture_text);
     const std::optional<AudioDevice> playback_device = find_device(AudioDirection::Output, playback_text);

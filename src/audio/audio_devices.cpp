@@ -1,7 +1,8 @@
 #include "audio/audio_devices.h"
 
+#include "audio/audio_layer_use.h"
+
 #include <SDL.h>
-#include <mutex>
 
 namespace tavirex {
 
@@ -34,18 +35,9 @@ void take_format(AudioDevice& device, int result, const SDL_AudioSpec& obtained)
 
 } // namespace
 
-Status start_audio_layer() {
-    static std::once_flag once;
-    static std::string error;
-    std::call_once(once, [] {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) error = SDL_GetError();
-    });
-    if (!error.empty()) return make_error("couche audio indisponible : " + error);
-    return {};
-}
-
 Result<std::vector<AudioDevice>> list_audio_devices(AudioDirection direction) {
-    if (Status started = start_audio_layer(); !started) return make_error(started.error());
+    const auto use = AudioLayerUse::start();
+    if (!use) return make_error(use.error());
     const int count = SDL_GetNumAudioDevices(capture_flag(direction));
     if (count < 0) return make_error(SDL_GetError());
     std::vector<AudioDevice> devices;
@@ -65,7 +57,8 @@ Result<std::vector<AudioDevice>> list_audio_devices(AudioDirection direction) {
 }
 
 std::optional<AudioDevice> default_audio_device(AudioDirection direction) {
-    if (!start_audio_layer()) return std::nullopt;
+    const auto use = AudioLayerUse::start();
+    if (!use) return std::nullopt;
     char* name = nullptr;
     SDL_AudioSpec obtained{};
     if (SDL_GetDefaultAudioInfo(&name, &obtained, capture_flag(direction)) != 0) return std::nullopt;

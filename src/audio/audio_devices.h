@@ -28,10 +28,8 @@ struct AudioDevice {
     std::string format_error;
 };
 
-// Starts the audio layer once for the process (SDL's audio subsystem); an error text when it cannot start.
-Status start_audio_layer();
-
-// The devices of one direction in the layer's order; an error when the layer cannot list them.
+// The devices of one direction in the layer's order; an error when the layer cannot list them. Each listing
+// holds the layer only while it runs (see AudioLayerUse).
 Result<std::vector<AudioDevice>> list_audio_devices(AudioDirection direction);
 
 // The system's default device of a direction, opened by the empty name; none when there is none.

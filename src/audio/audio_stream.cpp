@@ -1,5 +1,7 @@
 #include "audio/audio_stream.h"
 
+#include "audio/audio_layer_use.h"
+
 #include <SDL.h>
 #include <condition_variable>
 #include <mutex>
@@ -27,6 +29,8 @@ template <class T> SampleSpan span_of(Uint8* bytes, int length) {
 } // namespace
 
 struct AudioStream::Context {
+    // First, so released last: the layer stays up until the device is closed and the sink is gone.
+    AudioLayerUse layer;
     SampleFormat format;
     std::shared_ptr<StreamSink> sink;
 };
@@ -52,8 +56,10 @@ void SDLCALL run_callback(void* userdata, Uint8* bytes, int length) {
 class BackgroundClose final : public StreamClosing {
   public:
     BackgroundClose(std::uint32_t id, std::shared_ptr<const void> keep_alive) {
-        std::thread([state = state_, id, keep_alive = std::move(keep_alive)] {
+        std::thread([state = state_, id, keep_alive = std::move(keep_alive)]() mutable {
             SDL_CloseAudioDevice(id);
+            // Before the close counts as done, so a finished close has also let the layer stop.
+            keep_alive.reset();
             std::lock_guard lock(state->mutex);
             state->done = true;
             state->finished.notify_all();
@@ -77,9 +83,10 @@ class BackgroundClose final : public StreamClosing {
 
 Result<std::unique_ptr<AudioStream>> AudioStream::open(const AudioDevice& device, StreamFormat format,
                                                        std::shared_ptr<StreamSink> sink, int period_frames) {
-    if (Status started = start_audio_layer(); !started) return make_error(started.error());
+    auto layer = AudioLayerUse::start();
+    if (!layer) return make_error(layer.error());
     if (format.format == SampleFormat::Other) return make_error("format d'échantillons non géré");
-    auto context = std::make_shared<Context>(Context{format.format, std::move(sink)});
+    auto context = std::make_shared<Context>(Context{std::move(*layer), format.format, std::move(sink)});
     SDL_AudioSpec wanted{};
     wanted.freq = format.rate;
     wanted.format = sdl_format_of(format.format);

@@ -2,7 +2,8 @@
 // One capture or playback stream of the audio device layer. The layer calls the stream's sink on a thread
 // of its own with the interleaved samples of one device period; the stream starts paused. Closing never hangs
 // the caller: a device that vanished can leave the layer's thread stuck, so a close that takes longer than
-// kStreamCloseLimit is left to finish in the background.
+// kStreamCloseLimit is left to finish in the background. A stream holds the audio layer (AudioLayerUse) from
+// its opening until its close has finished.
 
 #include "audio/audio_devices.h"
 #include "platform/result.h"

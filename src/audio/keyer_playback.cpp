@@ -1,6 +1,7 @@
 #include "audio/keyer_playback.h"
 
 #include "audio/audio_devices.h"
+#include "audio/audio_layer_use.h"
 #include "audio/audio_stream.h"
 #include "audio/keyer_device_lookup.h"
 #include "audio/mp3_decoder.h"
@@ -64,6 +65,8 @@ class DeviceKeyerSound final : public KeyerSoundSource {
         if (!decoder) return KeyerSoundError{KeyerSoundFailure::Decode, decoder.error()};
         // The stream runs at the sound's own rate and channels; the audio layer converts for the device.
         const StreamFormat format{decoder->channels(), decoder->rate(), SampleFormat::I16};
+        // One start of the layer for the lookup and the opening; the stream then holds its own.
+        const auto layer = AudioLayerUse::start();
         auto stream =
             AudioStream::open(keyer_output(device_choice), format,
                               std::make_shared<DecodingSink>(std::move(*decoder)), kKeyerPeriodFrames);

@@ -1,8 +1,8 @@
 #pragma once
 // The fixture of the tests that sound through the test sound server (scripts/test-services): skipped
-// without the server, the audio layer started, and a temporary working folder for the files they make.
+// without the server, the audio layer able to start, and a temporary working folder for the files they make.
 
-#include "audio/audio_devices.h"
+#include "audio/audio_layer_use.h"
 #include "support/sound_server.h"
 #include "support/temp_working_folder.h"
 
@@ -17,7 +17,7 @@ class SoundServerFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!sound_server_running()) GTEST_SKIP() << "no test sound server (run through scripts/test)";
-        ASSERT_TRUE(start_audio_layer().ok());
+        ASSERT_TRUE(AudioLayerUse::start().ok()); // started and stopped again at once
     }
     TempWorkingFolder working_;
     std::filesystem::path folder_ = working_.path();

@@ -4,6 +4,7 @@
 // routine takes the part it touches where it can. Other threads reach it only through the channel ends and
 // the stop flag of `link`.
 
+#include "audio/audio_layer_use.h"
 #include "audio/bridge_supervisor.h"
 #include "comm/network/peer_allow_list.h"
 #include "comm/radio_command.h"
@@ -144,6 +145,10 @@ struct AudioState {
     BridgeSupervision bridge_supervision; // retry timing of both bridges
     std::vector<std::string> input_device_list;
     std::vector<std::string> output_device_list;
+    // The audio layer kept up across the frames that list sound cards on every frame, so that each listing
+    // does not start and stop it again; `frame_layer_used` tells whether this frame asked for it.
+    std::optional<AudioLayerUse> frame_layer;
+    bool frame_layer_used = false;
 };
 
 // What the windows remember between frames that is not saved.

@@ -2,6 +2,7 @@
 
 #include "audio/audio_bridge.h"
 #include "audio/audio_devices.h"
+#include "audio/audio_layer_use.h"
 #include "audio/device_labels.h"
 #include "audio/keyer_device_lookup.h"
 #include "audio/keyer_playback.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <utility>
 
 namespace tavirex {
 
@@ -110,6 +112,7 @@ void supervise_audio_bridges(AppState& state, RepaintHandle& repaint) {
 }
 
 void update_routing_status(KeyerState& keyer) {
+    const auto layer = AudioLayerUse::start(); // one start for both listings
     const auto default_output = default_audio_device(AudioDirection::Output);
     keyer.routing_status =
         routing_status_text(keyer.keyer_chosen_device, list_device_descriptions(AudioDirection::Output),
@@ -130,6 +133,7 @@ void stop_tx_bridge(AppState& state) {
 }
 
 void refresh_sound_cards(AppState& state) {
+    const auto layer = AudioLayerUse::start(); // one start for the four listings
     state.audio.input_device_list =
         number_duplicate_names(device_labels(list_device_descriptions(AudioDirection::Input)));
     state.audio.output_device_list =
@@ -140,6 +144,16 @@ void refresh_sound_cards(AppState& state) {
     fill_blank(state.settings.audio_mic_device, default_input);
     fill_blank(state.settings.audio_output_device, default_output);
     fill_blank(state.settings.audio_monitor_device, default_output);
+}
+
+void hold_audio_layer_this_frame(AppState& state) {
+    state.audio.frame_layer_used = true;
+    if (state.audio.frame_layer) return;
+    if (auto layer = AudioLayerUse::start()) state.audio.frame_layer = std::move(*layer);
+}
+
+void end_audio_layer_frame(AppState& state) {
+    if (!std::exchange(state.audio.frame_layer_used, false)) state.audio.frame_layer.reset();
 }
 
 } // namespace tavirex

@@ -39,4 +39,12 @@ void stop_tx_bridge(AppState& state);
 // each blank device text with the name of the system's default device of its direction. Saves nothing.
 void refresh_sound_cards(AppState& state);
 
+// For a window that lists the sound cards on every frame: keeps the audio layer up through this frame, and
+// through the next ones as long as they call this too.
+void hold_audio_layer_this_frame(AppState& state);
+
+// Last thing in every frame: the layer kept by hold_audio_layer_this_frame is let go when nothing asked for
+// it during the frame (an idle program holds none).
+void end_audio_layer_frame(AppState& state);
+
 } // namespace tavirex

@@ -1,5 +1,6 @@
 #include "gui/window_frame/update_ui.h"
 
+#include "gui/app/audio_hooks.h"
 #include "gui/app/frame_core.h"
 #include "gui/app/link_control.h"
 #include "gui/app/settings/persist_settings.h"
@@ -38,6 +39,7 @@ void update_ui(AppState& state, shell::Shell& shell, const std::shared_ptr<Repai
     draw_main_bar_panel(state, shell);
     show_floating_windows({state, shell, parts.shared, parts.pacer, root_close_requested});
     draw_title_strip_panel(shell);
+    end_audio_layer_frame(state);
 
     apply_main_bar_space_ptt(state, root);
     apply_focus_rule(state, shell);

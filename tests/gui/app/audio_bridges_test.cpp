@@ -4,6 +4,7 @@
 #include "gui/app/audio_hooks.h"
 #include "support/sound_server.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -145,6 +146,22 @@ TEST_F(AudioBridges, UnpluggedCodecStopsTheBridgeAndIsPickedUpWhenItReturns) {
     ASSERT_TRUE(frames_until([&] { return h.state.audio.rx_bridge != nullptr; }, 500ms));
     EXPECT_EQ(console.count(kRxStarted), 2u);
     EXPECT_LE(console.count("Échec de l'activation du retour d'écoute RX"), 1u);
+}
+
+// The configuration window with no cards yet and the keyer's open card list list on every frame: the audio
+// layer stays up through those frames rather than starting again for each, and stops after the first frame
+// that lists nothing.
+TEST_F(AudioBridges, EveryFrameListingsKeepTheAudioLayerOnlyWhileTheyLast) {
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    for (int frame = 0; frame < 3; ++frame) {
+        hold_audio_layer_this_frame(h.state);
+        refresh_sound_cards(h.state);
+        end_audio_layer_frame(h.state);
+        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
+    EXPECT_FALSE(h.state.audio.output_device_list.empty());
+    end_audio_layer_frame(h.state);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 } // namespace

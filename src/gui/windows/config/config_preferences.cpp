@@ -95,8 +95,11 @@ void rx_monitoring_switch(ConfigUi& ui) {
 } // namespace
 
 void refresh_empty_sound_card_lists(ConfigUi& ui) {
-    if (ui.state.audio.input_device_list.empty() && ui.state.audio.output_device_list.empty())
+    if (ui.state.audio.input_device_list.empty() && ui.state.audio.output_device_list.empty()) {
+        // Listed on every frame until a card shows up.
+        hold_audio_layer_this_frame(ui.state);
         refresh_sound_cards(ui.state);
+    }
 }
 
 void preference_rows(ConfigUi& ui) {

@@ -67,6 +67,7 @@ void keyer_sound_card_combo(KeyerUi& ui) {
     row_label(ui.text("lbl_target_soundcard"));
     if (begin_choice("##keyer_sound_card", kComboWidth, keyer.keyer_chosen_device)) {
         // Listed afresh on every frame the list is open: cards come and go.
+        hold_audio_layer_this_frame(ui.state);
         const auto choices = keyer_sound_card_choices(list_device_descriptions(AudioDirection::Output));
         for (std::size_t i = 0; i < choices.size(); ++i)
             if (choice_entry(i, choices[i], choices[i] == keyer.keyer_chosen_device))

@@ -1,0 +1,96 @@
+// The audio layer runs only while something uses it: listings, open streams and the keyer's sound. Its
+// device-watching thread must not keep an idle program awake.
+
+#include "audio/audio_devices.h"
+#include "audio/audio_stream.h"
+#include "audio/keyer_device_lookup.h"
+#include "audio/keyer_playback.h"
+#include "audio/sound_server_fixture.h"
+#include "support/mp3_files.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace tavirex {
+namespace {
+
+using namespace std::chrono_literals;
+
+class AudioLayerSound : public test_support::SoundServerFixture {};
+
+bool layer_up() {
+    return SDL_WasInit(SDL_INIT_AUDIO) != 0;
+}
+
+// A stream's close, and so the layer's stop, ends on a thread of its own.
+bool layer_stops_within(std::chrono::milliseconds limit) {
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+        if (!layer_up()) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return !layer_up();
+}
+
+class CountingSilence final : public StreamSink {
+  public:
+    void on_samples(SampleSpan samples) override {
+        std::visit([](auto span) { std::fill(span.begin(), span.end(), 0); }, samples);
+        ++periods;
+    }
+    std::atomic<int> periods = 0;
+};
+
+bool periods_pass(const CountingSilence& sink, int count) {
+    const int from = sink.periods;
+    for (auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;) {
+        if (sink.periods >= from + count) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+TEST_F(AudioLayerSound, ListingsLeaveItDownAndAStreamKeepsItUpUntilClosed) {
+    ASSERT_FALSE(layer_up());
+    auto outputs = list_audio_devices(AudioDirection::Output);
+    ASSERT_TRUE(outputs.ok()) << outputs.error();
+    EXPECT_FALSE(outputs->empty());
+    const auto output = default_audio_device(AudioDirection::Output);
+    ASSERT_TRUE(output && output->default_format);
+    EXPECT_FALSE(layer_up());
+
+    auto sink = std::make_shared<CountingSilence>();
+    auto stream = AudioStream::open(*output, *output->default_format, sink);
+    ASSERT_TRUE(stream.ok()) << stream.error();
+    ASSERT_TRUE((*stream)->start().ok());
+    ASSERT_TRUE(periods_pass(*sink, 2));
+    // A listing while the stream plays must not stop the layer under it.
+    EXPECT_TRUE(list_audio_devices(AudioDirection::Input).ok());
+    EXPECT_TRUE(default_audio_device(AudioDirection::Input));
+    EXPECT_TRUE(layer_up());
+    EXPECT_FALSE((*stream)->lost());
+    EXPECT_TRUE(periods_pass(*sink, 2));
+
+    // Done means the layer has been let go as well.
+    ASSERT_TRUE((*stream)->close()->wait_until(std::chrono::steady_clock::now() + 5s));
+    EXPECT_FALSE(layer_up());
+}
+
+TEST_F(AudioLayerSound, AKeyerSoundHoldsItUntilDropped) {
+    const auto mp3 = folder_ / "cq.mp3";
+    ASSERT_TRUE(test_support::make_mp3_tone(mp3, 3.0));
+    PreparedSound prepared = device_keyer_sound().prepare(mp3.string(), kAutomaticKeyerDevice);
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<KeyerPlayback>>(prepared));
+    auto& playback = std::get<std::shared_ptr<KeyerPlayback>>(prepared);
+    ASSERT_TRUE(playback->start().ok());
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(layer_up());
+    // Dropped mid-sound: its device closes in the background, and the layer stops once that is done.
+    playback.reset();
+    EXPECT_TRUE(layer_stops_within(5s));
+}
+
+} // namespace
+} // namespace tavirex
