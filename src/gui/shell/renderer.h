@@ -1,6 +1,7 @@
 #pragma once
-// What draws the windows: OpenGL (one context per window, all sharing the root's objects) or Vulkan (one
-// instance and device for every window, a swapchain each). The shell talks to both through these two
+// What draws the windows: OpenGL (one context per window, all sharing the root's objects), Vulkan (one
+// instance and device for every window, a swapchain each) or, where OpenGL is only a software rasteriser, the
+// program's own painter. The shell talks to both through these two
 // interfaces: the renderer shared by all windows, and the drawing surface of one window.
 
 #include "gui/shell/texture.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -65,5 +67,10 @@ class Renderer {
 
 std::unique_ptr<Renderer> make_gl_renderer();
 std::unique_ptr<Renderer> make_vulkan_renderer();
+// The program's own painter; `gl_driver` names the software OpenGL driver it stands in for (may be empty).
+std::unique_ptr<Renderer> make_software_renderer(std::string gl_driver);
+// The OpenGL renderer string of this display's driver when it is a software rasteriser, found with a hidden
+// window and a context made and dropped at once; none for a graphics card's driver or when OpenGL fails.
+std::optional<std::string> software_gl_driver();
 
 } // namespace tavirex::shell

@@ -1,5 +1,6 @@
 #include "gui/shell/shell_impl.h"
 
+#include "gui/shell/drawing_choice.h"
 #include "gui/shell/font_bake.h"
 #include "platform/clock.h"
 
@@ -65,10 +66,42 @@ Result<std::unique_ptr<ShellImpl>> ShellImpl::create(const ViewportOptions& root
     return shell;
 }
 
+namespace {
+
+// OpenGL's drawing is left to the program itself where the driver is only a software rasteriser.
+std::unique_ptr<Renderer> make_opengl_or_painter() {
+    std::unique_ptr<Renderer> gl = make_gl_renderer(); // its context attributes serve the driver's probe too
+    switch (drawing_choice_from(std::getenv("TAVIREX_SOFTWARE_DRAWING"))) {
+    case DrawingChoice::Driver:
+        return gl;
+    case DrawingChoice::Program:
+        return make_software_renderer("");
+    case DrawingChoice::AskDriver:
+        break;
+    }
+    if (std::optional<std::string> driver = software_gl_driver()) return make_software_renderer(*driver);
+    return gl;
+}
+
+} // namespace
+
 Status ShellImpl::start_renderer(RendererKind kind, const ViewportOptions& root) {
+    if (kind == RendererKind::Vulkan) return start_with(make_vulkan_renderer(), root);
+    std::unique_ptr<Renderer> chosen = make_opengl_or_painter();
+    const bool painter = (chosen->window_flags() & SDL_WINDOW_OPENGL) == 0;
+    Status started = start_with(std::move(chosen), root);
+    if (!started && painter) {
+        std::fprintf(stderr, "⚠️ Dessin par le programme impossible (%s) : pilote OpenGL utilisé.\n",
+                     started.error().c_str());
+        started = start_with(make_gl_renderer(), root);
+    }
+    return started;
+}
+
+Status ShellImpl::start_with(std::unique_ptr<Renderer> renderer, const ViewportOptions& root) {
     font_texture_.reset();
     windows_.clear();
-    renderer_ = kind == RendererKind::Vulkan ? make_vulkan_renderer() : make_gl_renderer();
+    renderer_ = std::move(renderer);
     if (Status opened = open_root(root); !opened) return opened;
     return upload_font_texture();
 }

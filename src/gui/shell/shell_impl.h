@@ -46,6 +46,7 @@ class ShellImpl final : public Shell {
     ShellImpl();
     // The root window and the font texture, with the renderer of `kind`.
     Status start_renderer(RendererKind kind, const ViewportOptions& root);
+    Status start_with(std::unique_ptr<Renderer> renderer, const ViewportOptions& root);
     Status open_root(const ViewportOptions& options);
     Status upload_font_texture();
     Result<NativeWindow*> open_window(std::string_view id, const ViewportOptions& options);
