@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Vulkan renderer against the OpenGL one: the VFO window in each theme looks the same with both (within a
+# The Vulkan renderer against the OpenGL one, and the program's own drawing against the OpenGL driver's: the VFO
+# window in each theme looks the same with each (within a
 # small pixel tolerance), the waterfall's texture shows the emulated radio's sweeps, and a Vulkan that cannot
 # be had (no driver) falls back to OpenGL with one line. Screenshots are left in the output folder.
 # Usage: renderer_test.sh path/to/tavirex path/to/civ-sim OUTPUT_FOLDER
@@ -43,10 +44,17 @@ expect_same() {
 
 sqlite3 "$e2e_work/memories.db" "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);
     INSERT OR REPLACE INTO settings VALUES ('show_mid_window', '0'), ('show_right_window', '0');"
+# Where OpenGL is only a software rasteriser (as under Xvfb) the program draws the windows itself; the driver's
+# own pictures (TAVIREX_SOFTWARE_DRAWING=0) are the reference it must match.
+painter_line() { grep -q '^Moteur de rendu : OpenGL (.*dessin par le programme)$' "$e2e_dir/stdout"; }
 for theme in Dark MediumDark Colorful Light; do
     sqlite3 "$e2e_work/memories.db" "INSERT OR REPLACE INTO settings VALUES ('selected_theme', '$theme');"
     shoot "opengl_$theme"
     renderer_is OpenGL || e2e_fail "$theme: the console does not name OpenGL"
+    painter_line || e2e_fail "$theme: the console does not say the program draws over a software driver"
+    TAVIREX_SOFTWARE_DRAWING=0 shoot "gldriver_$theme"
+    grep -qx 'Moteur de rendu : OpenGL' "$e2e_dir/stdout" || e2e_fail "$theme: the OpenGL driver did not draw"
+    expect_same "opengl_$theme" "gldriver_$theme"
     shoot "vulkan_$theme" --vulkan
     renderer_is Vulkan || e2e_fail "$theme: the console does not name Vulkan"
     expect_same "vulkan_$theme" "opengl_$theme"
