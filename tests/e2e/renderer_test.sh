@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The Vulkan renderer against the OpenGL one, and the program's own drawing against the OpenGL driver's: the VFO
-# window in each theme looks the same with each (within a
-# small pixel tolerance), the waterfall's texture shows the emulated radio's sweeps, and a Vulkan that cannot
-# be had (no driver) falls back to OpenGL with one line. Screenshots are left in the output folder.
+# The Vulkan renderer against the OpenGL one, and the program's own drawing against the OpenGL driver's: the
+# VFO window in each theme looks the same with each (within a small pixel tolerance), the waterfall's texture
+# shows the emulated radio's sweeps, and a Vulkan that cannot be had (no driver) falls back to OpenGL with one
+# line. Screenshots are left in the output folder.
 # Usage: renderer_test.sh path/to/tavirex path/to/civ-sim OUTPUT_FOLDER
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/civ_sim_lib.sh"
