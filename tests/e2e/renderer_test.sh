@@ -46,7 +46,7 @@ sqlite3 "$e2e_work/memories.db" "CREATE TABLE IF NOT EXISTS settings (key TEXT P
     INSERT OR REPLACE INTO settings VALUES ('show_mid_window', '0'), ('show_right_window', '0');"
 # Where OpenGL is only a software rasteriser (as under Xvfb) the program draws the windows itself; the driver's
 # own pictures (TAVIREX_SOFTWARE_DRAWING=0) are the reference it must match.
-painter_line() { grep -q '^Moteur de rendu : OpenGL (.*dessin par le programme)$' "$e2e_dir/stdout"; }
+painter_line() { grep -q '^Moteur de rendu : OpenGL (pilote logiciel llvmpipe.* : dessin par le programme)$' "$e2e_dir/stdout"; }
 for theme in Dark MediumDark Colorful Light; do
     sqlite3 "$e2e_work/memories.db" "INSERT OR REPLACE INTO settings VALUES ('selected_theme', '$theme');"
     shoot "opengl_$theme"

@@ -1,7 +1,6 @@
 // The OpenGL 3.3 core renderer: a context per window, each sharing the first (the root's) objects, so one
 // font texture and one waterfall texture serve every window.
 
-#include "gui/shell/drawing_choice.h"
 #include "gui/shell/gl_texture.h"
 #include "gui/shell/renderer.h"
 
@@ -124,20 +123,6 @@ void GlSurface::shutdown_backends() {
 }
 
 } // namespace
-
-std::optional<std::string> software_gl_driver() {
-    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (probe == nullptr) return std::nullopt;
-    std::optional<std::string> found;
-    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
-        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        if (renderer != nullptr && is_software_gl_renderer(renderer)) found = renderer;
-        SDL_GL_MakeCurrent(probe, nullptr);
-        SDL_GL_DeleteContext(context);
-    }
-    SDL_DestroyWindow(probe);
-    return found;
-}
 
 std::unique_ptr<Renderer> make_gl_renderer() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 
@@ -69,8 +68,5 @@ std::unique_ptr<Renderer> make_gl_renderer();
 std::unique_ptr<Renderer> make_vulkan_renderer();
 // The program's own painter; `gl_driver` names the software OpenGL driver it stands in for (may be empty).
 std::unique_ptr<Renderer> make_software_renderer(std::string gl_driver);
-// The OpenGL renderer string of this display's driver when it is a software rasteriser, found with a hidden
-// window and a context made and dropped at once; none for a graphics card's driver or when OpenGL fails.
-std::optional<std::string> software_gl_driver();
 
 } // namespace tavirex::shell

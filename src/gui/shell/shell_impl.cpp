@@ -2,6 +2,7 @@
 
 #include "gui/shell/drawing_choice.h"
 #include "gui/shell/font_bake.h"
+#include "gui/shell/gl_driver_probe.h"
 #include "platform/clock.h"
 
 #include <cstdio>
@@ -9,6 +10,14 @@
 #include <fmt/format.h>
 
 namespace tavirex::shell {
+
+namespace {
+
+DrawingChoice drawing_choice() {
+    return drawing_choice_from(std::getenv("TAVIREX_SOFTWARE_DRAWING"));
+}
+
+} // namespace
 
 ShellImpl::ShellImpl() = default;
 
@@ -19,6 +28,9 @@ Result<std::unique_ptr<ShellImpl>> ShellImpl::create(const ViewportOptions& root
     // dozen times a second, so two threads draw them as fast for less. A value already set is kept.
     setenv("LP_NUM_THREADS", "2", 0);
     IMGUI_CHECKVERSION();
+    // The driver is asked in a process of its own while the fonts bake.
+    if (renderer == RendererKind::OpenGl && drawing_choice() == DrawingChoice::AskDriver)
+        shell->gl_probe_ = GlDriverProbe::start();
     FontBake bake(shell->atlas_); // after the environment is set; the atlas is untouched here until taken
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0"); // the program decides when the root window closes
@@ -43,7 +55,9 @@ Result<std::unique_ptr<ShellImpl>> ShellImpl::create(const ViewportOptions& root
     });
 
     // The driver loads while the fonts bake; the root window's creation then finds it ready.
-    if (renderer == RendererKind::OpenGl) shell->gl_preloaded_ = SDL_GL_LoadLibrary(nullptr) == 0;
+    // (Only where it is sure to draw: a software driver would stay resident for nothing.)
+    if (renderer == RendererKind::OpenGl && drawing_choice() == DrawingChoice::Driver)
+        shell->gl_preloaded_ = SDL_GL_LoadLibrary(nullptr) == 0;
 
     std::vector<std::string> warnings;
     Result<FontRegistry> fonts = bake.take(warnings);
@@ -69,25 +83,30 @@ Result<std::unique_ptr<ShellImpl>> ShellImpl::create(const ViewportOptions& root
 namespace {
 
 // OpenGL's drawing is left to the program itself where the driver is only a software rasteriser.
-std::unique_ptr<Renderer> make_opengl_or_painter() {
-    std::unique_ptr<Renderer> gl = make_gl_renderer(); // its context attributes serve the driver's probe too
-    switch (drawing_choice_from(std::getenv("TAVIREX_SOFTWARE_DRAWING"))) {
+// A probe that hangs (a broken driver) delays the start by this much at most; the driver then draws.
+constexpr std::chrono::milliseconds kProbeLimit = std::chrono::seconds(3);
+
+std::unique_ptr<Renderer> make_opengl_or_painter(std::optional<GlDriverProbe>& probe) {
+    switch (drawing_choice()) {
     case DrawingChoice::Driver:
-        return gl;
+        return make_gl_renderer();
     case DrawingChoice::Program:
         return make_software_renderer("");
     case DrawingChoice::AskDriver:
         break;
     }
-    if (std::optional<std::string> driver = software_gl_driver()) return make_software_renderer(*driver);
-    return gl;
+    if (!probe) probe = GlDriverProbe::start();
+    const std::optional<std::string> driver = probe->renderer(kProbeLimit);
+    probe.reset();
+    if (driver && is_software_gl_renderer(*driver)) return make_software_renderer(*driver);
+    return make_gl_renderer();
 }
 
 } // namespace
 
 Status ShellImpl::start_renderer(RendererKind kind, const ViewportOptions& root) {
     if (kind == RendererKind::Vulkan) return start_with(make_vulkan_renderer(), root);
-    std::unique_ptr<Renderer> chosen = make_opengl_or_painter();
+    std::unique_ptr<Renderer> chosen = make_opengl_or_painter(gl_probe_);
     const bool painter = (chosen->window_flags() & SDL_WINDOW_OPENGL) == 0;
     Status started = start_with(std::move(chosen), root);
     if (!started && painter) {

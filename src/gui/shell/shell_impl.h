@@ -5,6 +5,7 @@
 #include "gui/shell/command_queue.h"
 #include "gui/shell/cursor_set.h"
 #include "gui/shell/frame_counts.h"
+#include "gui/shell/gl_driver_probe.h"
 #include "gui/shell/native_window.h"
 #include "gui/shell/renderer.h"
 #include "gui/shell/repaint_hub.h"
@@ -12,6 +13,7 @@
 
 #include <imgui.h>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,6 +66,7 @@ class ShellImpl final : public Shell {
     void update_cursor();
 
     bool sdl_ready_ = false;
+    std::optional<GlDriverProbe> gl_probe_; // asking the OpenGL driver who it is, while the start goes on
     bool gl_preloaded_ = false; // the GL library loaded by the shell itself, unloaded before SDL quits
     std::uint32_t wake_event_ = 0;
     std::shared_ptr<RepaintHub> hub_;

@@ -110,7 +110,8 @@ struct Tap {
 
 inline Tap tap_at(float coordinate, int size) {
     float s = coordinate * static_cast<float>(size) - 0.5f;
-    s = std::clamp(s, -1.0f, static_cast<float>(size)); // also turns a NaN into -1
+    if (!(s >= -1.0f)) s = -1.0f; // also a NaN
+    if (s > static_cast<float>(size)) s = static_cast<float>(size);
     const int i = floor_int(s);
     const auto w = static_cast<std::uint32_t>((s - static_cast<float>(i)) * 256.0f + 0.5f);
     return {std::clamp(i, 0, size - 1), std::clamp(i + 1, 0, size - 1), w};
@@ -163,8 +164,10 @@ struct Rect {
 
 class Painter {
   public:
+    // An image without texels draws as white, like one the lookup does not know.
     Painter(const SoftTarget& target, const SoftImage* image, Box clip)
-        : target_(target), image_(image), clip_(clip) {}
+        : target_(target),
+          image_(image != nullptr && image->width > 0 && image->height > 0 ? image : nullptr), clip_(clip) {}
 
     void rect(Rect r) const;
     void triangle(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, ImVec2 origin,
@@ -416,7 +419,8 @@ bool as_rect(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, cons
     return true;
 }
 
-// The scissor the OpenGL back end sets for a command: its clip rectangle in pixels, truncated the same way.
+// The scissor the OpenGL back end sets for a command: its clip rectangle in pixels, truncated the same way,
+// its rows counted from the bottom of the framebuffer as OpenGL counts them.
 Box scissor_of(const ImDrawCmd& cmd, const ImDrawData& data, const SoftTarget& target) {
     const ImVec2 o = data.DisplayPos, s = data.FramebufferScale;
     const float min_x = (cmd.ClipRect.x - o.x) * s.x, min_y = (cmd.ClipRect.y - o.y) * s.y;
@@ -424,10 +428,14 @@ Box scissor_of(const ImDrawCmd& cmd, const ImDrawData& data, const SoftTarget& t
     if (max_x <= min_x || max_y <= min_y || !drawable(min_x) || !drawable(min_y) || !drawable(max_x) ||
         !drawable(max_y))
         return {0, 0, 0, 0};
+    const float framebuffer_height = data.DisplaySize.y * s.y;
+    if (!drawable(framebuffer_height)) return {0, 0, 0, 0};
+    const int height = static_cast<int>(framebuffer_height);
     const int x0 = static_cast<int>(min_x), w = static_cast<int>(max_x - min_x);
-    const int y0 = static_cast<int>(min_y), h = static_cast<int>(max_y - min_y);
-    return {std::max(x0, 0), std::max(y0, 0), std::min(x0 + w, target.width),
-            std::min(y0 + h, target.height)};
+    const int from_bottom = static_cast<int>(static_cast<float>(height) - max_y),
+              h = static_cast<int>(max_y - min_y);
+    const int y1 = height - from_bottom, y0 = y1 - h;
+    return {std::max(x0, 0), std::max(y0, 0), std::min(x0 + w, target.width), std::min(y1, target.height)};
 }
 
 void draw_command(const SoftTarget& target, const ImDrawData& data, const ImDrawList& list,
