@@ -28,7 +28,7 @@ class GlSurface final : public WindowSurface {
     GlSurface& operator=(const GlSurface&) = delete;
 
     void new_frame() override { ImGui_ImplOpenGL3_NewFrame(); }
-    void draw(ImDrawData& data, const float clear_rgba[4]) override;
+    void draw(ImDrawData& data, const float clear_rgba[4], bool whole) override;
     void shutdown_backends() override;
 
   private:
@@ -105,7 +105,8 @@ GlSurface::~GlSurface() {
     SDL_GL_DeleteContext(context_);
 }
 
-void GlSurface::draw(ImDrawData& data, const float clear_rgba[4]) {
+void GlSurface::draw(ImDrawData& data, const float clear_rgba[4],
+                     bool /*whole: every picture is shown whole*/) {
     SDL_GL_MakeCurrent(window_, context_);
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);

@@ -263,7 +263,7 @@ bool NativeWindow::render(const TextureVersions& textures, const float clear_rgb
     if (!force_redraw_ && last_hash_ == hash) return false;
     const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
     const BackdropFold fold(*data, clear_rgba, atlas.TexUvWhitePixel, atlas.TexID);
-    surface_->draw(*data, fold.clear_rgba());
+    surface_->draw(*data, fold.clear_rgba(), force_redraw_);
     last_hash_ = hash;
     force_redraw_ = false;
     return true;

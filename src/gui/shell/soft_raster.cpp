@@ -1,5 +1,7 @@
 #include "gui/shell/soft_raster.h"
 
+#include "gui/shell/soft_primitives.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,40 +11,12 @@ namespace tavirex::shell {
 
 namespace {
 
-// Vertices snap to 1/256 of a pixel, as a GPU's rasteriser does; edges are then exact integer tests, so two
-// triangles sharing an edge never both draw (or both miss) a pixel on it.
-constexpr int kSubpixelBits = 8;
-constexpr std::int64_t kPixel = std::int64_t{1} << kSubpixelBits;
-constexpr std::int64_t kHalf = kPixel / 2;
-// A vertex farther out than this is not drawn: no window is that large, and the fixed-point products stay
-// far inside 64 bits.
-constexpr float kMaxCoordinate = 1 << 20;
+using namespace soft;
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-    const std::int64_t q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-std::int64_t ceil_div(std::int64_t a, std::int64_t b) {
-    return -floor_div(-a, b);
-}
-// Rounds to the nearest 1/256 (halves up); written out because the library's rounding is a call.
-std::int64_t to_fixed(float v) {
-    const double d = static_cast<double>(v) * static_cast<double>(kPixel) + 0.5;
-    const auto i = static_cast<std::int64_t>(d);
-    return d < static_cast<double>(i) ? i - 1 : i;
-}
 int floor_int(float v) {
     const auto i = static_cast<int>(v);
     return v < static_cast<float>(i) ? i - 1 : i;
 }
-bool drawable(float v) {
-    return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate;
-}
-
-struct Box {
-    int x0, y0, x1, y1; // [x0, x1) x [y0, y1)
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-};
 
 struct Colour {
     float r, g, b, a; // 0..1, not premultiplied
@@ -66,39 +40,52 @@ std::uint32_t to_byte(float v) {
     return r >= 255.0f ? 255u : (r <= 0.0f ? 0u : static_cast<std::uint32_t>(r));
 }
 
-// "Source alpha over": dst = src * a + dst * (1 - a), rounded to the nearest level.
-inline void over(std::uint32_t& dst, const Colour& c) {
-    if (c.a <= 0.0f) return;
+// A fragment in 8-bit levels with its colour already multiplied by its alpha, ready to be blended: the levels
+// of an ImGui colour are exact, so integer arithmetic rounds as the float formula does.
+struct Source {
+    std::uint32_t rb, g;       // red and blue in two 16-bit lanes, green: level x alpha
+    std::uint32_t alpha, keep; // alpha and 255 - alpha
+    std::uint32_t opaque;      // the pixel when alpha is 255
+};
+
+Source source_of(const Colour& c) {
+    const std::uint32_t a = to_byte(c.a * 255.0f);
+    const std::uint32_t r = to_byte(c.r * 255.0f), g = to_byte(c.g * 255.0f), b = to_byte(c.b * 255.0f);
+    return {((r * a) << 16) | (b * a), g * a, a, 255 - a, (r << 16) | (g << 8) | b};
+}
+
+// "Source alpha over": dst = src * a + dst * (1 - a), rounded to the nearest level; both 16-bit lanes are
+// divided by 255 at once ((t + (t >> 8)) >> 8 with t = x + 128 rounds x / 255 exactly for x <= 255 * 255).
+inline void blend(std::uint32_t& dst, const Source& s) {
+    if (s.alpha == 0) return;
     const std::uint32_t top = dst & 0xFF000000u;
-    if (c.a >= 1.0f) {
-        dst = top | (to_byte(c.r * 255.0f) << 16) | (to_byte(c.g * 255.0f) << 8) | to_byte(c.b * 255.0f);
+    if (s.alpha == 255) {
+        dst = top | s.opaque;
         return;
     }
-    const float k = 1.0f - c.a;
-    const float a = c.a * 255.0f;
-    const auto channel = [&](float src, int shift) {
-        return to_byte(src * a + static_cast<float>((dst >> shift) & 0xFF) * k) << shift;
-    };
-    dst = top | channel(c.r, 16) | channel(c.g, 8) | channel(c.b, 0);
+    std::uint32_t rb = (dst & 0x00FF00FFu) * s.keep + s.rb + 0x00800080u;
+    std::uint32_t g = ((dst >> 8) & 0xFFu) * s.keep + s.g + 0x80u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    g = ((g + (g >> 8)) >> 8) & 0xFFu;
+    dst = top | rb | (g << 8);
+}
+
+inline void over(std::uint32_t& dst, const Colour& c) {
+    blend(dst, source_of(c));
 }
 
 // A constant fragment over a run of pixels.
 void fill_run(std::uint32_t* row, int count, const Colour& c) {
-    if (c.a <= 0.0f || count <= 0) return;
-    if (c.a >= 1.0f) {
-        std::uint32_t first = row[0];
-        over(first, c);
-        std::fill_n(row, count, first);
+    if (count <= 0) return;
+    const Source s = source_of(c);
+    if (s.alpha == 0) return;
+    if (s.alpha == 255) {
+        for (int i = 0; i < count; ++i)
+            row[i] = (row[i] & 0xFF000000u) | s.opaque;
         return;
     }
-    const float k = 1.0f - c.a;
-    const float r = c.r * c.a * 255.0f, g = c.g * c.a * 255.0f, b = c.b * c.a * 255.0f;
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t d = row[i];
-        row[i] = (d & 0xFF000000u) | (to_byte(r + static_cast<float>((d >> 16) & 0xFF) * k) << 16) |
-                 (to_byte(g + static_cast<float>((d >> 8) & 0xFF) * k) << 8) |
-                 to_byte(b + static_cast<float>(d & 0xFF) * k);
-    }
+    for (int i = 0; i < count; ++i)
+        blend(row[i], s);
 }
 
 // One axis of bilinear filtering: the two texels a coordinate falls between and the weight of the second
@@ -150,26 +137,14 @@ inline Colour sample(const SoftImage* image, float u, float v) {
     return colour_of_texel(lerp_packed(top, bottom, y.weight));
 }
 
-// The pixels whose centres lie in [from, to) along one axis (fixed point), as a half-open range.
-std::pair<int, int> covered(std::int64_t from, std::int64_t to) {
-    return {static_cast<int>(ceil_div(from - kHalf, kPixel)), static_cast<int>(ceil_div(to - kHalf, kPixel))};
-}
-
-// An axis-aligned rectangle in target pixels with texture coordinates varying along each axis.
-struct Rect {
-    float x0, y0, x1, y1;
-    float u0, v0, u1, v1;
-    Colour colour;
-};
-
 class Painter {
   public:
     // An image without texels draws as white, like one the lookup does not know.
-    Painter(const SoftTarget& target, const SoftImage* image, Box clip)
+    Painter(const SoftTarget& target, const SoftImage* image, SoftRegion clip)
         : target_(target),
           image_(image != nullptr && image->width > 0 && image->height > 0 ? image : nullptr), clip_(clip) {}
 
-    void rect(Rect r) const;
+    void rect(Rect r, SoftRegion pixels) const;
     void triangle(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, ImVec2 origin,
                   ImVec2 scale) const;
 
@@ -177,7 +152,7 @@ class Painter {
     std::uint32_t* row(int y) const {
         return target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.stride;
     }
-    void textured_rect(const Rect& r, Box box) const;
+    void textured_rect(const Rect& r, SoftRegion box) const;
     const std::uint32_t* resampled(int texture_row, int keep, const std::vector<Tap>& columns) const;
     // Most shapes read one texel (the atlas's white one) for all their pixels: the last is kept.
     Colour flat_sample(float u, float v) const {
@@ -192,7 +167,7 @@ class Painter {
 
     const SoftTarget& target_;
     const SoftImage* image_;
-    Box clip_;
+    SoftRegion clip_;
     mutable bool cached_ = false;
     mutable float cached_u_ = 0, cached_v_ = 0;
     mutable Colour cached_texel_{1, 1, 1, 1};
@@ -203,22 +178,12 @@ class Painter {
     mutable std::array<Resampled, 2> rows_;
 };
 
-void Painter::rect(Rect r) const {
-    if (r.x1 < r.x0) {
-        std::swap(r.x0, r.x1);
-        std::swap(r.u0, r.u1);
-    }
-    if (r.y1 < r.y0) {
-        std::swap(r.y0, r.y1);
-        std::swap(r.v0, r.v1);
-    }
-    const auto [px0, px1] = covered(to_fixed(r.x0), to_fixed(r.x1));
-    const auto [py0, py1] = covered(to_fixed(r.y0), to_fixed(r.y1));
-    const Box box{std::max(px0, clip_.x0), std::max(py0, clip_.y0), std::min(px1, clip_.x1),
-                  std::min(py1, clip_.y1)};
+// `pixels`: what rect_pixels made of it, its edges ordered.
+void Painter::rect(Rect r, SoftRegion pixels) const {
+    const SoftRegion box = intersect(pixels, clip_);
     if (box.empty()) return;
     if (image_ == nullptr || (r.u0 == r.u1 && r.v0 == r.v1)) {
-        const Colour c = modulate(r.colour, flat_sample(r.u0, r.v0));
+        const Colour c = modulate(colour_of(r.colour), flat_sample(r.u0, r.v0));
         for (int y = box.y0; y < box.y1; ++y)
             fill_run(row(y) + box.x0, box.x1 - box.x0, c);
         return;
@@ -227,7 +192,7 @@ void Painter::rect(Rect r) const {
 }
 
 // Texture coordinates are linear in x and in y: the taps of every column and row are worked out once.
-void Painter::textured_rect(const Rect& r, Box box) const {
+void Painter::textured_rect(const Rect& r, SoftRegion box) const {
     const float du = (r.x1 > r.x0) ? (r.u1 - r.u0) / (r.x1 - r.x0) : 0.0f;
     const float dv = (r.y1 > r.y0) ? (r.v1 - r.v0) / (r.y1 - r.y0) : 0.0f;
     thread_local std::vector<Tap> columns; // kept between rectangles: a glyph's would be an allocation each
@@ -235,7 +200,10 @@ void Painter::textured_rect(const Rect& r, Box box) const {
     for (int x = box.x0; x < box.x1; ++x)
         columns[static_cast<std::size_t>(x - box.x0)] =
             tap_at(r.u0 + (static_cast<float>(x) + 0.5f - r.x0) * du, image_->width);
-    const bool white_opaque = r.colour == Colour{1, 1, 1, 1};
+    const bool white_opaque = r.colour == IM_COL32_WHITE;
+    const bool opaque_picture =
+        white_opaque && image_->texels == SoftImage::Texels::Colour && image_->translucent == 0;
+    const Colour tint = colour_of(r.colour);
     const int w = image_->width;
     for (Resampled& slot : rows_)
         slot.row = -1; // new columns
@@ -252,19 +220,24 @@ void Painter::textured_rect(const Rect& r, Box box) const {
                     lerp_byte(lerp_byte(c[top + s.first], c[top + s.second], s.weight),
                               lerp_byte(c[bottom + s.first], c[bottom + s.second], s.weight), t.weight);
                 if (a == 0) continue;
-                over(out[i],
-                     {r.colour.r, r.colour.g, r.colour.b, r.colour.a * static_cast<float>(a) / 255.0f});
+                over(out[i], {tint.r, tint.g, tint.b, tint.a * static_cast<float>(a) / 255.0f});
             }
             continue;
         }
         const std::uint32_t* upper = resampled(t.first, t.second, columns);
         const std::uint32_t* lower = resampled(t.second, t.first, columns);
+        if (opaque_picture) { // the waterfall: nothing to blend, a loop the compiler can widen
+            const std::uint32_t w = t.weight;
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                out[i] = 0xFF000000u | lerp_packed(upper[i], lower[i], w);
+            continue;
+        }
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const std::uint32_t texel = lerp_packed(upper[i], lower[i], t.weight);
             if (white_opaque && (texel >> 24) == 0xFF)
                 out[i] = (out[i] & 0xFF000000u) | (texel & 0x00FFFFFFu);
             else
-                over(out[i], modulate(r.colour, colour_of_texel(texel)));
+                over(out[i], modulate(tint, colour_of_texel(texel)));
         }
     }
 }
@@ -335,13 +308,14 @@ struct Corner {
 
 void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawVert& vc, ImVec2 origin,
                        ImVec2 scale) const {
+    // Most triangles of a pass over one region lie outside it: they are dropped before any other work.
+    const SoftRegion box = intersect(triangle_pixels(corners_of(va, vb, vc, origin, scale)), clip_);
+    if (box.empty()) return;
     const auto corner = [&](const ImDrawVert& v) {
         return Corner{(v.pos.x - origin.x) * scale.x, (v.pos.y - origin.y) * scale.y, v.uv.x, v.uv.y,
                       colour_of(v.col)};
     };
     Corner p[3] = {corner(va), corner(vb), corner(vc)};
-    for (const Corner& q : p)
-        if (!drawable(q.x) || !drawable(q.y)) return;
     std::int64_t x[3], y[3];
     for (int i = 0; i < 3; ++i) {
         x[i] = to_fixed(p[i].x);
@@ -355,11 +329,6 @@ void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawV
         std::swap(y[1], y[2]);
         area = -area;
     }
-    const auto [bx0, bx1] = covered(std::min({x[0], x[1], x[2]}), std::max({x[0], x[1], x[2]}) + 1);
-    const auto [by0, by1] = covered(std::min({y[0], y[1], y[2]}), std::max({y[0], y[1], y[2]}) + 1);
-    const Box box{std::max(bx0, clip_.x0), std::max(by0, clip_.y0), std::min(bx1, clip_.x1),
-                  std::min(by1, clip_.y1)};
-    if (box.empty()) return;
     const std::int64_t cx = box.x0 * kPixel + kHalf, cy = box.y0 * kPixel + kHalf;
     Edge e0 = edge(x[1], y[1], x[2], y[2], cx, cy); // weight of p[0]
     Edge e1 = edge(x[2], y[2], x[0], y[0], cx, cy); // weight of p[1]
@@ -373,6 +342,17 @@ void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawV
     const auto mix = [](float a0, float a1, float a2, float w1, float w2) {
         return a0 + (a1 - a0) * w1 + (a2 - a0) * w2;
     };
+    // Fringes of anti-aliased shapes and fills that fade out: one colour whose alpha alone varies.
+    const bool fading = flat_uv && !flat_colour && p[0].c.r == p[1].c.r && p[0].c.r == p[2].c.r &&
+                        p[0].c.g == p[1].c.g && p[0].c.g == p[2].c.g && p[0].c.b == p[1].c.b &&
+                        p[0].c.b == p[2].c.b;
+    const float fade1 = (p[1].c.a - p[0].c.a) * inv * 255.0f, fade2 = (p[2].c.a - p[0].c.a) * inv * 255.0f;
+    const float fade_step = fade1 * static_cast<float>(e1.step_x) + fade2 * static_cast<float>(e2.step_x);
+    const float texel_alpha = flat_texel.a;
+    const std::uint32_t red = to_byte(p[0].c.r * flat_texel.r * 255.0f);
+    const std::uint32_t g = to_byte(p[0].c.g * flat_texel.g * 255.0f);
+    const std::uint32_t blue = to_byte(p[0].c.b * flat_texel.b * 255.0f);
+    const std::uint32_t rb = (red << 16) | blue, opaque = (red << 16) | (g << 8) | blue;
     // A few pixels wide (the fringes of outlines and lines), testing each pixel costs less than dividing.
     const bool narrow_box = box.x1 - box.x0 <= 8;
     for (int py = box.y0; py < box.y1; ++py) {
@@ -387,6 +367,14 @@ void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawV
         std::uint32_t* out = row(py);
         if (flat_colour && flat_uv) {
             fill_run(out + span.from, span.to - span.from, constant);
+        } else if (fading) {
+            const std::int64_t skip = span.from - box.x0;
+            float alpha = p[0].c.a * 255.0f + fade1 * static_cast<float>(e1.value + e1.step_x * skip) +
+                          fade2 * static_cast<float>(e2.value + e2.step_x * skip);
+            for (int px = span.from; px < span.to; ++px, alpha += fade_step) {
+                const std::uint32_t a = to_byte(alpha * texel_alpha);
+                blend(out[px], {rb * a, g * a, a, 255 - a, opaque});
+            }
         } else {
             const std::int64_t skip = span.from - box.x0;
             std::int64_t w1 = e1.value + e1.step_x * skip, w2 = e2.value + e2.step_x * skip;
@@ -409,119 +397,35 @@ void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawV
     }
 }
 
-// ImGui writes a rectangle as four corners a b c d and the indices a b c, a c d: with a-b and c-d level,
-// b-c and d-a upright, one colour and texture coordinates that follow the axes.
-bool as_rect(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, const ImDrawVert& d, Rect& out) {
-    if (a.col != b.col || a.col != c.col || a.col != d.col) return false;
-    if (a.pos.y != b.pos.y || b.pos.x != c.pos.x || c.pos.y != d.pos.y || d.pos.x != a.pos.x) return false;
-    if (a.uv.y != b.uv.y || b.uv.x != c.uv.x || c.uv.y != d.uv.y || d.uv.x != a.uv.x) return false;
-    out = Rect{a.pos.x, a.pos.y, c.pos.x, c.pos.y, a.uv.x, a.uv.y, c.uv.x, c.uv.y, colour_of(a.col)};
-    return true;
-}
-
-// The scissor the OpenGL back end sets for a command: its clip rectangle in pixels, truncated the same way,
-// its rows counted from the bottom of the framebuffer as OpenGL counts them.
-Box scissor_of(const ImDrawCmd& cmd, const ImDrawData& data, const SoftTarget& target) {
-    const ImVec2 o = data.DisplayPos, s = data.FramebufferScale;
-    const float min_x = (cmd.ClipRect.x - o.x) * s.x, min_y = (cmd.ClipRect.y - o.y) * s.y;
-    const float max_x = (cmd.ClipRect.z - o.x) * s.x, max_y = (cmd.ClipRect.w - o.y) * s.y;
-    if (max_x <= min_x || max_y <= min_y || !drawable(min_x) || !drawable(min_y) || !drawable(max_x) ||
-        !drawable(max_y))
-        return {0, 0, 0, 0};
-    const float framebuffer_height = data.DisplaySize.y * s.y;
-    if (!drawable(framebuffer_height)) return {0, 0, 0, 0};
-    const int height = static_cast<int>(framebuffer_height);
-    const int x0 = static_cast<int>(min_x), w = static_cast<int>(max_x - min_x);
-    const int from_bottom = static_cast<int>(static_cast<float>(height) - max_y),
-              h = static_cast<int>(max_y - min_y);
-    const int y1 = height - from_bottom, y0 = y1 - h;
-    return {std::max(x0, 0), std::max(y0, 0), std::min(x0 + w, target.width), std::min(y1, target.height)};
-}
-
 void draw_command(const SoftTarget& target, const ImDrawData& data, const ImDrawList& list,
-                  const ImDrawCmd& cmd, SoftImageLookup images) {
-    const Box clip = scissor_of(cmd, data, target);
+                  const ImDrawCmd& cmd, SoftImageLookup images, const SoftRegion& region) {
+    const SoftRegion clip = intersect(scissor_of(cmd, data, target.width, target.height), region);
     if (clip.empty()) return;
     const Painter painter(target, images(cmd.GetTexID()), clip);
-    const ImVec2 o = data.DisplayPos, s = data.FramebufferScale;
-    const ImDrawVert* vertices = list.VtxBuffer.Data;
-    const auto vertex_count = static_cast<std::size_t>(list.VtxBuffer.Size);
-    const ImDrawIdx* indices = list.IdxBuffer.Data + cmd.IdxOffset;
-    const std::size_t count = std::min<std::size_t>(
-        cmd.ElemCount,
-        static_cast<std::size_t>(std::max(list.IdxBuffer.Size - static_cast<int>(cmd.IdxOffset), 0)));
-    const auto index = [&](std::size_t i) { return static_cast<std::size_t>(indices[i]) + cmd.VtxOffset; };
-    std::size_t i = 0;
-    while (i + 3 <= count) {
-        const std::size_t a = index(i), b = index(i + 1), c = index(i + 2);
-        if (a >= vertex_count || b >= vertex_count || c >= vertex_count) {
-            i += 3;
-            continue;
-        }
-        if (i + 6 <= count && index(i + 3) == a && index(i + 4) == c && index(i + 5) < vertex_count) {
-            Rect r{};
-            if (as_rect(vertices[a], vertices[b], vertices[c], vertices[index(i + 5)], r)) {
-                r.x0 = (r.x0 - o.x) * s.x;
-                r.x1 = (r.x1 - o.x) * s.x;
-                r.y0 = (r.y0 - o.y) * s.y;
-                r.y1 = (r.y1 - o.y) * s.y;
-                if (drawable(r.x0) && drawable(r.x1) && drawable(r.y0) && drawable(r.y1)) painter.rect(r);
-                i += 6;
-                continue;
-            }
-        }
-        painter.triangle(vertices[a], vertices[b], vertices[c], o, s);
-        i += 3;
-    }
+    for_each_primitive(
+        data, list, cmd, [&](Rect& r, const ImDrawVert* const*) { painter.rect(r, rect_pixels(r)); },
+        [&](const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c) {
+            painter.triangle(a, b, c, data.DisplayPos, data.FramebufferScale);
+        });
 }
 
 } // namespace
 
-SoftImage SoftImage::from_rgba(int width, int height, std::span<const std::uint8_t> rgba) {
-    SoftImage image;
-    image.width = std::max(width, 0);
-    image.height = std::max(height, 0);
-    image.colour.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0u);
-    image.replace_rows(0, image.height, rgba);
-    return image;
-}
-
-SoftImage SoftImage::from_coverage(int width, int height, std::span<const std::uint8_t> alpha) {
-    SoftImage image;
-    image.width = std::max(width, 0);
-    image.height = std::max(height, 0);
-    image.texels = Texels::Coverage;
-    image.coverage.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
-    image.replace_rows(0, image.height, alpha);
-    return image;
-}
-
-bool SoftImage::replace_rows(int first_row, int rows, std::span<const std::uint8_t> bytes) {
-    if (first_row < 0 || rows < 0 || first_row > height || rows > height - first_row) return false;
-    const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(width);
-    const std::size_t start = static_cast<std::size_t>(first_row) * static_cast<std::size_t>(width);
-    if (texels == Texels::Coverage) {
-        if (bytes.size() < count) return false;
-        std::copy_n(bytes.begin(), count, coverage.begin() + static_cast<std::ptrdiff_t>(start));
-        return true;
-    }
-    if (bytes.size() / 4 < count) return false;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* p = bytes.data() + i * 4;
-        colour[start + i] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) |
-                            (std::uint32_t{p[1]} << 8) | std::uint32_t{p[2]};
-    }
-    return true;
+void soft_clear(const SoftTarget& target, const float rgba[4], const SoftRegion& region) {
+    const std::uint32_t value = 0xFF000000u | (to_byte(rgba[0] * 255.0f) << 16) |
+                                (to_byte(rgba[1] * 255.0f) << 8) | to_byte(rgba[2] * 255.0f);
+    const SoftRegion r = intersect(region, {0, 0, target.width, target.height});
+    for (int y = r.y0; y < r.y1; ++y)
+        std::fill_n(target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride + r.x0, r.x1 - r.x0,
+                    value);
 }
 
 void soft_clear(const SoftTarget& target, const float rgba[4]) {
-    const std::uint32_t value = 0xFF000000u | (to_byte(rgba[0] * 255.0f) << 16) |
-                                (to_byte(rgba[1] * 255.0f) << 8) | to_byte(rgba[2] * 255.0f);
-    for (int y = 0; y < target.height; ++y)
-        std::fill_n(target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride, target.width, value);
+    soft_clear(target, rgba, {0, 0, target.width, target.height});
 }
 
-void soft_draw(const SoftTarget& target, const ImDrawData& data, SoftImageLookup images) {
+void soft_draw(const SoftTarget& target, const ImDrawData& data, SoftImageLookup images,
+               const SoftRegion& region) {
     if (target.pixels == nullptr || target.width <= 0 || target.height <= 0) return;
     for (int n = 0; n < data.CmdListsCount; ++n) {
         const ImDrawList& list = *data.CmdLists[n];
@@ -531,9 +435,13 @@ void soft_draw(const SoftTarget& target, const ImDrawData& data, SoftImageLookup
                 if (cmd.UserCallback != ImDrawCallback_ResetRenderState) cmd.UserCallback(&list, &cmd);
                 continue;
             }
-            draw_command(target, data, list, cmd, images);
+            draw_command(target, data, list, cmd, images, region);
         }
     }
+}
+
+void soft_draw(const SoftTarget& target, const ImDrawData& data, SoftImageLookup images) {
+    soft_draw(target, data, images, {0, 0, target.width, target.height});
 }
 
 } // namespace tavirex::shell

@@ -6,6 +6,7 @@
 
 #include "gui/shell/function_ref.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -23,12 +24,21 @@ struct SoftImage {
     Texels texels = Texels::Colour;
     std::vector<std::uint32_t> colour;
     std::vector<std::uint8_t> coverage;
+    std::uint64_t version = 0;   // bumped by every change of the texels
+    std::size_t translucent = 0; // colour texels whose alpha is below 255
 
     static SoftImage from_rgba(int width, int height, std::span<const std::uint8_t> rgba);
     static SoftImage from_coverage(int width, int height, std::span<const std::uint8_t> alpha);
     // Replaces `rows` rows from `first_row` with RGBA bytes (colour) or coverage bytes; false when they do
     // not fit the picture or the buffer is short.
     bool replace_rows(int first_row, int rows, std::span<const std::uint8_t> bytes);
+};
+
+// A part of the picture, [x0, x1) x [y0, y1) in pixels.
+struct SoftRegion {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool operator==(const SoftRegion&) const = default;
 };
 
 // The picture drawn into: pixels 0x00RRGGBB (the top byte is left as the clear made it), `stride` pixels a
@@ -43,9 +53,14 @@ struct SoftTarget {
 // The picture behind a texture id of the draw data; null for an id it does not know (drawn as white).
 using SoftImageLookup = FunctionRef<const SoftImage*(void* texture_id)>;
 
-// Fills the picture with an opaque colour given as four floats 0..1 (the alpha is ignored, as on screen).
+// Fills the picture (or a region of it) with an opaque colour given as four floats 0..1 (the alpha is
+// ignored, as on screen).
 void soft_clear(const SoftTarget& target, const float rgba[4]);
-// Draws every command list of `data` over the picture.
+void soft_clear(const SoftTarget& target, const float rgba[4], const SoftRegion& region);
+// Draws every command list of `data` over the picture, or only over a region of it (each pixel there comes
+// out as the whole picture's drawing would leave it).
 void soft_draw(const SoftTarget& target, const ImDrawData& data, SoftImageLookup images);
+void soft_draw(const SoftTarget& target, const ImDrawData& data, SoftImageLookup images,
+               const SoftRegion& region);
 
 } // namespace tavirex::shell

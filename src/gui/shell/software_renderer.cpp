@@ -5,6 +5,7 @@
 // and glyphs, which the painter fills directly.
 
 #include "gui/shell/renderer.h"
+#include "gui/shell/soft_damage.h"
 #include "gui/shell/soft_raster.h"
 
 #include <SDL.h>
@@ -13,6 +14,7 @@
 #include <imgui_impl_sdl2.h>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 namespace tavirex::shell {
 
@@ -63,7 +65,7 @@ class SoftwareSurface final : public WindowSurface {
         : window_(window), registry_(std::move(registry)) {}
 
     void new_frame() override {}
-    void draw(ImDrawData& data, const float clear_rgba[4]) override {
+    void draw(ImDrawData& data, const float clear_rgba[4], bool whole) override {
         // The surface is made again by SDL after a resize; asking each time gets the current one.
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!paintable(surface)) return;
@@ -71,20 +73,46 @@ class SoftwareSurface final : public WindowSurface {
         if (locked && SDL_LockSurface(surface) != 0) return;
         const SoftTarget target{static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
                                 surface->pitch / 4};
-        soft_clear(target, clear_rgba);
         const ImageRegistry& registry = *registry_;
-        soft_draw(target, data, [&registry](void* id) -> const SoftImage* {
+        const auto lookup = [&registry](void* id) -> const SoftImage* {
             const auto* image = static_cast<const SoftImage*>(id);
             return registry.contains(image) ? image : nullptr;
-        });
+        };
+        SoftTiles tiles = soft_fingerprint(target.width, target.height, data, clear_rgba, lookup);
+        // A new surface holds nothing drawn yet: all of it is drawn.
+        const bool fresh =
+            surface != last_surface_ || tiles.width != tiles_.width || tiles.height != tiles_.height;
+        const std::vector<SoftRegion> regions =
+            fresh ? std::vector<SoftRegion>{{0, 0, target.width, target.height}}
+                  : damaged_regions(tiles_, tiles, kMaxRegions);
+        for (const SoftRegion& region : regions) {
+            soft_clear(target, clear_rgba, region);
+            soft_draw(target, data, lookup, region);
+        }
         if (locked) SDL_UnlockSurface(surface);
-        SDL_UpdateWindowSurface(window_);
+        last_surface_ = surface;
+        tiles_ = std::move(tiles);
+        if (whole || fresh) {
+            SDL_UpdateWindowSurface(window_);
+            return;
+        }
+        if (regions.empty()) return;
+        std::vector<SDL_Rect> rects;
+        rects.reserve(regions.size());
+        for (const SoftRegion& r : regions)
+            rects.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
     }
     void shutdown_backends() override { ImGui_ImplSDL2_Shutdown(); }
 
   private:
+    // Each region is one more walk over the draw data; past a few, merging them costs less.
+    static constexpr std::size_t kMaxRegions = 4;
+
     SDL_Window* window_;
     std::shared_ptr<const ImageRegistry> registry_;
+    const SDL_Surface* last_surface_ = nullptr;
+    SoftTiles tiles_; // of the picture the surface holds
 };
 
 class SoftwareRenderer final : public Renderer {

@@ -35,7 +35,7 @@ class VulkanSurface final : public WindowSurface {
     VulkanSurface& operator=(const VulkanSurface&) = delete;
 
     void new_frame() override { ImGui_ImplVulkan_NewFrame(); }
-    void draw(ImDrawData& data, const float clear_rgba[4]) override;
+    void draw(ImDrawData& data, const float clear_rgba[4], bool whole) override;
     void shutdown_backends() override;
 
   private:
@@ -179,7 +179,8 @@ bool VulkanSurface::rebuild(int width, int height) {
     return !stale_;
 }
 
-void VulkanSurface::draw(ImDrawData& data, const float clear_rgba[4]) {
+void VulkanSurface::draw(ImDrawData& data, const float clear_rgba[4],
+                         bool /*whole: every picture is shown whole*/) {
     int width = 0, height = 0;
     SDL_Vulkan_GetDrawableSize(window_, &width, &height);
     if (width <= 0 || height <= 0) return;

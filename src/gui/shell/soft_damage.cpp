@@ -1,0 +1,184 @@
+#include "gui/shell/soft_damage.h"
+
+#include "gui/shell/soft_primitives.h"
+
+#include <algorithm>
+#include <cstring>
+#include <imgui.h>
+
+namespace tavirex::shell {
+
+namespace {
+
+using namespace soft;
+
+// Order matters (blending is not commutative), so each value is folded into what came before.
+std::uint64_t fold(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h * 0xFF51AFD7ED558CCDull;
+}
+
+std::uint64_t fold_bytes(std::uint64_t h, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + i, 8);
+        h = fold(h, word);
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, bytes + i, size - i);
+    return fold(h, tail ^ size);
+}
+
+std::uint64_t fold_vertex(std::uint64_t h, const ImDrawVert& v) {
+    return fold_bytes(h, &v, sizeof v);
+}
+
+class Fingerprinter {
+  public:
+    Fingerprinter(SoftTiles& tiles) : tiles_(tiles) {}
+
+    void add(const SoftRegion& region, std::uint64_t value) {
+        const SoftRegion r = intersect(region, {0, 0, tiles_.width, tiles_.height});
+        if (r.empty()) return;
+        const int tx0 = r.x0 / SoftTiles::kTileWidth, tx1 = (r.x1 - 1) / SoftTiles::kTileWidth;
+        const int ty0 = r.y0 / SoftTiles::kTileHeight, ty1 = (r.y1 - 1) / SoftTiles::kTileHeight;
+        for (int ty = ty0; ty <= ty1; ++ty) {
+            std::uint64_t* row = tiles_.prints.data() + static_cast<std::size_t>(ty) * tiles_.columns;
+            for (int tx = tx0; tx <= tx1; ++tx)
+                row[tx] = fold(row[tx], value);
+        }
+    }
+
+  private:
+    SoftTiles& tiles_;
+};
+
+// Something drawn by the caller's own code: it may touch any pixel and is never the same twice.
+std::uint64_t callback_print() {
+    static std::uint64_t counter = 0;
+    return fold(0xC0FFEEull, ++counter);
+}
+
+void fingerprint_command(Fingerprinter& prints, const ImDrawData& data, const ImDrawList& list,
+                         const ImDrawCmd& cmd, SoftImageLookup images, int width, int height) {
+    const SoftRegion clip = scissor_of(cmd, data, width, height);
+    if (clip.empty()) return;
+    const SoftImage* image = images(cmd.GetTexID());
+    std::uint64_t command = fold(reinterpret_cast<std::uintptr_t>(image), image ? image->version : 0);
+    command = fold_bytes(command, &clip, sizeof clip);
+    for_each_primitive(
+        data, list, cmd,
+        [&](Rect& r, const ImDrawVert* const* corners) {
+            std::uint64_t value = command;
+            for (int i = 0; i < 4; ++i)
+                value = fold_vertex(value, *corners[i]);
+            prints.add(intersect(rect_pixels(r), clip), value);
+        },
+        [&](const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c) {
+            const std::uint64_t value = fold_vertex(fold_vertex(fold_vertex(command, a), b), c);
+            prints.add(
+                intersect(triangle_pixels(corners_of(a, b, c, data.DisplayPos, data.FramebufferScale)), clip),
+                value);
+        });
+}
+
+SoftRegion bounds(const SoftRegion& a, const SoftRegion& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+long long area(const SoftRegion& r) {
+    return static_cast<long long>(r.x1 - r.x0) * (r.y1 - r.y0);
+}
+
+// Merges the two regions whose bounding box adds the least area, until at most `max_regions` are left.
+void merge_down(std::vector<SoftRegion>& regions, std::size_t max_regions) {
+    while (regions.size() > std::max<std::size_t>(max_regions, 1)) {
+        std::size_t best_a = 0, best_b = 1;
+        long long best_waste = -1;
+        for (std::size_t a = 0; a < regions.size(); ++a)
+            for (std::size_t b = a + 1; b < regions.size(); ++b) {
+                const long long waste =
+                    area(bounds(regions[a], regions[b])) - area(regions[a]) - area(regions[b]);
+                if (best_waste < 0 || waste < best_waste) {
+                    best_waste = waste;
+                    best_a = a;
+                    best_b = b;
+                }
+            }
+        regions[best_a] = bounds(regions[best_a], regions[best_b]);
+        regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(best_b));
+    }
+}
+
+} // namespace
+
+SoftTiles soft_fingerprint(int width, int height, const ImDrawData& data, const float clear_rgba[4],
+                           SoftImageLookup images) {
+    SoftTiles tiles;
+    tiles.width = std::max(width, 0);
+    tiles.height = std::max(height, 0);
+    tiles.columns = (tiles.width + SoftTiles::kTileWidth - 1) / SoftTiles::kTileWidth;
+    tiles.rows = (tiles.height + SoftTiles::kTileHeight - 1) / SoftTiles::kTileHeight;
+    std::uint64_t base = fold_bytes(0, clear_rgba, 4 * sizeof(float));
+    base = fold_bytes(base, &data.DisplayPos, sizeof data.DisplayPos);
+    base = fold_bytes(base, &data.FramebufferScale, sizeof data.FramebufferScale);
+    tiles.prints.assign(static_cast<std::size_t>(tiles.columns) * tiles.rows, base);
+    Fingerprinter prints(tiles);
+    for (int n = 0; n < data.CmdListsCount; ++n) {
+        const ImDrawList& list = *data.CmdLists[n];
+        for (const ImDrawCmd& cmd : list.CmdBuffer) {
+            if (cmd.UserCallback != nullptr) {
+                if (cmd.UserCallback != ImDrawCallback_ResetRenderState)
+                    prints.add({0, 0, tiles.width, tiles.height}, callback_print());
+                continue;
+            }
+            fingerprint_command(prints, data, list, cmd, images, tiles.width, tiles.height);
+        }
+    }
+    return tiles;
+}
+
+std::vector<SoftRegion> damaged_regions(const SoftTiles& before, const SoftTiles& now,
+                                        std::size_t max_regions) {
+    if (before.width != now.width || before.height != now.height || before.prints.size() != now.prints.size())
+        return {{0, 0, now.width, now.height}};
+    // Runs of changed tiles along each tile row, then runs of rows with the same run stacked.
+    std::vector<SoftRegion> regions;
+    std::vector<SoftRegion> open; // the runs of the row above, still growing downwards
+    for (int ty = 0; ty < now.rows; ++ty) {
+        std::vector<SoftRegion> row_runs;
+        const std::size_t first = static_cast<std::size_t>(ty) * now.columns;
+        for (int tx = 0; tx < now.columns;) {
+            if (before.prints[first + tx] == now.prints[first + tx]) {
+                ++tx;
+                continue;
+            }
+            int end = tx;
+            while (end < now.columns && before.prints[first + end] != now.prints[first + end])
+                ++end;
+            row_runs.push_back({tx * SoftTiles::kTileWidth, ty * SoftTiles::kTileHeight,
+                                std::min(end * SoftTiles::kTileWidth, now.width),
+                                std::min((ty + 1) * SoftTiles::kTileHeight, now.height)});
+            tx = end;
+        }
+        std::vector<SoftRegion> next;
+        for (SoftRegion& run : row_runs) {
+            auto above = std::find_if(open.begin(), open.end(),
+                                      [&](const SoftRegion& o) { return o.x0 == run.x0 && o.x1 == run.x1; });
+            if (above != open.end()) {
+                run.y0 = above->y0;
+                open.erase(above);
+            }
+            next.push_back(run);
+        }
+        regions.insert(regions.end(), open.begin(), open.end()); // runs that stopped growing
+        open = std::move(next);
+    }
+    regions.insert(regions.end(), open.begin(), open.end());
+    merge_down(regions, max_regions);
+    return regions;
+}
+
+} // namespace tavirex::shell

@@ -1,0 +1,117 @@
+#pragma once
+// How the software painter reads ImGui's draw data: vertices in target pixels snapped to 1/256 of a pixel,
+// the scissor of a command, and the walk over a command's indices that hands on each axis-aligned rectangle
+// (ImGui's four corners a b c d with the indices a b c, a c d) whole and every other triangle alone. Drawing
+// and damage tracking walk the same way, so they agree on which pixels a primitive can touch.
+
+#include "gui/shell/soft_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <imgui.h>
+#include <utility>
+
+namespace tavirex::shell::soft {
+
+// Vertices snap to 1/256 of a pixel, as a GPU's rasteriser does; edges are then exact integer tests, so two
+// triangles sharing an edge never both draw (or both miss) a pixel on it.
+inline constexpr int kSubpixelBits = 8;
+inline constexpr std::int64_t kPixel = std::int64_t{1} << kSubpixelBits;
+inline constexpr std::int64_t kHalf = kPixel / 2;
+// A vertex farther out than this is not drawn: no window is that large, and the fixed-point products stay far
+// inside 64 bits.
+inline constexpr float kMaxCoordinate = 1 << 20;
+
+inline std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+inline std::int64_t ceil_div(std::int64_t a, std::int64_t b) {
+    return -floor_div(-a, b);
+}
+// Rounds to the nearest 1/256 (halves up); written out because the library's rounding is a call.
+inline std::int64_t to_fixed(float v) {
+    const double d = static_cast<double>(v) * static_cast<double>(kPixel) + 0.5;
+    const auto i = static_cast<std::int64_t>(d);
+    return d < static_cast<double>(i) ? i - 1 : i;
+}
+inline bool drawable(float v) {
+    return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate;
+}
+// The pixels whose centres lie in [from, to) along one axis (fixed point), as a half-open range.
+inline std::pair<int, int> covered(std::int64_t from, std::int64_t to) {
+    return {static_cast<int>(ceil_div(from - kHalf, kPixel)), static_cast<int>(ceil_div(to - kHalf, kPixel))};
+}
+
+inline SoftRegion intersect(const SoftRegion& a, const SoftRegion& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+// An axis-aligned rectangle in target pixels, texture coordinates varying along each axis, one colour.
+struct Rect {
+    float x0, y0, x1, y1;
+    float u0, v0, u1, v1;
+    ImU32 colour;
+};
+
+// A triangle's corners in target pixels.
+struct Corners {
+    float x[3], y[3];
+};
+
+// The pixels a rectangle covers (its edges ordered), unclipped.
+SoftRegion rect_pixels(Rect& r);
+// The pixel box of a triangle, unclipped; empty when a corner is not drawable.
+SoftRegion triangle_pixels(const Corners& c);
+Corners corners_of(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, ImVec2 origin,
+                   ImVec2 scale);
+
+// The scissor the OpenGL back end sets for a command, within the target.
+SoftRegion scissor_of(const ImDrawCmd& cmd, const ImDrawData& data, int target_width, int target_height);
+
+bool as_rect(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, const ImDrawVert& d, Rect& out);
+
+// Calls on_rect(Rect&, const ImDrawVert* const corners[4]) or on_triangle(a, b, c) for each primitive of the
+// command in order; indices out of the vertex buffer are skipped.
+template <class OnRect, class OnTriangle>
+void for_each_primitive(const ImDrawData& data, const ImDrawList& list, const ImDrawCmd& cmd,
+                        OnRect&& on_rect, OnTriangle&& on_triangle) {
+    const ImVec2 o = data.DisplayPos, s = data.FramebufferScale;
+    const ImDrawVert* vertices = list.VtxBuffer.Data;
+    const auto vertex_count = static_cast<std::size_t>(list.VtxBuffer.Size);
+    const ImDrawIdx* indices = list.IdxBuffer.Data + cmd.IdxOffset;
+    const std::size_t count = std::min<std::size_t>(
+        cmd.ElemCount,
+        static_cast<std::size_t>(std::max(list.IdxBuffer.Size - static_cast<int>(cmd.IdxOffset), 0)));
+    const auto index = [&](std::size_t i) { return static_cast<std::size_t>(indices[i]) + cmd.VtxOffset; };
+    std::size_t i = 0;
+    while (i + 3 <= count) {
+        const std::size_t a = index(i), b = index(i + 1), c = index(i + 2);
+        if (a >= vertex_count || b >= vertex_count || c >= vertex_count) {
+            i += 3;
+            continue;
+        }
+        if (i + 6 <= count && index(i + 3) == a && index(i + 4) == c && index(i + 5) < vertex_count) {
+            const ImDrawVert& d = vertices[index(i + 5)];
+            Rect r{};
+            if (as_rect(vertices[a], vertices[b], vertices[c], d, r)) {
+                r.x0 = (r.x0 - o.x) * s.x;
+                r.x1 = (r.x1 - o.x) * s.x;
+                r.y0 = (r.y0 - o.y) * s.y;
+                r.y1 = (r.y1 - o.y) * s.y;
+                if (drawable(r.x0) && drawable(r.x1) && drawable(r.y0) && drawable(r.y1)) {
+                    const ImDrawVert* const quad[4] = {&vertices[a], &vertices[b], &vertices[c], &d};
+                    on_rect(r, quad);
+                }
+                i += 6;
+                continue;
+            }
+        }
+        on_triangle(vertices[a], vertices[b], vertices[c]);
+        i += 3;
+    }
+}
+
+} // namespace tavirex::shell::soft
