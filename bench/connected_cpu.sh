@@ -142,7 +142,7 @@ tavirex_round() {
     round_pids+=("$pid")
     bar=""
     for ((tries = 0; tries < 1000; tries++)); do
-        bar="$(xdotool search --onlyvisible --pid "$pid" --name ' - v[0-9]+\.[0-9]+\.[0-9]+$' 2>/dev/null |
+        bar="$(xdotool search --all --onlyvisible --pid "$pid" --name ' - v[0-9]+\.[0-9]+\.[0-9]+$' 2>/dev/null |
             head -n 1 || true)"
         [[ -n "$bar" ]] && break
         sleep 0.02
@@ -154,10 +154,11 @@ tavirex_round() {
         # Connect is the right-most button of the full bar; a relative move there and back is device motion. A
         # click the loaded machine lost is made again, but only while the radio has heard nothing (a second
         # click would disconnect).
-        read -r bx by _ _ < <(shell_client_geometry "$bar")
         heard() { [[ -s "$dir/frames.txt" ]]; }
         for ((click = 0; click < 5; click++)); do
             sleep 0.5
+            # Read each time: a bar found the moment it was mapped may not have its frame and place yet.
+            read -r bx by _ _ < <(shell_client_geometry "$bar")
             xdotool mousemove $((bx + 860)) $((by + 22)) mousemove_relative 1 0 mousemove_relative -- -1 0
             sleep 0.15
             xdotool click 1

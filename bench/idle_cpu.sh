@@ -67,7 +67,7 @@ mkdir -p "$work/run"
 (cd "$work/run" && exec "$program" "$@") >"$work/out.log" 2>"$work/err.log" &
 pid=$!
 pids+=("$pid")
-shown() { xdotool search --onlyvisible --pid "$pid" --name . 2>/dev/null | wc -l; }
+shown() { xdotool search --all --onlyvisible --pid "$pid" --name . 2>/dev/null | wc -l; }
 enough_windows() { (($(shown) >= windows)); }
 if [[ -n "$windows" ]]; then
     command -v xdotool >/dev/null || { echo "idle_cpu: --windows needs xdotool" >&2; exit 2; }

@@ -42,7 +42,7 @@ wfview_round() {
     round_pids+=("$wf")
     window=""
     for ((tries = 0; tries < 1000; tries++)); do
-        window="$(xdotool search --onlyvisible --pid "$wf" --name 'wfview' 2>/dev/null | head -n 1 || true)"
+        window="$(xdotool search --all --onlyvisible --pid "$wf" --name 'wfview' 2>/dev/null | head -n 1 || true)"
         [[ -n "$window" ]] && break
         sleep 0.02
     done
