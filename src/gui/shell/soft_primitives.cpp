@@ -26,13 +26,19 @@ Corners corners_of(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c
 // A box a pixel wider than the exact one on every side: the edge tests decide the pixels, this only bounds
 // them, and floats spare the fixed-point work for triangles that are then skipped.
 SoftRegion triangle_pixels(const Corners& c) {
-    for (int i = 0; i < 3; ++i)
-        if (!drawable(c.x[i]) || !drawable(c.y[i])) return {0, 0, 0, 0};
+    // One test for all six values: a NaN fails it too.
+    const float reach = std::max({std::fabs(c.x[0]), std::fabs(c.x[1]), std::fabs(c.x[2]), std::fabs(c.y[0]),
+                                  std::fabs(c.y[1]), std::fabs(c.y[2])});
+    if (!(reach <= kMaxCoordinate) || std::isnan(c.x[0] + c.x[1] + c.x[2] + c.y[0] + c.y[1] + c.y[2]))
+        return {0, 0, 0, 0};
+    // Truncation is a floor here once the values are shifted to be positive.
     const auto lowest = [](const float(&v)[3]) {
-        return static_cast<int>(std::floor(std::min({v[0], v[1], v[2]}))) - 1;
+        return static_cast<int>(std::min({v[0], v[1], v[2]}) + kMaxCoordinate) -
+               static_cast<int>(kMaxCoordinate) - 1;
     };
     const auto highest = [](const float(&v)[3]) {
-        return static_cast<int>(std::floor(std::max({v[0], v[1], v[2]}))) + 1;
+        return static_cast<int>(std::max({v[0], v[1], v[2]}) + kMaxCoordinate) -
+               static_cast<int>(kMaxCoordinate) + 1;
     };
     return {lowest(c.x), lowest(c.y), highest(c.x), highest(c.y)};
 }

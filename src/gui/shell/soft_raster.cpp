@@ -6,6 +6,9 @@
 #include <array>
 #include <cmath>
 #include <imgui.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tavirex::shell {
 
@@ -109,6 +112,32 @@ std::uint32_t lerp_packed(std::uint32_t p, std::uint32_t q, std::uint32_t w) {
     const std::uint32_t ag =
         (((p >> 8) & 0x00FF00FFu) * (256 - w) + ((q >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
     return rb | ag;
+}
+
+// out = opaque lerp of two rows of packed texels, weight w (0..256) for the second; four pixels a step where
+// the processor has SSE2 (every x86-64 one), with the same truncation as lerp_packed.
+void lerp_rows(std::uint32_t* out, const std::uint32_t* a, const std::uint32_t* b, std::size_t n,
+               std::uint32_t w) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i second = _mm_set1_epi16(static_cast<short>(w));
+    const __m128i first = _mm_set1_epi16(static_cast<short>(256 - w));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), first),
+                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), second)),
+                                          8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), first),
+                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), second)),
+                                          8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = 0xFF000000u | lerp_packed(a[i], b[i], w);
 }
 
 std::uint32_t lerp_byte(std::uint32_t p, std::uint32_t q, std::uint32_t w) {
@@ -226,10 +255,8 @@ void Painter::textured_rect(const Rect& r, SoftRegion box) const {
         }
         const std::uint32_t* upper = resampled(t.first, t.second, columns);
         const std::uint32_t* lower = resampled(t.second, t.first, columns);
-        if (opaque_picture) { // the waterfall: nothing to blend, a loop the compiler can widen
-            const std::uint32_t w = t.weight;
-            for (std::size_t i = 0; i < columns.size(); ++i)
-                out[i] = 0xFF000000u | lerp_packed(upper[i], lower[i], w);
+        if (opaque_picture) { // the waterfall: nothing to blend
+            lerp_rows(out, upper, lower, columns.size(), t.weight);
             continue;
         }
         for (std::size_t i = 0; i < columns.size(); ++i) {
