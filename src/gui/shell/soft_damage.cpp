@@ -31,8 +31,15 @@ std::uint64_t fold_bytes(std::uint64_t h, const void* data, std::size_t size) {
     return fold(h, tail ^ size);
 }
 
+// A vertex is three words; each step is a bijection of the print, so any one changed word changes it.
 std::uint64_t fold_vertex(std::uint64_t h, const ImDrawVert& v) {
-    return fold_bytes(h, &v, sizeof v);
+    constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
+    std::uint64_t position = 0, uv = 0;
+    std::memcpy(&position, &v.pos, sizeof position);
+    std::memcpy(&uv, &v.uv, sizeof uv);
+    h = (h ^ position) * k;
+    h = (h ^ uv) * k;
+    return (h ^ v.col) * k;
 }
 
 class Fingerprinter {
