@@ -3,8 +3,10 @@
 #include "gui/shell/soft_primitives.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <imgui.h>
+#include <limits>
 
 namespace tavirex::shell {
 
@@ -68,6 +70,22 @@ std::uint64_t callback_print() {
     return fold(0xC0FFEEull, ++counter);
 }
 
+// Triangles are taken sixteen at a time: the group's print goes to every tile its vertices' box reaches. A
+// change anywhere in the group redraws that box, which stays small because ImGui writes neighbouring
+// triangles one after another; the walk costs a fraction of one per triangle.
+constexpr std::size_t kGroupIndices = 48;
+
+SoftRegion box_of(float min_x, float min_y, float max_x, float max_y, const ImDrawData& data, int width,
+                  int height) {
+    const ImVec2 o = data.DisplayPos, s = data.FramebufferScale;
+    const float x0 = (min_x - o.x) * s.x, y0 = (min_y - o.y) * s.y;
+    const float x1 = (max_x - o.x) * s.x, y1 = (max_y - o.y) * s.y;
+    if (!drawable(x0) || !drawable(y0) || !drawable(x1) || !drawable(y1)) return {0, 0, width, height};
+    const auto low = [](float v) { return static_cast<int>(std::floor(v)) - 1; };
+    const auto high = [](float v) { return static_cast<int>(std::floor(v)) + 2; };
+    return {low(std::min(x0, x1)), low(std::min(y0, y1)), high(std::max(x0, x1)), high(std::max(y0, y1))};
+}
+
 void fingerprint_command(Fingerprinter& prints, const ImDrawData& data, const ImDrawList& list,
                          const ImDrawCmd& cmd, SoftImageLookup images, int width, int height) {
     const SoftRegion clip = scissor_of(cmd, data, width, height);
@@ -75,20 +93,35 @@ void fingerprint_command(Fingerprinter& prints, const ImDrawData& data, const Im
     const SoftImage* image = images(cmd.GetTexID());
     std::uint64_t command = fold(reinterpret_cast<std::uintptr_t>(image), image ? image->version : 0);
     command = fold_bytes(command, &clip, sizeof clip);
-    for_each_primitive(
-        data, list, cmd,
-        [&](Rect& r, const ImDrawVert* const* corners) {
-            std::uint64_t value = command;
-            for (int i = 0; i < 4; ++i)
-                value = fold_vertex(value, *corners[i]);
-            prints.add(intersect(rect_pixels(r), clip), value);
-        },
-        [&](const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c) {
-            const std::uint64_t value = fold_vertex(fold_vertex(fold_vertex(command, a), b), c);
-            prints.add(
-                intersect(triangle_pixels(corners_of(a, b, c, data.DisplayPos, data.FramebufferScale)), clip),
-                value);
-        });
+    const ImDrawVert* vertices = list.VtxBuffer.Data;
+    const auto vertex_count = static_cast<std::size_t>(list.VtxBuffer.Size);
+    const ImDrawIdx* indices = list.IdxBuffer.Data + cmd.IdxOffset;
+    std::size_t count = std::min<std::size_t>(
+        cmd.ElemCount,
+        static_cast<std::size_t>(std::max(list.IdxBuffer.Size - static_cast<int>(cmd.IdxOffset), 0)));
+    count -= count % 3;
+    for (std::size_t start = 0; start < count; start += kGroupIndices) {
+        const std::size_t end = std::min(count, start + kGroupIndices);
+        std::uint64_t value = command;
+        float min_x = std::numeric_limits<float>::infinity(), min_y = min_x;
+        float max_x = -min_x, max_y = -min_x;
+        for (std::size_t i = start; i < end; ++i) {
+            const std::size_t at = static_cast<std::size_t>(indices[i]) + cmd.VtxOffset;
+            if (at >= vertex_count) {
+                value = fold(value, ~std::uint64_t{0}); // drawn as nothing, but a change all the same
+                continue;
+            }
+            const ImDrawVert& v = vertices[at];
+            value = fold_vertex(value, v);
+            min_x = std::min(min_x, v.pos.x);
+            max_x = std::max(max_x, v.pos.x);
+            min_y = std::min(min_y, v.pos.y);
+            max_y = std::max(max_y, v.pos.y);
+        }
+        if (min_x > max_x) continue; // no vertex: nothing drawn
+        prints.add(intersect(box_of(min_x, min_y, max_x, max_y, data, width, height), clip),
+                   fold(value, start));
+    }
 }
 
 SoftRegion bounds(const SoftRegion& a, const SoftRegion& b) {
