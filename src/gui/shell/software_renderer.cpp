@@ -79,9 +79,10 @@ class SoftwareSurface final : public WindowSurface {
             return registry.contains(image) ? image : nullptr;
         };
         SoftTiles tiles = soft_fingerprint(target.width, target.height, data, clear_rgba, lookup);
-        // A new surface holds nothing drawn yet: all of it is drawn.
+        // A new surface holds nothing drawn yet: all of it is drawn. So it is after a resize, exposure or
+        // showing again (`whole`): SDL may have made a new surface of the same size at the same address.
         const bool fresh =
-            surface != last_surface_ || tiles.width != tiles_.width || tiles.height != tiles_.height;
+            whole || surface != last_surface_ || tiles.width != tiles_.width || tiles.height != tiles_.height;
         const std::vector<SoftRegion> regions =
             fresh ? std::vector<SoftRegion>{{0, 0, target.width, target.height}}
                   : damaged_regions(tiles_, tiles, kMaxRegions);
@@ -92,7 +93,7 @@ class SoftwareSurface final : public WindowSurface {
         if (locked) SDL_UnlockSurface(surface);
         last_surface_ = surface;
         tiles_ = std::move(tiles);
-        if (whole || fresh) {
+        if (fresh) {
             SDL_UpdateWindowSurface(window_);
             return;
         }
