@@ -3,7 +3,6 @@
 #include "gui/shell/soft_primitives.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <imgui.h>
 #include <limits>
@@ -75,15 +74,15 @@ std::uint64_t callback_print() {
 // triangles one after another; the walk costs a fraction of one per triangle.
 constexpr std::size_t kGroupIndices = 48;
 
+// The vertices' box in target pixels; where a bound is not drawable, anything may have changed: all of it.
 SoftRegion box_of(float min_x, float min_y, float max_x, float max_y, const ImDrawData& data, int width,
                   int height) {
     const ImVec2 o = data.DisplayPos, s = data.FramebufferScale;
     const float x0 = (min_x - o.x) * s.x, y0 = (min_y - o.y) * s.y;
     const float x1 = (max_x - o.x) * s.x, y1 = (max_y - o.y) * s.y;
-    if (!drawable(x0) || !drawable(y0) || !drawable(x1) || !drawable(y1)) return {0, 0, width, height};
-    const auto low = [](float v) { return static_cast<int>(std::floor(v)) - 1; };
-    const auto high = [](float v) { return static_cast<int>(std::floor(v)) + 2; };
-    return {low(std::min(x0, x1)), low(std::min(y0, y1)), high(std::max(x0, x1)), high(std::max(y0, y1))};
+    const SoftRegion box =
+        pixel_bounds(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+    return box.empty() ? SoftRegion{0, 0, width, height} : box;
 }
 
 void fingerprint_command(Fingerprinter& prints, const ImDrawData& data, const ImDrawList& list,
@@ -96,9 +95,7 @@ void fingerprint_command(Fingerprinter& prints, const ImDrawData& data, const Im
     const ImDrawVert* vertices = list.VtxBuffer.Data;
     const auto vertex_count = static_cast<std::size_t>(list.VtxBuffer.Size);
     const ImDrawIdx* indices = list.IdxBuffer.Data + cmd.IdxOffset;
-    std::size_t count = std::min<std::size_t>(
-        cmd.ElemCount,
-        static_cast<std::size_t>(std::max(list.IdxBuffer.Size - static_cast<int>(cmd.IdxOffset), 0)));
+    std::size_t count = command_index_count(list, cmd);
     count -= count % 3;
     for (std::size_t start = 0; start < count; start += kGroupIndices) {
         const std::size_t end = std::min(count, start + kGroupIndices);

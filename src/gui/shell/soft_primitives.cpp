@@ -16,31 +16,16 @@ SoftRegion rect_pixels(Rect& r) {
     return {x0, y0, x1, y1};
 }
 
-Corners corners_of(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, ImVec2 origin,
-                   ImVec2 scale) {
-    const auto x = [&](const ImDrawVert& v) { return (v.pos.x - origin.x) * scale.x; };
-    const auto y = [&](const ImDrawVert& v) { return (v.pos.y - origin.y) * scale.y; };
-    return {{x(a), x(b), x(c)}, {y(a), y(b), y(c)}};
-}
-
-// A box a pixel wider than the exact one on every side: the edge tests decide the pixels, this only bounds
-// them, and floats spare the fixed-point work for triangles that are then skipped.
-SoftRegion triangle_pixels(const Corners& c) {
-    // One test for all six values: a NaN fails it too.
-    const float reach = std::max({std::fabs(c.x[0]), std::fabs(c.x[1]), std::fabs(c.x[2]), std::fabs(c.y[0]),
-                                  std::fabs(c.y[1]), std::fabs(c.y[2])});
-    if (!(reach <= kMaxCoordinate) || std::isnan(c.x[0] + c.x[1] + c.x[2] + c.y[0] + c.y[1] + c.y[2]))
-        return {0, 0, 0, 0};
-    // Truncation is a floor here once the values are shifted to be positive.
-    const auto lowest = [](const float(&v)[3]) {
-        return static_cast<int>(std::min({v[0], v[1], v[2]}) + kMaxCoordinate) -
-               static_cast<int>(kMaxCoordinate) - 1;
+SoftRegion pixel_bounds(float min_x, float min_y, float max_x, float max_y) {
+    // One test for all four values: a NaN fails it too.
+    const float reach = std::max({std::fabs(min_x), std::fabs(min_y), std::fabs(max_x), std::fabs(max_y)});
+    if (!(reach <= kMaxCoordinate) || std::isnan(min_x + min_y + max_x + max_y)) return {0, 0, 0, 0};
+    // Truncation is a floor once the values are shifted to be positive; floats spare the fixed-point work for
+    // primitives that are then skipped.
+    const auto floor_of = [](float v) {
+        return static_cast<int>(v + kMaxCoordinate) - static_cast<int>(kMaxCoordinate);
     };
-    const auto highest = [](const float(&v)[3]) {
-        return static_cast<int>(std::max({v[0], v[1], v[2]}) + kMaxCoordinate) -
-               static_cast<int>(kMaxCoordinate) + 1;
-    };
-    return {lowest(c.x), lowest(c.y), highest(c.x), highest(c.y)};
+    return {floor_of(min_x) - 1, floor_of(min_y) - 1, floor_of(max_x) + 1, floor_of(max_y) + 1};
 }
 
 // Rows counted from the bottom of the framebuffer, as OpenGL counts them, then turned top-down.

@@ -56,17 +56,19 @@ struct Rect {
     ImU32 colour;
 };
 
-// A triangle's corners in target pixels.
-struct Corners {
-    float x[3], y[3];
-};
-
 // The pixels a rectangle covers (its edges ordered), unclipped.
 SoftRegion rect_pixels(Rect& r);
-// The pixel box of a triangle, unclipped; empty when a corner is not drawable.
-SoftRegion triangle_pixels(const Corners& c);
-Corners corners_of(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, ImVec2 origin,
-                   ImVec2 scale);
+// A box of target pixels holding every pixel a primitive whose corners lie in [min, max] can touch, a pixel
+// wider than the exact one on every side (the edge tests decide the pixels; this only bounds them); empty
+// when a bound is not drawable.
+SoftRegion pixel_bounds(float min_x, float min_y, float max_x, float max_y);
+
+// How many of a command's indices the index buffer really holds.
+inline std::size_t command_index_count(const ImDrawList& list, const ImDrawCmd& cmd) {
+    return std::min<std::size_t>(
+        cmd.ElemCount,
+        static_cast<std::size_t>(std::max(list.IdxBuffer.Size - static_cast<int>(cmd.IdxOffset), 0)));
+}
 
 // The scissor the OpenGL back end sets for a command, within the target.
 SoftRegion scissor_of(const ImDrawCmd& cmd, const ImDrawData& data, int target_width, int target_height);
@@ -82,9 +84,7 @@ void for_each_primitive(const ImDrawData& data, const ImDrawList& list, const Im
     const ImDrawVert* vertices = list.VtxBuffer.Data;
     const auto vertex_count = static_cast<std::size_t>(list.VtxBuffer.Size);
     const ImDrawIdx* indices = list.IdxBuffer.Data + cmd.IdxOffset;
-    const std::size_t count = std::min<std::size_t>(
-        cmd.ElemCount,
-        static_cast<std::size_t>(std::max(list.IdxBuffer.Size - static_cast<int>(cmd.IdxOffset), 0)));
+    const std::size_t count = command_index_count(list, cmd);
     const auto index = [&](std::size_t i) { return static_cast<std::size_t>(indices[i]) + cmd.VtxOffset; };
     std::size_t i = 0;
     while (i + 3 <= count) {

@@ -333,16 +333,48 @@ struct Corner {
     Colour c;
 };
 
+// A triangle of one colour whose alpha alone varies (anti-aliasing fringes, fills that fade out): the alpha
+// in levels follows the two edge weights; the colour, texel included, is taken once.
+struct Fade {
+    float by_w1 = 0, by_w2 = 0, step = 0; // alpha levels per unit of each weight, and per pixel along x
+    float texel_alpha = 1;
+    std::uint32_t rb = 0, g = 0, opaque = 0; // the colour in blend()'s lanes, and as a pixel
+
+    static Fade of(const Corner (&p)[3], const Colour& texel, float inv_area, const Edge& e1,
+                   const Edge& e2) {
+        Fade f;
+        f.by_w1 = (p[1].c.a - p[0].c.a) * inv_area * 255.0f;
+        f.by_w2 = (p[2].c.a - p[0].c.a) * inv_area * 255.0f;
+        f.step = f.by_w1 * static_cast<float>(e1.step_x) + f.by_w2 * static_cast<float>(e2.step_x);
+        f.texel_alpha = texel.a;
+        const std::uint32_t red = to_byte(p[0].c.r * texel.r * 255.0f);
+        const std::uint32_t blue = to_byte(p[0].c.b * texel.b * 255.0f);
+        f.g = to_byte(p[0].c.g * texel.g * 255.0f);
+        f.rb = (red << 16) | blue;
+        f.opaque = f.rb | (f.g << 8);
+        return f;
+    }
+};
+
 void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawVert& vc, ImVec2 origin,
                        ImVec2 scale) const {
+    const float px[3] = {(va.pos.x - origin.x) * scale.x, (vb.pos.x - origin.x) * scale.x,
+                         (vc.pos.x - origin.x) * scale.x};
+    const float py[3] = {(va.pos.y - origin.y) * scale.y, (vb.pos.y - origin.y) * scale.y,
+                         (vc.pos.y - origin.y) * scale.y};
+    // A NaN would slip through the min and max below.
+    for (int i = 0; i < 3; ++i)
+        if (!drawable(px[i]) || !drawable(py[i])) return;
     // Most triangles of a pass over one region lie outside it: they are dropped before any other work.
-    const SoftRegion box = intersect(triangle_pixels(corners_of(va, vb, vc, origin, scale)), clip_);
+    const SoftRegion box =
+        intersect(pixel_bounds(std::min({px[0], px[1], px[2]}), std::min({py[0], py[1], py[2]}),
+                               std::max({px[0], px[1], px[2]}), std::max({py[0], py[1], py[2]})),
+                  clip_);
     if (box.empty()) return;
-    const auto corner = [&](const ImDrawVert& v) {
-        return Corner{(v.pos.x - origin.x) * scale.x, (v.pos.y - origin.y) * scale.y, v.uv.x, v.uv.y,
-                      colour_of(v.col)};
+    const auto corner = [&](const ImDrawVert& v, int i) {
+        return Corner{px[i], py[i], v.uv.x, v.uv.y, colour_of(v.col)};
     };
-    Corner p[3] = {corner(va), corner(vb), corner(vc)};
+    Corner p[3] = {corner(va, 0), corner(vb, 1), corner(vc, 2)};
     std::int64_t x[3], y[3];
     for (int i = 0; i < 3; ++i) {
         x[i] = to_fixed(p[i].x);
@@ -373,13 +405,7 @@ void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawV
     const bool fading = flat_uv && !flat_colour && p[0].c.r == p[1].c.r && p[0].c.r == p[2].c.r &&
                         p[0].c.g == p[1].c.g && p[0].c.g == p[2].c.g && p[0].c.b == p[1].c.b &&
                         p[0].c.b == p[2].c.b;
-    const float fade1 = (p[1].c.a - p[0].c.a) * inv * 255.0f, fade2 = (p[2].c.a - p[0].c.a) * inv * 255.0f;
-    const float fade_step = fade1 * static_cast<float>(e1.step_x) + fade2 * static_cast<float>(e2.step_x);
-    const float texel_alpha = flat_texel.a;
-    const std::uint32_t red = to_byte(p[0].c.r * flat_texel.r * 255.0f);
-    const std::uint32_t g = to_byte(p[0].c.g * flat_texel.g * 255.0f);
-    const std::uint32_t blue = to_byte(p[0].c.b * flat_texel.b * 255.0f);
-    const std::uint32_t rb = (red << 16) | blue, opaque = (red << 16) | (g << 8) | blue;
+    const Fade fade = fading ? Fade::of(p, flat_texel, inv, e1, e2) : Fade{};
     // A few pixels wide (the fringes of outlines and lines), testing each pixel costs less than dividing.
     const bool narrow_box = box.x1 - box.x0 <= 8;
     for (int py = box.y0; py < box.y1; ++py) {
@@ -396,11 +422,11 @@ void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawV
             fill_run(out + span.from, span.to - span.from, constant);
         } else if (fading) {
             const std::int64_t skip = span.from - box.x0;
-            float alpha = p[0].c.a * 255.0f + fade1 * static_cast<float>(e1.value + e1.step_x * skip) +
-                          fade2 * static_cast<float>(e2.value + e2.step_x * skip);
-            for (int px = span.from; px < span.to; ++px, alpha += fade_step) {
-                const std::uint32_t a = to_byte(alpha * texel_alpha);
-                blend(out[px], {rb * a, g * a, a, 255 - a, opaque});
+            float alpha = p[0].c.a * 255.0f + fade.by_w1 * static_cast<float>(e1.value + e1.step_x * skip) +
+                          fade.by_w2 * static_cast<float>(e2.value + e2.step_x * skip);
+            for (int x = span.from; x < span.to; ++x, alpha += fade.step) {
+                const std::uint32_t a = to_byte(alpha * fade.texel_alpha);
+                blend(out[x], {fade.rb * a, fade.g * a, a, 255 - a, fade.opaque});
             }
         } else {
             const std::int64_t skip = span.from - box.x0;
