@@ -121,6 +121,15 @@ measure_span() {
         'BEGIN { printf "%.2f %.1f %s\n", (a - b) / t / (s1 - s0) * 100, r / 1024, st }'
 }
 
+# record_round NAME WHAT: prints the start line of a round ("WHAT mapped") and appends "cpu_percent rss_mb
+# start_s" to $work/NAME.figures, from the round's started, mapped, ticks_before, ticks_after, t0, t1 and rss_kb.
+record_round() {
+    local start
+    start="$(awk -v a="$mapped" -v s="$started" 'BEGIN { printf "%.3f", a - s }')"
+    echo "start: $start s from exec to $2 mapped"
+    measure_span "$ticks_before" "$ticks_after" "$t0" "$t1" "$rss_kb" "$start" >>"$work/$1.figures"
+}
+
 # tavirex_round N: one round of tavirex, printed in full; appends "cpu rss_mb start_s" to $work/tavirex.figures.
 tavirex_round() {
     local dir="$work/tavirex.$1" pid started mapped bar bx by t0 t1 ticks_before ticks_after rss_kb hwm_kb
@@ -213,9 +222,7 @@ tavirex_round() {
     [[ -n "$connect" ]] || state="disconnected"
     echo "tavirex, $state, scope $rate lines/s, scope window $([[ $scope_window == 1 ]] && echo shown || echo hidden)," \
         "over $seconds s after $settle s"
-    awk -v a="$mapped" -v s="$started" 'BEGIN { printf "start: %.3f s from exec to the main bar mapped\n", a - s }'
-    measure_span "$ticks_before" "$ticks_after" "$t0" "$t1" "$rss_kb" "$(awk -v a="$mapped" -v s="$started" \
-        'BEGIN { printf "%.3f", a - s }')" >>"$work/tavirex.figures"
+    record_round tavirex "the main bar"
     awk '{ printf "total CPU: %.2f %% of a core\n", $1 }' <(tail -n 1 "$work/tavirex.figures")
     echo "per thread (% of a core; wake-ups per second):"
     awk -v t="$hz" -v s0="$t0" -v s1="$t1" '

@@ -3,7 +3,7 @@
 # Sourced by bench/connected_cpu.sh for its --wfview rounds: wfview, an independent Icom control program, as the
 # reference peer, run against its own civ-sim on the same display and measured the same way as tavirex.
 # Uses the caller's helpers and variables: start_radio, stop_round, process_ticks, frames_sent,
-# frames_per_second, measure_span, screenshot, round_pids, work, rate, settle, seconds.
+# frames_per_second, record_round, screenshot, round_pids, work, rate, settle, seconds.
 
 # wfview_settings PORT: a settings file that makes wfview open the emulated radio's port at its start, without
 # asking: the serial port instead of the network, the IC-7300's CI-V address (0x94) given so that it skips the
@@ -75,9 +75,7 @@ wfview_round() {
 
     echo "wfview $(wfview_version), connected, scope $rate lines/s, scope and waterfall shown," \
         "over $seconds s after $settle s"
-    awk -v a="$mapped" -v s="$started" 'BEGIN { printf "start: %.3f s from exec to its window mapped\n", a - s }'
-    measure_span "$ticks_before" "$ticks_after" "$t0" "$t1" "$rss_kb" "$(awk -v a="$mapped" -v s="$started" \
-        'BEGIN { printf "%.3f", a - s }')" >>"$work/wfview.figures"
+    record_round wfview "its window"
     awk '{ printf "wfview: %.2f %% of a core, RSS %.1f MB\n", $1, $2 }' <(tail -n 1 "$work/wfview.figures")
     frames_per_second "$frames_before" "$frames_after" "$t0" "$t1"
     stop_round
