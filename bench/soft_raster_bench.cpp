@@ -1,7 +1,9 @@
 // Time to clear and draw, on the CPU, a frame like each of the program's two busiest windows: the scope (the
 // spectrum panel with its grid, trace fill and trace, the waterfall picture, frequency labels) and the
-// metering window (five bars of rounded segments, buttons). Each frame is built once; only drawing is timed.
+// metering window (five bars of rounded segments, buttons). Each frame is built once; only drawing is timed,
+// the window's background folded into the clear colour as the program does.
 
+#include "gui/shell/backdrop_fold.h"
 #include "gui/shell/headless_imgui.h"
 #include "gui/shell/soft_raster.h"
 
@@ -40,6 +42,7 @@ class Scene {
         ImGui::GetIO().Fonts->SetTexID(id_of(atlas_));
         ImGui::GetIO().DisplaySize = size;
         ImGui::GetStyle().WindowPadding = {5, 5};
+        ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w = 1.0f; // the program's themes paint opaque windows
     }
 
     template <class F> void build(F&& body) {
@@ -56,10 +59,13 @@ class Scene {
     }
 
     void run(benchmark::State& state, const SoftImage* picture = nullptr) {
-        const ImDrawData& data = *data_;
+        ImDrawData& data = *data_;
         const SoftTarget target{pixels_.data(), static_cast<int>(size_.x), static_cast<int>(size_.y),
                                 static_cast<int>(size_.x)};
-        const float clear[4] = {0.1f, 0.1f, 0.12f, 1.0f};
+        const float backdrop[4] = {0.1f, 0.1f, 0.12f, 1.0f};
+        // As the program draws: the window's background becomes the clear colour.
+        const BackdropFold fold(data, backdrop, ImGui::GetIO().Fonts->TexUvWhitePixel, id_of(atlas_));
+        const float* clear = fold.clear_rgba();
         const auto lookup = [&](void* id) -> const SoftImage* {
             if (id == id_of(atlas_)) return &atlas_;
             return (picture != nullptr && id == id_of(*picture)) ? picture : nullptr;
@@ -81,23 +87,12 @@ class Scene {
     ImVec2 size_;
     SoftImage atlas_;
     std::vector<std::uint32_t> pixels_;
-    const ImDrawData* data_ = nullptr;
+    ImDrawData* data_ = nullptr;
 };
 
-void scope_window(const SoftImage& waterfall) {
+// The spectrum's trace over a panel 580 x 80 from `o`: a fill under it fading out, and its segments.
+void spectrum_trace(ImDrawList* draw, ImVec2 o, ImVec2 panel_max) {
     constexpr int kPoints = 475;
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    const ImVec2 o = ImGui::GetCursorScreenPos();
-    const ImVec2 panel_max{o.x + 580, o.y + 80};
-    draw->AddRectFilled(o, panel_max, IM_COL32(18, 22, 30, 255), 4);
-    for (int i = 1; i < 10; ++i) {
-        const float x = o.x + 58.0f * static_cast<float>(i);
-        draw->AddLine({x, o.y}, {x, panel_max.y}, IM_COL32(255, 255, 255, 30));
-    }
-    for (int i = 1; i < 4; ++i) {
-        const float y = o.y + 20.0f * static_cast<float>(i);
-        draw->AddLine({o.x, y}, {panel_max.x, y}, IM_COL32(255, 255, 255, 30));
-    }
 
     Noise noise;
     std::vector<ImVec2> trace(kPoints);
@@ -125,6 +120,22 @@ void scope_window(const SoftImage& waterfall) {
         const auto heat = static_cast<int>(255.0f * (panel_max.y - trace[i].y) / 80.0f);
         draw->AddLine(trace[i], trace[i + 1], IM_COL32(heat, 200, 255 - heat, 255), 1.5f);
     }
+}
+
+void scope_window(const SoftImage& waterfall) {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 o = ImGui::GetCursorScreenPos();
+    const ImVec2 panel_max{o.x + 580, o.y + 80};
+    draw->AddRectFilled(o, panel_max, IM_COL32(18, 22, 30, 255), 4);
+    for (int i = 1; i < 10; ++i) {
+        const float x = o.x + 58.0f * static_cast<float>(i);
+        draw->AddLine({x, o.y}, {x, panel_max.y}, IM_COL32(255, 255, 255, 30));
+    }
+    for (int i = 1; i < 4; ++i) {
+        const float y = o.y + 20.0f * static_cast<float>(i);
+        draw->AddLine({o.x, y}, {panel_max.x, y}, IM_COL32(255, 255, 255, 30));
+    }
+    spectrum_trace(draw, o, panel_max);
 
     const ImVec2 picture{o.x, panel_max.y + 5};
     draw->AddImage(id_of(waterfall), picture, {picture.x + 580, picture.y + 400});
@@ -178,6 +189,20 @@ void BM_ScopeWindow(benchmark::State& state) {
     scene->run(state, &waterfall);
 }
 BENCHMARK(BM_ScopeWindow)->Unit(benchmark::kMillisecond);
+
+// The trace alone, most of the scope's triangles.
+void BM_SpectrumTrace(benchmark::State& state) {
+    static const auto scene = [] {
+        auto s = std::make_unique<Scene>(ImVec2{590, 90});
+        s->build([] {
+            const ImVec2 o = ImGui::GetCursorScreenPos();
+            spectrum_trace(ImGui::GetWindowDrawList(), o, {o.x + 580, o.y + 80});
+        });
+        return s;
+    }();
+    scene->run(state);
+}
+BENCHMARK(BM_SpectrumTrace)->Unit(benchmark::kMillisecond);
 
 void BM_MeteringWindow(benchmark::State& state) {
     static const auto scene = [] {

@@ -9,6 +9,7 @@ SoftImage SoftImage::from_rgba(int width, int height, std::span<const std::uint8
     image.width = std::max(width, 0);
     image.height = std::max(height, 0);
     image.colour.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0u);
+    image.row_versions.assign(static_cast<std::size_t>(image.height), 0);
     image.translucent = image.colour.size();
     image.replace_rows(0, image.height, rgba);
     return image;
@@ -20,8 +21,14 @@ SoftImage SoftImage::from_coverage(int width, int height, std::span<const std::u
     image.height = std::max(height, 0);
     image.texels = Texels::Coverage;
     image.coverage.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
+    image.row_versions.assign(static_cast<std::size_t>(image.height), 0);
     image.replace_rows(0, image.height, alpha);
     return image;
+}
+
+void SoftImage::mark_rows(int first_row, int rows) {
+    ++version;
+    std::fill_n(row_versions.begin() + first_row, rows, version);
 }
 
 bool SoftImage::replace_rows(int first_row, int rows, std::span<const std::uint8_t> bytes) {
@@ -31,7 +38,7 @@ bool SoftImage::replace_rows(int first_row, int rows, std::span<const std::uint8
     if (texels == Texels::Coverage) {
         if (bytes.size() < count) return false;
         std::copy_n(bytes.begin(), count, coverage.begin() + static_cast<std::ptrdiff_t>(start));
-        ++version;
+        mark_rows(first_row, rows);
         return true;
     }
     if (bytes.size() / 4 < count) return false;
@@ -43,7 +50,7 @@ bool SoftImage::replace_rows(int first_row, int rows, std::span<const std::uint8
                 std::uint32_t{p[2]};
         translucent += p[3] != 0xFF ? 1 : 0;
     }
-    ++version;
+    mark_rows(first_row, rows);
     return true;
 }
 

@@ -5,11 +5,11 @@ namespace tavirex::shell::soft {
 SoftRegion rect_pixels(Rect& r) {
     if (r.x1 < r.x0) {
         std::swap(r.x0, r.x1);
-        std::swap(r.u0, r.u1);
+        std::swap(r.swapped ? r.v0 : r.u0, r.swapped ? r.v1 : r.u1);
     }
     if (r.y1 < r.y0) {
         std::swap(r.y0, r.y1);
-        std::swap(r.v0, r.v1);
+        std::swap(r.swapped ? r.u0 : r.v0, r.swapped ? r.u1 : r.v1);
     }
     const auto [x0, x1] = covered(to_fixed(r.x0), to_fixed(r.x1));
     const auto [y0, y1] = covered(to_fixed(r.y0), to_fixed(r.y1));
@@ -46,11 +46,40 @@ SoftRegion scissor_of(const ImDrawCmd& cmd, const ImDrawData& data, int target_w
     return intersect({x0, y0, x0 + w, y1}, {0, 0, target_width, target_height});
 }
 
-bool as_rect(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, const ImDrawVert& d, Rect& out) {
+namespace {
+
+bool aligned(float p, float q) {
+    return p == q || (drawable(p) && drawable(q) && to_fixed(p) == to_fixed(q));
+}
+
+} // namespace
+
+bool as_rect(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, const ImDrawVert& d, ImVec2 o,
+             ImVec2 s, Rect& out) {
     if (a.col != b.col || a.col != c.col || a.col != d.col) return false;
-    if (a.pos.y != b.pos.y || b.pos.x != c.pos.x || c.pos.y != d.pos.y || d.pos.x != a.pos.x) return false;
-    if (a.uv.y != b.uv.y || b.uv.x != c.uv.x || c.uv.y != d.uv.y || d.uv.x != a.uv.x) return false;
-    out = Rect{a.pos.x, a.pos.y, c.pos.x, c.pos.y, a.uv.x, a.uv.y, c.uv.x, c.uv.y, a.col};
+    const ImDrawVert* v[4] = {&a, &b, &c, &d};
+    float x[4], y[4];
+    for (int i = 0; i < 4; ++i) {
+        x[i] = (v[i]->pos.x - o.x) * s.x;
+        y[i] = (v[i]->pos.y - o.y) * s.y;
+    }
+    // a and c are opposite corners; of b and d, one shares a's row and the other a's column.
+    int in_row = 0, in_column = 0;
+    if (aligned(y[0], y[1]) && aligned(x[1], x[2]) && aligned(y[2], y[3]) && aligned(x[3], x[0])) {
+        in_row = 1;
+        in_column = 3;
+    } else if (aligned(x[0], x[1]) && aligned(y[1], y[2]) && aligned(x[2], x[3]) && aligned(y[3], y[0])) {
+        in_row = 3;
+        in_column = 1;
+    } else {
+        return false;
+    }
+    // A coordinate that follows x is the same down a column, one that follows y the same along a row.
+    const ImVec2 ua = a.uv, uc = c.uv, ur = v[in_row]->uv, uk = v[in_column]->uv;
+    const bool u_by_x = ua.x == uk.x && uc.x == ur.x, v_by_y = ua.y == ur.y && uc.y == uk.y;
+    const bool u_by_y = ua.x == ur.x && uc.x == uk.x, v_by_x = ua.y == uk.y && uc.y == ur.y;
+    if (!(u_by_x && v_by_y) && !(u_by_y && v_by_x)) return false;
+    out = Rect{x[0], y[0], x[2], y[2], ua.x, ua.y, uc.x, uc.y, a.col, !(u_by_x && v_by_y)};
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // How the software painter reads ImGui's draw data: vertices in target pixels snapped to 1/256 of a pixel,
 // the scissor of a command, and the walk over a command's indices that hands on each axis-aligned rectangle
-// (ImGui's four corners a b c d with the indices a b c, a c d) whole and every other triangle alone. Drawing
+// (four corners a b c d in order round it, with the indices a b c, a c d as ImGui writes rectangles or a b c,
+// d c a as it writes textured lines) whole and every other triangle alone. Drawing
 // and damage tracking walk the same way, so they agree on which pixels a primitive can touch.
 
 #include "gui/shell/soft_raster.h"
@@ -45,15 +46,26 @@ inline std::pair<int, int> covered(std::int64_t from, std::int64_t to) {
     return {static_cast<int>(ceil_div(from - kHalf, kPixel)), static_cast<int>(ceil_div(to - kHalf, kPixel))};
 }
 
+// The pixels whose centres lie in [min, max] (fixed point) on both axes.
+inline SoftRegion centres_within(std::int64_t min_x, std::int64_t min_y, std::int64_t max_x,
+                                 std::int64_t max_y) {
+    // Arithmetic shifts divide rounding down; a centre lies half a pixel past the pixel's corner.
+    const auto first = [](std::int64_t v) { return static_cast<int>(-((kHalf - v) >> kSubpixelBits)); };
+    const auto last = [](std::int64_t v) { return static_cast<int>((v - kHalf) >> kSubpixelBits); };
+    return {first(min_x), first(min_y), last(max_x) + 1, last(max_y) + 1};
+}
+
 inline SoftRegion intersect(const SoftRegion& a, const SoftRegion& b) {
     return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
-// An axis-aligned rectangle in target pixels, texture coordinates varying along each axis, one colour.
+// An axis-aligned rectangle in target pixels, texture coordinates varying along each axis, one colour: u
+// along x and v along y, or the other way round (`swapped`: ImGui's horizontal textured lines).
 struct Rect {
     float x0, y0, x1, y1;
-    float u0, v0, u1, v1;
+    float u0, v0, u1, v1; // at (x0, y0) and at (x1, y1)
     ImU32 colour;
+    bool swapped = false;
 };
 
 // The pixels a rectangle covers (its edges ordered), unclipped.
@@ -73,7 +85,11 @@ inline std::size_t command_index_count(const ImDrawList& list, const ImDrawCmd& 
 // The scissor the OpenGL back end sets for a command, within the target.
 SoftRegion scissor_of(const ImDrawCmd& cmd, const ImDrawData& data, int target_width, int target_height);
 
-bool as_rect(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, const ImDrawVert& d, Rect& out);
+// The rectangle four corners in order make, in target pixels (vertices at origin o, scale s); false when they
+// do not make one. Corners that snap to one row or column of 1/256 pixel count as aligned: ImGui's lines
+// leave float noise in their normals.
+bool as_rect(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, const ImDrawVert& d, ImVec2 o,
+             ImVec2 s, Rect& out);
 
 // Calls on_rect(Rect&, const ImDrawVert* const corners[4]) or on_triangle(a, b, c) for each primitive of the
 // command in order; indices out of the vertex buffer are skipped.
@@ -93,14 +109,14 @@ void for_each_primitive(const ImDrawData& data, const ImDrawList& list, const Im
             i += 3;
             continue;
         }
-        if (i + 6 <= count && index(i + 3) == a && index(i + 4) == c && index(i + 5) < vertex_count) {
-            const ImDrawVert& d = vertices[index(i + 5)];
+        const std::size_t d_at = i + 6 > count                            ? vertex_count
+                                 : index(i + 3) == a && index(i + 4) == c ? index(i + 5)
+                                 : index(i + 4) == c && index(i + 5) == a ? index(i + 3)
+                                                                          : vertex_count;
+        if (d_at < vertex_count) {
+            const ImDrawVert& d = vertices[d_at];
             Rect r{};
-            if (as_rect(vertices[a], vertices[b], vertices[c], d, r)) {
-                r.x0 = (r.x0 - o.x) * s.x;
-                r.x1 = (r.x1 - o.x) * s.x;
-                r.y0 = (r.y0 - o.y) * s.y;
-                r.y1 = (r.y1 - o.y) * s.y;
+            if (as_rect(vertices[a], vertices[b], vertices[c], d, o, s, r)) {
                 if (drawable(r.x0) && drawable(r.x1) && drawable(r.y0) && drawable(r.y1)) {
                     const ImDrawVert* const quad[4] = {&vertices[a], &vertices[b], &vertices[c], &d};
                     on_rect(r, quad);

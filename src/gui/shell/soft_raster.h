@@ -15,6 +15,24 @@ struct ImDrawData;
 
 namespace tavirex::shell {
 
+// One axis of bilinear filtering: the two texels a coordinate falls between and the weight of the second
+// (0..256), clamped to the edge.
+struct SoftTap {
+    int first, second;
+    std::uint32_t weight;
+};
+
+// A colour picture's rows filtered along x for where its columns last fell on a target, kept from frame to
+// frame: a picture shown stretched (the waterfall) changes a row at a time, so each row is filtered once
+// instead of once a frame. Filled by the painter.
+struct SoftFilteredRows {
+    float x0 = 0, x1 = 0, u0 = 0, u1 = 0; // the placement on the target they were filtered for
+    int first = 0;                        // the target column of each row's first texel
+    std::vector<SoftTap> columns;         // the taps of those target columns
+    std::vector<std::uint32_t> texels;    // the picture's rows, columns.size() texels each
+    std::vector<std::uint64_t> versions;  // the version of each row when it was filtered
+};
+
 // A texture's pixels as the rasteriser reads them: colour texels packed 0xAARRGGBB, or one coverage byte a
 // pixel drawn as white (the font atlas).
 struct SoftImage {
@@ -24,14 +42,19 @@ struct SoftImage {
     Texels texels = Texels::Colour;
     std::vector<std::uint32_t> colour;
     std::vector<std::uint8_t> coverage;
-    std::uint64_t version = 0;   // bumped by every change of the texels
-    std::size_t translucent = 0; // colour texels whose alpha is below 255
+    std::uint64_t version = 0;               // bumped by every change of the texels
+    std::size_t translucent = 0;             // colour texels whose alpha is below 255
+    std::vector<std::uint64_t> row_versions; // the version that last changed each row
+    mutable SoftFilteredRows filtered;       // a cache of the painter's, not part of the picture
 
     static SoftImage from_rgba(int width, int height, std::span<const std::uint8_t> rgba);
     static SoftImage from_coverage(int width, int height, std::span<const std::uint8_t> alpha);
     // Replaces `rows` rows from `first_row` with RGBA bytes (colour) or coverage bytes; false when they do
     // not fit the picture or the buffer is short.
     bool replace_rows(int first_row, int rows, std::span<const std::uint8_t> bytes);
+
+  private:
+    void mark_rows(int first_row, int rows);
 };
 
 // A part of the picture, [x0, x1) x [y0, y1) in pixels.

@@ -96,12 +96,13 @@ struct Mesh {
 };
 
 // Path::Rect lists a quad's triangles a b c, a c d as ImGui does for rectangles (the row-by-row fill when the
-// quad is one); Path::General lists the same two triangles from other corners, which always takes the
-// triangle path.
-enum class Path { Rect, General };
-constexpr Path kPaths[] = {Path::Rect, Path::General};
+// quad is one); Path::Line lists them from the next corner round as b c d, a d b, the order of ImGui's
+// textured lines (the first side then runs along the other axis); Path::General lists the same two triangles
+// from other corners, which always takes the triangle path.
+enum class Path { Rect, Line, General };
+constexpr Path kPaths[] = {Path::Rect, Path::Line, Path::General};
 const char* name(Path p) {
-    return p == Path::Rect ? "rectangle order" : "other order";
+    return p == Path::Rect ? "rectangle order" : (p == Path::Line ? "line order" : "other order");
 }
 
 void add_quad(Mesh& m, const std::array<ImDrawVert, 4>& v, Path path) {
@@ -109,6 +110,8 @@ void add_quad(Mesh& m, const std::array<ImDrawVert, 4>& v, Path path) {
     m.vertices({v[0], v[1], v[2], v[3]});
     if (path == Path::Rect)
         m.indices({a, b, c, a, c, d});
+    else if (path == Path::Line)
+        m.indices({b, c, d, a, d, b});
     else
         m.indices({b, c, a, c, d, a});
 }
@@ -324,24 +327,82 @@ TEST(SoftRaster, AColourTextureIsSampledBilinearlyAndClampedToTheEdge) {
                                  static_cast<std::uint8_t>(t[2]), 255});
     const SoftImage image = SoftImage::from_rgba(2, 2, rgba);
     const struct { float width, height; } sizes[] = {{4, 4}, {7, 3}};
-    for (const auto& size : sizes)
-        for (Path path : kPaths) {
-            SCOPED_TRACE(::testing::Message() << size.width << " x " << size.height << ", " << name(path));
-            Mesh mesh({10, 10});
-            add_quad(mesh, rect({1, 2, 1 + size.width, 2 + size.height}, IM_COL32_WHITE, {0, 0, 1, 1}), path);
+    // `transposed`: u runs down the quad and v across it, as in ImGui's horizontal textured lines.
+    for (bool transposed : {false, true})
+        for (const auto& size : sizes)
+            for (Path path : kPaths) {
+                SCOPED_TRACE(::testing::Message() << size.width << " x " << size.height << ", " << name(path)
+                                                  << (transposed ? ", transposed" : ""));
+                Mesh mesh({10, 10});
+                auto corners = rect({1, 2, 1 + size.width, 2 + size.height}, IM_COL32_WHITE, {0, 0, 1, 1});
+                if (transposed)
+                    for (ImDrawVert& v : corners)
+                        std::swap(v.uv.x, v.uv.y);
+                add_quad(mesh, corners, path);
+                mesh.command(kEverywhere, id_of(image));
+                Canvas canvas(10, 10, rgb(9, 9, 9));
+                draw(canvas, mesh.data, {&image});
+                EXPECT_TRUE(looks_like(
+                    canvas,
+                    [&](int x, int y) {
+                        if (x < 1 || x >= 1 + size.width || y < 2 || y >= 2 + size.height)
+                            return rgb(9, 9, 9);
+                        double u = (x + 0.5 - 1) / size.width, v = (y + 0.5 - 2) / size.height;
+                        if (transposed) std::swap(u, v);
+                        return rgb(level(bilinear(texels, 2, 2, u, v, 0)),
+                                   level(bilinear(texels, 2, 2, u, v, 1)),
+                                   level(bilinear(texels, 2, 2, u, v, 2)));
+                    },
+                    1));
+            }
+}
+
+// A stretched picture keeps its rows filtered from frame to frame: a row replaced since, or a new place on
+// the target, must show as a picture drawn for the first time does. The large picture is past what is kept
+// and is filtered for each rectangle.
+TEST(SoftRaster, AStretchedPictureShowsEachChangeOfItsRowsAndPlace) {
+    const struct {
+        int width, height, shown_width, shown_height;
+    } sizes[] = {{5, 4, 23, 13}, {40, 1100, 1000, 30}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(::testing::Message() << size.width << " x " << size.height);
+        const auto texels = [&](std::uint8_t seed) {
+            std::vector<std::uint8_t> rgba;
+            for (int i = 0; i < size.width * size.height; ++i)
+                rgba.insert(rgba.end(),
+                            {static_cast<std::uint8_t>(i * 37 + seed), static_cast<std::uint8_t>(i * 11),
+                             static_cast<std::uint8_t>(255 - i * 5), 255});
+            return rgba;
+        };
+        const auto show = [&](const SoftImage& image, float left) {
+            Mesh mesh({static_cast<float>(size.shown_width + 4), static_cast<float>(size.shown_height)});
+            const float right = left + static_cast<float>(size.shown_width);
+            add_quad(
+                mesh,
+                rect({left, 0, right, static_cast<float>(size.shown_height)}, IM_COL32_WHITE, {0, 0, 1, 1}),
+                Path::Rect);
             mesh.command(kEverywhere, id_of(image));
-            Canvas canvas(10, 10, rgb(9, 9, 9));
+            Canvas canvas(size.shown_width + 4, size.shown_height);
             draw(canvas, mesh.data, {&image});
-            EXPECT_TRUE(looks_like(
-                canvas,
-                [&](int x, int y) {
-                    if (x < 1 || x >= 1 + size.width || y < 2 || y >= 2 + size.height) return rgb(9, 9, 9);
-                    const double u = (x + 0.5 - 1) / size.width, v = (y + 0.5 - 2) / size.height;
-                    return rgb(level(bilinear(texels, 2, 2, u, v, 0)), level(bilinear(texels, 2, 2, u, v, 1)),
-                               level(bilinear(texels, 2, 2, u, v, 2)));
-                },
-                1));
-        }
+            return canvas.pixels;
+        };
+        SoftImage kept = SoftImage::from_rgba(size.width, size.height, texels(0));
+        show(kept, 1);
+        const std::vector<std::uint8_t> changed = texels(90);
+        const std::size_t row_bytes = static_cast<std::size_t>(size.width) * 4;
+        const int row = size.height / 2;
+        ASSERT_TRUE(kept.replace_rows(row, 1, std::span(changed).subspan(row * row_bytes, row_bytes)));
+        std::vector<std::uint8_t> expected = texels(0);
+        std::copy_n(changed.begin() + static_cast<std::ptrdiff_t>(row * row_bytes), row_bytes,
+                    expected.begin() + static_cast<std::ptrdiff_t>(row * row_bytes));
+        // A picture made for each comparison: nothing filtered before.
+        const auto fresh = [&](float left) {
+            return show(SoftImage::from_rgba(size.width, size.height, expected), left);
+        };
+        EXPECT_EQ(show(kept, 1), fresh(1)) << "a row replaced";
+        EXPECT_EQ(show(kept, 1.3f), fresh(1.3f)) << "moved by less than a pixel";
+        EXPECT_EQ(show(kept, 2.5f), fresh(2.5f)) << "moved on the target";
+    }
 }
 
 TEST(SoftRaster, ACoverageTextureTintsWithTheVertexColour) {
