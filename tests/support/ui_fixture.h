@@ -73,6 +73,7 @@ class FakeShell final : public shell::Shell {
     void show_viewport(std::string_view, const shell::ViewportOptions&,
                        shell::FunctionRef<void(shell::ViewportContext&)>) override {}
     shell::ViewportContext& root() override { std::abort(); } // the bodies under test never ask
+    bool begin_root_body() override { return true; }
     shell::WindowCommands& commands_for(std::string_view id) override {
         auto it = named_commands_.find(std::string(id));
         if (it == named_commands_.end())

@@ -1,7 +1,8 @@
 #pragma once
-// The repaint requests of the link threads. Each follows an event sent to the GUI, which the main window's
+// The repaint requests of the link threads. Each follows an event sent to the GUI, which the application's
 // frame takes in; that frame then names the windows that show what changed (a scope line the scope window, a
-// meter reading the reception window). So a link thread wakes the main window's frame only.
+// meter reading the reception window, a change of state every window). So a link thread wakes the
+// application's frame only, and no window unless the event changes it.
 
 #include "gui/window_frame/window_registry.h"
 #include "platform/repaint.h"
@@ -13,7 +14,7 @@ namespace tavirex {
 class LinkRepaint final : public RepaintHandle {
   public:
     explicit LinkRepaint(std::shared_ptr<RepaintHandle> gui) : gui_(std::move(gui)) {}
-    void request_repaint() override { gui_->request_repaint_of(kRootWindowName); }
+    void request_repaint() override { gui_->request_repaint_of(kApplicationFrameName); }
     void request_repaint_after(std::chrono::milliseconds delay) override {
         gui_->request_repaint_after(delay);
     }

@@ -294,11 +294,12 @@ void finish_intake(Intake& in) {
         }
     }
     if (in.eibi) refresh_eibi_lists(s);
-    // The main window is built again after any change; the other windows after a change of what they show.
+    // Every window is built again after any change; after a scope line or a meter reading, the windows that
+    // show it (named as they were taken in) and the application's frame once more.
     if (in.changed)
         in.repaint.request_repaint();
     else if (in.scope_or_meter)
-        in.repaint.request_repaint_of(kRootWindowName);
+        in.repaint.request_repaint_of(kApplicationFrameName);
 }
 
 } // namespace

@@ -218,6 +218,11 @@ void NativeWindow::begin_frame(const ImGuiStyle& style) {
     fill_input();
 }
 
+void NativeWindow::refresh_input() {
+    ImGui::SetCurrentContext(imgui_);
+    fill_input();
+}
+
 void NativeWindow::fill_input() {
     const Uint32 flags = SDL_GetWindowFlags(window_);
     input_.close_requested = close_requested_;

@@ -72,6 +72,9 @@ class NativeWindow final : public NativeWindowControl {
 
     // Starts this window's ImGui frame (its context becomes current) and fills input().
     void begin_frame(const ImGuiStyle& style);
+    // Fills input() for this frame without starting one (its context becomes current): code that runs in
+    // every frame reads the window's state and no event, whether the body then runs or not.
+    void refresh_input();
     // ImGui kept input events for a later frame (it spreads a click over two frames).
     bool input_pending() const;
     // Ends the ImGui frame (Render); the draw data waits for render().

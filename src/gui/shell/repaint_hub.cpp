@@ -12,11 +12,11 @@ RepaintHub::RepaintHub(const Clock& clock, std::function<void()> wake)
 void RepaintHub::request(Instant when, std::optional<std::string_view> window) {
     const bool from_frame = in_frame_.load() && std::this_thread::get_id() == loop_thread_;
     if (from_frame) {
-        // A body asks for itself; the root asks for everything it drives.
+        // A body asks for itself; the root and the application's work ask for everything they drive.
         std::string_view target = current_;
         if (window)
             target = *window;
-        else if (current_ == kRootViewportId)
+        else if (current_ == kRootViewportId || current_ == kApplicationFrameId)
             target = {};
         request_in_frame(when, target);
         return;
@@ -54,7 +54,7 @@ void RepaintHub::frame_finished() {
 }
 
 bool RepaintHub::runs_this_frame(std::string_view window_id) const {
-    return window_id == kRootViewportId || this_frame_.contains(window_id);
+    return this_frame_.contains(window_id);
 }
 
 std::string RepaintHub::body_started(std::string_view window_id) {

@@ -2,8 +2,9 @@
 // The shell's RepaintHandle: repaint requests from any thread, kept in a RepaintSchedule behind a lock; a
 // request that falls before the sleeping loop's wake-up time wakes it through `wake` (which must be callable
 // from any thread). A request names the windows whose bodies the frame runs: a body's own request names its
-// window, one made while the root builds (or from elsewhere) names every window, request_repaint_of one
-// window. A request for a window whose body has not run yet in the frame being built is met by that frame.
+// window, one made while the root or the application's work builds (or from elsewhere) names every window,
+// request_repaint_of one window (or, naming kApplicationFrameId, no window: only the application's work). A
+// request for a window whose body has not run yet in the frame being built is met by that frame.
 
 #include "gui/shell/repaint_schedule.h"
 #include "platform/clock.h"
@@ -37,10 +38,12 @@ class RepaintHub final : public RepaintHandle {
     // Event-loop side (the thread that built the hub).
     void frame_started();
     void frame_finished();
-    // Whether the frame being built runs the body of `window_id` (the root's always runs).
+    // Whether the frame being built runs the body of `window_id`.
     bool runs_this_frame(std::string_view window_id) const;
     // The body of `window_id` starts; returns the window whose body ran before, for body_finished.
     std::string body_started(std::string_view window_id);
+    // The body of `window_id` does not run in the frame being built: requests for it want the next frame.
+    void body_passed(std::string_view window_id) { started_.emplace_back(window_id); }
     void body_finished(std::string previous) { current_ = std::move(previous); }
     void note_input();
     bool due() const;

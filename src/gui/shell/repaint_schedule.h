@@ -20,7 +20,7 @@ enum class RepaintSource {
     Other, // asked from another thread, or between frames
 };
 
-// The windows a frame builds beyond the root (which builds in every frame).
+// The windows a frame builds.
 class FrameWindows {
   public:
     void add_every() { every_ = true; }

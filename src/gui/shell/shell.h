@@ -27,6 +27,10 @@ namespace tavirex::shell {
 
 // The id of the application's main window, created by run_shell.
 inline constexpr std::string_view kRootViewportId = "root";
+// No window: a repaint request naming it runs the application's update in the next frame (to take in what
+// another thread sent) without building any window; the update then names the windows that show what
+// changed.
+inline constexpr std::string_view kApplicationFrameId = "application";
 
 class Shell;
 
@@ -86,6 +90,12 @@ class Shell {
                                FunctionRef<void(ViewportContext&)> body) = 0;
     // The root window's context; its ImGui context is current while update_frame runs.
     virtual ViewportContext& root() = 0;
+    // Starts the root window's own body when it has something new in this frame (its first frame, an event or
+    // queued input of its own, a repaint request that names it or every window) and returns true; otherwise
+    // the root keeps its last picture and nothing may be drawn in it in this frame. Call it from
+    // update_frame, after the application's own work of the frame and before drawing in the root; later calls
+    // in the same frame return the same answer.
+    virtual bool begin_root_body() = 0;
     // Commands to any window by id (the root included); commands to a window that does not exist are dropped.
     virtual WindowCommands& commands_for(std::string_view id) = 0;
     // Repaint requests, from the GUI thread or any other.
@@ -108,7 +118,8 @@ class Shell {
     virtual ShellStats stats() const = 0;
 };
 
-// The application the shell runs: its per-frame update draws the root window and shows the others.
+// The application the shell runs: its per-frame update does the application's work, draws the root window
+// (when begin_root_body allows) and shows the others.
 class ShellApp {
   public:
     virtual ~ShellApp() = default;

@@ -245,6 +245,23 @@ void ShellImpl::show_viewport(std::string_view id, const ViewportOptions& option
     ImGui::SetCurrentContext(previous);
 }
 
+bool ShellImpl::begin_root_body() {
+    if (!in_frame_ || root_body_decided_) return root_body_started_;
+    root_body_decided_ = true;
+    NativeWindow& root = *windows_.front();
+    const bool first_frame = stats_.frames == 1;
+    if (!first_frame && !root.event_arrived && !root.input_pending() && !hub_->runs_this_frame(root.id())) {
+        hub_->body_passed(root.id()); // a request for it from now on wants the next frame
+        return false;
+    }
+    root_body_started_ = true;
+    root.body_ran = true;
+    frame_counts_.body_ran(root.id());
+    body_before_root_ = hub_->body_started(root.id());
+    root.begin_frame(style_);
+    return true;
+}
+
 void ShellImpl::set_style(const ImGuiStyle& style) {
     style_ = style;
     if (ImGui::GetCurrentContext() != nullptr) ImGui::GetStyle() = style;

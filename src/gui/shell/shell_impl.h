@@ -33,6 +33,7 @@ class ShellImpl final : public Shell {
     void show_viewport(std::string_view id, const ViewportOptions& options,
                        FunctionRef<void(ViewportContext&)> body) override;
     ViewportContext& root() override { return windows_.front()->context(); }
+    bool begin_root_body() override;
     WindowCommands& commands_for(std::string_view id) override { return commands_.for_window(id); }
     RepaintHandle& repaint() override { return *hub_; }
     std::shared_ptr<RepaintHandle> repaint_handle() override { return hub_; }
@@ -83,6 +84,10 @@ class ShellImpl final : public Shell {
     std::unique_ptr<ShellApp> app_;
     bool quit_ = false;
     bool in_frame_ = false;
+    // The root's body in the frame being built: decided (at the first begin_root_body), and started.
+    bool root_body_decided_ = false;
+    bool root_body_started_ = false;
+    std::string body_before_root_; // the hub's current body when the root's started
     bool input_this_pass_ = false; // input reached a window since the last frame
     std::set<std::string> failed_; // windows that could not be opened, reported once
     ShellStats stats_;

@@ -131,13 +131,18 @@ void ShellImpl::run_frame() {
     NativeWindow& root_window = *windows_.front();
     root_window.shown_this_frame = true;
     make_root_current();
-    hub_->body_started(root_window.id());
-    root_window.body_ran = true;
-    root_window.begin_frame(style_);
-    frame_counts_.body_ran(root_window.id());
+    // The application's work runs in every frame, as a body of its own; the root's body only when
+    // begin_root_body finds it has something new.
+    std::string previous = hub_->body_started(kApplicationFrameId);
+    root_window.refresh_input();
+    root_body_decided_ = root_body_started_ = false;
     if (root_window.input_pending()) hub_->request_repaint();
     app_->update_frame(*this);
-    root_window.end_frame();
+    if (root_body_started_) {
+        root_window.end_frame();
+        hub_->body_finished(std::move(body_before_root_));
+    }
+    hub_->body_finished(std::move(previous));
     in_frame_ = false;
     hub_->frame_finished();
 

@@ -6,12 +6,17 @@
 #include "gui/app/settings/persist_settings.h"
 #include "gui/theme/theme_style.h"
 #include "gui/window_frame/floating_windows.h"
+#include "gui/windows/main_bar/main_bar.h"
 #include "gui/windows/main_bar/main_bar_panel.h"
 #include "gui/windows/main_bar/space_ptt_key.h"
 
 #include <imgui.h>
 
 namespace tavirex {
+
+static_assert(kRootWindowName == shell::kRootViewportId);
+static_assert(kApplicationFrameName == shell::kApplicationFrameId);
+
 namespace {
 
 void apply_selected_theme(const AppState& state, shell::Shell& shell) {
@@ -36,9 +41,18 @@ void update_ui(AppState& state, shell::Shell& shell, const std::shared_ptr<Repai
         run_frame_core(state, repaint, RootWindowInput{root.input().close_requested, root.input().focused});
     apply_selected_theme(state, shell);
 
-    draw_main_bar_panel(state, shell);
+    // The main bar is built again when it has something new: input, a request that names it, or a change of
+    // what it shows; a scope line or a meter reading only wakes the application's work, which names the
+    // windows that show them.
+    const std::uint64_t bar = main_bar_print(state);
+    if (bar != state.ui.main_bar_drawn) root.repaint().request_repaint_of(kRootWindowName);
+    const bool root_body = shell.begin_root_body();
+    if (root_body) {
+        draw_main_bar_panel(state, shell);
+        state.ui.main_bar_drawn = bar;
+    }
     show_floating_windows({state, shell, parts.shared, parts.pacer, root_close_requested});
-    draw_title_strip_panel(shell);
+    if (root_body) draw_title_strip_panel(shell);
     end_audio_layer_frame(state);
 
     apply_main_bar_space_ptt(state, root);

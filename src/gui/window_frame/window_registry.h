@@ -35,6 +35,9 @@ inline constexpr std::size_t kWindowCount = 12;
 
 // The main bar's native window, which is no floating window.
 inline constexpr std::string_view kRootWindowName = "root";
+// No window: a repaint request naming it runs the application's frame only (to take in what a link thread
+// sent), which then names the windows that show what changed.
+inline constexpr std::string_view kApplicationFrameName = "application";
 
 constexpr std::size_t window_index(Window window) {
     return static_cast<std::size_t>(window);

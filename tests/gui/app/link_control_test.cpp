@@ -51,8 +51,9 @@ TEST_F(LinkControlTest, ConnectStartsTheLinkOfTheModeWithTheStateSettings) {
         EXPECT_EQ(link.config.baud_rate, 19200u);
         ASSERT_NE(link.config.repaint_context, nullptr);
         h.repaint->clear();
-        link.config.repaint_context->request_repaint(); // after an event: the main window's frame takes it in
-        EXPECT_EQ(h.repaint->of, std::vector<std::string>{"root"});
+        // After an event: the application's frame takes it in, and builds no window for it by itself.
+        link.config.repaint_context->request_repaint();
+        EXPECT_EQ(h.repaint->of, std::vector<std::string>{std::string(kApplicationFrameName)});
         EXPECT_EQ(h.repaint->now, 0);
         EXPECT_EQ(link.config.stop_flag, h.state.link.stop_flag);
         EXPECT_FALSE(link.config.stop_flag->load());

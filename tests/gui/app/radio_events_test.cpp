@@ -224,7 +224,7 @@ struct EventRule {
     std::function<bool(const AppState&)> taken;
     std::optional<std::string_view> window;
     bool changed;
-    bool main_window_alone = false; // the change flag names the main window instead of every window
+    bool main_window_alone = false; // names the application's frame instead of every window
 };
 
 std::vector<EventRule> event_rules() {
@@ -327,7 +327,7 @@ TEST_F(RadioEventsTest, EachEventFollowsItsRuleAndRepaintsWhatShowsIt) {
         EXPECT_TRUE(rule.taken(run.state));
         std::vector<std::string> windows =
             rule.window ? std::vector<std::string>{std::string(*rule.window)} : std::vector<std::string>{};
-        if (rule.changed && rule.main_window_alone) windows.emplace_back("root");
+        if (rule.changed && rule.main_window_alone) windows.emplace_back(kApplicationFrameName);
         EXPECT_EQ(run.repaint->of, windows);
         EXPECT_EQ(run.repaint->now > 0, rule.changed && !rule.main_window_alone);
 
@@ -398,7 +398,8 @@ TEST_F(RadioEventsTest, ScopeLinesFeedTheWaterfallAndRepaintAShownScope) {
     EXPECT_EQ(h.state.scope.waterfall_pixels[0], (Rgba{255, 255, 0, 255}));
     EXPECT_TRUE(h.state.scope.waterfall_dirty);
     EXPECT_TRUE(h.repaint->repainted("scope_window"));
-    EXPECT_TRUE(h.repaint->repainted("root"));
+    EXPECT_TRUE(h.repaint->repainted(kApplicationFrameName));
+    EXPECT_FALSE(h.repaint->repainted("root")) << "the main bar does not show it";
     EXPECT_EQ(h.repaint->now, 0) << "a scope line builds the scope window, not every window";
 }
 

@@ -1,5 +1,6 @@
 #include "gui/shell/repaint_hub.h"
 #include "gui/shell/repaint_schedule.h"
+#include "gui/shell/shell.h"
 
 #include <atomic>
 #include <functional>
@@ -164,41 +165,66 @@ TEST(RepaintHub, RequestsMadeDuringAFrameLastOneRunOfTheirBody) {
     EXPECT_FALSE(hub.due());
 }
 
-// One frame of the event loop as the shell runs it: the root's body, then the bodies of the windows that
-// frame builds, each between body_started and body_finished.
+// One frame of the event loop as the shell runs it: the application's work (its own body), inside which the
+// root's body when the frame builds it, then the bodies of the other windows the frame builds, each between
+// body_started and body_finished.
 struct HubFrame {
     RepaintHub& hub;
     std::vector<std::string> ran;
     void run(const std::vector<std::pair<std::string, std::function<void()>>>& bodies) {
         hub.frame_started();
-        std::string previous = hub.body_started("root");
+        std::string previous = hub.body_started(kApplicationFrameId);
+        std::vector<std::string> finish;
         for (const auto& [window, body] : bodies) {
-            if (window == "root") {
+            if (window == kApplicationFrameId) {
                 body();
                 continue;
             }
-            if (!hub.runs_this_frame(window)) continue;
+            if (!hub.runs_this_frame(window)) {
+                if (window == kRootViewportId) hub.body_passed(window);
+                continue;
+            }
             ran.push_back(window);
             std::string before = hub.body_started(window);
             body();
+            if (window == kRootViewportId) { // the root's body lasts to the end of the application's work
+                finish.push_back(std::move(before));
+                continue;
+            }
             hub.body_finished(std::move(before));
         }
+        for (std::string& before : finish)
+            hub.body_finished(std::move(before));
         hub.body_finished(std::move(previous));
         hub.frame_finished();
     }
 };
 
-TEST(RepaintHub, TheRootNamingAWindowNotBuiltYetBuildsItInTheSameFrame) {
-    // A scope line taken in by the root is drawn by the scope window in that frame, with no second frame.
+const std::string kApp(kApplicationFrameId);
+
+TEST(RepaintHub, ALinkEventRunsTheApplicationAndOnlyTheWindowsItNames) {
+    // A scope line taken in is drawn by the scope window in that frame, with no second frame, and the main
+    // bar (which does not show it) keeps its picture.
     ManualClock clock;
     RepaintHub hub(clock, [] {});
     HubFrame frame{hub, {}};
-    hub.request_repaint_of("root"); // the link thread's event
+    hub.request_repaint_of(kApplicationFrameId); // the link thread's event
     EXPECT_TRUE(hub.due());
-    frame.run({{"root", [&] { hub.request_repaint_of("scope_window"); }},
+    frame.run({{kApp, [&] { hub.request_repaint_of("scope_window"); }},
+               {"root", [] {}},
                {"vfo_window", [] {}},
                {"scope_window", [] {}}});
     EXPECT_EQ(frame.ran, std::vector<std::string>{"scope_window"});
+    EXPECT_FALSE(hub.due());
+}
+
+TEST(RepaintHub, TheApplicationNamingTheRootBuildsItInTheSameFrame) {
+    ManualClock clock;
+    RepaintHub hub(clock, [] {});
+    HubFrame frame{hub, {}};
+    hub.request_repaint_of(kApplicationFrameId);
+    frame.run({{kApp, [&] { hub.request_repaint_of("root"); }}, {"root", [] {}}, {"vfo_window", [] {}}});
+    EXPECT_EQ(frame.ran, std::vector<std::string>{"root"});
     EXPECT_FALSE(hub.due());
 }
 
@@ -206,42 +232,69 @@ TEST(RepaintHub, ARequestOfTheRootOrOfABuiltWindowWantsTheNextFrame) {
     ManualClock clock;
     RepaintHub hub(clock, [] {});
     HubFrame frame{hub, {}};
-    hub.request_repaint();
-    frame.run({{"root", [&] { hub.request_repaint_of("root"); }},
-               {"scope_window", [&] { hub.request_repaint(); }}}); // the scope asks for itself
-    EXPECT_EQ(frame.ran, std::vector<std::string>{"scope_window"});
-    ASSERT_TRUE(hub.due());
-    frame.ran.clear();
-    frame.run({{"root", [] {}}, {"vfo_window", [] {}}, {"scope_window", [] {}}});
-    EXPECT_EQ(frame.ran, std::vector<std::string>{"scope_window"}); // not the VFO window
-}
-
-TEST(RepaintHub, TheRootAskingWithoutANameBuildsEveryWindowNowAndNext) {
-    ManualClock clock;
-    RepaintHub hub(clock, [] {});
-    HubFrame frame{hub, {}};
-    hub.request_repaint_of("root");
-    frame.run({{"root", [&] { hub.request_repaint(); }}, {"vfo_window", [] {}}, {"clock_window", [] {}}});
-    EXPECT_EQ(frame.ran, (std::vector<std::string>{"vfo_window", "clock_window"}));
-    frame.ran.clear();
-    frame.run({{"root", [] {}}, {"vfo_window", [] {}}, {"clock_window", [] {}}});
-    EXPECT_EQ(frame.ran, (std::vector<std::string>{"vfo_window", "clock_window"}));
-}
-
-TEST(RepaintHub, TheRootsOwnDelayedRequestBuildsTheRootAlone) {
-    // The main bar's half-second look at the pointer must not rebuild every window twice a second.
-    ManualClock clock;
-    RepaintHub hub(clock, [] {});
-    HubFrame frame{hub, {}};
-    hub.request_repaint_of("root");
+    hub.request_repaint_of("vfo_window");
+    // The root's body did not run: asked for after that, it runs in the next frame.
     frame.run(
-        {{"root", [&] { hub.request_repaint_of_after("root", milliseconds(500)); }}, {"vfo_window", [] {}}});
-    EXPECT_FALSE(hub.due());
-    clock.advance(milliseconds(500));
+        {{"root", [] {}}, {"vfo_window", [&] { hub.request_repaint_of("root"); }}, {"scope_window", [] {}}});
+    EXPECT_EQ(frame.ran, std::vector<std::string>{"vfo_window"});
     ASSERT_TRUE(hub.due());
     frame.ran.clear();
-    frame.run({{"root", [] {}}, {"vfo_window", [] {}}});
+    frame.run({{"root", [&] { hub.request_repaint(); }}, {"vfo_window", [] {}}, {"scope_window", [] {}}});
+    // The root asking without a name builds the windows not built yet.
+    EXPECT_EQ(frame.ran, (std::vector<std::string>{"root", "vfo_window", "scope_window"}));
+}
+
+TEST(RepaintHub, TheApplicationAskingWithoutANameBuildsEveryWindowNowAndNext) {
+    ManualClock clock;
+    RepaintHub hub(clock, [] {});
+    HubFrame frame{hub, {}};
+    hub.request_repaint_of(kApplicationFrameId);
+    frame.run(
+        {{kApp, [&] { hub.request_repaint(); }}, {"root", [] {}}, {"vfo_window", [] {}}, {"clock_window", [] {
+                                                                                          }}});
+    EXPECT_EQ(frame.ran, (std::vector<std::string>{"root", "vfo_window", "clock_window"}));
+    frame.ran.clear();
+    frame.run({{kApp, [] {}}, {"root", [] {}}, {"vfo_window", [] {}}, {"clock_window", [] {}}});
+    EXPECT_EQ(frame.ran, (std::vector<std::string>{"root", "vfo_window", "clock_window"}));
+}
+
+TEST(RepaintHub, TheApplicationsDelayedRequestOfTheRootBuildsTheRootAlone) {
+    // The main bar's half-second look at the pointer must not rebuild every window twice a second, and the
+    // application asks again in every frame it runs, so the look stays half a second after the last frame.
+    ManualClock clock;
+    RepaintHub hub(clock, [] {});
+    HubFrame frame{hub, {}};
+    const auto look = [&] { hub.request_repaint_of_after("root", milliseconds(500)); };
+    hub.request_repaint_of(kApplicationFrameId);
+    frame.run({{kApp, look}, {"root", [] {}}, {"vfo_window", [] {}}});
     EXPECT_TRUE(frame.ran.empty());
+    clock.advance(milliseconds(300));
+    hub.request_repaint_of(kApplicationFrameId);
+    frame.run({{kApp, look}, {"root", [] {}}, {"vfo_window", [] {}}});
+    clock.advance(milliseconds(300));
+    EXPECT_FALSE(hub.due());
+    clock.advance(milliseconds(200));
+    ASSERT_TRUE(hub.due());
+    frame.run({{kApp, [] {}}, {"root", [] {}}, {"vfo_window", [] {}}});
+    EXPECT_EQ(frame.ran, std::vector<std::string>{"root"});
+}
+
+TEST(RepaintHub, TheRootsOwnDelayedRequestOutlivesFramesItDoesNotBuild) {
+    // A request the main bar's body makes for later is dropped only by the body's next run.
+    ManualClock clock;
+    RepaintHub hub(clock, [] {});
+    HubFrame frame{hub, {}};
+    hub.request_repaint_of("root");
+    frame.run({{"root", [&] { hub.request_repaint_after(milliseconds(500)); }}, {"vfo_window", [] {}}});
+    frame.ran.clear();
+    clock.advance(milliseconds(100));
+    hub.request_repaint_of(kApplicationFrameId); // frames of the application alone meanwhile
+    frame.run({{kApp, [] {}}, {"root", [] {}}, {"vfo_window", [] {}}});
+    EXPECT_TRUE(frame.ran.empty());
+    clock.advance(milliseconds(400));
+    ASSERT_TRUE(hub.due());
+    frame.run({{kApp, [] {}}, {"root", [] {}}, {"vfo_window", [] {}}});
+    EXPECT_EQ(frame.ran, (std::vector<std::string>{"root", "vfo_window"}));
 }
 
 TEST(RepaintHub, RequestsFromAnotherThreadWithoutANameBuildEveryWindow) {
@@ -251,7 +304,7 @@ TEST(RepaintHub, RequestsFromAnotherThreadWithoutANameBuildEveryWindow) {
     std::thread other([&] { hub.request_repaint(); });
     other.join();
     frame.run({{"root", [] {}}, {"vfo_window", [] {}}, {"scope_window", [] {}}});
-    EXPECT_EQ(frame.ran, (std::vector<std::string>{"vfo_window", "scope_window"}));
+    EXPECT_EQ(frame.ran, (std::vector<std::string>{"root", "vfo_window", "scope_window"}));
 }
 
 TEST(RepaintHub, AfterShutDownNothingIsWoken) {

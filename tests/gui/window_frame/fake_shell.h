@@ -81,6 +81,7 @@ class FakeShell final : public shell::Shell {
         body(window.context);
     }
     shell::ViewportContext& root() override { return window_for("root").context; }
+    bool begin_root_body() override { return true; } // frame() runs the root's ImGui frame every time
     shell::WindowCommands& commands_for(std::string_view id) override {
         return window_for(std::string(id)).log;
     }

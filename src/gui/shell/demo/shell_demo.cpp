@@ -112,7 +112,7 @@ class DemoApp final : public ShellApp {
             std::fflush(stdout);
             shell.quit();
         }
-        draw_bar(shell);
+        if (shell.begin_root_body()) draw_bar(shell);
         if (show_text_)
             shell.show_viewport("demo_text", text_options(), [&](ViewportContext& ctx) { text_body(ctx); });
         if (show_symbols_)

@@ -114,6 +114,21 @@ void status_lamp(const AppState& state) {
     draw_lamp(compact_lamp_look(state.link.connected, state.link.synced));
 }
 
+std::uint64_t main_bar_print(const AppState& state) {
+    const StatusLine line = status_line(state);
+    std::uint64_t print = std::hash<std::string>{}(line.text);
+    const auto fold = [&print](std::uint64_t v) { print = (print ^ v) * 0x100000001B3ull; };
+    fold((std::uint64_t{line.colour.r} << 24) | (std::uint64_t{line.colour.g} << 16) |
+         (std::uint64_t{line.colour.b} << 8) | line.colour.a);
+    fold(static_cast<std::uint64_t>(state.settings.connection_mode));
+    fold(static_cast<std::uint64_t>(state.link.reconnect_attempts));
+    fold((state.link.connected ? 1u : 0u) | (state.link.synced ? 2u : 0u) | (state.radio.ptt ? 4u : 0u) |
+         (state.radio.tx_lock ? 8u : 0u));
+    for (bool shown : state.settings.shown.values)
+        fold(shown ? 1 : 0);
+    return print;
+}
+
 void title_bar(const shell::FontRegistry& fonts) {
     const TextStyle style{FontRole::Italic, shell::kDefaultFontSize, Rgba8{0x26, 0x26, 0x2b, 255}};
     const float left = ImGui::GetCursorScreenPos().x;

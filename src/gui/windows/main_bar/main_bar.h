@@ -5,6 +5,8 @@
 #include "gui/app/app_state.h"
 #include "gui/shell/shell.h"
 
+#include <cstdint>
+
 namespace tavirex {
 
 // The full bar as one row, left to right, the buttons against the right edge.
@@ -15,5 +17,9 @@ void status_lamp(const AppState& state);
 
 // The floating-desktop title, centred at the top of the strip.
 void title_bar(const shell::FontRegistry& fonts);
+
+// A print of what the bar shows of the state (the status line and lamp, the buttons): when it changes the
+// bar must be built again, whatever changed it.
+std::uint64_t main_bar_print(const AppState& state);
 
 } // namespace tavirex
