@@ -28,7 +28,7 @@ class GlSurface final : public WindowSurface {
     GlSurface& operator=(const GlSurface&) = delete;
 
     void new_frame() override { ImGui_ImplOpenGL3_NewFrame(); }
-    void draw(ImDrawData& data, const float clear_rgba[4], bool whole) override;
+    bool draw(ImDrawData& data, const float clear_rgba[4], bool whole) override;
     void shutdown_backends() override;
 
   private:
@@ -105,7 +105,7 @@ GlSurface::~GlSurface() {
     SDL_GL_DeleteContext(context_);
 }
 
-void GlSurface::draw(ImDrawData& data, const float clear_rgba[4],
+bool GlSurface::draw(ImDrawData& data, const float clear_rgba[4],
                      bool /*whole: every picture is shown whole*/) {
     SDL_GL_MakeCurrent(window_, context_);
     int width = 0, height = 0;
@@ -115,6 +115,7 @@ void GlSurface::draw(ImDrawData& data, const float clear_rgba[4],
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(&data);
     SDL_GL_SwapWindow(window_);
+    return true;
 }
 
 void GlSurface::shutdown_backends() {

@@ -264,14 +264,16 @@ bool NativeWindow::render(const TextureVersions& textures, const float clear_rgb
         redraw_at_.reset();
     }
     if (!body_ran && !force_redraw_) return false;
-    const std::uint64_t hash = hash_draw_data(*data, textures);
-    if (!force_redraw_ && last_hash_ == hash) return false;
+    // A surface that finds what changed by itself would only repeat the comparison.
+    const bool compare = !surface_->finds_changes();
+    const std::uint64_t hash = compare ? hash_draw_data(*data, textures) : 0;
+    if (compare && !force_redraw_ && last_hash_ == hash) return false;
     const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
     const BackdropFold fold(*data, clear_rgba, atlas.TexUvWhitePixel, atlas.TexID);
-    surface_->draw(*data, fold.clear_rgba(), force_redraw_);
+    const bool shown = surface_->draw(*data, fold.clear_rgba(), force_redraw_);
     last_hash_ = hash;
     force_redraw_ = false;
-    return true;
+    return shown;
 }
 
 void NativeWindow::clear_frame_input() {

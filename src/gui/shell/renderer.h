@@ -27,9 +27,13 @@ class WindowSurface {
     virtual ~WindowSurface() = default;
     // Before ImGui::NewFrame in the window's context.
     virtual void new_frame() = 0;
-    // Clears the window to `clear_rgba`, draws `data` and shows the picture. `whole`: the window system lost
-    // what the window showed (exposed, resized, shown again), so all of the picture must reach it again.
-    virtual void draw(ImDrawData& data, const float clear_rgba[4], bool whole) = 0;
+    // Clears the window to `clear_rgba`, draws `data` and shows the picture; returns whether it showed one.
+    // `whole`: the window system lost what the window showed (exposed, resized, shown again), so all of the
+    // picture must reach it again.
+    virtual bool draw(ImDrawData& data, const float clear_rgba[4], bool whole) = 0;
+    // Whether draw finds by itself what changed since its last picture (and shows nothing when nothing did):
+    // the window then skips its own comparison of the draw data.
+    virtual bool finds_changes() const { return false; }
     // Ends ImGui's back ends in the window's context (current), before that context goes.
     virtual void shutdown_backends() = 0;
 };

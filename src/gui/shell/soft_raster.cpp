@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <imgui.h>
+#include <tuple>
+#include <vector>
 
 namespace tavirex::shell {
 
@@ -82,6 +84,10 @@ void Painter::textured_rect(const Rect& r, SoftRegion, SoftRegion box) const {
     thread_local std::vector<Tap> columns; // kept between rectangles: a glyph's would be an allocation each
     column_taps(columns, box.x0, box.x1 - box.x0, r.x0, sx0, dx, size_x);
     const Colour tint = colour_of(r.colour);
+    // A coverage texel only scales the tint's alpha: its levels are worked out once.
+    const std::uint32_t red = to_byte(tint.r * 255.0f), green = to_byte(tint.g * 255.0f),
+                        blue = to_byte(tint.b * 255.0f);
+    const std::uint32_t opaque = (red << 16) | (green << 8) | blue;
     const int w = image_->width;
     const bool coverage = image_->texels == SoftImage::Texels::Coverage;
     for (int y = box.y0; y < box.y1; ++y) {
@@ -97,7 +103,11 @@ void Painter::textured_rect(const Rect& r, SoftRegion, SoftRegion box) const {
                 const std::uint32_t a =
                     lerp_byte(lerp_byte(c[top + u.first], c[top + u.second], u.weight),
                               lerp_byte(c[bottom + u.first], c[bottom + u.second], u.weight), v.weight);
-                if (a != 0) over(out[i], {tint.r, tint.g, tint.b, tint.a * static_cast<float>(a) / 255.0f});
+                if (a == 0) continue;
+                // The same rounding as over() with the tint's alpha scaled by the coverage.
+                const std::uint32_t alpha = to_byte(tint.a * static_cast<float>(a) / 255.0f * 255.0f);
+                out[i] = mixed(out[i], {((red * alpha) << 16) | (blue * alpha), green * alpha, alpha,
+                                        255 - alpha, opaque});
                 continue;
             }
             const std::uint32_t* c = image_->colour.data();
@@ -150,16 +160,17 @@ struct Fade {
     float texel_alpha = 1;
     std::uint32_t rb = 0, g = 0, opaque = 0; // the colour in blend()'s lanes, and as a pixel
 
-    static Fade of(const Corner (&p)[3], const Colour& texel, float inv_area, const Edge& e1,
-                   const Edge& e2) {
+    // `first`: the first corner's colour; `alpha1`, `alpha2`: the others' alphas (0..1).
+    static Fade of(const Colour& first, float alpha1, float alpha2, const Colour& texel, float inv_area,
+                   const Edge& e1, const Edge& e2) {
         Fade f;
-        f.by_w1 = (p[1].c.a - p[0].c.a) * inv_area * 255.0f;
-        f.by_w2 = (p[2].c.a - p[0].c.a) * inv_area * 255.0f;
+        f.by_w1 = (alpha1 - first.a) * inv_area * 255.0f;
+        f.by_w2 = (alpha2 - first.a) * inv_area * 255.0f;
         f.step = f.by_w1 * static_cast<float>(e1.step_x) + f.by_w2 * static_cast<float>(e2.step_x);
         f.texel_alpha = texel.a;
-        const std::uint32_t red = to_byte(p[0].c.r * texel.r * 255.0f);
-        const std::uint32_t blue = to_byte(p[0].c.b * texel.b * 255.0f);
-        f.g = to_byte(p[0].c.g * texel.g * 255.0f);
+        const std::uint32_t red = to_byte(first.r * texel.r * 255.0f);
+        const std::uint32_t blue = to_byte(first.b * texel.b * 255.0f);
+        f.g = to_byte(first.g * texel.g * 255.0f);
         f.rb = (red << 16) | blue;
         f.opaque = f.rb | (f.g << 8);
         return f;
@@ -197,24 +208,21 @@ void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawV
                    (vc.pos.x - origin.x) * scale.x};
     float py[3] = {(va.pos.y - origin.y) * scale.y, (vb.pos.y - origin.y) * scale.y,
                    (vc.pos.y - origin.y) * scale.y};
-    // A NaN would slip through the min and max below, but not through their sum; pixel_bounds refuses the
-    // rest of what cannot be drawn.
-    if (std::isnan(px[0] + px[1] + px[2] + py[0] + py[1] + py[2])) return;
-    // Most triangles of a pass over one region lie outside it: they are dropped before any other work.
-    SoftRegion box = intersect(pixel_bounds(std::min({px[0], px[1], px[2]}), std::min({py[0], py[1], py[2]}),
-                                            std::max({px[0], px[1], px[2]}), std::max({py[0], py[1], py[2]})),
-                               clip_);
-    if (box.empty()) return;
+    // Nothing beyond what can be drawn, and no NaN: it fails the comparison, and the sum carries it.
+    const float reach = std::max(std::max(std::max(std::fabs(px[0]), std::fabs(px[1])), std::fabs(px[2])),
+                                 std::max(std::max(std::fabs(py[0]), std::fabs(py[1])), std::fabs(py[2])));
+    if (!(reach <= kMaxCoordinate) || std::isnan(px[0] + px[1] + px[2] + py[0] + py[1] + py[2])) return;
     const ImDrawVert* v[3] = {&va, &vb, &vc};
     std::int64_t x[3], y[3];
     for (int i = 0; i < 3; ++i) {
         x[i] = to_fixed(px[i]);
         y[i] = to_fixed(py[i]);
     }
-    // That box was a pixel wider on each side; only pixels whose centres the corners' box holds can be
-    // inside, and each row and column less is one the walk below skips.
-    box = intersect(box, centres_within(std::min({x[0], x[1], x[2]}), std::min({y[0], y[1], y[2]}),
-                                        std::max({x[0], x[1], x[2]}), std::max({y[0], y[1], y[2]})));
+    // Only pixels whose centres the corners' box holds can be inside.
+    const SoftRegion box =
+        intersect(centres_within(std::min(std::min(x[0], x[1]), x[2]), std::min(std::min(y[0], y[1]), y[2]),
+                                 std::max(std::max(x[0], x[1]), x[2]), std::max(std::max(y[0], y[1]), y[2])),
+                  clip_);
     if (box.empty()) return;
     std::int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
     if (area == 0) return;
@@ -244,13 +252,12 @@ void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawV
         });
         return;
     }
-    const Corner p[3] = {{px[0], py[0], v[0]->uv.x, v[0]->uv.y, colour_of(v[0]->col)},
-                         {px[1], py[1], v[1]->uv.x, v[1]->uv.y, colour_of(v[1]->col)},
-                         {px[2], py[2], v[2]->uv.x, v[2]->uv.y, colour_of(v[2]->col)}};
     const float inv = 1.0f / static_cast<float>(area);
     if (flat_uv && same_rgb) { // fringes of anti-aliased shapes and fills that fade out
-        const Fade fade = Fade::of(p, flat_texel, inv, e1, e2);
-        const float a0 = p[0].c.a * 255.0f;
+        const Colour first = colour_of(v[0]->col);
+        const auto alpha = [](ImU32 c) { return colour_of(c).a; };
+        const Fade fade = Fade::of(first, alpha(v[1]->col), alpha(v[2]->col), flat_texel, inv, e1, e2);
+        const float a0 = first.a * 255.0f;
         spans(box, e0, e1, e2, [&](std::uint32_t* out, int from, int to, std::int64_t w1, std::int64_t w2) {
             float alpha = a0 + fade.by_w1 * static_cast<float>(w1) + fade.by_w2 * static_cast<float>(w2);
             for (int x = from; x < to; ++x, alpha += fade.step) {
@@ -260,6 +267,9 @@ void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawV
         });
         return;
     }
+    const Corner p[3] = {{px[0], py[0], v[0]->uv.x, v[0]->uv.y, colour_of(v[0]->col)},
+                         {px[1], py[1], v[1]->uv.x, v[1]->uv.y, colour_of(v[1]->col)},
+                         {px[2], py[2], v[2]->uv.x, v[2]->uv.y, colour_of(v[2]->col)}};
     const auto mix = [](float a0, float a1, float a2, float w1, float w2) {
         return a0 + (a1 - a0) * w1 + (a2 - a0) * w2;
     };
@@ -300,6 +310,56 @@ void soft_clear(const SoftTarget& target, const float rgba[4], const SoftRegion&
     for (int y = r.y0; y < r.y1; ++y)
         std::fill_n(target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride + r.x0, r.x1 - r.x0,
                     value);
+}
+
+void soft_clear_around(const SoftTarget& target, const float rgba[4], const SoftRegion& region,
+                       const SoftRegion& keep) {
+    const SoftRegion k = intersect(keep, region);
+    if (k.empty()) {
+        soft_clear(target, rgba, region);
+        return;
+    }
+    soft_clear(target, rgba, {region.x0, region.y0, region.x1, k.y0}); // above
+    soft_clear(target, rgba, {region.x0, k.y1, region.x1, region.y1}); // below
+    soft_clear(target, rgba, {region.x0, k.y0, k.x0, k.y1});           // left
+    soft_clear(target, rgba, {k.x1, k.y0, region.x1, k.y1});           // right
+}
+
+SoftRegion soft_opaque_cover(const SoftTarget& target, const ImDrawData& data, SoftImageLookup images) {
+    std::vector<SoftRegion> covers;
+    for (int n = 0; n < data.CmdListsCount; ++n) {
+        const ImDrawList& list = *data.CmdLists[n];
+        for (const ImDrawCmd& cmd : list.CmdBuffer) {
+            if (cmd.UserCallback != nullptr) continue;
+            const SoftImage* image = images(cmd.GetTexID());
+            if (image == nullptr || image->texels != SoftImage::Texels::Colour || image->translucent != 0 ||
+                image->width <= 0 || image->height <= 0)
+                continue;
+            const SoftRegion clip = scissor_of(cmd, data, target.width, target.height);
+            for_each_primitive(
+                data, list, cmd,
+                [&](Rect& r, const ImDrawVert* const*) {
+                    if (r.colour != IM_COL32_WHITE || r.swapped) return;
+                    const SoftRegion pixels = intersect(rect_pixels(r), clip);
+                    if (!pixels.empty()) covers.push_back(pixels);
+                },
+                [](const ImDrawVert&, const ImDrawVert&, const ImDrawVert&) {});
+        }
+    }
+    // A picture drawn in bands (the waterfall's two halves of its ring) covers their union.
+    std::sort(covers.begin(), covers.end(), [](const SoftRegion& a, const SoftRegion& b) {
+        return std::tie(a.x0, a.x1, a.y0) < std::tie(b.x0, b.x1, b.y0);
+    });
+    SoftRegion best{};
+    const auto area = [](const SoftRegion& r) { return static_cast<long long>(r.x1 - r.x0) * (r.y1 - r.y0); };
+    for (std::size_t i = 0; i < covers.size();) {
+        SoftRegion merged = covers[i++];
+        while (i < covers.size() && covers[i].x0 == merged.x0 && covers[i].x1 == merged.x1 &&
+               covers[i].y0 <= merged.y1)
+            merged.y1 = std::max(merged.y1, covers[i++].y1);
+        if (area(merged) > area(best)) best = merged;
+    }
+    return best;
 }
 
 void soft_clear(const SoftTarget& target, const float rgba[4]) {

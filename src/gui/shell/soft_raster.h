@@ -80,6 +80,13 @@ using SoftImageLookup = FunctionRef<const SoftImage*(void* texture_id)>;
 // ignored, as on screen).
 void soft_clear(const SoftTarget& target, const float rgba[4]);
 void soft_clear(const SoftTarget& target, const float rgba[4], const SoftRegion& region);
+// The largest part of the picture that an opaque picture (a colour texture without transparency, drawn
+// untinted along the axes) covers whole, so that nothing drawn before it there shows: clearing it first is
+// wasted. Empty when there is none.
+SoftRegion soft_opaque_cover(const SoftTarget& target, const ImDrawData& data, SoftImageLookup images);
+// Clears `region` but for the part `keep` of it.
+void soft_clear_around(const SoftTarget& target, const float rgba[4], const SoftRegion& region,
+                       const SoftRegion& keep);
 // Draws every command list of `data` over the picture, or only over a region of it (each pixel there comes
 // out as the whole picture's drawing would leave it).
 void soft_draw(const SoftTarget& target, const ImDrawData& data, SoftImageLookup images);

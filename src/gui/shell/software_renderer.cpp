@@ -65,12 +65,13 @@ class SoftwareSurface final : public WindowSurface {
         : window_(window), registry_(std::move(registry)) {}
 
     void new_frame() override {}
-    void draw(ImDrawData& data, const float clear_rgba[4], bool whole) override {
+    bool finds_changes() const override { return true; }
+    bool draw(ImDrawData& data, const float clear_rgba[4], bool whole) override {
         // The surface is made again by SDL after a resize; asking each time gets the current one.
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        if (!paintable(surface)) return;
+        if (!paintable(surface)) return false;
         const bool locked = SDL_MUSTLOCK(surface);
-        if (locked && SDL_LockSurface(surface) != 0) return;
+        if (locked && SDL_LockSurface(surface) != 0) return false;
         const SoftTarget target{static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
                                 surface->pitch / 4};
         const ImageRegistry& registry = *registry_;
@@ -86,8 +87,9 @@ class SoftwareSurface final : public WindowSurface {
         const std::vector<SoftRegion> regions =
             fresh ? std::vector<SoftRegion>{{0, 0, target.width, target.height}}
                   : damaged_regions(tiles_, tiles, kMaxRegions);
+        const SoftRegion cover = soft_opaque_cover(target, data, lookup);
         for (const SoftRegion& region : regions) {
-            soft_clear(target, clear_rgba, region);
+            soft_clear_around(target, clear_rgba, region, cover);
             soft_draw(target, data, lookup, region);
         }
         if (locked) SDL_UnlockSurface(surface);
@@ -95,14 +97,15 @@ class SoftwareSurface final : public WindowSurface {
         tiles_ = std::move(tiles);
         if (fresh) {
             SDL_UpdateWindowSurface(window_);
-            return;
+            return true;
         }
-        if (regions.empty()) return;
+        if (regions.empty()) return false;
         std::vector<SDL_Rect> rects;
         rects.reserve(regions.size());
         for (const SoftRegion& r : regions)
             rects.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
         SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+        return true;
     }
     void shutdown_backends() override { ImGui_ImplSDL2_Shutdown(); }
 

@@ -35,7 +35,11 @@ class VulkanSurface final : public WindowSurface {
     VulkanSurface& operator=(const VulkanSurface&) = delete;
 
     void new_frame() override { ImGui_ImplVulkan_NewFrame(); }
-    void draw(ImDrawData& data, const float clear_rgba[4], bool whole) override;
+    bool draw(ImDrawData& data, const float clear_rgba[4],
+              bool /*whole: every picture is shown whole*/) override {
+        present(data, clear_rgba);
+        return true;
+    }
     void shutdown_backends() override;
 
   private:
@@ -44,6 +48,8 @@ class VulkanSurface final : public WindowSurface {
     Status create_swapchain();
     Status init_backends();
     bool rebuild(int width, int height);
+    // Acquires an image of the swapchain (made again when the window changed) for render_and_present.
+    void present(ImDrawData& data, const float clear_rgba[4]);
     // Records and submits the drawing of `data` into the acquired image, then presents it.
     void render_and_present(ImDrawData& data);
 
@@ -179,8 +185,7 @@ bool VulkanSurface::rebuild(int width, int height) {
     return !stale_;
 }
 
-void VulkanSurface::draw(ImDrawData& data, const float clear_rgba[4],
-                         bool /*whole: every picture is shown whole*/) {
+void VulkanSurface::present(ImDrawData& data, const float clear_rgba[4]) {
     int width = 0, height = 0;
     SDL_Vulkan_GetDrawableSize(window_, &width, &height);
     if (width <= 0 || height <= 0) return;

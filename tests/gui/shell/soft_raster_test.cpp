@@ -405,6 +405,56 @@ TEST(SoftRaster, AStretchedPictureShowsEachChangeOfItsRowsAndPlace) {
     }
 }
 
+// An opaque picture replaces every pixel it covers, so clearing those first is wasted: what it covers is
+// found (a picture in two bands, as the waterfall's ring, covers their union), and a picture drawn over a
+// region cleared around it equals the picture drawn over a region cleared whole.
+TEST(SoftRaster, APictureThatCoversPixelsWholeSparesTheirClear) {
+    std::vector<std::uint8_t> opaque_rgba, translucent_rgba;
+    for (int i = 0; i < 4 * 3; ++i) {
+        opaque_rgba.insert(opaque_rgba.end(), {static_cast<std::uint8_t>(i * 20), 90, 200, 255});
+        translucent_rgba.insert(translucent_rgba.end(), {static_cast<std::uint8_t>(i * 20), 90, 200,
+                                                         static_cast<std::uint8_t>(i == 5 ? 128 : 255)});
+    }
+    const SoftImage opaque = SoftImage::from_rgba(4, 3, opaque_rgba);
+    const SoftImage translucent = SoftImage::from_rgba(4, 3, translucent_rgba);
+    const struct {
+        const SoftImage* image;
+        ImU32 tint;
+        SoftRegion cover;
+        const char* what;
+    } cases[] = {
+        {&opaque, IM_COL32_WHITE, {2, 3, 17, 15}, "opaque, two bands"},
+        {&opaque, IM_COL32(255, 255, 255, 200), {}, "tinted translucent"},
+        {&translucent, IM_COL32_WHITE, {}, "a translucent texel"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Mesh mesh({20, 20});
+        add_quad(mesh, rect({0, 0, 20, 20}, IM_COL32(200, 30, 30, 255)), Path::Rect); // under the picture
+        mesh.command();
+        add_quad(mesh, rect({2, 3, 17, 9}, k.tint, {0, 0.5f, 1, 1}), Path::Rect);
+        add_quad(mesh, rect({2, 9, 17, 15}, k.tint, {0, 0, 1, 0.5f}), Path::Rect);
+        mesh.command(kEverywhere, id_of(*k.image));
+        add_quad(mesh, rect({5, 5, 8, 8}, IM_COL32(0, 255, 0, 120)), Path::Rect); // over it
+        mesh.command();
+        Canvas whole(20, 20), around(20, 20, rgb(1, 2, 3));
+        const auto lookup = [&](void* id) -> const SoftImage* {
+            return id == id_of(*k.image) ? k.image : nullptr;
+        };
+        EXPECT_EQ(soft_opaque_cover(around.target(), mesh.data, lookup), k.cover);
+        const float clear[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+        const SoftRegion region{1, 4, 19, 12};
+        soft_clear(whole.target(), clear, region);
+        soft_draw(whole.target(), mesh.data, lookup, region);
+        soft_clear_around(around.target(), clear, region, k.cover);
+        soft_draw(around.target(), mesh.data, lookup, region);
+        EXPECT_TRUE(looks_like(around, [&](int x, int y) {
+            const bool inside = x >= region.x0 && x < region.x1 && y >= region.y0 && y < region.y1;
+            return inside ? whole.at(x, y) : rgb(1, 2, 3);
+        }));
+    }
+}
+
 TEST(SoftRaster, ACoverageTextureTintsWithTheVertexColour) {
     // Texel centres fall on pixel centres: each pixel is one coverage value over the background.
     const std::uint8_t coverage[] = {0, 128, 200, 255};
