@@ -7,7 +7,7 @@
 # It also prints the time from exec to the main bar being mapped.
 #   bench/connected_cpu.sh [--scope-rate SWEEPS_PER_S] [--no-scope-window] [--disconnected]
 #                          [--renderer opengl|vulkan] [--settle S] [--seconds S] [--wfview] [--rounds N]
-#                          [--shots DIR]
+#                          [--shots DIR] [--baseline BUILD_DIR]
 # --scope-rate 0 leaves the scope off on the radio. --disconnected never clicks Connect (the idle case).
 # The main bar compacts 10 s after the start once the pointer has left it: --settle 12 measures the compact bar.
 # --wfview measures wfview (which must be on PATH) the same way for a reference: connected over the serial port
@@ -16,6 +16,9 @@
 # each program (default 3 with --wfview, else 1). wfview is measured connected only. --shots DIR keeps a
 # screenshot of the display at the end of each measure (tavirex.N.png, wfview.N.png), to see what was drawn;
 # a failed run also leaves there a screenshot (failure.png) and each round's folder with its logs.
+# --baseline BUILD_DIR measures the tavirex built there the same way, in rounds alternating with this one's
+# (default 3 rounds), and prints the medians of both and the ratio: before and after a change on a machine
+# whose speed drifts from minute to minute.
 # Runs on a private Xvfb + openbox (the pointer is moved and clicked), the build in build/ or $TAVIREX_BUILD_DIR.
 set -euo pipefail
 
@@ -34,6 +37,7 @@ seconds=10
 wfview=""
 rounds=""
 shots=""
+baseline=""
 renderer_args=()
 while [[ $# -gt 0 ]]; do
     case "$1" in
@@ -53,14 +57,16 @@ while [[ $# -gt 0 ]]; do
     --wfview) wfview=1; shift ;;
     --rounds) rounds="$2"; shift 2 ;;
     --shots) shots="$(mkdir -p "$2" && cd "$2" && pwd)"; shift 2 ;;
+    --baseline) baseline="$(cd "$2" && pwd)"; shift 2 ;;
     *) echo "connected_cpu: unknown argument $1" >&2; exit 2 ;;
     esac
 done
-[[ -n "$rounds" ]] || rounds=$([[ -n "$wfview" ]] && echo 3 || echo 1)
+[[ -n "$rounds" ]] || rounds=$([[ -n "$wfview" || -n "$baseline" ]] && echo 3 || echo 1)
 [[ "$rounds" =~ ^[1-9][0-9]?$ ]] || { echo "connected_cpu: --rounds takes 1 to 99" >&2; exit 2; }
 program="$build/src/tavirex"
 sim="$build/tools/civ-sim/civ-sim"
-for binary in "$program" "$sim"; do
+baseline_program="${baseline:+$baseline/src/tavirex}"
+for binary in "$program" "$sim" ${baseline_program:+"$baseline_program"}; do
     [[ -x "$binary" ]] || { echo "connected_cpu: $binary is missing (build it first)" >&2; exit 2; }
 done
 tools=(xdotool sqlite3)
@@ -87,7 +93,7 @@ cleanup() {
     # A failed run keeps what it saw beside the screenshots: the display and each round's logs and frames.
     if ((status != 0)) && [[ -n "$shots" ]]; then
         screenshot failure || true
-        cp -r "$work"/tavirex.* "$work"/wfview.* "$shots/" 2>/dev/null || true
+        cp -r "$work"/tavirex.* "$work"/baseline.* "$work"/wfview.* "$shots/" 2>/dev/null || true
     fi
     stop_round
     shell_stop_started
@@ -130,9 +136,11 @@ record_round() {
     measure_span "$ticks_before" "$ticks_after" "$t0" "$t1" "$rss_kb" "$start" >>"$work/$1.figures"
 }
 
-# tavirex_round N: one round of tavirex, printed in full; appends "cpu rss_mb start_s" to $work/tavirex.figures.
+# tavirex_round N [NAME PROGRAM]: one round of tavirex (or of PROGRAM, recorded as NAME), printed in full;
+# appends "cpu rss_mb start_s" to $work/NAME.figures.
 tavirex_round() {
-    local dir="$work/tavirex.$1" pid started mapped bar bx by t0 t1 ticks_before ticks_after rss_kb hwm_kb
+    local name="${2:-tavirex}" exe="${3:-$program}"
+    local dir="$work/$name.$1" pid started mapped bar bx by t0 t1 ticks_before ticks_after rss_kb hwm_kb
     local frames_before frames_after
     mkdir -p "$dir/run"
     start_radio "$dir"
@@ -145,7 +153,7 @@ tavirex_round() {
 
     xdotool mousemove 1900 1070
     started="$(date +%s.%N)"
-    (cd "$dir/run" && TAVIREX_FRAME_COUNTS="$dir/counts.txt" exec "$program" "${renderer_args[@]}") \
+    (cd "$dir/run" && TAVIREX_FRAME_COUNTS="$dir/counts.txt" exec "$exe" "${renderer_args[@]}") \
         >"$dir/out.log" 2>"$dir/err.log" &
     pid=$!
     round_pids+=("$pid")
@@ -214,16 +222,16 @@ tavirex_round() {
     threads >"$dir/threads.after"
     counts_now >"$dir/counts.after"
     frames_after="$(frames_sent "$dir")"
-    screenshot "tavirex.$1"
+    screenshot "$name.$1"
     rss_kb="$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")"
     hwm_kb="$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")"
 
     local state="connected"
     [[ -n "$connect" ]] || state="disconnected"
-    echo "tavirex, $state, scope $rate lines/s, scope window $([[ $scope_window == 1 ]] && echo shown || echo hidden)," \
+    echo "$name, $state, scope $rate lines/s, scope window $([[ $scope_window == 1 ]] && echo shown || echo hidden)," \
         "over $seconds s after $settle s"
-    record_round tavirex "the main bar"
-    awk '{ printf "total CPU: %.2f %% of a core\n", $1 }' <(tail -n 1 "$work/tavirex.figures")
+    record_round "$name" "the main bar"
+    awk '{ printf "total CPU: %.2f %% of a core\n", $1 }' <(tail -n 1 "$work/$name.figures")
     echo "per thread (% of a core; wake-ups per second):"
     awk -v t="$hz" -v s0="$t0" -v s1="$t1" '
         NR == FNR { ticks[$1] = $3; sw[$1] = $4; next }
@@ -263,23 +271,26 @@ median() {
 for ((round = 1; round <= rounds; round++)); do
     ((rounds == 1)) || echo "--- round $round of $rounds"
     tavirex_round "$round"
+    [[ -z "$baseline" ]] || tavirex_round "$round" baseline "$baseline_program"
     [[ -z "$wfview" ]] || wfview_round "$round"
 done
 if ((rounds > 1)) || [[ -n "$wfview" ]]; then
     echo "--- medians over $rounds round(s), scope $rate lines/s"
     programs=(tavirex)
+    [[ -z "$baseline" ]] || programs+=(baseline)
     [[ -z "$wfview" ]] || programs+=(wfview)
     for name in "${programs[@]}"; do
         awk -v n="$name" -v c="$(median "$work/$name.figures" 1)" -v r="$(median "$work/$name.figures" 2)" \
             -v s="$(median "$work/$name.figures" 3)" \
             'BEGIN { printf "%s: %.2f %% of a core, RSS %.1f MB, start %.3f s\n", n, c, r, s }'
     done
-    if [[ -n "$wfview" ]]; then
-        ratio() {
-            awk -v a="$(median "$work/tavirex.figures" "$1")" -v b="$(median "$work/wfview.figures" "$1")" \
-                'BEGIN { if (b > 0) printf "%.2f", a / b; else print "(wfview at 0)" }'
-        }
-        echo "ratio tavirex/wfview: $(ratio 1)"
-        echo "ratio tavirex/wfview of the RSS: $(ratio 2), of the start: $(ratio 3)"
-    fi
+    # ratio OTHER COLUMN: tavirex's median over OTHER's.
+    ratio() {
+        awk -v a="$(median "$work/tavirex.figures" "$2")" -v b="$(median "$work/$1.figures" "$2")" -v n="$1" \
+            'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "(%s at 0)", n }'
+    }
+    for other in ${baseline:+baseline} ${wfview:+wfview}; do
+        echo "ratio tavirex/$other: $(ratio "$other" 1)"
+        echo "ratio tavirex/$other of the RSS: $(ratio "$other" 2), of the start: $(ratio "$other" 3)"
+    done
 fi

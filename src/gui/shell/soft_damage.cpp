@@ -85,6 +85,40 @@ SoftRegion box_of(float min_x, float min_y, float max_x, float max_y, const ImDr
     return box.empty() ? SoftRegion{0, 0, width, height} : box;
 }
 
+// The print of indices [from, to) of a command and the box of their vertices (empty when none).
+struct Run {
+    std::uint64_t print;
+    float min_x, min_y, max_x, max_y;
+    bool empty() const { return min_x > max_x; }
+};
+
+Run run_of(std::uint64_t command, const ImDrawList& list, const ImDrawCmd& cmd, std::size_t from,
+           std::size_t to) {
+    const ImDrawVert* vertices = list.VtxBuffer.Data;
+    const auto vertex_count = static_cast<std::size_t>(list.VtxBuffer.Size);
+    const ImDrawIdx* indices = list.IdxBuffer.Data + cmd.IdxOffset;
+    Run run{command, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+            -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    for (std::size_t i = from; i < to; ++i) {
+        const std::size_t at = static_cast<std::size_t>(indices[i]) + cmd.VtxOffset;
+        if (at >= vertex_count) {
+            run.print = fold(run.print, ~std::uint64_t{0}); // drawn as nothing, but a change all the same
+            continue;
+        }
+        const ImDrawVert& v = vertices[at];
+        run.print = fold_vertex(run.print, v);
+        run.min_x = std::min(run.min_x, v.pos.x);
+        run.max_x = std::max(run.max_x, v.pos.x);
+        run.min_y = std::min(run.min_y, v.pos.y);
+        run.max_y = std::max(run.max_y, v.pos.y);
+    }
+    return run;
+}
+
+// A group spanning more than this is printed triangle by triangle: a change in one glyph of a line of text
+// (a meter's readout) then redraws that glyph's tiles, not the line's.
+constexpr int kGroupReach = 2 * SoftTiles::kTileWidth;
+
 void fingerprint_command(Fingerprinter& prints, const ImDrawData& data, const ImDrawList& list,
                          const ImDrawCmd& cmd, SoftImageLookup images, int width, int height) {
     const SoftRegion clip = scissor_of(cmd, data, width, height);
@@ -92,32 +126,24 @@ void fingerprint_command(Fingerprinter& prints, const ImDrawData& data, const Im
     const SoftImage* image = images(cmd.GetTexID());
     std::uint64_t command = fold(reinterpret_cast<std::uintptr_t>(image), image ? image->version : 0);
     command = fold_bytes(command, &clip, sizeof clip);
-    const ImDrawVert* vertices = list.VtxBuffer.Data;
-    const auto vertex_count = static_cast<std::size_t>(list.VtxBuffer.Size);
-    const ImDrawIdx* indices = list.IdxBuffer.Data + cmd.IdxOffset;
     std::size_t count = command_index_count(list, cmd);
     count -= count % 3;
+    const auto box = [&](const Run& r) {
+        return intersect(box_of(r.min_x, r.min_y, r.max_x, r.max_y, data, width, height), clip);
+    };
     for (std::size_t start = 0; start < count; start += kGroupIndices) {
         const std::size_t end = std::min(count, start + kGroupIndices);
-        std::uint64_t value = command;
-        float min_x = std::numeric_limits<float>::infinity(), min_y = min_x;
-        float max_x = -min_x, max_y = -min_x;
-        for (std::size_t i = start; i < end; ++i) {
-            const std::size_t at = static_cast<std::size_t>(indices[i]) + cmd.VtxOffset;
-            if (at >= vertex_count) {
-                value = fold(value, ~std::uint64_t{0}); // drawn as nothing, but a change all the same
-                continue;
-            }
-            const ImDrawVert& v = vertices[at];
-            value = fold_vertex(value, v);
-            min_x = std::min(min_x, v.pos.x);
-            max_x = std::max(max_x, v.pos.x);
-            min_y = std::min(min_y, v.pos.y);
-            max_y = std::max(max_y, v.pos.y);
+        const Run group = run_of(command, list, cmd, start, end);
+        if (group.empty()) continue; // no vertex: nothing drawn
+        const SoftRegion group_box = box(group);
+        if (group_box.x1 - group_box.x0 <= kGroupReach && group_box.y1 - group_box.y0 <= kGroupReach) {
+            prints.add(group_box, fold(group.print, start));
+            continue;
         }
-        if (min_x > max_x) continue; // no vertex: nothing drawn
-        prints.add(intersect(box_of(min_x, min_y, max_x, max_y, data, width, height), clip),
-                   fold(value, start));
+        for (std::size_t i = start; i < end; i += 3) {
+            const Run triangle = run_of(command, list, cmd, i, i + 3);
+            if (!triangle.empty()) prints.add(box(triangle), fold(triangle.print, i));
+        }
     }
 }
 

@@ -208,6 +208,15 @@ void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawV
                    (vc.pos.x - origin.x) * scale.x};
     float py[3] = {(va.pos.y - origin.y) * scale.y, (vb.pos.y - origin.y) * scale.y,
                    (vc.pos.y - origin.y) * scale.y};
+    // Most triangles of a pass over one region lie outside it: they are dropped before any other work (with
+    // a pixel to spare; a NaN is caught below).
+    const float min_x = std::min(std::min(px[0], px[1]), px[2]),
+                max_x = std::max(std::max(px[0], px[1]), px[2]);
+    const float min_y = std::min(std::min(py[0], py[1]), py[2]),
+                max_y = std::max(std::max(py[0], py[1]), py[2]);
+    if (max_x < static_cast<float>(clip_.x0 - 1) || min_x > static_cast<float>(clip_.x1 + 1) ||
+        max_y < static_cast<float>(clip_.y0 - 1) || min_y > static_cast<float>(clip_.y1 + 1))
+        return;
     // Nothing beyond what can be drawn, and no NaN: it fails the comparison, and the sum carries it.
     const float reach = std::max(std::max(std::max(std::fabs(px[0]), std::fabs(px[1])), std::fabs(px[2])),
                                  std::max(std::max(std::fabs(py[0]), std::fabs(py[1])), std::fabs(py[2])));

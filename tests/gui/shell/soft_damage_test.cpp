@@ -139,5 +139,26 @@ TEST_F(SoftDamageFrames, AFrameUpdatedByRegionsEqualsTheFrameDrawnWhole) {
     EXPECT_EQ(pixels, draw_whole(frame(25, "S9+10"))) << "a texture row replaced";
 }
 
+// A line's first glyphs come in one group of triangles, wider than a few tiles: a changed glyph redraws its
+// own tiles only, not the group's.
+TEST_F(SoftDamageFrames, AGlyphChangedRedrawsItsOwnTilesNotTheLine) {
+    const auto text = [&](const char* line) {
+        return ui_.frame([&] {
+            ImGui::SetCursorPos({10, 50});
+            ImGui::TextUnformatted(line);
+        });
+    };
+    const auto find_image = [this](void* id) { return find(id); };
+    const SoftTiles before = soft_fingerprint(kWidth, kHeight, text("7 Signal level"), kClear, find_image);
+    const SoftTiles after = soft_fingerprint(kWidth, kHeight, text("9 Signal level"), kClear, find_image);
+    const std::vector<SoftRegion> regions = damaged_regions(before, after, 4);
+    ASSERT_FALSE(regions.empty());
+    EXPECT_TRUE(covers(regions, 12, 55));
+    // Within the group of the first eight glyphs, a tile on.
+    const int same = 10 + static_cast<int>(ImGui::CalcTextSize("7 Signa").x) + 1;
+    ASSERT_GE(same, SoftTiles::kTileWidth + 8);
+    EXPECT_FALSE(covers(regions, same, 55)) << "the glyphs after it did not change";
+}
+
 } // namespace
 } // namespace tavirex::shell
