@@ -32,7 +32,7 @@ class Painter {
     std::uint32_t* row(int y) const {
         return target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.stride;
     }
-    void textured_rect(const Rect& r, SoftRegion pixels, SoftRegion box) const;
+    void textured_rect(const Rect& r, SoftRegion box) const;
     void picture_rows(const Rect& r, SoftRegion pixels, SoftRegion box) const;
     template <class OnSpan>
     void spans(const SoftRegion& box, Edge e0, Edge e1, Edge e2, OnSpan&& on_span) const;
@@ -68,12 +68,12 @@ void Painter::rect(Rect r, SoftRegion pixels) const {
     if (image_->texels == SoftImage::Texels::Colour && !r.swapped)
         picture_rows(r, pixels, box);
     else
-        textured_rect(r, pixels, box);
+        textured_rect(r, box);
 }
 
 // Texture coordinates are linear in x and in y: the taps of every column and row are worked out once, and
 // each pixel reads its four texels.
-void Painter::textured_rect(const Rect& r, SoftRegion, SoftRegion box) const {
+void Painter::textured_rect(const Rect& r, SoftRegion box) const {
     // The coordinates along x and along y, and the texture's size along each.
     const float sx0 = r.swapped ? r.v0 : r.u0, sx1 = r.swapped ? r.v1 : r.u1;
     const float sy0 = r.swapped ? r.u0 : r.v0, sy1 = r.swapped ? r.u1 : r.v1;

@@ -6,6 +6,7 @@
 #include "gui/shell/soft_blend.h"
 #include "gui/shell/soft_raster.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,8 +26,7 @@ inline Tap tap_at(float coordinate, int size) {
     if (s > static_cast<float>(size)) s = static_cast<float>(size);
     const int i = floor_int(s);
     const auto w = static_cast<std::uint32_t>((s - static_cast<float>(i)) * 256.0f + 0.5f);
-    return {i < 0 ? 0 : (i > size - 1 ? size - 1 : i), i + 1 < 0 ? 0 : (i + 1 > size - 1 ? size - 1 : i + 1),
-            w};
+    return {std::clamp(i, 0, size - 1), std::clamp(i + 1, 0, size - 1), w};
 }
 
 inline std::uint32_t lerp_packed(std::uint32_t p, std::uint32_t q, std::uint32_t w) {
