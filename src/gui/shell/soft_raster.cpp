@@ -6,6 +6,7 @@
 #include "gui/shell/soft_texels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <imgui.h>
 #include <tuple>
@@ -71,6 +72,21 @@ void Painter::rect(Rect r, SoftRegion pixels) const {
         textured_rect(r, box);
 }
 
+// The fragment alpha of a coverage texel `a` under a tint of alpha level `tint`, rounded as over() rounds the
+// tint's alpha scaled by the coverage; each tint's 256 values are worked out on first use.
+std::uint32_t coverage_alpha(std::uint32_t tint, std::uint32_t a) {
+    thread_local std::array<std::array<std::uint8_t, 256>, 256> alphas;
+    thread_local std::array<bool, 256> ready{};
+    if (!ready[tint]) {
+        const float tint_alpha = static_cast<float>(tint) * (1.0f / 255.0f); // as colour_of makes it
+        for (std::uint32_t k = 0; k < 256; ++k)
+            alphas[tint][k] =
+                static_cast<std::uint8_t>(to_byte(tint_alpha * static_cast<float>(k) / 255.0f * 255.0f));
+        ready[tint] = true;
+    }
+    return alphas[tint][a];
+}
+
 // Texture coordinates are linear in x and in y: the taps of every column and row are worked out once, and
 // each pixel reads its four texels.
 void Painter::textured_rect(const Rect& r, SoftRegion box) const {
@@ -88,6 +104,7 @@ void Painter::textured_rect(const Rect& r, SoftRegion box) const {
     const std::uint32_t red = to_byte(tint.r * 255.0f), green = to_byte(tint.g * 255.0f),
                         blue = to_byte(tint.b * 255.0f);
     const std::uint32_t opaque = (red << 16) | (green << 8) | blue;
+    const std::uint32_t tint_level = (r.colour >> IM_COL32_A_SHIFT) & 0xFF;
     const int w = image_->width;
     const bool coverage = image_->texels == SoftImage::Texels::Coverage;
     for (int y = box.y0; y < box.y1; ++y) {
@@ -104,8 +121,7 @@ void Painter::textured_rect(const Rect& r, SoftRegion box) const {
                     lerp_byte(lerp_byte(c[top + u.first], c[top + u.second], u.weight),
                               lerp_byte(c[bottom + u.first], c[bottom + u.second], u.weight), v.weight);
                 if (a == 0) continue;
-                // The same rounding as over() with the tint's alpha scaled by the coverage.
-                const std::uint32_t alpha = to_byte(tint.a * static_cast<float>(a) / 255.0f * 255.0f);
+                const std::uint32_t alpha = coverage_alpha(tint_level, a);
                 out[i] = mixed(out[i], {((red * alpha) << 16) | (blue * alpha), green * alpha, alpha,
                                         255 - alpha, opaque});
                 continue;
