@@ -151,10 +151,6 @@ SoftRegion bounds(const SoftRegion& a, const SoftRegion& b) {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
-long long area(const SoftRegion& r) {
-    return static_cast<long long>(r.x1 - r.x0) * (r.y1 - r.y0);
-}
-
 // Merges the two regions whose bounding box adds the least area, until at most `max_regions` are left.
 void merge_down(std::vector<SoftRegion>& regions, std::size_t max_regions) {
     while (regions.size() > std::max<std::size_t>(max_regions, 1)) {

@@ -55,6 +55,10 @@ inline SoftRegion centres_within(std::int64_t min_x, std::int64_t min_y, std::in
     return {first(min_x), first(min_y), last(max_x) + 1, last(max_y) + 1};
 }
 
+inline long long area(const SoftRegion& r) {
+    return static_cast<long long>(r.x1 - r.x0) * (r.y1 - r.y0);
+}
+
 inline SoftRegion intersect(const SoftRegion& a, const SoftRegion& b) {
     return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }

@@ -18,6 +18,12 @@ namespace {
 
 using namespace soft;
 
+// A colour picture without transparency drawn untinted with u along x: it replaces every pixel it covers.
+bool opaque_picture(const SoftImage& image, const Rect& r) {
+    return image.texels == SoftImage::Texels::Colour && image.translucent == 0 &&
+           r.colour == IM_COL32_WHITE && !r.swapped;
+}
+
 class Painter {
   public:
     // An image without texels draws as white, like one the lookup does not know.
@@ -140,7 +146,7 @@ void Painter::textured_rect(const Rect& r, SoftRegion box) const {
 void Painter::picture_rows(const Rect& r, SoftRegion pixels, SoftRegion box) const {
     const float dv = (r.y1 > r.y0) ? (r.v1 - r.v0) / (r.y1 - r.y0) : 0.0f;
     const bool white_opaque = r.colour == IM_COL32_WHITE;
-    const bool opaque_picture = white_opaque && image_->translucent == 0;
+    const bool replaces = opaque_picture(*image_, r);
     const Colour tint = colour_of(r.colour);
     FilteredRows rows(*image_, r.x0, r.x1, r.u0, r.u1, std::max(pixels.x0, 0),
                       std::min(pixels.x1, target_.width), box.x0, box.x1);
@@ -150,7 +156,7 @@ void Painter::picture_rows(const Rect& r, SoftRegion pixels, SoftRegion box) con
         std::uint32_t* out = row(y) + box.x0;
         const std::uint32_t* upper = rows.row(t.first, t.second);
         const std::uint32_t* lower = rows.row(t.second, t.first);
-        if (opaque_picture) { // the waterfall: nothing to blend
+        if (replaces) { // the waterfall: nothing to blend
             lerp_rows(out, upper, lower, count, t.weight);
             continue;
         }
@@ -165,7 +171,7 @@ void Painter::picture_rows(const Rect& r, SoftRegion pixels, SoftRegion box) con
 }
 
 struct Corner {
-    float x, y, u, v;
+    float u, v;
     Colour c;
 };
 
@@ -220,10 +226,10 @@ void Painter::spans(const SoftRegion& box, Edge e0, Edge e1, Edge e2, OnSpan&& o
 
 void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawVert& vc, ImVec2 origin,
                        ImVec2 scale) const {
-    float px[3] = {(va.pos.x - origin.x) * scale.x, (vb.pos.x - origin.x) * scale.x,
-                   (vc.pos.x - origin.x) * scale.x};
-    float py[3] = {(va.pos.y - origin.y) * scale.y, (vb.pos.y - origin.y) * scale.y,
-                   (vc.pos.y - origin.y) * scale.y};
+    const float px[3] = {(va.pos.x - origin.x) * scale.x, (vb.pos.x - origin.x) * scale.x,
+                         (vc.pos.x - origin.x) * scale.x};
+    const float py[3] = {(va.pos.y - origin.y) * scale.y, (vb.pos.y - origin.y) * scale.y,
+                         (vc.pos.y - origin.y) * scale.y};
     // Most triangles of a pass over one region lie outside it: they are dropped before any other work (with
     // a pixel to spare; a NaN is caught below).
     const float min_x = std::min(std::min(px[0], px[1]), px[2]),
@@ -253,8 +259,6 @@ void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawV
     if (area == 0) return;
     if (area < 0) {
         std::swap(v[1], v[2]);
-        std::swap(px[1], px[2]);
-        std::swap(py[1], py[2]);
         std::swap(x[1], x[2]);
         std::swap(y[1], y[2]);
         area = -area;
@@ -292,9 +296,9 @@ void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawV
         });
         return;
     }
-    const Corner p[3] = {{px[0], py[0], v[0]->uv.x, v[0]->uv.y, colour_of(v[0]->col)},
-                         {px[1], py[1], v[1]->uv.x, v[1]->uv.y, colour_of(v[1]->col)},
-                         {px[2], py[2], v[2]->uv.x, v[2]->uv.y, colour_of(v[2]->col)}};
+    const Corner p[3] = {{v[0]->uv.x, v[0]->uv.y, colour_of(v[0]->col)},
+                         {v[1]->uv.x, v[1]->uv.y, colour_of(v[1]->col)},
+                         {v[2]->uv.x, v[2]->uv.y, colour_of(v[2]->col)}};
     const auto mix = [](float a0, float a1, float a2, float w1, float w2) {
         return a0 + (a1 - a0) * w1 + (a2 - a0) * w2;
     };
@@ -357,14 +361,15 @@ SoftRegion soft_opaque_cover(const SoftTarget& target, const ImDrawData& data, S
         for (const ImDrawCmd& cmd : list.CmdBuffer) {
             if (cmd.UserCallback != nullptr) continue;
             const SoftImage* image = images(cmd.GetTexID());
-            if (image == nullptr || image->texels != SoftImage::Texels::Colour || image->translucent != 0 ||
-                image->width <= 0 || image->height <= 0)
+            // The painter draws an image without texels as white: not a picture.
+            if (image == nullptr || image->width <= 0 || image->height <= 0 ||
+                image->texels != SoftImage::Texels::Colour || image->translucent != 0)
                 continue;
             const SoftRegion clip = scissor_of(cmd, data, target.width, target.height);
             for_each_primitive(
                 data, list, cmd,
                 [&](Rect& r, const ImDrawVert* const*) {
-                    if (r.colour != IM_COL32_WHITE || r.swapped) return;
+                    if (!opaque_picture(*image, r)) return;
                     const SoftRegion pixels = intersect(rect_pixels(r), clip);
                     if (!pixels.empty()) covers.push_back(pixels);
                 },
@@ -376,7 +381,6 @@ SoftRegion soft_opaque_cover(const SoftTarget& target, const ImDrawData& data, S
         return std::tie(a.x0, a.x1, a.y0) < std::tie(b.x0, b.x1, b.y0);
     });
     SoftRegion best{};
-    const auto area = [](const SoftRegion& r) { return static_cast<long long>(r.x1 - r.x0) * (r.y1 - r.y0); };
     for (std::size_t i = 0; i < covers.size();) {
         SoftRegion merged = covers[i++];
         while (i < covers.size() && covers[i].x0 == merged.x0 && covers[i].x1 == merged.x1 &&

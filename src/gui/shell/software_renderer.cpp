@@ -87,7 +87,7 @@ class SoftwareSurface final : public WindowSurface {
         const std::vector<SoftRegion> regions =
             fresh ? std::vector<SoftRegion>{{0, 0, target.width, target.height}}
                   : damaged_regions(tiles_, tiles, kMaxRegions);
-        const SoftRegion cover = soft_opaque_cover(target, data, lookup);
+        const SoftRegion cover = regions.empty() ? SoftRegion{} : soft_opaque_cover(target, data, lookup);
         for (const SoftRegion& region : regions) {
             soft_clear_around(target, clear_rgba, region, cover);
             soft_draw(target, data, lookup, region);
