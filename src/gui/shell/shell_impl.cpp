@@ -47,12 +47,9 @@ Result<std::unique_ptr<ShellImpl>> ShellImpl::create(const ViewportOptions& root
     if (wake == static_cast<Uint32>(-1))
         return make_error(fmt::format("impossible de réserver un événement SDL : {}", SDL_GetError()));
     shell->wake_event_ = wake;
-    // SDL_PushEvent is safe from any thread: it is how a repaint request wakes the sleeping loop.
-    shell->hub_ = std::make_shared<RepaintHub>(SystemClock::instance(), [wake] {
-        SDL_Event event{};
-        event.type = wake;
-        SDL_PushEvent(&event);
-    });
+    shell->wake_ = std::make_shared<LoopWake>(wake);
+    // A repaint request from any thread wakes the sleeping loop.
+    shell->hub_ = std::make_shared<RepaintHub>(SystemClock::instance(), [w = shell->wake_] { w->raise(); });
 
     // The driver loads while the fonts bake; the root window's creation then finds it ready.
     // (Only where it is sure to draw: a software driver would stay resident for nothing.)

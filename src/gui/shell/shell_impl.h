@@ -6,6 +6,7 @@
 #include "gui/shell/cursor_set.h"
 #include "gui/shell/frame_counts.h"
 #include "gui/shell/gl_driver_probe.h"
+#include "gui/shell/loop_wake.h"
 #include "gui/shell/native_window.h"
 #include "gui/shell/renderer.h"
 #include "gui/shell/repaint_hub.h"
@@ -60,6 +61,8 @@ class ShellImpl final : public Shell {
     NativeWindow* find_sdl(std::uint32_t sdl_id);
 
     // Event loop (shell_loop.cpp).
+    bool sleep_until(std::optional<Instant> until);
+    bool next_event(SDL_Event& event) const;
     bool dispatch(const SDL_Event& event);
     void run_frame();
     void close_unshown_windows();
@@ -70,6 +73,7 @@ class ShellImpl final : public Shell {
     std::optional<GlDriverProbe> gl_probe_; // asking the OpenGL driver who it is, while the start goes on
     bool gl_preloaded_ = false; // the GL library loaded by the shell itself, unloaded before SDL quits
     std::uint32_t wake_event_ = 0;
+    std::shared_ptr<LoopWake> wake_; // also held by the hub's wake-up
     std::shared_ptr<RepaintHub> hub_;
     std::unique_ptr<Renderer> renderer_; // outlives the windows and the font texture
     ImFontAtlas atlas_;                  // shared by every window's context; outlives them

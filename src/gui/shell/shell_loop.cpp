@@ -55,24 +55,43 @@ Status ShellImpl::run(const AppFactory& make_app) {
     ImGui::SetCurrentContext(windows_.front()->imgui_context());
     app_ = make_app(*this);
     if (!app_) return make_error("l'application n'a pas pu être créée");
+    // Before any link thread can ask for a repaint.
+    wake_->watch_display(windows_.front()->sdl_window());
     run_frame();
     while (!quit_) {
         bool wanted = false;
         if (!hub_->due()) {
             const std::optional<Instant> until = hub_->start_sleeping();
-            SDL_Event event;
-            const int got = until ? SDL_WaitEventTimeout(&event, wait_ms(hub_->clock().now(), *until))
-                                  : SDL_WaitEvent(&event);
+            wanted |= sleep_until(until);
             hub_->stop_sleeping();
-            if (got) wanted |= dispatch(event);
         }
+        // One pump a pass: each reads the display connection a few times over, found empty most often.
+        if (wake_->watching()) SDL_PumpEvents();
         SDL_Event event;
-        for (int n = 0; n < kMaxEventsPerPass && SDL_PollEvent(&event); ++n)
+        for (int n = 0; n < kMaxEventsPerPass && next_event(event); ++n)
             wanted |= dispatch(event);
         if (wanted || hub_->due()) run_frame();
     }
     frame_counts_.write(hub_->clock().now());
     return {};
+}
+
+bool ShellImpl::sleep_until(std::optional<Instant> until) {
+    std::optional<int> timeout;
+    if (until) timeout = wait_ms(hub_->clock().now(), *until);
+    if (wake_->watching()) {
+        wake_->wait(timeout);
+        return false;
+    }
+    SDL_Event event;
+    const int got = timeout ? SDL_WaitEventTimeout(&event, *timeout) : SDL_WaitEvent(&event);
+    return got != 0 && dispatch(event);
+}
+
+// The next event SDL holds: taken from its queue as the pass's pump left it, or pumped for by SDL itself.
+bool ShellImpl::next_event(SDL_Event& event) const {
+    if (wake_->watching()) return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+    return SDL_PollEvent(&event) != 0;
 }
 
 bool ShellImpl::dispatch(const SDL_Event& event) {
