@@ -90,8 +90,10 @@ class Scene {
     ImDrawData* data_ = nullptr;
 };
 
+enum TraceParts { kFill = 1, kLines = 2, kWholeTrace = kFill | kLines };
+
 // The spectrum's trace over a panel 580 x 80 from `o`: a fill under it fading out, and its segments.
-void spectrum_trace(ImDrawList* draw, ImVec2 o, ImVec2 panel_max) {
+void spectrum_trace(ImDrawList* draw, ImVec2 o, ImVec2 panel_max, int parts = kWholeTrace) {
     constexpr int kPoints = 475;
 
     Noise noise;
@@ -106,8 +108,8 @@ void spectrum_trace(ImDrawList* draw, ImVec2 o, ImVec2 panel_max) {
     // The fill under the trace: a quad a segment, opaque-ish at the trace, transparent at the bottom.
     const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
     const ImU32 fill = IM_COL32(80, 170, 255, 40), none = IM_COL32(80, 170, 255, 0);
-    draw->PrimReserve((kPoints - 1) * 6, (kPoints - 1) * 4);
-    for (std::size_t i = 0; i + 1 < trace.size(); ++i) {
+    if (parts & kFill) draw->PrimReserve((kPoints - 1) * 6, (kPoints - 1) * 4);
+    for (std::size_t i = 0; (parts & kFill) && i + 1 < trace.size(); ++i) {
         const auto base = static_cast<ImDrawIdx>(draw->_VtxCurrentIdx);
         for (int k : {0, 1, 2, 0, 2, 3})
             draw->PrimWriteIdx(static_cast<ImDrawIdx>(base + k));
@@ -116,7 +118,7 @@ void spectrum_trace(ImDrawList* draw, ImVec2 o, ImVec2 panel_max) {
         draw->PrimWriteVtx({trace[i + 1].x, panel_max.y}, uv, none);
         draw->PrimWriteVtx({trace[i].x, panel_max.y}, uv, none);
     }
-    for (std::size_t i = 0; i + 1 < trace.size(); ++i) {
+    for (std::size_t i = 0; (parts & kLines) && i + 1 < trace.size(); ++i) {
         const auto heat = static_cast<int>(255.0f * (panel_max.y - trace[i].y) / 80.0f);
         draw->AddLine(trace[i], trace[i + 1], IM_COL32(heat, 200, 255 - heat, 255), 1.5f);
     }
@@ -190,19 +192,31 @@ void BM_ScopeWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_ScopeWindow)->Unit(benchmark::kMillisecond);
 
-// The trace alone, most of the scope's triangles.
+// The trace alone, most of the scope's triangles: whole, its fill alone (tall thin triangles) and its lines
+// alone (small ones).
+std::unique_ptr<Scene> trace_scene(int parts) {
+    auto s = std::make_unique<Scene>(ImVec2{590, 90});
+    s->build([parts] {
+        const ImVec2 o = ImGui::GetCursorScreenPos();
+        spectrum_trace(ImGui::GetWindowDrawList(), o, {o.x + 580, o.y + 80}, parts);
+    });
+    return s;
+}
 void BM_SpectrumTrace(benchmark::State& state) {
-    static const auto scene = [] {
-        auto s = std::make_unique<Scene>(ImVec2{590, 90});
-        s->build([] {
-            const ImVec2 o = ImGui::GetCursorScreenPos();
-            spectrum_trace(ImGui::GetWindowDrawList(), o, {o.x + 580, o.y + 80});
-        });
-        return s;
-    }();
+    static const auto scene = trace_scene(kWholeTrace);
     scene->run(state);
 }
 BENCHMARK(BM_SpectrumTrace)->Unit(benchmark::kMillisecond);
+void BM_TraceFill(benchmark::State& state) {
+    static const auto scene = trace_scene(kFill);
+    scene->run(state);
+}
+BENCHMARK(BM_TraceFill)->Unit(benchmark::kMillisecond);
+void BM_TraceLines(benchmark::State& state) {
+    static const auto scene = trace_scene(kLines);
+    scene->run(state);
+}
+BENCHMARK(BM_TraceLines)->Unit(benchmark::kMillisecond);
 
 void BM_MeteringWindow(benchmark::State& state) {
     static const auto scene = [] {

@@ -96,10 +96,11 @@ bool as_rect(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, cons
              ImVec2 s, Rect& out);
 
 // Calls on_rect(Rect&, const ImDrawVert* const corners[4]) or on_triangle(a, b, c) for each primitive of the
-// command in order; indices out of the vertex buffer are skipped.
-template <class OnRect, class OnTriangle>
+// command in order; indices out of the vertex buffer are skipped. Two triangles a b c and c d a that are no
+// rectangle are first offered whole to on_quad(a, b, c, d), which returns whether it took them.
+template <class OnRect, class OnQuad, class OnTriangle>
 void for_each_primitive(const ImDrawData& data, const ImDrawList& list, const ImDrawCmd& cmd,
-                        OnRect&& on_rect, OnTriangle&& on_triangle) {
+                        OnRect&& on_rect, OnQuad&& on_quad, OnTriangle&& on_triangle) {
     const ImVec2 o = data.DisplayPos, s = data.FramebufferScale;
     const ImDrawVert* vertices = list.VtxBuffer.Data;
     const auto vertex_count = static_cast<std::size_t>(list.VtxBuffer.Size);
@@ -129,9 +130,25 @@ void for_each_primitive(const ImDrawData& data, const ImDrawList& list, const Im
                 continue;
             }
         }
+        // ImGui's thick lines write their bands as a b c, c d a.
+        if (i + 6 <= count && index(i + 3) == c && index(i + 5) == a && index(i + 4) < vertex_count &&
+            on_quad(vertices[a], vertices[b], vertices[c], vertices[index(i + 4)])) {
+            i += 6;
+            continue;
+        }
         on_triangle(vertices[a], vertices[b], vertices[c]);
         i += 3;
     }
+}
+
+// The same walk with every quadrilateral left to on_triangle.
+template <class OnRect, class OnTriangle>
+void for_each_primitive(const ImDrawData& data, const ImDrawList& list, const ImDrawCmd& cmd,
+                        OnRect&& on_rect, OnTriangle&& on_triangle) {
+    for_each_primitive(
+        data, list, cmd, on_rect,
+        [](const ImDrawVert&, const ImDrawVert&, const ImDrawVert&, const ImDrawVert&) { return false; },
+        on_triangle);
 }
 
 } // namespace tavirex::shell::soft

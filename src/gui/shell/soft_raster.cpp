@@ -34,6 +34,10 @@ class Painter {
     void rect(Rect r, SoftRegion pixels) const;
     void triangle(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, ImVec2 origin,
                   ImVec2 scale) const;
+    // The triangles a b c and c d a as one quadrilateral, when that draws the same; false (nothing drawn)
+    // otherwise.
+    bool quad(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, const ImDrawVert& d,
+              ImVec2 origin, ImVec2 scale) const;
 
   private:
     std::uint32_t* row(int y) const {
@@ -43,6 +47,11 @@ class Painter {
     void picture_rows(const Rect& r, SoftRegion pixels, SoftRegion box) const;
     template <class OnSpan>
     void spans(const SoftRegion& box, Edge e0, Edge e1, Edge e2, OnSpan&& on_span) const;
+    template <class OnSpan>
+    void quad_spans(const SoftRegion& box, const std::array<Edge, 4>& sides, Edge e1, Edge e2,
+                    OnSpan&& on_span) const;
+    template <class OnRun>
+    void columns(const SoftRegion& box, Edge e0, Edge e1, Edge e2, OnRun&& on_run) const;
     // Most shapes read one texel (the atlas's white one) for all their pixels: the last is kept.
     Colour flat_sample(float u, float v) const {
         if (!cached_ || u != cached_u_ || v != cached_v_) {
@@ -224,6 +233,39 @@ void Painter::spans(const SoftRegion& box, Edge e0, Edge e1, Edge e2, OnSpan&& o
     }
 }
 
+// Calls on_run(x, from, to, w1, w2) for the run of rows [from, to) of each column x of `box` inside the
+// triangle, with the weights of its second and third corners at the run's first pixel. A tall narrow triangle
+// (the fill under one segment of a trace) costs a few divisions a column instead of a test a row.
+template <class OnRun>
+void Painter::columns(const SoftRegion& box, Edge e0, Edge e1, Edge e2, OnRun&& on_run) const {
+    // The edges seen down a column: their step along the run is their step along y.
+    const auto down = [](const Edge& e) { return Edge{e.step_y, e.step_x, e.value}; };
+    Edge d0 = down(e0), d1 = down(e1), d2 = down(e2);
+    for (int x = box.x0; x < box.x1; ++x) {
+        Span run{box.y0, box.y1};
+        run.narrow(d0, box.y0);
+        run.narrow(d1, box.y0);
+        run.narrow(d2, box.y0);
+        if (run.to > run.from) {
+            const std::int64_t skip = run.from - box.y0;
+            on_run(x, run.from, run.to, d1.value + d1.step_x * skip, d2.value + d2.step_x * skip);
+        }
+        d0.value += d0.step_y;
+        d1.value += d1.step_y;
+        d2.value += d2.step_y;
+    }
+}
+
+namespace {
+
+// Rows cost a test each, columns a few divisions: a box this much taller than wide is walked by columns.
+bool walked_by_columns(const SoftRegion& box) {
+    const int width = box.x1 - box.x0, height = box.y1 - box.y0;
+    return height >= 16 && height >= 4 * width;
+}
+
+} // namespace
+
 void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawVert& vc, ImVec2 origin,
                        ImVec2 scale) const {
     const float px[3] = {(va.pos.x - origin.x) * scale.x, (vb.pos.x - origin.x) * scale.x,
@@ -276,6 +318,14 @@ void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawV
         (v[0]->col & kRgb) == (v[1]->col & kRgb) && (v[0]->col & kRgb) == (v[2]->col & kRgb);
     if (flat_uv && same_rgb && v[0]->col == v[1]->col && v[0]->col == v[2]->col) {
         const Source s = source_of(modulate(colour_of(v[0]->col), flat_texel));
+        if (s.alpha == 0) return;
+        if (walked_by_columns(box)) {
+            columns(box, e0, e1, e2, [&](int x, int from, int to, std::int64_t, std::int64_t) {
+                for (std::uint32_t* out = row(from) + x; from < to; ++from, out += target_.stride)
+                    blend(*out, s);
+            });
+            return;
+        }
         spans(box, e0, e1, e2, [&](std::uint32_t* out, int from, int to, std::int64_t, std::int64_t) {
             fill_run(out + from, to - from, s);
         });
@@ -287,6 +337,19 @@ void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawV
         const auto alpha = [](ImU32 c) { return colour_of(c).a; };
         const Fade fade = Fade::of(first, alpha(v[1]->col), alpha(v[2]->col), flat_texel, inv, e1, e2);
         const float a0 = first.a * 255.0f;
+        if (walked_by_columns(box)) {
+            const float step =
+                fade.by_w1 * static_cast<float>(e1.step_y) + fade.by_w2 * static_cast<float>(e2.step_y);
+            columns(box, e0, e1, e2, [&](int x, int from, int to, std::int64_t w1, std::int64_t w2) {
+                float alpha = a0 + fade.by_w1 * static_cast<float>(w1) + fade.by_w2 * static_cast<float>(w2);
+                for (std::uint32_t* out = row(from) + x; from < to; ++from, out += target_.stride) {
+                    const std::uint32_t a = to_byte(alpha * fade.texel_alpha);
+                    *out = mixed(*out, {fade.rb * a, fade.g * a, a, 255 - a, fade.opaque});
+                    alpha += step;
+                }
+            });
+            return;
+        }
         spans(box, e0, e1, e2, [&](std::uint32_t* out, int from, int to, std::int64_t w1, std::int64_t w2) {
             float alpha = a0 + fade.by_w1 * static_cast<float>(w1) + fade.by_w2 * static_cast<float>(w2);
             for (int x = from; x < to; ++x, alpha += fade.step) {
@@ -318,15 +381,146 @@ void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawV
     });
 }
 
+// Like spans(), for the four sides of a convex quadrilateral; e1 and e2 give the weights of the plane's
+// triangle.
+template <class OnSpan>
+void Painter::quad_spans(const SoftRegion& box, const std::array<Edge, 4>& sides, Edge e1, Edge e2,
+                         OnSpan&& on_span) const {
+    Edge s0 = sides[0], s1 = sides[1], s2 = sides[2], s3 = sides[3];
+    const bool narrow_box = box.x1 - box.x0 <= 8;
+    for (int y = box.y0; y < box.y1; ++y) {
+        int from = box.x0, to = box.x1;
+        if (narrow_box) {
+            std::int64_t w0 = s0.value, w1 = s1.value, w2 = s2.value, w3 = s3.value;
+            for (; from < to && (w0 | w1 | w2 | w3) < 0; ++from) {
+                w0 += s0.step_x, w1 += s1.step_x, w2 += s2.step_x, w3 += s3.step_x;
+            }
+            int x = from;
+            for (; x < to && (w0 | w1 | w2 | w3) >= 0; ++x) {
+                w0 += s0.step_x, w1 += s1.step_x, w2 += s2.step_x, w3 += s3.step_x;
+            }
+            to = x;
+        } else {
+            Span span{from, to};
+            span.narrow(s0, box.x0);
+            span.narrow(s1, box.x0);
+            span.narrow(s2, box.x0);
+            span.narrow(s3, box.x0);
+            from = span.from;
+            to = span.to;
+        }
+        if (to > from) {
+            const std::int64_t skip = from - box.x0;
+            on_span(row(y), from, to, e1.value + e1.step_x * skip, e2.value + e2.step_x * skip);
+        }
+        s0.value += s0.step_y, s1.value += s1.step_y, s2.value += s2.step_y, s3.value += s3.step_y;
+        e1.value += e1.step_y, e2.value += e2.step_y;
+    }
+}
+
+namespace {
+
+std::int64_t turn(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by, std::int64_t cx,
+                  std::int64_t cy) {
+    return (bx - ax) * (cy - by) - (by - ay) * (cx - bx);
+}
+
+// How far (1/256 pixel) a corner may lie from the parallelogram of the other three: ImGui's lines leave float
+// noise in their normals.
+constexpr std::int64_t kParallelSlack = 2;
+
+} // namespace
+
+// The bands of an anti-aliased line (its core and its two fading fringes) are parallelograms whose alpha is
+// one plane: the two triangles then colour each pixel alike, and the pixels inside the four sides are
+// exactly those of one or the other (the shared diagonal's pixels belong to one of them by the fill rule).
+bool Painter::quad(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawVert& vc, const ImDrawVert& vd,
+                   ImVec2 origin, ImVec2 scale) const {
+    // Most pairs that fail (the fringes round a corner, the fills of a trace) fail here, before any other
+    // work; a NaN fails too.
+    constexpr float kSlack = 4.0f / kPixel;
+    if (!(std::fabs((va.pos.x + vc.pos.x - vb.pos.x - vd.pos.x) * scale.x) <= kSlack &&
+          std::fabs((va.pos.y + vc.pos.y - vb.pos.y - vd.pos.y) * scale.y) <= kSlack))
+        return false;
+    const ImDrawVert* v[4] = {&va, &vb, &vc, &vd};
+    constexpr ImU32 kRgb = ~IM_COL32_A_MASK;
+    for (int i = 1; i < 4; ++i) {
+        if (v[i]->uv.x != v[0]->uv.x || v[i]->uv.y != v[0]->uv.y || (v[i]->col & kRgb) != (v[0]->col & kRgb))
+            return false;
+    }
+    const auto alpha = [](const ImDrawVert* p) { return static_cast<int>(p->col >> IM_COL32_A_SHIFT); };
+    if (alpha(v[0]) + alpha(v[2]) != alpha(v[1]) + alpha(v[3])) return false;
+    std::int64_t x[4], y[4];
+    for (int i = 0; i < 4; ++i) {
+        const float px = (v[i]->pos.x - origin.x) * scale.x, py = (v[i]->pos.y - origin.y) * scale.y;
+        if (!drawable(px) || !drawable(py)) return false;
+        x[i] = to_fixed(px);
+        y[i] = to_fixed(py);
+    }
+    if (std::abs(x[0] + x[2] - x[1] - x[3]) > kParallelSlack ||
+        std::abs(y[0] + y[2] - y[1] - y[3]) > kParallelSlack)
+        return false;
+    const std::int64_t t0 = turn(x[3], y[3], x[0], y[0], x[1], y[1]),
+                       t1 = turn(x[0], y[0], x[1], y[1], x[2], y[2]);
+    const std::int64_t t2 = turn(x[1], y[1], x[2], y[2], x[3], y[3]),
+                       t3 = turn(x[2], y[2], x[3], y[3], x[0], y[0]);
+    if (t0 < 0 && t1 < 0 && t2 < 0 && t3 < 0) { // the other way round: a d c b turns the right way
+        std::swap(v[1], v[3]);
+        std::swap(x[1], x[3]);
+        std::swap(y[1], y[3]);
+    } else if (!(t0 > 0 && t1 > 0 && t2 > 0 && t3 > 0)) {
+        return false;
+    }
+    const SoftRegion box =
+        intersect(centres_within(std::min({x[0], x[1], x[2], x[3]}), std::min({y[0], y[1], y[2], y[3]}),
+                                 std::max({x[0], x[1], x[2], x[3]}), std::max({y[0], y[1], y[2], y[3]})),
+                  clip_);
+    if (box.empty()) return true;
+    const std::int64_t cx = box.x0 * kPixel + kHalf, cy = box.y0 * kPixel + kHalf;
+    const std::array<Edge, 4> sides = {
+        edge(x[0], y[0], x[1], y[1], cx, cy), edge(x[1], y[1], x[2], y[2], cx, cy),
+        edge(x[2], y[2], x[3], y[3], cx, cy), edge(x[3], y[3], x[0], y[0], cx, cy)};
+    const Colour texel = flat_sample(v[0]->uv.x, v[0]->uv.y);
+    if (v[0]->col == v[1]->col && v[0]->col == v[2]->col) {
+        const Source s = source_of(modulate(colour_of(v[0]->col), texel));
+        if (s.alpha == 0) return true;
+        quad_spans(box, sides, sides[0], sides[0],
+                   [&](std::uint32_t* out, int from, int to, std::int64_t, std::int64_t) {
+                       fill_run(out + from, to - from, s);
+                   });
+        return true;
+    }
+    // The plane of the triangle a b c, with its weights as triangle() takes them.
+    const std::int64_t area = turn(x[0], y[0], x[1], y[1], x[2], y[2]);
+    const Edge e1 = edge(x[2], y[2], x[0], y[0], cx, cy), e2 = sides[0];
+    const Colour first = colour_of(v[0]->col);
+    const Fade fade = Fade::of(first, colour_of(v[1]->col).a, colour_of(v[2]->col).a, texel,
+                               1.0f / static_cast<float>(area), e1, e2);
+    const float a0 = first.a * 255.0f;
+    quad_spans(
+        box, sides, e1, e2, [&](std::uint32_t* out, int from, int to, std::int64_t w1, std::int64_t w2) {
+            float level = a0 + fade.by_w1 * static_cast<float>(w1) + fade.by_w2 * static_cast<float>(w2);
+            for (int px = from; px < to; ++px, level += fade.step) {
+                const std::uint32_t a = to_byte(level * fade.texel_alpha);
+                out[px] = mixed(out[px], {fade.rb * a, fade.g * a, a, 255 - a, fade.opaque});
+            }
+        });
+    return true;
+}
+
 void draw_command(const SoftTarget& target, const ImDrawData& data, const ImDrawList& list,
                   const ImDrawCmd& cmd, SoftImageLookup images, const SoftRegion& region) {
     const SoftRegion clip = intersect(scissor_of(cmd, data, target.width, target.height), region);
     if (clip.empty()) return;
     const Painter painter(target, images(cmd.GetTexID()), clip);
+    const ImVec2 o = data.DisplayPos, s = data.FramebufferScale;
     for_each_primitive(
         data, list, cmd, [&](Rect& r, const ImDrawVert* const*) { painter.rect(r, rect_pixels(r)); },
+        [&](const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, const ImDrawVert& d) {
+            return painter.quad(a, b, c, d, o, s);
+        },
         [&](const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c) {
-            painter.triangle(a, b, c, data.DisplayPos, data.FramebufferScale);
+            painter.triangle(a, b, c, o, s);
         });
 }
 

@@ -10,6 +10,7 @@
 #include <imgui.h>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -98,11 +99,22 @@ struct Mesh {
 // Path::Rect lists a quad's triangles a b c, a c d as ImGui does for rectangles (the row-by-row fill when the
 // quad is one); Path::Line lists them from the next corner round as b c d, a d b, the order of ImGui's
 // textured lines (the first side then runs along the other axis); Path::General lists the same two triangles
-// from other corners, which always takes the triangle path.
-enum class Path { Rect, Line, General };
-constexpr Path kPaths[] = {Path::Rect, Path::Line, Path::General};
+// from other corners, which always takes the triangle path; Path::Band lists them a b c, c d a, as ImGui
+// writes the bands of its thick lines (one quadrilateral when the two make a parallelogram).
+enum class Path { Rect, Line, General, Band };
+constexpr Path kPaths[] = {Path::Rect, Path::Line, Path::General, Path::Band};
 const char* name(Path p) {
-    return p == Path::Rect ? "rectangle order" : (p == Path::Line ? "line order" : "other order");
+    switch (p) {
+    case Path::Rect:
+        return "rectangle order";
+    case Path::Line:
+        return "line order";
+    case Path::Band:
+        return "band order";
+    case Path::General:
+        break;
+    }
+    return "other order";
 }
 
 void add_quad(Mesh& m, const std::array<ImDrawVert, 4>& v, Path path) {
@@ -112,6 +124,8 @@ void add_quad(Mesh& m, const std::array<ImDrawVert, 4>& v, Path path) {
         m.indices({a, b, c, a, c, d});
     else if (path == Path::Line)
         m.indices({b, c, d, a, d, b});
+    else if (path == Path::Band)
+        m.indices({a, b, c, c, d, a});
     else
         m.indices({b, c, a, c, d, a});
 }
@@ -208,6 +222,14 @@ TEST(SoftRaster, TwoTrianglesSharingAnEdgeBlendEachPixelOnce) {
            {8 - 6 * c - 3 * s, 8 - 6 * s + 3 * c}}},
          Path::Rect,
          "rotated rectangle"},
+        {{{{8 - 6 * c + 3 * s, 8 - 6 * s - 3 * c},
+           {8 + 6 * c + 3 * s, 8 + 6 * s - 3 * c},
+           {8 + 6 * c - 3 * s, 8 + 6 * s + 3 * c},
+           {8 - 6 * c - 3 * s, 8 - 6 * s + 3 * c}}},
+         Path::Band,
+         "rotated rectangle as one band"},
+        {{{{2.5f, 1.5f}, {13.5f, 4.5f}, {11.5f, 12.5f}, {0.5f, 9.5f}}}, Path::Band, "slanted parallelogram"},
+        {{{{1.5f, 1.5f}, {13.5f, 4.5f}, {13.5f, 13.5f}, {4.5f, 13.5f}}}, Path::Band, "kite in band order"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -526,6 +548,96 @@ TEST(SoftRaster, VertexColoursInterpolateAcrossATriangle) {
             },
             1));
     }
+}
+
+TEST(SoftRaster, TallNarrowTrianglesFillEachPixelOnceWithTheAlphaAtItsCentre) {
+    // The fill under one segment of a spectrum trace: a sliver two pixels wide and forty tall, fading to the
+    // bottom or of one colour, alone and beside its neighbour sharing the slanted edge.
+    const ImU32 half = IM_COL32(255, 255, 255, 128), clear = IM_COL32(255, 255, 255, 0);
+    const struct {
+        ImU32 bottom;
+        bool neighbour;
+        const char* what;
+    } cases[] = {{clear, false, "fading"}, {half, false, "flat"}, {half, true, "flat, with its neighbour"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Mesh mesh({8, 48});
+        // Corners (1, 2) and (3, 2) at the top, (3, 42) at the bottom: the slanted edge is x = 1 + (y - 2)
+        // / 20.
+        mesh.vertices(
+            {{{1, 2}, {}, half}, {{3, 2}, {}, half}, {{3, 42}, {}, k.bottom}, {{1, 42}, {}, k.bottom}});
+        mesh.indices({0, 1, 2});
+        if (k.neighbour) mesh.indices({0, 2, 3});
+        mesh.command();
+        Canvas canvas(8, 48);
+        draw(canvas, mesh.data);
+        EXPECT_TRUE(looks_like(
+            canvas,
+            [&](int x, int y) {
+                const double cx = x + 0.5, cy = y + 0.5;
+                const bool right = cx < 3 && cy > 2 && cx > 1 + (cy - 2) / 20;
+                const bool left = k.neighbour && cx > 1 && cy < 42 && cx < 1 + (cy - 2) / 20;
+                if (!right && !left) return rgb(0, 0, 0);
+                const double alpha = k.bottom == clear ? 128.0 / 255 * (42 - cy) / 40 : 128.0 / 255;
+                const int v = level(255 * alpha);
+                return rgb(v, v, v);
+            },
+            1));
+    }
+}
+
+// The draw data with the second triangle of every band listed from another corner: the same triangles, drawn
+// one by one.
+ImDrawData& as_single_triangles(const ImDrawData& data, std::vector<std::unique_ptr<ImDrawList>>& lists,
+                                ImDrawData& copy) {
+    copy = data;
+    copy.CmdLists.clear();
+    for (int n = 0; n < data.CmdListsCount; ++n) {
+        auto list = std::make_unique<ImDrawList>(nullptr);
+        list->CmdBuffer = data.CmdLists[n]->CmdBuffer;
+        list->VtxBuffer = data.CmdLists[n]->VtxBuffer;
+        list->IdxBuffer = data.CmdLists[n]->IdxBuffer;
+        ImVector<ImDrawIdx>& idx = list->IdxBuffer;
+        for (int i = 0; i + 6 <= idx.Size; i += 3) {
+            if (idx[i + 3] == idx[i + 2] && idx[i + 5] == idx[i]) {
+                std::rotate(idx.Data + i + 3, idx.Data + i + 4, idx.Data + i + 6);
+                i += 3;
+            }
+        }
+        copy.CmdLists.push_back(list.get());
+        lists.push_back(std::move(list));
+    }
+    return copy;
+}
+
+TEST(SoftRaster, AThickAntiAliasedLineDrawsAsItsTrianglesOneByOne) {
+    testing::HeadlessImGui ui;
+    const SoftImage white = SoftImage::from_rgba(1, 1, std::vector<std::uint8_t>{255, 255, 255, 255});
+    ImGui::GetIO().Fonts->SetTexID(id_of(white));
+    const auto body = [] {
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        // The segments of a trace (short, steep, level), in several colours, and a long slanted line.
+        const ImVec2 points[] = {{20, 200},    {21.2f, 150}, {22.5f, 151},
+                                 {23.7f, 190}, {25, 190.4f}, {26.2f, 120}};
+        for (int i = 0; i + 1 < 6; ++i)
+            draw->AddLine(points[i], points[i + 1], IM_COL32(60 * i, 220, 255 - 40 * i, 255), 1.5f);
+        draw->AddLine({40, 30}, {380, 110}, IM_COL32(255, 235, 0, 255), 1.5f);
+        draw->AddLine({60, 280}, {300, 40}, IM_COL32(255, 30, 0, 200), 2.5f);
+    };
+    ui.frame(body);
+    const ImDrawData& data = ui.frame(body);
+    std::vector<std::unique_ptr<ImDrawList>> lists;
+    ImDrawData copy;
+    const ImDrawData& one_by_one = as_single_triangles(data, lists, copy);
+    Canvas quads(400, 300, rgb(10, 12, 10)), triangles(400, 300, rgb(10, 12, 10));
+    draw(quads, data, {&white});
+    draw(triangles, one_by_one, {&white});
+    EXPECT_TRUE(looks_like(
+        quads, [&](int x, int y) { return triangles.at(x, y); }, 1));
+    int lit = 0;
+    for (std::uint32_t p : quads.pixels)
+        lit += (p & 0xFFFFFFu) != rgb(10, 12, 10);
+    EXPECT_GT(lit, 1000) << "the lines were drawn";
 }
 
 TEST(SoftRaster, VertexAndIndexOffsetsAreHonouredAndCallbacksRunInOrder) {
