@@ -5,6 +5,7 @@
 
 #include "gui/shell/backdrop_fold.h"
 #include "gui/shell/headless_imgui.h"
+#include "gui/shell/soft_damage.h"
 #include "gui/shell/soft_raster.h"
 
 #include <benchmark/benchmark.h>
@@ -80,6 +81,23 @@ class Scene {
         const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
         state.counters["ms_per_frame"] = spent.count() / static_cast<double>(state.iterations());
         state.counters["triangles"] = data.TotalIdxCount / 3;
+    }
+
+    // The tile prints a window takes of its frame to find what changed, before drawing any of it.
+    void prints(benchmark::State& state, const SoftImage* picture = nullptr) {
+        const float clear[4] = {0.1f, 0.1f, 0.12f, 1.0f};
+        const auto lookup = [&](void* id) -> const SoftImage* {
+            if (id == id_of(atlas_)) return &atlas_;
+            return (picture != nullptr && id == id_of(*picture)) ? picture : nullptr;
+        };
+        const auto start = std::chrono::steady_clock::now();
+        for (auto _ : state) {
+            SoftTiles tiles =
+                soft_fingerprint(static_cast<int>(size_.x), static_cast<int>(size_.y), *data_, clear, lookup);
+            benchmark::DoNotOptimize(tiles.prints.data());
+        }
+        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+        state.counters["ms_per_frame"] = spent.count() / static_cast<double>(state.iterations());
     }
 
   private:
@@ -171,7 +189,7 @@ void metering_window() {
     ImGui::PopStyleVar();
 }
 
-void BM_ScopeWindow(benchmark::State& state) {
+const SoftImage& waterfall_picture() {
     static const auto waterfall = [] {
         Noise noise;
         std::vector<std::uint8_t> rgba;
@@ -183,14 +201,26 @@ void BM_ScopeWindow(benchmark::State& state) {
         }
         return SoftImage::from_rgba(475, 200, rgba);
     }();
+    return waterfall;
+}
+Scene& scope_scene() {
     static const auto scene = [] {
         auto s = std::make_unique<Scene>(ImVec2{590, 560});
-        s->build([] { scope_window(waterfall); });
+        s->build([] { scope_window(waterfall_picture()); });
         return s;
     }();
-    scene->run(state, &waterfall);
+    return *scene;
+}
+
+void BM_ScopeWindow(benchmark::State& state) {
+    scope_scene().run(state, &waterfall_picture());
 }
 BENCHMARK(BM_ScopeWindow)->Unit(benchmark::kMillisecond);
+
+void BM_ScopeWindowTilePrints(benchmark::State& state) {
+    scope_scene().prints(state, &waterfall_picture());
+}
+BENCHMARK(BM_ScopeWindowTilePrints)->Unit(benchmark::kMillisecond);
 
 // The trace alone, most of the scope's triangles: whole, its fill alone (tall thin triangles) and its lines
 // alone (small ones).

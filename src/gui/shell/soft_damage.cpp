@@ -32,16 +32,24 @@ std::uint64_t fold_bytes(std::uint64_t h, const void* data, std::size_t size) {
     return fold(h, tail ^ size);
 }
 
-// A vertex is three words; each step is a bijection of the print, so any one changed word changes it.
-std::uint64_t fold_vertex(std::uint64_t h, const ImDrawVert& v) {
-    constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
-    std::uint64_t position = 0, uv = 0;
-    std::memcpy(&position, &v.pos, sizeof position);
-    std::memcpy(&uv, &v.uv, sizeof uv);
-    h = (h ^ position) * k;
-    h = (h ^ uv) * k;
-    return (h ^ v.col) * k;
-}
+// The prints of a run of vertices, one lane for each of a vertex's three words: each step is a bijection of
+// its lane, so any one changed word changes the run's print, and the three chains of multiplications do not
+// wait on one another.
+struct VertexLanes {
+    std::uint64_t position = 0x243F6A8885A308D3ull, uv = 0x13198A2E03707344ull,
+                  colour = 0xA4093822299F31D0ull;
+
+    void add(const ImDrawVert& v) {
+        constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
+        std::uint64_t p = 0, t = 0;
+        std::memcpy(&p, &v.pos, sizeof p);
+        std::memcpy(&t, &v.uv, sizeof t);
+        position = (position ^ p) * k;
+        uv = (uv ^ t) * k;
+        colour = (colour ^ v.col) * k;
+    }
+    std::uint64_t folded_into(std::uint64_t h) const { return fold(fold(fold(h, position), uv), colour); }
+};
 
 class Fingerprinter {
   public:
@@ -99,19 +107,21 @@ Run run_of(std::uint64_t command, const ImDrawList& list, const ImDrawCmd& cmd, 
     const ImDrawIdx* indices = list.IdxBuffer.Data + cmd.IdxOffset;
     Run run{command, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
             -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    VertexLanes lanes;
     for (std::size_t i = from; i < to; ++i) {
         const std::size_t at = static_cast<std::size_t>(indices[i]) + cmd.VtxOffset;
         if (at >= vertex_count) {
-            run.print = fold(run.print, ~std::uint64_t{0}); // drawn as nothing, but a change all the same
+            run.print = fold(run.print, ~std::uint64_t{0} - i); // drawn as nothing, but a change all the same
             continue;
         }
         const ImDrawVert& v = vertices[at];
-        run.print = fold_vertex(run.print, v);
+        lanes.add(v);
         run.min_x = std::min(run.min_x, v.pos.x);
         run.max_x = std::max(run.max_x, v.pos.x);
         run.min_y = std::min(run.min_y, v.pos.y);
         run.max_y = std::max(run.max_y, v.pos.y);
     }
+    run.print = lanes.folded_into(run.print);
     return run;
 }
 
