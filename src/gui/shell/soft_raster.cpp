@@ -442,6 +442,16 @@ bool Painter::quad(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawVert&
     if (!(std::fabs((va.pos.x + vc.pos.x - vb.pos.x - vd.pos.x) * scale.x) <= kSlack &&
           std::fabs((va.pos.y + vc.pos.y - vb.pos.y - vd.pos.y) * scale.y) <= kSlack))
         return false;
+    // A band outside the region is dropped before any other work, as triangle() drops a triangle.
+    const float min_x = std::min({va.pos.x, vb.pos.x, vc.pos.x, vd.pos.x});
+    const float max_x = std::max({va.pos.x, vb.pos.x, vc.pos.x, vd.pos.x});
+    const float min_y = std::min({va.pos.y, vb.pos.y, vc.pos.y, vd.pos.y});
+    const float max_y = std::max({va.pos.y, vb.pos.y, vc.pos.y, vd.pos.y});
+    if ((max_x - origin.x) * scale.x < static_cast<float>(clip_.x0 - 1) ||
+        (min_x - origin.x) * scale.x > static_cast<float>(clip_.x1 + 1) ||
+        (max_y - origin.y) * scale.y < static_cast<float>(clip_.y0 - 1) ||
+        (min_y - origin.y) * scale.y > static_cast<float>(clip_.y1 + 1))
+        return true;
     const ImDrawVert* v[4] = {&va, &vb, &vc, &vd};
     constexpr ImU32 kRgb = ~IM_COL32_A_MASK;
     for (int i = 1; i < 4; ++i) {
@@ -514,8 +524,18 @@ void draw_command(const SoftTarget& target, const ImDrawData& data, const ImDraw
     if (clip.empty()) return;
     const Painter painter(target, images(cmd.GetTexID()), clip);
     const ImVec2 o = data.DisplayPos, s = data.FramebufferScale;
+    // A group of primitives whose vertices lie beyond the region (with a pixel to spare) is passed over: when
+    // one part of a window changed, most of its primitives are. A NaN is left to the primitives' own tests.
+    const auto outside = [&](float min_x, float min_y, float max_x, float max_y) {
+        const float x0 = (min_x - o.x) * s.x, x1 = (max_x - o.x) * s.x;
+        const float y0 = (min_y - o.y) * s.y, y1 = (max_y - o.y) * s.y;
+        return std::max(x0, x1) < static_cast<float>(clip.x0 - 1) ||
+               std::min(x0, x1) > static_cast<float>(clip.x1 + 1) ||
+               std::max(y0, y1) < static_cast<float>(clip.y0 - 1) ||
+               std::min(y0, y1) > static_cast<float>(clip.y1 + 1);
+    };
     for_each_primitive(
-        data, list, cmd, [&](Rect& r, const ImDrawVert* const*) { painter.rect(r, rect_pixels(r)); },
+        data, list, cmd, outside, [&](Rect& r, const ImDrawVert* const*) { painter.rect(r, rect_pixels(r)); },
         [&](const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, const ImDrawVert& d) {
             return painter.quad(a, b, c, d, o, s);
         },
