@@ -200,6 +200,10 @@ int side_of(const std::array<ImVec2, 4>& poly, ImVec2 p) {
 TEST(SoftRaster, TwoTrianglesSharingAnEdgeBlendEachPixelOnce) {
     // The shared diagonal (first to third corner) runs through pixel centres in all but the last case.
     const float c = std::cos(0.5f), s = std::sin(0.5f);
+    const std::array<ImVec2, 4> rotated = {{{8 - 6 * c + 3 * s, 8 - 6 * s - 3 * c},
+                                            {8 + 6 * c + 3 * s, 8 + 6 * s - 3 * c},
+                                            {8 + 6 * c - 3 * s, 8 + 6 * s + 3 * c},
+                                            {8 - 6 * c - 3 * s, 8 - 6 * s + 3 * c}}};
     const struct {
         std::array<ImVec2, 4> corners;
         Path path;
@@ -216,18 +220,8 @@ TEST(SoftRaster, TwoTrianglesSharingAnEdgeBlendEachPixelOnce) {
          Path::Rect,
          "diamond, upright diagonal"},
         {{{{14.5f, 7.5f}, {7.5f, 14.5f}, {0.5f, 7.5f}, {7.5f, 0.5f}}}, Path::Rect, "diamond, level diagonal"},
-        {{{{8 - 6 * c + 3 * s, 8 - 6 * s - 3 * c},
-           {8 + 6 * c + 3 * s, 8 + 6 * s - 3 * c},
-           {8 + 6 * c - 3 * s, 8 + 6 * s + 3 * c},
-           {8 - 6 * c - 3 * s, 8 - 6 * s + 3 * c}}},
-         Path::Rect,
-         "rotated rectangle"},
-        {{{{8 - 6 * c + 3 * s, 8 - 6 * s - 3 * c},
-           {8 + 6 * c + 3 * s, 8 + 6 * s - 3 * c},
-           {8 + 6 * c - 3 * s, 8 + 6 * s + 3 * c},
-           {8 - 6 * c - 3 * s, 8 - 6 * s + 3 * c}}},
-         Path::Band,
-         "rotated rectangle as one band"},
+        {rotated, Path::Rect, "rotated rectangle"},
+        {rotated, Path::Band, "rotated rectangle as one band"},
         {{{{2.5f, 1.5f}, {13.5f, 4.5f}, {11.5f, 12.5f}, {0.5f, 9.5f}}}, Path::Band, "slanted parallelogram"},
         {{{{1.5f, 1.5f}, {13.5f, 4.5f}, {13.5f, 13.5f}, {4.5f, 13.5f}}}, Path::Band, "kite in band order"},
     };
