@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <imgui.h>
+#include <type_traits>
 #include <utility>
 
 namespace tavirex::shell::soft {
@@ -100,11 +101,11 @@ inline constexpr std::size_t kCullIndices = 48;
 
 // Calls on_rect(Rect&, const ImDrawVert* const corners[4]) or on_triangle(a, b, c) for each primitive of the
 // command in order; indices out of the vertex buffer are skipped. Two triangles a b c and c d a that are no
-// rectangle are first offered whole to on_quad(a, b, c, d), which returns whether it took them. Every
-// kCullIndices indices, outside(min_x, min_y, max_x, max_y) is given the box of the next ones' vertices (in
-// ImGui's coordinates); where it says the box draws nothing, they are passed over. A rectangle cut by that
-// boundary lies wholly outside (its first triangle holds two opposite corners); the rest of a parallelogram
-// then goes alone to on_triangle.
+// rectangle are first offered whole to on_quad(a, b, c, d), which returns whether it took them. Unless
+// `outside` is nullptr, every kCullIndices indices outside(min_x, min_y, max_x, max_y) is given the box of
+// the next ones' vertices (in ImGui's coordinates); where it says the box draws nothing, they are passed
+// over. A rectangle cut by that boundary lies wholly outside (its first triangle holds two opposite corners);
+// the rest of a parallelogram then goes alone to on_triangle.
 template <class Outside, class OnRect, class OnQuad, class OnTriangle>
 void for_each_primitive(const ImDrawData& data, const ImDrawList& list, const ImDrawCmd& cmd,
                         Outside&& outside, OnRect&& on_rect, OnQuad&& on_quad, OnTriangle&& on_triangle) {
@@ -116,22 +117,24 @@ void for_each_primitive(const ImDrawData& data, const ImDrawList& list, const Im
     const auto index = [&](std::size_t i) { return static_cast<std::size_t>(indices[i]) + cmd.VtxOffset; };
     std::size_t i = 0, next_look = 0;
     while (i + 3 <= count) {
-        if (i >= next_look) {
-            next_look = std::min(count, i + kCullIndices);
-            float min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
-            for (std::size_t k = i; k < next_look; ++k) {
-                const std::size_t at = index(k);
-                if (at >= vertex_count) continue;
-                const ImVec2 p = vertices[at].pos;
-                min_x = std::min(min_x, p.x);
-                max_x = std::max(max_x, p.x);
-                min_y = std::min(min_y, p.y);
-                max_y = std::max(max_y, p.y);
-            }
-            // Without a vertex nothing is drawn.
-            if (!(min_x <= max_x) || outside(min_x, min_y, max_x, max_y)) {
-                i = next_look;
-                continue;
+        if constexpr (!std::is_same_v<std::decay_t<Outside>, std::nullptr_t>) {
+            if (i >= next_look) {
+                next_look = std::min(count, i + kCullIndices);
+                float min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
+                for (std::size_t k = i; k < next_look; ++k) {
+                    const std::size_t at = index(k);
+                    if (at >= vertex_count) continue;
+                    const ImVec2 p = vertices[at].pos;
+                    min_x = std::min(min_x, p.x);
+                    max_x = std::max(max_x, p.x);
+                    min_y = std::min(min_y, p.y);
+                    max_y = std::max(max_y, p.y);
+                }
+                // Without a vertex nothing is drawn.
+                if (!(min_x <= max_x) || outside(min_x, min_y, max_x, max_y)) {
+                    i = next_look;
+                    continue;
+                }
             }
         }
         const std::size_t a = index(i), b = index(i + 1), c = index(i + 2);
@@ -171,7 +174,7 @@ template <class OnRect, class OnTriangle>
 void for_each_primitive(const ImDrawData& data, const ImDrawList& list, const ImDrawCmd& cmd,
                         OnRect&& on_rect, OnTriangle&& on_triangle) {
     for_each_primitive(
-        data, list, cmd, [](float, float, float, float) { return false; }, on_rect,
+        data, list, cmd, nullptr, on_rect,
         [](const ImDrawVert&, const ImDrawVert&, const ImDrawVert&, const ImDrawVert&) { return false; },
         on_triangle);
 }

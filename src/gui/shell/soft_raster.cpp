@@ -206,6 +206,20 @@ struct Fade {
         f.opaque = f.rb | (f.g << 8);
         return f;
     }
+    // The alpha levels at the pixel whose edge weights are w1 and w2, without the texel's alpha.
+    float level_at(float first_level, std::int64_t w1, std::int64_t w2) const {
+        return first_level + by_w1 * static_cast<float>(w1) + by_w2 * static_cast<float>(w2);
+    }
+    // Blends one pixel at `level` alpha levels.
+    void blend_at(std::uint32_t& pixel, float level) const {
+        const std::uint32_t a = to_byte(level * texel_alpha);
+        pixel = mixed(pixel, {rb * a, g * a, a, 255 - a, opaque});
+    }
+    // Blends the pixels [from, to) of a row, the first at `level` levels.
+    void blend_run(std::uint32_t* row, int from, int to, float level) const {
+        for (int x = from; x < to; ++x, level += step)
+            blend_at(row[x], level);
+    }
 };
 
 // Calls on_span(row pixels, from, to, w1, w2) for the run of each row of `box` inside the triangle, with the
@@ -341,21 +355,15 @@ void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawV
             const float step =
                 fade.by_w1 * static_cast<float>(e1.step_y) + fade.by_w2 * static_cast<float>(e2.step_y);
             columns(box, e0, e1, e2, [&](int x, int from, int to, std::int64_t w1, std::int64_t w2) {
-                float alpha = a0 + fade.by_w1 * static_cast<float>(w1) + fade.by_w2 * static_cast<float>(w2);
-                for (std::uint32_t* out = row(from) + x; from < to; ++from, out += target_.stride) {
-                    const std::uint32_t a = to_byte(alpha * fade.texel_alpha);
-                    *out = mixed(*out, {fade.rb * a, fade.g * a, a, 255 - a, fade.opaque});
-                    alpha += step;
-                }
+                float level = fade.level_at(a0, w1, w2);
+                for (std::uint32_t* out = row(from) + x; from < to;
+                     ++from, out += target_.stride, level += step)
+                    fade.blend_at(*out, level);
             });
             return;
         }
         spans(box, e0, e1, e2, [&](std::uint32_t* out, int from, int to, std::int64_t w1, std::int64_t w2) {
-            float alpha = a0 + fade.by_w1 * static_cast<float>(w1) + fade.by_w2 * static_cast<float>(w2);
-            for (int x = from; x < to; ++x, alpha += fade.step) {
-                const std::uint32_t a = to_byte(alpha * fade.texel_alpha);
-                out[x] = mixed(out[x], {fade.rb * a, fade.g * a, a, 255 - a, fade.opaque});
-            }
+            fade.blend_run(out, from, to, fade.level_at(a0, w1, w2));
         });
         return;
     }
@@ -507,20 +515,17 @@ bool Painter::quad(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawVert&
     const Fade fade = Fade::of(first, colour_of(v[1]->col).a, colour_of(v[2]->col).a, texel,
                                1.0f / static_cast<float>(area), e1, e2);
     const float a0 = first.a * 255.0f;
-    quad_spans(
-        box, sides, e1, e2, [&](std::uint32_t* out, int from, int to, std::int64_t w1, std::int64_t w2) {
-            float level = a0 + fade.by_w1 * static_cast<float>(w1) + fade.by_w2 * static_cast<float>(w2);
-            for (int px = from; px < to; ++px, level += fade.step) {
-                const std::uint32_t a = to_byte(level * fade.texel_alpha);
-                out[px] = mixed(out[px], {fade.rb * a, fade.g * a, a, 255 - a, fade.opaque});
-            }
-        });
+    quad_spans(box, sides, e1, e2,
+               [&](std::uint32_t* out, int from, int to, std::int64_t w1, std::int64_t w2) {
+                   fade.blend_run(out, from, to, fade.level_at(a0, w1, w2));
+               });
     return true;
 }
 
 void draw_command(const SoftTarget& target, const ImDrawData& data, const ImDrawList& list,
                   const ImDrawCmd& cmd, SoftImageLookup images, const SoftRegion& region) {
-    const SoftRegion clip = intersect(scissor_of(cmd, data, target.width, target.height), region);
+    const SoftRegion scissor = scissor_of(cmd, data, target.width, target.height);
+    const SoftRegion clip = intersect(scissor, region);
     if (clip.empty()) return;
     const Painter painter(target, images(cmd.GetTexID()), clip);
     const ImVec2 o = data.DisplayPos, s = data.FramebufferScale;
@@ -534,14 +539,17 @@ void draw_command(const SoftTarget& target, const ImDrawData& data, const ImDraw
                std::max(y0, y1) < static_cast<float>(clip.y0 - 1) ||
                std::min(y0, y1) > static_cast<float>(clip.y1 + 1);
     };
-    for_each_primitive(
-        data, list, cmd, outside, [&](Rect& r, const ImDrawVert* const*) { painter.rect(r, rect_pixels(r)); },
-        [&](const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, const ImDrawVert& d) {
-            return painter.quad(a, b, c, d, o, s);
-        },
-        [&](const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c) {
-            painter.triangle(a, b, c, o, s);
-        });
+    const auto on_rect = [&](Rect& r, const ImDrawVert* const*) { painter.rect(r, rect_pixels(r)); };
+    const auto on_quad = [&](const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c,
+                             const ImDrawVert& d) { return painter.quad(a, b, c, d, o, s); };
+    const auto on_triangle = [&](const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c) {
+        painter.triangle(a, b, c, o, s);
+    };
+    // Where the region holds the whole scissor, the groups' boxes would cost for nothing.
+    if (clip == scissor)
+        for_each_primitive(data, list, cmd, nullptr, on_rect, on_quad, on_triangle);
+    else
+        for_each_primitive(data, list, cmd, outside, on_rect, on_quad, on_triangle);
 }
 
 } // namespace
