@@ -104,17 +104,8 @@ struct Mesh {
 enum class Path { Rect, Line, General, Band };
 constexpr Path kPaths[] = {Path::Rect, Path::Line, Path::General, Path::Band};
 const char* name(Path p) {
-    switch (p) {
-    case Path::Rect:
-        return "rectangle order";
-    case Path::Line:
-        return "line order";
-    case Path::Band:
-        return "band order";
-    case Path::General:
-        break;
-    }
-    return "other order";
+    static constexpr const char* kNames[] = {"rectangle order", "line order", "other order", "band order"};
+    return kNames[static_cast<int>(p)];
 }
 
 void add_quad(Mesh& m, const std::array<ImDrawVert, 4>& v, Path path) {
