@@ -53,8 +53,8 @@ int wait_ms(Instant now, Instant until) {
 Status ShellImpl::run(const AppFactory& make_app) {
     make_root_current();
     ImGui::SetCurrentContext(windows_.front()->imgui_context());
-    // From here a repaint request is a write on the loop's own signal (one made before is an SDL event the loop
-    // still finds in SDL's queue).
+    // From here a repaint request is a write on the loop's own signal (one made before is an SDL event the
+    // loop still finds in SDL's queue).
     wake_->watch_display(windows_.front()->sdl_window());
     app_ = make_app(*this);
     if (!app_) return make_error("l'application n'a pas pu être créée");
