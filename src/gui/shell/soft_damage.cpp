@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <imgui.h>
-#include <limits>
 
 namespace tavirex::shell {
 
@@ -83,11 +82,10 @@ std::uint64_t callback_print() {
 constexpr std::size_t kGroupIndices = 48;
 
 // The vertices' box in target pixels; where a bound is not drawable, anything may have changed: all of it.
-SoftRegion box_of(float min_x, float min_y, float max_x, float max_y, const ImDrawData& data, int width,
-                  int height) {
+SoftRegion box_of(const VertexBox& v, const ImDrawData& data, int width, int height) {
     const ImVec2 o = data.DisplayPos, s = data.FramebufferScale;
-    const float x0 = (min_x - o.x) * s.x, y0 = (min_y - o.y) * s.y;
-    const float x1 = (max_x - o.x) * s.x, y1 = (max_y - o.y) * s.y;
+    const float x0 = (v.min_x - o.x) * s.x, y0 = (v.min_y - o.y) * s.y;
+    const float x1 = (v.max_x - o.x) * s.x, y1 = (v.max_y - o.y) * s.y;
     const SoftRegion box =
         pixel_bounds(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
     return box.empty() ? SoftRegion{0, 0, width, height} : box;
@@ -96,8 +94,7 @@ SoftRegion box_of(float min_x, float min_y, float max_x, float max_y, const ImDr
 // The print of indices [from, to) of a command and the box of their vertices (empty when none).
 struct Run {
     std::uint64_t print;
-    float min_x, min_y, max_x, max_y;
-    bool empty() const { return min_x > max_x; }
+    VertexBox box;
 };
 
 Run run_of(std::uint64_t command, const ImDrawList& list, const ImDrawCmd& cmd, std::size_t from,
@@ -105,8 +102,7 @@ Run run_of(std::uint64_t command, const ImDrawList& list, const ImDrawCmd& cmd, 
     const ImDrawVert* vertices = list.VtxBuffer.Data;
     const auto vertex_count = static_cast<std::size_t>(list.VtxBuffer.Size);
     const ImDrawIdx* indices = list.IdxBuffer.Data + cmd.IdxOffset;
-    Run run{command, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
-            -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    Run run{command, {}};
     VertexLanes lanes;
     for (std::size_t i = from; i < to; ++i) {
         const std::size_t at = static_cast<std::size_t>(indices[i]) + cmd.VtxOffset;
@@ -116,10 +112,7 @@ Run run_of(std::uint64_t command, const ImDrawList& list, const ImDrawCmd& cmd, 
         }
         const ImDrawVert& v = vertices[at];
         lanes.add(v);
-        run.min_x = std::min(run.min_x, v.pos.x);
-        run.max_x = std::max(run.max_x, v.pos.x);
-        run.min_y = std::min(run.min_y, v.pos.y);
-        run.max_y = std::max(run.max_y, v.pos.y);
+        run.box.add(v.pos);
     }
     run.print = lanes.folded_into(run.print);
     return run;
@@ -138,13 +131,11 @@ void fingerprint_command(Fingerprinter& prints, const ImDrawData& data, const Im
     command = fold_bytes(command, &clip, sizeof clip);
     std::size_t count = command_index_count(list, cmd);
     count -= count % 3;
-    const auto box = [&](const Run& r) {
-        return intersect(box_of(r.min_x, r.min_y, r.max_x, r.max_y, data, width, height), clip);
-    };
+    const auto box = [&](const Run& r) { return intersect(box_of(r.box, data, width, height), clip); };
     for (std::size_t start = 0; start < count; start += kGroupIndices) {
         const std::size_t end = std::min(count, start + kGroupIndices);
         const Run group = run_of(command, list, cmd, start, end);
-        if (group.empty()) continue; // no vertex: nothing drawn
+        if (group.box.empty()) continue; // no vertex: nothing drawn
         const SoftRegion group_box = box(group);
         if (group_box.x1 - group_box.x0 <= kGroupReach && group_box.y1 - group_box.y0 <= kGroupReach) {
             prints.add(group_box, fold(group.print, start));
@@ -152,7 +143,7 @@ void fingerprint_command(Fingerprinter& prints, const ImDrawData& data, const Im
         }
         for (std::size_t i = start; i < end; i += 3) {
             const Run triangle = run_of(command, list, cmd, i, i + 3);
-            if (!triangle.empty()) prints.add(box(triangle), fold(triangle.print, i));
+            if (!triangle.box.empty()) prints.add(box(triangle), fold(triangle.print, i));
         }
     }
 }

@@ -6,6 +6,8 @@
 #include "gui/shell/soft_primitives.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace tavirex::shell::soft {
@@ -41,14 +43,26 @@ struct Span {
         if (to < from) to = from;
     }
     // The same run found by testing the pixels one by one.
-    void scan(const Edge& a, const Edge& b, const Edge& c, int first) {
-        std::int64_t wa = a.value, wb = b.value, wc = c.value;
+    template <std::size_t N> void scan(const std::array<Edge, N>& edges, int first) {
+        std::array<std::int64_t, N> w;
+        for (std::size_t k = 0; k < N; ++k)
+            w[k] = edges[k].value;
+        const auto outside = [&w] {
+            std::int64_t any = 0;
+            for (const std::int64_t v : w)
+                any |= v;
+            return any < 0;
+        };
+        const auto step = [&] {
+            for (std::size_t k = 0; k < N; ++k)
+                w[k] += edges[k].step_x;
+        };
         int x = first;
-        for (; x < to && (wa | wb | wc) < 0; ++x, wa += a.step_x, wb += b.step_x, wc += c.step_x) {
-        }
+        for (; x < to && outside(); ++x)
+            step();
         from = x;
-        for (; x < to && (wa | wb | wc) >= 0; ++x, wa += a.step_x, wb += b.step_x, wc += c.step_x) {
-        }
+        for (; x < to && !outside(); ++x)
+            step();
         to = x;
     }
 };

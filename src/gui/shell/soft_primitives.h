@@ -96,6 +96,18 @@ SoftRegion scissor_of(const ImDrawCmd& cmd, const ImDrawData& data, int target_w
 bool as_rect(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, const ImDrawVert& d, ImVec2 o,
              ImVec2 s, Rect& out);
 
+// The box of the vertices added to it, in ImGui's coordinates; empty until the first.
+struct VertexBox {
+    float min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
+    void add(ImVec2 p) {
+        min_x = std::min(min_x, p.x);
+        max_x = std::max(max_x, p.x);
+        min_y = std::min(min_y, p.y);
+        max_y = std::max(max_y, p.y);
+    }
+    bool empty() const { return !(min_x <= max_x); }
+};
+
 // The walk below looks at this many indices at a time before their primitives, when it may pass over them.
 inline constexpr std::size_t kCullIndices = 48;
 
@@ -120,18 +132,13 @@ void for_each_primitive(const ImDrawData& data, const ImDrawList& list, const Im
         if constexpr (!std::is_same_v<std::decay_t<Outside>, std::nullptr_t>) {
             if (i >= next_look) {
                 next_look = std::min(count, i + kCullIndices);
-                float min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
+                VertexBox box;
                 for (std::size_t k = i; k < next_look; ++k) {
                     const std::size_t at = index(k);
-                    if (at >= vertex_count) continue;
-                    const ImVec2 p = vertices[at].pos;
-                    min_x = std::min(min_x, p.x);
-                    max_x = std::max(max_x, p.x);
-                    min_y = std::min(min_y, p.y);
-                    max_y = std::max(max_y, p.y);
+                    if (at < vertex_count) box.add(vertices[at].pos);
                 }
                 // Without a vertex nothing is drawn.
-                if (!(min_x <= max_x) || outside(min_x, min_y, max_x, max_y)) {
+                if (box.empty() || outside(box.min_x, box.min_y, box.max_x, box.max_y)) {
                     i = next_look;
                     continue;
                 }

@@ -38,6 +38,12 @@ class Painter {
     // otherwise.
     bool quad(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, const ImDrawVert& d,
               ImVec2 origin, ImVec2 scale) const;
+    // Whether a box in target pixels lies beyond the clip, with a pixel to spare (the cheap test that drops
+    // most primitives of a pass over one region; a NaN bound never lies beyond).
+    bool beyond(float min_x, float min_y, float max_x, float max_y) const {
+        return max_x < static_cast<float>(clip_.x0 - 1) || min_x > static_cast<float>(clip_.x1 + 1) ||
+               max_y < static_cast<float>(clip_.y0 - 1) || min_y > static_cast<float>(clip_.y1 + 1);
+    }
 
   private:
     std::uint32_t* row(int y) const {
@@ -45,11 +51,8 @@ class Painter {
     }
     void textured_rect(const Rect& r, SoftRegion box) const;
     void picture_rows(const Rect& r, SoftRegion pixels, SoftRegion box) const;
-    template <class OnSpan>
-    void spans(const SoftRegion& box, Edge e0, Edge e1, Edge e2, OnSpan&& on_span) const;
-    template <class OnSpan>
-    void quad_spans(const SoftRegion& box, const std::array<Edge, 4>& sides, Edge e1, Edge e2,
-                    OnSpan&& on_span) const;
+    template <std::size_t N, class OnSpan>
+    void spans(const SoftRegion& box, std::array<Edge, N> sides, Edge e1, Edge e2, OnSpan&& on_span) const;
     template <class OnRun>
     void columns(const SoftRegion& box, Edge e0, Edge e1, Edge e2, OnRun&& on_run) const;
     // Most shapes read one texel (the atlas's white one) for all their pixels: the last is kept.
@@ -222,26 +225,28 @@ struct Fade {
     }
 };
 
-// Calls on_span(row pixels, from, to, w1, w2) for the run of each row of `box` inside the triangle, with the
-// weights of its second and third corners at the run's first pixel (scaled by the area).
-template <class OnSpan>
-void Painter::spans(const SoftRegion& box, Edge e0, Edge e1, Edge e2, OnSpan&& on_span) const {
+// Calls on_span(row pixels, from, to, w1, w2) for the run of each row of `box` inside every side (a
+// triangle's three edges, a quadrilateral's four), with the values of e1 and e2 (the weights of a triangle's
+// second and third corners, scaled by its area) at the run's first pixel.
+template <std::size_t N, class OnSpan>
+void Painter::spans(const SoftRegion& box, std::array<Edge, N> sides, Edge e1, Edge e2,
+                    OnSpan&& on_span) const {
     // A few pixels wide (the fringes of outlines and lines), testing each pixel costs less than dividing.
     const bool narrow_box = box.x1 - box.x0 <= 8;
     for (int y = box.y0; y < box.y1; ++y) {
         Span span{box.x0, box.x1};
         if (narrow_box) {
-            span.scan(e0, e1, e2, box.x0);
+            span.scan(sides, box.x0);
         } else {
-            span.narrow(e0, box.x0);
-            span.narrow(e1, box.x0);
-            span.narrow(e2, box.x0);
+            for (const Edge& side : sides)
+                span.narrow(side, box.x0);
         }
         if (span.to > span.from) {
             const std::int64_t skip = span.from - box.x0;
             on_span(row(y), span.from, span.to, e1.value + e1.step_x * skip, e2.value + e2.step_x * skip);
         }
-        e0.value += e0.step_y;
+        for (Edge& side : sides)
+            side.value += side.step_y;
         e1.value += e1.step_y;
         e2.value += e2.step_y;
     }
@@ -280,6 +285,20 @@ bool walked_by_columns(const SoftRegion& box) {
 
 } // namespace
 
+namespace {
+
+// Twice the signed area of the triangle a b c: positive when it turns the way the edges' insides are taken.
+std::int64_t turn(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by, std::int64_t cx,
+                  std::int64_t cy) {
+    return (bx - ax) * (cy - by) - (by - ay) * (cx - bx);
+}
+
+// How far (1/256 pixel) a corner may lie from the parallelogram of the other three: ImGui's lines leave float
+// noise in their normals.
+constexpr std::int64_t kParallelSlack = 2;
+
+} // namespace
+
 void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawVert& vc, ImVec2 origin,
                        ImVec2 scale) const {
     const float px[3] = {(va.pos.x - origin.x) * scale.x, (vb.pos.x - origin.x) * scale.x,
@@ -292,9 +311,7 @@ void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawV
                 max_x = std::max(std::max(px[0], px[1]), px[2]);
     const float min_y = std::min(std::min(py[0], py[1]), py[2]),
                 max_y = std::max(std::max(py[0], py[1]), py[2]);
-    if (max_x < static_cast<float>(clip_.x0 - 1) || min_x > static_cast<float>(clip_.x1 + 1) ||
-        max_y < static_cast<float>(clip_.y0 - 1) || min_y > static_cast<float>(clip_.y1 + 1))
-        return;
+    if (beyond(min_x, min_y, max_x, max_y)) return;
     // Nothing beyond what can be drawn, and no NaN: it fails the comparison, and the sum carries it.
     const float reach = std::max(std::max(std::max(std::fabs(px[0]), std::fabs(px[1])), std::fabs(px[2])),
                                  std::max(std::max(std::fabs(py[0]), std::fabs(py[1])), std::fabs(py[2])));
@@ -311,7 +328,7 @@ void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawV
                                  std::max(std::max(x[0], x[1]), x[2]), std::max(std::max(y[0], y[1]), y[2])),
                   clip_);
     if (box.empty()) return;
-    std::int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+    std::int64_t area = turn(x[0], y[0], x[1], y[1], x[2], y[2]);
     if (area == 0) return;
     if (area < 0) {
         std::swap(v[1], v[2]);
@@ -340,9 +357,10 @@ void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawV
             });
             return;
         }
-        spans(box, e0, e1, e2, [&](std::uint32_t* out, int from, int to, std::int64_t, std::int64_t) {
-            fill_run(out + from, to - from, s);
-        });
+        spans(box, std::array<Edge, 3>{e0, e1, e2}, e1, e2,
+              [&](std::uint32_t* out, int from, int to, std::int64_t, std::int64_t) {
+                  fill_run(out + from, to - from, s);
+              });
         return;
     }
     const float inv = 1.0f / static_cast<float>(area);
@@ -362,9 +380,10 @@ void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawV
             });
             return;
         }
-        spans(box, e0, e1, e2, [&](std::uint32_t* out, int from, int to, std::int64_t w1, std::int64_t w2) {
-            fade.blend_run(out, from, to, fade.level_at(a0, w1, w2));
-        });
+        spans(box, std::array<Edge, 3>{e0, e1, e2}, e1, e2,
+              [&](std::uint32_t* out, int from, int to, std::int64_t w1, std::int64_t w2) {
+                  fade.blend_run(out, from, to, fade.level_at(a0, w1, w2));
+              });
         return;
     }
     const Corner p[3] = {{v[0]->uv.x, v[0]->uv.y, colour_of(v[0]->col)},
@@ -374,70 +393,23 @@ void Painter::triangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawV
         return a0 + (a1 - a0) * w1 + (a2 - a0) * w2;
     };
     const bool flat_colour = v[0]->col == v[1]->col && v[0]->col == v[2]->col;
-    spans(box, e0, e1, e2, [&](std::uint32_t* out, int from, int to, std::int64_t w1, std::int64_t w2) {
-        for (int x = from; x < to; ++x, w1 += e1.step_x, w2 += e2.step_x) {
-            const float f1 = static_cast<float>(w1) * inv, f2 = static_cast<float>(w2) * inv;
-            Colour c = p[0].c;
-            if (!flat_colour)
-                c = {mix(p[0].c.r, p[1].c.r, p[2].c.r, f1, f2), mix(p[0].c.g, p[1].c.g, p[2].c.g, f1, f2),
-                     mix(p[0].c.b, p[1].c.b, p[2].c.b, f1, f2), mix(p[0].c.a, p[1].c.a, p[2].c.a, f1, f2)};
-            const Colour t = flat_uv ? flat_texel
-                                     : sample(image_, mix(p[0].u, p[1].u, p[2].u, f1, f2),
-                                              mix(p[0].v, p[1].v, p[2].v, f1, f2));
-            over(out[x], modulate(c, t));
-        }
-    });
+    spans(box, std::array<Edge, 3>{e0, e1, e2}, e1, e2,
+          [&](std::uint32_t* out, int from, int to, std::int64_t w1, std::int64_t w2) {
+              for (int x = from; x < to; ++x, w1 += e1.step_x, w2 += e2.step_x) {
+                  const float f1 = static_cast<float>(w1) * inv, f2 = static_cast<float>(w2) * inv;
+                  Colour c = p[0].c;
+                  if (!flat_colour)
+                      c = {mix(p[0].c.r, p[1].c.r, p[2].c.r, f1, f2),
+                           mix(p[0].c.g, p[1].c.g, p[2].c.g, f1, f2),
+                           mix(p[0].c.b, p[1].c.b, p[2].c.b, f1, f2),
+                           mix(p[0].c.a, p[1].c.a, p[2].c.a, f1, f2)};
+                  const Colour t = flat_uv ? flat_texel
+                                           : sample(image_, mix(p[0].u, p[1].u, p[2].u, f1, f2),
+                                                    mix(p[0].v, p[1].v, p[2].v, f1, f2));
+                  over(out[x], modulate(c, t));
+              }
+          });
 }
-
-// Like spans(), for the four sides of a convex quadrilateral; e1 and e2 give the weights of the plane's
-// triangle.
-template <class OnSpan>
-void Painter::quad_spans(const SoftRegion& box, const std::array<Edge, 4>& sides, Edge e1, Edge e2,
-                         OnSpan&& on_span) const {
-    Edge s0 = sides[0], s1 = sides[1], s2 = sides[2], s3 = sides[3];
-    const bool narrow_box = box.x1 - box.x0 <= 8;
-    for (int y = box.y0; y < box.y1; ++y) {
-        int from = box.x0, to = box.x1;
-        if (narrow_box) {
-            std::int64_t w0 = s0.value, w1 = s1.value, w2 = s2.value, w3 = s3.value;
-            for (; from < to && (w0 | w1 | w2 | w3) < 0; ++from) {
-                w0 += s0.step_x, w1 += s1.step_x, w2 += s2.step_x, w3 += s3.step_x;
-            }
-            int x = from;
-            for (; x < to && (w0 | w1 | w2 | w3) >= 0; ++x) {
-                w0 += s0.step_x, w1 += s1.step_x, w2 += s2.step_x, w3 += s3.step_x;
-            }
-            to = x;
-        } else {
-            Span span{from, to};
-            span.narrow(s0, box.x0);
-            span.narrow(s1, box.x0);
-            span.narrow(s2, box.x0);
-            span.narrow(s3, box.x0);
-            from = span.from;
-            to = span.to;
-        }
-        if (to > from) {
-            const std::int64_t skip = from - box.x0;
-            on_span(row(y), from, to, e1.value + e1.step_x * skip, e2.value + e2.step_x * skip);
-        }
-        s0.value += s0.step_y, s1.value += s1.step_y, s2.value += s2.step_y, s3.value += s3.step_y;
-        e1.value += e1.step_y, e2.value += e2.step_y;
-    }
-}
-
-namespace {
-
-std::int64_t turn(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by, std::int64_t cx,
-                  std::int64_t cy) {
-    return (bx - ax) * (cy - by) - (by - ay) * (cx - bx);
-}
-
-// How far (1/256 pixel) a corner may lie from the parallelogram of the other three: ImGui's lines leave float
-// noise in their normals.
-constexpr std::int64_t kParallelSlack = 2;
-
-} // namespace
 
 // The bands of an anti-aliased line (its core and its two fading fringes) are parallelograms whose alpha is
 // one plane: the two triangles then colour each pixel alike, and the pixels inside the four sides are
@@ -455,10 +427,8 @@ bool Painter::quad(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawVert&
     const float max_x = std::max({va.pos.x, vb.pos.x, vc.pos.x, vd.pos.x});
     const float min_y = std::min({va.pos.y, vb.pos.y, vc.pos.y, vd.pos.y});
     const float max_y = std::max({va.pos.y, vb.pos.y, vc.pos.y, vd.pos.y});
-    if ((max_x - origin.x) * scale.x < static_cast<float>(clip_.x0 - 1) ||
-        (min_x - origin.x) * scale.x > static_cast<float>(clip_.x1 + 1) ||
-        (max_y - origin.y) * scale.y < static_cast<float>(clip_.y0 - 1) ||
-        (min_y - origin.y) * scale.y > static_cast<float>(clip_.y1 + 1))
+    if (beyond((min_x - origin.x) * scale.x, (min_y - origin.y) * scale.y, (max_x - origin.x) * scale.x,
+               (max_y - origin.y) * scale.y))
         return true;
     const ImDrawVert* v[4] = {&va, &vb, &vc, &vd};
     constexpr ImU32 kRgb = ~IM_COL32_A_MASK;
@@ -502,10 +472,10 @@ bool Painter::quad(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawVert&
     if (v[0]->col == v[1]->col && v[0]->col == v[2]->col) {
         const Source s = source_of(modulate(colour_of(v[0]->col), texel));
         if (s.alpha == 0) return true;
-        quad_spans(box, sides, sides[0], sides[0],
-                   [&](std::uint32_t* out, int from, int to, std::int64_t, std::int64_t) {
-                       fill_run(out + from, to - from, s);
-                   });
+        spans(box, sides, sides[0], sides[0],
+              [&](std::uint32_t* out, int from, int to, std::int64_t, std::int64_t) {
+                  fill_run(out + from, to - from, s);
+              });
         return true;
     }
     // The plane of the triangle a b c, with its weights as triangle() takes them.
@@ -515,10 +485,9 @@ bool Painter::quad(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawVert&
     const Fade fade = Fade::of(first, colour_of(v[1]->col).a, colour_of(v[2]->col).a, texel,
                                1.0f / static_cast<float>(area), e1, e2);
     const float a0 = first.a * 255.0f;
-    quad_spans(box, sides, e1, e2,
-               [&](std::uint32_t* out, int from, int to, std::int64_t w1, std::int64_t w2) {
-                   fade.blend_run(out, from, to, fade.level_at(a0, w1, w2));
-               });
+    spans(box, sides, e1, e2, [&](std::uint32_t* out, int from, int to, std::int64_t w1, std::int64_t w2) {
+        fade.blend_run(out, from, to, fade.level_at(a0, w1, w2));
+    });
     return true;
 }
 
@@ -534,10 +503,7 @@ void draw_command(const SoftTarget& target, const ImDrawData& data, const ImDraw
     const auto outside = [&](float min_x, float min_y, float max_x, float max_y) {
         const float x0 = (min_x - o.x) * s.x, x1 = (max_x - o.x) * s.x;
         const float y0 = (min_y - o.y) * s.y, y1 = (max_y - o.y) * s.y;
-        return std::max(x0, x1) < static_cast<float>(clip.x0 - 1) ||
-               std::min(x0, x1) > static_cast<float>(clip.x1 + 1) ||
-               std::max(y0, y1) < static_cast<float>(clip.y0 - 1) ||
-               std::min(y0, y1) > static_cast<float>(clip.y1 + 1);
+        return painter.beyond(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
     };
     const auto on_rect = [&](Rect& r, const ImDrawVert* const*) { painter.rect(r, rect_pixels(r)); };
     const auto on_quad = [&](const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c,
