@@ -62,7 +62,6 @@ class ShellImpl final : public Shell {
 
     // Event loop (shell_loop.cpp).
     bool sleep_until(std::optional<Instant> until);
-    bool next_event(SDL_Event& event) const;
     bool dispatch(const SDL_Event& event);
     void run_frame();
     void close_unshown_windows();

@@ -42,6 +42,11 @@ std::uint32_t window_id_of(const SDL_Event& e) {
     }
 }
 
+// The next event in SDL's queue, without pumping for more.
+bool take_queued(SDL_Event& event) {
+    return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+}
+
 int wait_ms(Instant now, Instant until) {
     if (until <= now) return 0;
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
@@ -66,10 +71,11 @@ Status ShellImpl::run(const AppFactory& make_app) {
             wanted |= sleep_until(until);
             hub_->stop_sleeping();
         }
-        // One pump a pass: each reads the display connection a few times over, found empty most often.
-        if (wake_->watching()) SDL_PumpEvents();
+        // One pump a pass (SDL_PollEvent pumps at each call): a pump reads the display connection a few
+        // times over, and finds it empty most often.
+        SDL_PumpEvents();
         SDL_Event event;
-        for (int n = 0; n < kMaxEventsPerPass && next_event(event); ++n)
+        for (int n = 0; n < kMaxEventsPerPass && take_queued(event); ++n)
             wanted |= dispatch(event);
         if (wanted || hub_->due()) run_frame();
     }
@@ -87,12 +93,6 @@ bool ShellImpl::sleep_until(std::optional<Instant> until) {
     SDL_Event event;
     const int got = timeout ? SDL_WaitEventTimeout(&event, *timeout) : SDL_WaitEvent(&event);
     return got != 0 && dispatch(event);
-}
-
-// The next event SDL holds: taken from its queue as the pass's pump left it, or pumped for by SDL itself.
-bool ShellImpl::next_event(SDL_Event& event) const {
-    if (wake_->watching()) return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
-    return SDL_PollEvent(&event) != 0;
 }
 
 bool ShellImpl::dispatch(const SDL_Event& event) {
