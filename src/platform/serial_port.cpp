@@ -132,14 +132,18 @@ void SerialPort::close() {
 
 PortRead SerialPort::read(std::span<std::uint8_t> buffer) {
     if (fd_ < 0) return {ReadOutcome::Error, 0, "Port fermé"};
-    pollfd pfd{fd_, POLLIN, 0};
-    int ready = ::poll(&pfd, 1, poll_timeout_ms(settings_.read_timeout));
-    if (ready < 0) {
-        if (errno == EINTR) return {};
-        return {ReadOutcome::Error, 0, errno_text(errno)};
+    // Without a time-out the descriptor is read at once: it does not block, and a hung-up port reads as the
+    // end of the stream or an error, as poll() followed by hangup_text() would tell.
+    if (settings_.read_timeout.count() > 0) {
+        pollfd pfd{fd_, POLLIN, 0};
+        int ready = ::poll(&pfd, 1, poll_timeout_ms(settings_.read_timeout));
+        if (ready < 0) {
+            if (errno == EINTR) return {};
+            return {ReadOutcome::Error, 0, errno_text(errno)};
+        }
+        if (ready == 0) return {};
+        if ((pfd.revents & POLLIN) == 0) return {ReadOutcome::Error, 0, hangup_text(fd_)};
     }
-    if (ready == 0) return {};
-    if ((pfd.revents & POLLIN) == 0) return {ReadOutcome::Error, 0, hangup_text(fd_)};
     ssize_t n = ::read(fd_, buffer.data(), buffer.size());
     if (n > 0) return {ReadOutcome::Data, static_cast<std::size_t>(n), {}};
     if (n == 0) return {ReadOutcome::Error, 0, "Le périphérique a raccroché (fin de flux)"};

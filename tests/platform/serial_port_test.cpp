@@ -72,14 +72,36 @@ TEST_F(PtyFixture, SilenceIsATimeoutBoundedByTheSetting) {
     EXPECT_LT(took, 500ms);
 }
 
-TEST_F(PtyFixture, HangUpIsAnErrorNeverATimeout) {
-    auto port = open_port();
+TEST_F(PtyFixture, SilenceWithoutATimeOutReturnsAtOnce) {
+    auto port = open_port(0ms);
     ASSERT_TRUE(port.ok()) << port.error();
-    pty.reset();
     std::array<std::uint8_t, 16> chunk{};
-    auto r = port->read(chunk);
-    EXPECT_EQ(r.outcome, ReadOutcome::Error);
-    EXPECT_FALSE(r.error.empty());
+    EXPECT_EQ(port->read(chunk).outcome, ReadOutcome::Timeout);
+    ASSERT_TRUE(pty->write_all(std::vector<std::uint8_t>{0xFE, 0xFD}).ok());
+    PortRead r;
+    for (int i = 0; i < 200 && r.outcome != ReadOutcome::Data; ++i) {
+        r = port->read(chunk);
+        if (r.outcome == ReadOutcome::Timeout) std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(r.outcome, ReadOutcome::Data);
+    EXPECT_EQ(r.count, 2u);
+}
+
+TEST(SerialPortHangUp, IsAnErrorNeverATimeoutWithTheSameTextWhateverTheTimeOut) {
+    std::vector<std::string> texts;
+    for (const auto timeout : {1ms, 0ms}) {
+        auto pty = PseudoTerminal::open();
+        ASSERT_TRUE(pty.ok()) << pty.error();
+        auto port = SerialPort::open(pty->slave_path(), SerialSettings{115200, timeout});
+        ASSERT_TRUE(port.ok()) << port.error();
+        { PseudoTerminal gone = std::move(*pty); }
+        std::array<std::uint8_t, 16> chunk{};
+        auto r = port->read(chunk);
+        EXPECT_EQ(r.outcome, ReadOutcome::Error) << timeout.count();
+        EXPECT_FALSE(r.error.empty());
+        texts.push_back(r.error);
+    }
+    EXPECT_EQ(texts[0], texts[1]);
 }
 
 TEST_F(PtyFixture, SecondOpenOfAHeldPortFails) {

@@ -21,9 +21,16 @@ void RepaintHub::request(Instant when, std::optional<std::string_view> window) {
         request_in_frame(when, target);
         return;
     }
-    std::lock_guard lock(mutex_);
-    const bool wake = schedule_.request(when, RepaintSource::Other, window.value_or(""));
-    if (wake && !shut_down_ && wake_) wake_();
+    bool wake = false;
+    {
+        std::lock_guard lock(mutex_);
+        wake = schedule_.request(when, RepaintSource::Other, window.value_or(""));
+    }
+    // Raised without the schedule's lock: the loop it wakes looks at the schedule at once, and would
+    // otherwise wait for this thread to let go of it.
+    if (!wake) return;
+    std::lock_guard lock(wake_mutex_);
+    if (!shut_down_ && wake_) wake_();
 }
 
 void RepaintHub::request_in_frame(Instant when, std::string_view window) {
@@ -86,7 +93,7 @@ void RepaintHub::stop_sleeping() {
 }
 
 void RepaintHub::shut_down() {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(wake_mutex_);
     shut_down_ = true;
 }
 

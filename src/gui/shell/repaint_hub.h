@@ -65,6 +65,7 @@ class RepaintHub final : public RepaintHandle {
     std::atomic<bool> in_frame_{false};
     mutable std::mutex mutex_;
     RepaintSchedule schedule_;
+    std::mutex wake_mutex_; // held while waking, so that no wake-up outlasts shut_down()
     bool shut_down_ = false;
 
     // Event-loop thread only.

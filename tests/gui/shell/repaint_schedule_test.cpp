@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -147,6 +149,38 @@ TEST(RepaintHub, RequestsFromAnotherThreadWakeTheSleepingLoop) {
     EXPECT_EQ(wakes.load(), 2); // the delayed one, then the earlier immediate one; not the repeat
     hub->stop_sleeping();
     EXPECT_TRUE(hub->due());
+}
+
+TEST(RepaintHub, TheLoopItWakesCanLookAtTheScheduleAtOnce) {
+    // The wake-up is raised after the schedule's lock is let go: the woken loop asking whether a frame is
+    // due must not wait for the thread that woke it.
+    ManualClock clock;
+    std::shared_ptr<RepaintHub> hub;
+    std::atomic<bool> answered{false};
+    std::thread loop;
+    hub = std::make_shared<RepaintHub>(clock, [&] {
+        std::promise<bool> due;
+        std::future<bool> seen = due.get_future();
+        loop = std::thread([&hub, due = std::move(due)]() mutable { due.set_value(hub->due()); });
+        answered = seen.wait_for(std::chrono::seconds(2)) == std::future_status::ready && seen.get();
+    });
+    EXPECT_FALSE(hub->start_sleeping());
+    std::thread other([&] { hub->request_repaint_of("scope_window"); });
+    other.join();
+    if (loop.joinable()) loop.join();
+    EXPECT_TRUE(answered.load());
+}
+
+TEST(RepaintHub, NothingIsWokenOnceShutDown) {
+    ManualClock clock;
+    std::atomic<int> wakes{0};
+    RepaintHub hub(clock, [&] { ++wakes; });
+    EXPECT_FALSE(hub.start_sleeping());
+    hub.shut_down();
+    std::thread other([&] { hub.request_repaint(); });
+    other.join();
+    EXPECT_EQ(wakes.load(), 0);
+    EXPECT_TRUE(hub.due()); // still accepted
 }
 
 TEST(RepaintHub, RequestsMadeDuringAFrameLastOneRunOfTheirBody) {
