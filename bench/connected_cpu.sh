@@ -7,7 +7,7 @@
 # It also prints the time from exec to the main bar being mapped.
 #   bench/connected_cpu.sh [--scope-rate SWEEPS_PER_S] [--no-scope-window] [--disconnected]
 #                          [--renderer opengl|vulkan] [--settle S] [--seconds S] [--wfview] [--rounds N]
-#                          [--shots DIR] [--baseline BUILD_DIR]
+#                          [--shots DIR] [--baseline BUILD_DIR] [--beside BUILD_DIR]
 # --scope-rate 0 leaves the scope off on the radio. --disconnected never clicks Connect (the idle case).
 # The main bar compacts 10 s after the start once the pointer has left it: --settle 12 measures the compact bar.
 # --wfview measures wfview (which must be on PATH) the same way for a reference: connected over the serial port
@@ -18,7 +18,9 @@
 # a failed run also leaves there a screenshot (failure.png) and each round's folder with its logs.
 # --baseline BUILD_DIR measures the tavirex built there the same way, in rounds alternating with this one's
 # (default 3 rounds), and prints the medians of both and the ratio: before and after a change on a machine
-# whose speed drifts from minute to minute.
+# whose speed drifts from minute to minute. --beside BUILD_DIR measures the tavirex built there in the same
+# seconds instead, on a display and radio of its own (a second run of this script), round by round (default 3
+# rounds): both see the same minutes of the machine, and the median of the per-round ratios is printed.
 # Runs on a private Xvfb + openbox (the pointer is moved and clicked), the build in build/ or $TAVIREX_BUILD_DIR.
 set -euo pipefail
 
@@ -38,8 +40,15 @@ wfview=""
 rounds=""
 shots=""
 baseline=""
+beside=""
+record_to="" # set by the run that --beside starts: where it leaves its figures
 renderer_args=()
+child_args=() # what shapes a measure, for the run --beside starts
 while [[ $# -gt 0 ]]; do
+    case "$1" in
+    --scope-rate | --settle | --seconds | --renderer) child_args+=("$1" "$2") ;;
+    --no-scope-window | --disconnected) child_args+=("$1") ;;
+    esac
     case "$1" in
     --scope-rate) rate="$2"; shift 2 ;;
     --no-scope-window) scope_window=0; shift ;;
@@ -58,10 +67,15 @@ while [[ $# -gt 0 ]]; do
     --rounds) rounds="$2"; shift 2 ;;
     --shots) shots="$(mkdir -p "$2" && cd "$2" && pwd)"; shift 2 ;;
     --baseline) baseline="$(cd "$2" && pwd)"; shift 2 ;;
+    --beside) beside="$(cd "$2" && pwd)"; shift 2 ;;
+    --record-to) record_to="$2"; shift 2 ;;
     *) echo "connected_cpu: unknown argument $1" >&2; exit 2 ;;
     esac
 done
-[[ -n "$rounds" ]] || rounds=$([[ -n "$wfview" || -n "$baseline" ]] && echo 3 || echo 1)
+[[ -n "$rounds" ]] || rounds=$([[ -n "$wfview" || -n "$baseline" || -n "$beside" ]] && echo 3 || echo 1)
+[[ -z "$beside" || -z "$baseline" ]] || { echo "connected_cpu: --beside or --baseline, not both" >&2; exit 2; }
+[[ -z "$beside" || -x "$beside/src/tavirex" ]] ||
+    { echo "connected_cpu: $beside/src/tavirex is missing (build it first)" >&2; exit 2; }
 [[ "$rounds" =~ ^[1-9][0-9]?$ ]] || { echo "connected_cpu: --rounds takes 1 to 99" >&2; exit 2; }
 program="$build/src/tavirex"
 sim="$build/tools/civ-sim/civ-sim"
@@ -245,7 +259,8 @@ tavirex_round() {
         END {
             printf "own threads (all but the rasteriser): %.2f %% of a core; rasteriser: %.2f %%\n", own, raster
             printf "serial link thread: %.1f wake-ups per second\n", link
-        }' "$dir/threads.before" "$dir/threads.after"
+            printf "%.2f\n", own >> own_file
+        }' own_file="$work/$name.own" "$dir/threads.before" "$dir/threads.after"
     awk '{ printf "RSS: %.1f MB (peak %.1f MB)\n", $1 / 1024, $2 / 1024 }' <<<"$rss_kb $hwm_kb"
     frames_per_second "$frames_before" "$frames_after" "$t0" "$t1"
     echo "frames per second per window (bodies run, pictures drawn):"
@@ -268,22 +283,55 @@ median() {
         END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
+# beside_start N: the build given to --beside measured in a run of this script of its own, started now; its
+# figures go to $work/beside.figures and $work/beside.own.
+beside_start() {
+    mkdir -p "$work/beside.$1"
+    TAVIREX_BUILD_DIR="$beside" bash "${BASH_SOURCE[0]}" "${child_args[@]}" --rounds 1 \
+        --record-to "$work/beside.$1" >"$work/beside.$1/out.txt" 2>&1 &
+    beside_pid=$!
+}
+beside_finish() {
+    wait "$beside_pid" || { echo "connected_cpu: the run beside failed:" >&2; cat "$work/beside.$1/out.txt" >&2; exit 2; }
+    cat "$work/beside.$1/tavirex.figures" >>"$work/beside.figures"
+    cat "$work/beside.$1/tavirex.own" >>"$work/beside.own"
+    awk '/^total CPU:/ { total = $3 } /^own threads/ { own = $7 }
+        END { printf "beside, in the same seconds: total CPU %s %%, own threads %s %%\n", total, own }' \
+        "$work/beside.$1/out.txt"
+}
+
 for ((round = 1; round <= rounds; round++)); do
     ((rounds == 1)) || echo "--- round $round of $rounds"
+    [[ -z "$beside" ]] || beside_start "$round"
     tavirex_round "$round"
+    [[ -z "$beside" ]] || beside_finish "$round"
     [[ -z "$baseline" ]] || tavirex_round "$round" baseline "$baseline_program"
     [[ -z "$wfview" ]] || wfview_round "$round"
 done
+if [[ -n "$record_to" ]]; then
+    cp "$work/tavirex.figures" "$work/tavirex.own" "$record_to/"
+fi
 if ((rounds > 1)) || [[ -n "$wfview" ]]; then
     echo "--- medians over $rounds round(s), scope $rate lines/s"
     programs=(tavirex)
     [[ -z "$baseline" ]] || programs+=(baseline)
+    [[ -z "$beside" ]] || programs+=(beside)
     [[ -z "$wfview" ]] || programs+=(wfview)
     for name in "${programs[@]}"; do
+        own=""
+        [[ ! -s "$work/$name.own" ]] || own="$(median "$work/$name.own" 1)"
         awk -v n="$name" -v c="$(median "$work/$name.figures" 1)" -v r="$(median "$work/$name.figures" 2)" \
-            -v s="$(median "$work/$name.figures" 3)" \
-            'BEGIN { printf "%s: %.2f %% of a core, RSS %.1f MB, start %.3f s\n", n, c, r, s }'
+            -v s="$(median "$work/$name.figures" 3)" -v o="$own" \
+            'BEGIN { printf "%s: %.2f %% of a core%s, RSS %.1f MB, start %.3f s\n", n, c,
+                     o == "" ? "" : sprintf(" (own threads %.2f %%)", o), r, s }'
     done
+    if [[ -n "$beside" ]]; then
+        # Round by round: both builds saw the same seconds.
+        echo "ratio tavirex/beside of the own threads, median of the rounds: $(paste "$work/tavirex.own" \
+            "$work/beside.own" | awk '$2 > 0 { print $1 / $2 }' | sort -g | awk '{ v[NR] = $1 }
+            END { if (NR == 0) print "(none)"; else if (NR % 2) printf "%.2f\n", v[(NR + 1) / 2];
+                  else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }')"
+    fi
     # ratio OTHER COLUMN: tavirex's median over OTHER's.
     ratio() {
         awk -v a="$(median "$work/tavirex.figures" "$2")" -v b="$(median "$work/$1.figures" "$2")" -v n="$1" \
