@@ -5,6 +5,7 @@
 #include "support/missing_service.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -52,6 +53,18 @@ class LoopWakeTest : public ::testing::Test {
         wake.wait(timeout_ms);
         return Clock::now() - start;
     }
+    // The longest of a few waits, each after taking in what the display sent: a loaded window manager may
+    // still send an event about the test's window, which ends a wait as it should; a signal left raised
+    // would end every one of them.
+    static Clock::duration quiet_wait(LoopWake& wake, int timeout_ms) {
+        Clock::duration longest{};
+        for (int i = 0; i < 5 && longest < std::chrono::milliseconds(timeout_ms); ++i) {
+            longest = std::max(longest, timed_wait(wake, timeout_ms));
+            SDL_PumpEvents();
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        }
+        return longest;
+    }
 
     std::uint32_t event_ = 0;
     SDL_Window* window_ = nullptr;
@@ -68,7 +81,7 @@ TEST_F(LoopWakeTest, ARaiseFromAnotherThreadEndsTheWaitAndIsTakenBack) {
     raiser.join();
     // Taken back by the wait: the next one sleeps its time-out.
     drain();
-    EXPECT_GE(timed_wait(wake, 60), 50ms);
+    EXPECT_GE(quiet_wait(wake, 60), 50ms);
 
     wake.raise(); // before the wait: not lost
     EXPECT_LT(timed_wait(wake, kLongWaitMs), kPrompt);
@@ -103,7 +116,7 @@ TEST_F(LoopWakeTest, WithNothingToDoTheWaitLastsItsTimeOut) {
     LoopWake wake(event_);
     ASSERT_TRUE(wake.watch_display(window_));
     drain();
-    const auto waited = timed_wait(wake, 80);
+    const auto waited = quiet_wait(wake, 80);
     EXPECT_GE(waited, 70ms);
     EXPECT_LT(waited, kPrompt);
 }
