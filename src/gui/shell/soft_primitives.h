@@ -114,10 +114,10 @@ inline constexpr std::size_t kCullIndices = 48;
 // Calls on_rect(Rect&, const ImDrawVert* const corners[4]) or on_triangle(a, b, c) for each primitive of the
 // command in order; indices out of the vertex buffer are skipped. Two triangles a b c and c d a that are no
 // rectangle are first offered whole to on_quad(a, b, c, d), which returns whether it took them. Unless
-// `outside` is nullptr, every kCullIndices indices outside(min_x, min_y, max_x, max_y) is given the box of
-// the next ones' vertices (in ImGui's coordinates); where it says the box draws nothing, they are passed
-// over. A rectangle cut by that boundary lies wholly outside (its first triangle holds two opposite corners);
-// the rest of a parallelogram then goes alone to on_triangle.
+// `outside` is nullptr, every kCullIndices indices outside(const VertexBox&) is given the box of the next
+// ones' vertices (in ImGui's coordinates); where it says the box draws nothing, they are passed over. A
+// rectangle cut by that boundary lies wholly outside (its first triangle holds two opposite corners); the
+// rest of a parallelogram then goes alone to on_triangle.
 template <class Outside, class OnRect, class OnQuad, class OnTriangle>
 void for_each_primitive(const ImDrawData& data, const ImDrawList& list, const ImDrawCmd& cmd,
                         Outside&& outside, OnRect&& on_rect, OnQuad&& on_quad, OnTriangle&& on_triangle) {
@@ -138,7 +138,7 @@ void for_each_primitive(const ImDrawData& data, const ImDrawList& list, const Im
                     if (at < vertex_count) box.add(vertices[at].pos);
                 }
                 // Without a vertex nothing is drawn.
-                if (box.empty() || outside(box.min_x, box.min_y, box.max_x, box.max_y)) {
+                if (box.empty() || outside(box)) {
                     i = next_look;
                     continue;
                 }

@@ -44,6 +44,12 @@ class Painter {
         return max_x < static_cast<float>(clip_.x0 - 1) || min_x > static_cast<float>(clip_.x1 + 1) ||
                max_y < static_cast<float>(clip_.y0 - 1) || min_y > static_cast<float>(clip_.y1 + 1);
     }
+    // The same for a box in ImGui's coordinates, mapped to target pixels by `origin` and `scale`.
+    bool beyond(const VertexBox& v, ImVec2 origin, ImVec2 scale) const {
+        const float x0 = (v.min_x - origin.x) * scale.x, x1 = (v.max_x - origin.x) * scale.x;
+        const float y0 = (v.min_y - origin.y) * scale.y, y1 = (v.max_y - origin.y) * scale.y;
+        return beyond(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+    }
 
   private:
     std::uint32_t* row(int y) const {
@@ -283,10 +289,6 @@ bool walked_by_columns(const SoftRegion& box) {
     return height >= 16 && height >= 4 * width;
 }
 
-} // namespace
-
-namespace {
-
 // Twice the signed area of the triangle a b c: positive when it turns the way the edges' insides are taken.
 std::int64_t turn(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by, std::int64_t cx,
                   std::int64_t cy) {
@@ -423,13 +425,10 @@ bool Painter::quad(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawVert&
           std::fabs((va.pos.y + vc.pos.y - vb.pos.y - vd.pos.y) * scale.y) <= kSlack))
         return false;
     // A band outside the region is dropped before any other work, as triangle() drops a triangle.
-    const float min_x = std::min({va.pos.x, vb.pos.x, vc.pos.x, vd.pos.x});
-    const float max_x = std::max({va.pos.x, vb.pos.x, vc.pos.x, vd.pos.x});
-    const float min_y = std::min({va.pos.y, vb.pos.y, vc.pos.y, vd.pos.y});
-    const float max_y = std::max({va.pos.y, vb.pos.y, vc.pos.y, vd.pos.y});
-    if (beyond((min_x - origin.x) * scale.x, (min_y - origin.y) * scale.y, (max_x - origin.x) * scale.x,
-               (max_y - origin.y) * scale.y))
-        return true;
+    VertexBox corners;
+    for (const ImDrawVert* p : {&va, &vb, &vc, &vd})
+        corners.add(p->pos);
+    if (beyond(corners, origin, scale)) return true;
     const ImDrawVert* v[4] = {&va, &vb, &vc, &vd};
     constexpr ImU32 kRgb = ~IM_COL32_A_MASK;
     for (int i = 1; i < 4; ++i) {
@@ -500,11 +499,7 @@ void draw_command(const SoftTarget& target, const ImDrawData& data, const ImDraw
     const ImVec2 o = data.DisplayPos, s = data.FramebufferScale;
     // A group of primitives whose vertices lie beyond the region (with a pixel to spare) is passed over: when
     // one part of a window changed, most of its primitives are. A NaN is left to the primitives' own tests.
-    const auto outside = [&](float min_x, float min_y, float max_x, float max_y) {
-        const float x0 = (min_x - o.x) * s.x, x1 = (max_x - o.x) * s.x;
-        const float y0 = (min_y - o.y) * s.y, y1 = (max_y - o.y) * s.y;
-        return painter.beyond(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
-    };
+    const auto outside = [&](const VertexBox& box) { return painter.beyond(box, o, s); };
     const auto on_rect = [&](Rect& r, const ImDrawVert* const*) { painter.rect(r, rect_pixels(r)); };
     const auto on_quad = [&](const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c,
                              const ImDrawVert& d) { return painter.quad(a, b, c, d, o, s); };
