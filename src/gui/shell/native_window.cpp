@@ -8,7 +8,6 @@
 #include "gui/shell/x11_window_hints.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <fmt/format.h>
 #include <imgui.h>
@@ -148,9 +147,35 @@ void NativeWindow::set_resizable(bool resizable) {
     SDL_SetWindowResizable(window_, resizable ? SDL_TRUE : SDL_FALSE);
 }
 
+PointerNews NativeWindow::take_pointer_event(const SDL_Event& e) {
+    const auto at = [](int x, int y) { return Vec2{static_cast<float>(x), static_cast<float>(y)}; };
+    switch (e.type) {
+    case SDL_MOUSEMOTION:
+        return pointer_.moved(at(e.motion.x, e.motion.y));
+    case SDL_MOUSEBUTTONDOWN:
+        return pointer_.pressed(e.button.button - 1, at(e.button.x, e.button.y));
+    case SDL_MOUSEBUTTONUP:
+        return pointer_.released(e.button.button - 1, at(e.button.x, e.button.y));
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_ENTER) return pointer_.entered();
+        if (e.window.event == SDL_WINDOWEVENT_LEAVE) return pointer_.left();
+        return {};
+    default:
+        return {};
+    }
+}
+
+void NativeWindow::tell_pointer(const std::optional<Vec2>& place) {
+    if (place) ImGui::GetIO().AddMousePosEvent(place->x, place->y);
+}
+
 NativeWindow::EventEffect NativeWindow::handle_event(const SDL_Event& e) {
     ImGui::SetCurrentContext(imgui_);
+    // The toolkit learns the pointer's place from this window's own events only (pointer_tracker.h).
+    const PointerNews pointer = take_pointer_event(e);
+    tell_pointer(pointer.before);
     ImGui_ImplSDL2_ProcessEvent(&e);
+    tell_pointer(pointer.after);
     switch (e.type) {
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
@@ -183,10 +208,7 @@ NativeWindow::EventEffect NativeWindow::handle_event(const SDL_Event& e) {
         return EventEffect::Input;
     }
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button >= 1 && e.button.button <= 5) buttons_ |= 1u << (e.button.button - 1);
-        return EventEffect::Input;
     case SDL_MOUSEBUTTONUP:
-        if (e.button.button >= 1 && e.button.button <= 5) buttons_ &= ~(1u << (e.button.button - 1));
         return EventEffect::Input;
     case SDL_KEYDOWN:
         keys_.key_down(key_from_sdl(e.key.keysym.sym), e.key.repeat != 0);
@@ -208,11 +230,11 @@ void NativeWindow::begin_frame(const ImGuiStyle& style) {
     ImGuiIO& io = ImGui::GetIO();
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     surface_->new_frame();
-    ImGui_ImplSDL2_NewFrame();
-    if (SDL_GetMouseState(nullptr, nullptr) == 0) buttons_ = 0; // a release this window never saw
-    // The backend feeds the focused window the global pointer position even when the pointer is over another
-    // window: only the window under the pointer (or dragging from it) may see it.
-    if (SDL_GetMouseFocus() != window_ && buttons_ == 0) io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+    // Not the SDL2 back end's NewFrame: it feeds the focused window SDL's cached global pointer
+    // (sdl_frame.h).
+    frame_.start(window_, io);
+    // SDL's buttons follow the events of every window: all up, a release this window never saw.
+    if (SDL_GetMouseState(nullptr, nullptr) == 0) tell_pointer(pointer_.released_unseen().after);
     ImGui::NewFrame();
     frame_running = true;
     fill_input();
@@ -228,7 +250,7 @@ void NativeWindow::fill_input() {
     input_.close_requested = close_requested_;
     input_.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
     input_.minimized = (flags & SDL_WINDOW_MINIMIZED) != 0;
-    input_.hovered = SDL_GetMouseFocus() == window_;
+    input_.hovered = pointer_.inside();
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(window_, &x, &y);
     SDL_GetWindowSize(window_, &w, &h);
@@ -238,7 +260,7 @@ void NativeWindow::fill_input() {
     input_.inner_rect = Rect{{f(x), f(y)}, {f(x + w), f(y + h)}};
     input_.outer_rect = Rect{{f(x - left), f(y - top)}, {f(x + w + right), f(y + h + bottom)}};
     input_.pointer_moved = pointer_moved_;
-    input_.pointer_button_down = buttons_ != 0;
+    input_.pointer_button_down = pointer_.buttons_held();
     input_.scroll_delta = wheel_;
     input_.text_input_active = ImGui::GetIO().WantTextInput;
     input_.key_events = keys_.events();

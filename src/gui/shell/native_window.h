@@ -5,7 +5,9 @@
 
 #include "gui/shell/key_tracker.h"
 #include "gui/shell/native_window_control.h"
+#include "gui/shell/pointer_tracker.h"
 #include "gui/shell/renderer.h"
+#include "gui/shell/sdl_frame.h"
 #include "gui/shell/texture_versions.h"
 #include "gui/shell/viewport_options.h"
 #include "gui/shell/window_input.h"
@@ -86,6 +88,9 @@ class NativeWindow final : public NativeWindowControl {
     void clear_frame_input();
     // The pointer shape the window's last frame asked for (an ImGuiMouseCursor value).
     int wanted_cursor() const;
+    // The pointer is over the window; the window holds it (a button pressed on it). From its own events.
+    bool pointer_inside() const { return pointer_.inside(); }
+    bool holds_pointer() const { return pointer_.buttons_held(); }
 
     const WindowInput& input() const { return input_; }
     bool& force_redraw_flag() { return force_redraw_; }
@@ -100,6 +105,9 @@ class NativeWindow final : public NativeWindowControl {
   private:
     NativeWindow(std::string id, const ViewportOptions& options);
     void fill_input();
+    // The pointer's part of an event: the tracker's news, for the toolkit around the event itself.
+    PointerNews take_pointer_event(const SDL_Event& event);
+    void tell_pointer(const std::optional<Vec2>& place);
 
     std::string id_;
     AppliedOptions applied_;
@@ -111,10 +119,11 @@ class NativeWindow final : public NativeWindowControl {
 
     WindowInput input_;
     KeyTracker keys_;
+    PointerTracker pointer_;
+    SdlFrame frame_;
     bool close_requested_ = false;
     bool pointer_moved_ = false;
     Vec2 wheel_;
-    std::uint32_t buttons_ = 0;
     bool force_redraw_ = true;
     std::optional<Instant> redraw_at_;
     std::optional<std::uint64_t> last_hash_;

@@ -199,13 +199,13 @@ void ShellImpl::render_windows() {
 }
 
 void ShellImpl::update_cursor() {
-    SDL_Window* under_pointer = SDL_GetMouseFocus();
-    for (auto& w : windows_) {
-        if (w->sdl_window() == under_pointer) {
-            cursors_->show(w->wanted_cursor());
-            return;
-        }
-    }
+    // The window dragging from a held button, else the one under the pointer, as their own events tell.
+    auto shown =
+        std::find_if(windows_.begin(), windows_.end(), [](const auto& w) { return w->holds_pointer(); });
+    if (shown == windows_.end())
+        shown =
+            std::find_if(windows_.begin(), windows_.end(), [](const auto& w) { return w->pointer_inside(); });
+    if (shown != windows_.end()) cursors_->show((*shown)->wanted_cursor());
 }
 
 } // namespace tavirex::shell
