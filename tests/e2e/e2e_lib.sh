@@ -64,7 +64,7 @@ e2e_main_bar() { e2e_find_window "$e2e_main_bar_pattern"; }
 
 # Starts tavirex in the working folder, the pointer parked away from its windows, and waits for the main bar.
 e2e_start_app() {
-    xdotool mousemove 1900 1070
+    e2e_point 1900 1070
     (cd "$e2e_work" && exec "$e2e_binary" "$@" >"$e2e_dir/stdout" 2>"$e2e_dir/stderr") &
     e2e_app_pid=$!
     e2e_wait 20 e2e_window_exists "$e2e_main_bar_pattern" || e2e_fail "the main bar did not appear"
@@ -114,11 +114,33 @@ e2e_client_origin() {
     xwininfo -id "$1" | sed -n 's/.*Absolute upper-left [XY]: *//p' | tr '\n' ' '
 }
 
-# Moves the pointer to X Y as a mouse does. xdotool's absolute move is a warp, which produces no device
-# motion: SDL's cached global pointer (fed to the focused window every frame by the toolkit's backend) then
-# keeps the position of the last button event. A one-point relative move there and back is device motion.
+# Moves the pointer to X Y with one absolute move, as remote desktops, tablets and virtual machines do: a
+# warp, no device motion. The windows learn the place from their own motion events.
 e2e_point() {
-    xdotool mousemove "$1" "$2" mousemove_relative 1 0 mousemove_relative -- -1 0
+    xdotool mousemove "$1" "$2"
+    e2e_pointer_x=$1
+    e2e_pointer_y=$2
+}
+
+# Brings the pointer to X Y from where it is as a hand does: ten absolute moves 15 ms apart, then still for
+# 250 ms. e2e_press then holds the button down for 120 ms.
+e2e_pointer_x=1900
+e2e_pointer_y=1070
+e2e_glide() {
+    local i
+    for ((i = 1; i <= 10; i++)); do
+        xdotool mousemove $((e2e_pointer_x + ($1 - e2e_pointer_x) * i / 10)) \
+            $((e2e_pointer_y + ($2 - e2e_pointer_y) * i / 10))
+        sleep 0.015
+    done
+    e2e_pointer_x=$1
+    e2e_pointer_y=$2
+    sleep 0.25
+}
+e2e_press() {
+    xdotool mousedown 1
+    sleep 0.12
+    xdotool mouseup 1
 }
 
 # The colour "R,G,B" of one screen pixel.
