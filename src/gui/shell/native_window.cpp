@@ -81,9 +81,9 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(std::string id, const
         shared.renderer->attach(w->window_, SurfaceAtlases{shared.init_atlas, shared.atlas});
     if (!surface) return make_error(surface.error());
     w->surface_ = std::move(surface.value());
-    // The SDL2 backend turns SDL's automatic mouse capture off for cross-window drag and drop. With one
-    // context per window, each context's frame would then grab and release the pointer in turn; SDL's own
-    // capture while a button is held follows the window under the pointer instead.
+    // The SDL2 backend turns SDL's automatic mouse capture off, to capture from its own frame, which the
+    // shell does not run (sdl_frame.h): SDL's own capture while a button is held keeps a drag going outside
+    // the window it started in.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
 
     SDL_ShowWindow(w->window_);
