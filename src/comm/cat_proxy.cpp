@@ -19,6 +19,25 @@ bool stop_requested(const StopFlag& flag) {
     return flag && flag->load();
 }
 
+// Whoever keyed unkeys: a CAT program that keyed through this port and then went (its pair removed, a read
+// error, the link stopping) must not leave the radio transmitting.
+class CatKeying {
+  public:
+    explicit CatKeying(Sender<RadioCommand>& commands) : commands_(commands) {}
+    CatKeying(const CatKeying&) = delete;
+    CatKeying& operator=(const CatKeying&) = delete;
+    ~CatKeying() {
+        if (keyed_) (void)commands_.send(make_flag_command(RadioCommandKind::SetPtt, false));
+    }
+    void sent(const RadioCommand& command) {
+        if (command.kind == RadioCommandKind::SetPtt) keyed_ = command.flag();
+    }
+
+  private:
+    Sender<RadioCommand>& commands_;
+    bool keyed_ = false;
+};
+
 } // namespace
 
 Status start_cat_proxy(std::string_view port_name, std::uint32_t baud_rate, std::uint8_t civ_address,
@@ -67,6 +86,7 @@ void run_virtual_transceiver(SerialPort port, std::uint8_t civ_address, Sender<R
         event_rx.set_change_hook([wake] { wake->raise(); });
     }
     PollLinkWaiter waiter(SystemClock::instance(), wake);
+    CatKeying keying(command_tx);
     while (!stop_requested(stop_flag)) {
         while (auto event = event_rx.try_recv())
             transceiver.apply_event(*event.value, SteadyClock::now());
@@ -75,8 +95,10 @@ void run_virtual_transceiver(SerialPort port, std::uint8_t civ_address, Sender<R
         if (read.outcome == ReadOutcome::Data)
             received.insert(received.end(), chunk.begin(), chunk.begin() + read.count);
         transceiver.answer_received(received, SteadyClock::now(), [&](const CatAnswer& answer) {
-            for (const auto& command : answer.commands)
+            for (const auto& command : answer.commands) {
                 (void)command_tx.send(command);
+                keying.sent(command);
+            }
             (void)port.write_all(answer.reply);
         });
         waiter.wait_until(port.wait_descriptor(), SteadyClock::now() + kProxyStopCheck);

@@ -37,7 +37,8 @@ void start_cat_proxies(const std::optional<std::string>& proxy_port_name, std::u
                        std::uint8_t civ_address, const Sender<RadioCommand>& command_tx,
                        const StopFlag& stop_flag, RadioModel radio_model, BroadcastContext& broadcast);
 
-// The thread body: mirrors the events, answers the requests, until the stop flag or a read error.
+// The thread body: mirrors the events, answers the requests, until the stop flag or a read error; a CAT
+// program that keyed the radio through it and did not unkey gets a PTT off sent for it as it ends.
 void run_virtual_transceiver(SerialPort port, std::uint8_t civ_address, Sender<RadioCommand> command_tx,
                              Receiver<RadioEvent> event_rx, StopFlag stop_flag,
                              RadioModel radio_model = RadioModel::Ic7300);

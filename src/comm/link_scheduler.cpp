@@ -55,14 +55,9 @@ constexpr Instant minus(Instant t, Duration d) {
 CommandPacer::CommandPacer(Instant start)
     : last_taken_(minus(start, std::chrono::seconds(10))), last_written_(minus(start, kCommandSpacing)) {}
 
-void CommandPacer::merge() {
-    coalesce_commands(queue_);
-}
-
 std::optional<RadioCommand> CommandPacer::take_due(Instant now) {
     if (queue_.empty() || now - last_written_ < kCommandSpacing) return std::nullopt;
-    RadioCommand command = queue_.front();
-    queue_.pop_front();
+    const RadioCommand command = *queue_.pop();
     if (command.kind != RadioCommandKind::Stop) last_taken_ = now;
     return command;
 }

@@ -6,13 +6,13 @@
 
 #include "comm/civ_frame.h"
 #include "comm/civ_parser.h"
+#include "comm/command_queue.h"
 #include "comm/radio_command.h"
 #include "platform/clock.h"
 
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -28,17 +28,17 @@ inline constexpr milliseconds kPowerOnWindow{5000};
 inline constexpr milliseconds kReadBackDelay{150};
 inline constexpr milliseconds kReadBackLatest{300};
 
-// Commands waiting for the radio: newest value of each coalesced kind, one command per 20 ms.
+// Commands waiting for the radio (CommandQueue: the key first, one command of each kind), one per 20 ms.
 class CommandPacer {
   public:
     explicit CommandPacer(Instant start);
 
-    void push(const RadioCommand& command) { queue_.push_back(command); }
-    // Keeps the newest command of each coalesced kind at its own place (only when two or more wait); a
-    // frequency queued before a VFO selection, swap or copy still goes out, as it tunes another VFO.
-    void merge();
+    void push(const RadioCommand& command) { queue_.push(command); }
     bool empty() const { return queue_.empty(); }
-    const std::deque<RadioCommand>& queued() const { return queue_; }
+    const CommandQueue& queue() const { return queue_; }
+    std::vector<RadioCommand> queued() const { return queue_.in_send_order(); }
+    // The link ends: what waits is dropped.
+    void clear() { queue_.clear(); }
 
     // The front command once 20 ms have passed since the last one was written. Taking a command other than
     // Stop starts the cooldown at `now`.
@@ -53,7 +53,7 @@ class CommandPacer {
     Instant cooldown_end() const { return last_taken_ + kCommandCooldown; }
 
   private:
-    std::deque<RadioCommand> queue_;
+    CommandQueue queue_;
     Instant last_taken_;
     Instant last_written_;
 };

@@ -5,7 +5,6 @@
 #include "comm/radio_mode.h"
 
 #include <cstdint>
-#include <deque>
 
 namespace tavirex {
 
@@ -66,16 +65,9 @@ RadioCommand make_flag_command(RadioCommandKind kind, bool on);
 RadioCommand make_byte_command(RadioCommandKind kind, std::uint8_t value);
 RadioCommand make_scope_span_command(std::uint32_t span_hz);
 
-// The frequency and every level: while several of one such kind wait, only the newest counts.
-bool is_coalesced_kind(RadioCommandKind kind);
-
 // Frequency, mode, data mode and the VFO commands: afterwards the radio's frequency or mode may differ from
 // what anyone last read.
 bool changes_frequency_or_mode(RadioCommandKind kind);
-
-// Removes each queued command of a coalesced kind that a later command of the same kind makes stale;
-// the survivors keep their places and every other command keeps its order.
-void coalesce_commands(std::deque<RadioCommand>& queue);
 
 // What commands leave behind in a link thread; one copy per link thread.
 struct RememberedLinkState {

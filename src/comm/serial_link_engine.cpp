@@ -46,7 +46,6 @@ bool SerialLinkEngine::run_pass() {
     if (!port_) open_if_due(pass_start);
     if (port_ && liveness_.wake_up_due()) send_wake_up();
     drain_commands();
-    pacer_.merge();
     if (auto command = pacer_.take_due(io_.clock.now()))
         if (!handle(*command)) return false;
     // While a power-on window runs, neither watchdog, probe nor polls: only the read, whose failure stays
@@ -92,16 +91,19 @@ Instant SerialLinkEngine::next_wake() const {
 
 void SerialLinkEngine::finish_queued_commands() {
     drain_commands();
-    pacer_.merge();
-    while (!pacer_.empty()) {
-        const Instant now = io_.clock.now();
-        if (now < pacer_.next_due()) {
-            io_.sleeper.sleep_for(std::chrono::ceil<milliseconds>(pacer_.next_due() - now));
-            continue;
-        }
-        auto command = pacer_.take_due(now);
-        if (!command || !handle(*command)) return;
-    }
+    release_key();
+}
+
+// Whoever keyed unkeys: a link that wrote a PTT on, or was asked for a PTT off, leaves the radio in receive
+// as it ends. Nothing else that waits is sent: the link does not work through a backlog on its way out.
+void SerialLinkEngine::release_key() {
+    const bool unkey = keyed_ || pacer_.queue().holds_ptt_off();
+    pacer_.clear();
+    if (!unkey) return;
+    const Instant now = io_.clock.now();
+    if (now < pacer_.next_due())
+        io_.sleeper.sleep_for(std::chrono::ceil<milliseconds>(pacer_.next_due() - now));
+    (void)handle(make_flag_command(RadioCommandKind::SetPtt, false));
 }
 
 void SerialLinkEngine::open_if_due(Instant pass_start) {
@@ -133,7 +135,10 @@ void SerialLinkEngine::drain_commands() {
 }
 
 bool SerialLinkEngine::handle(const RadioCommand& command) {
-    if (command.kind == RadioCommandKind::Stop) return false;
+    if (command.kind == RadioCommandKind::Stop) {
+        release_key();
+        return false;
+    }
     const bool power_off = is_power(command, false);
     if (power_off && rules_.status_before_power_off)
         broadcast(status_event(std::string(kPowerOffStatus), LinkStatusKind::PowerOff));
@@ -147,6 +152,7 @@ bool SerialLinkEngine::handle(const RadioCommand& command) {
         PortSink sink(*port_);
         if (command_write_failed(write_command(command, address(), remembered_, sink, io_.sleeper)))
             return false;
+        if (command.kind == RadioCommandKind::SetPtt) keyed_ = command.flag();
         if (changes_frequency_or_mode(command.kind)) polls_.note_tuning_written(io_.clock.now());
     } else {
         remember_command(remembered_, command);

@@ -88,8 +88,8 @@ class SerialLinkEngine {
     // One pass of the loop, its closing wait included. False once a Stop was taken, or the link failed under
     // rules that end it: the thread ends.
     bool run_pass();
-    // The stop flag was seen after a pass: the commands already sent (PTT off, Stop) still reach the radio,
-    // 20 ms apart, up to the first Stop.
+    // The stop flag was seen after a pass: the radio is unkeyed when this link keyed it or a PTT off waits
+    // (20 ms after the last command); every other command waiting is dropped. A Stop does the same.
     void finish_queued_commands();
 
     bool port_open() const { return port_ != nullptr; }
@@ -107,6 +107,7 @@ class SerialLinkEngine {
     void drain_commands();
     // False when the command was a Stop, or its write failed under rules that end the link.
     bool handle(const RadioCommand& command);
+    void release_key();
     bool write_power_on();
     bool command_write_failed(const Status& written);
     void check_liveness_and_poll(Instant pass_start);
@@ -124,6 +125,7 @@ class SerialLinkEngine {
 
     std::unique_ptr<SerialIo> port_;
     bool failed_ = false; // the link ended on a failure (rules_.failure_ends_link)
+    bool keyed_ = false;  // the last SetPtt written was on
     RememberedLinkState remembered_;
     LinkLiveness liveness_;
     CommandPacer pacer_;

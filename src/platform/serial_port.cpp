@@ -62,12 +62,14 @@ Status configure(int fd, speed_t speed) {
     return {};
 }
 
+constexpr std::string_view kHungUpText = "Le périphérique a raccroché (fin de flux)";
+
 // Tells why a port that polled as hung up or readable-but-empty failed.
 std::string hangup_text(int fd) {
     std::uint8_t byte = 0;
     ssize_t n = ::read(fd, &byte, 1);
     if (n < 0 && errno != EAGAIN && errno != EINTR) return errno_text(errno);
-    return "Le périphérique a raccroché (fin de flux)";
+    return std::string(kHungUpText);
 }
 
 } // namespace
@@ -142,11 +144,15 @@ PortRead SerialPort::read(std::span<std::uint8_t> buffer) {
             return {ReadOutcome::Error, 0, errno_text(errno)};
         }
         if (ready == 0) return {};
-        if ((pfd.revents & POLLIN) == 0) return {ReadOutcome::Error, 0, hangup_text(fd_)};
+        if ((pfd.revents & POLLIN) == 0) {
+            std::string why = hangup_text(fd_);
+            const bool ended = why == kHungUpText;
+            return {ReadOutcome::Error, 0, std::move(why), ended};
+        }
     }
     ssize_t n = ::read(fd_, buffer.data(), buffer.size());
     if (n > 0) return {ReadOutcome::Data, static_cast<std::size_t>(n), {}};
-    if (n == 0) return {ReadOutcome::Error, 0, "Le périphérique a raccroché (fin de flux)"};
+    if (n == 0) return {ReadOutcome::Error, 0, std::string(kHungUpText), true};
     if (errno == EAGAIN || errno == EINTR) return {};
     return {ReadOutcome::Error, 0, errno_text(errno)};
 }

@@ -22,8 +22,8 @@ struct PortRead {
     ReadOutcome outcome = ReadOutcome::Timeout;
     std::size_t count = 0;
     std::string error; // the platform's text when outcome is Error
-    // With Error: the far end ended its stream (a socket's peer closed it); a serial hang-up stays a plain
-    // error.
+    // With Error: the read gave no byte and no error, the end of the stream (a socket's peer closed it, a
+    // serial port hung up); an error code from the system leaves it clear.
     bool end_of_stream = false;
 };
 

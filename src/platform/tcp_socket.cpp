@@ -91,6 +91,34 @@ Status TcpStream::set_no_delay() {
     return {};
 }
 
+Status TcpStream::set_keep_alive(std::chrono::seconds idle, std::chrono::seconds interval, int count) {
+    const int on = 1;
+    const int idle_s = static_cast<int>(idle.count());
+    const int interval_s = static_cast<int>(interval.count());
+    const unsigned user_timeout_ms = static_cast<unsigned>((idle + interval * count).count() * 1000);
+    if (::setsockopt(fd_, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof(on)) != 0 ||
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_KEEPIDLE, &idle_s, sizeof(idle_s)) != 0 ||
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_KEEPINTVL, &interval_s, sizeof(interval_s)) != 0 ||
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof(count)) != 0 ||
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_USER_TIMEOUT, &user_timeout_ms, sizeof(user_timeout_ms)) != 0)
+        return errno_error(errno);
+    return {};
+}
+
+std::optional<TcpStream::KeepAlive> TcpStream::keep_alive() const {
+    int on = 0, idle = 0, interval = 0, count = 0;
+    socklen_t length = sizeof(int);
+    const auto get = [&](int level, int name, int& value) {
+        length = sizeof(int);
+        return ::getsockopt(fd_, level, name, &value, &length) == 0;
+    };
+    if (!get(SOL_SOCKET, SO_KEEPALIVE, on) || on == 0) return std::nullopt;
+    if (!get(IPPROTO_TCP, TCP_KEEPIDLE, idle) || !get(IPPROTO_TCP, TCP_KEEPINTVL, interval) ||
+        !get(IPPROTO_TCP, TCP_KEEPCNT, count))
+        return std::nullopt;
+    return KeepAlive{std::chrono::seconds(idle), std::chrono::seconds(interval), count};
+}
+
 Status TcpStream::set_send_buffer(int bytes) {
     if (::setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof(bytes)) != 0) return errno_error(errno);
     return {};

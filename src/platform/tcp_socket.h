@@ -38,6 +38,18 @@ class TcpStream {
 
     // Small segments go out at once (CI-V frames are a few bytes long).
     Status set_no_delay();
+    // Keep-alive probes after `idle` without traffic, every `interval`, the connection dropped after `count`
+    // unanswered ones (and once sent data stays unacknowledged as long): a peer that vanished without
+    // closing is noticed in seconds, not hours.
+    Status set_keep_alive(std::chrono::seconds idle, std::chrono::seconds interval, int count);
+    // The keep-alive settings in force: none when keep-alive is off.
+    struct KeepAlive {
+        std::chrono::seconds idle;
+        std::chrono::seconds interval;
+        int count;
+        bool operator==(const KeepAlive&) const = default;
+    };
+    std::optional<KeepAlive> keep_alive() const;
     // Receives what has arrived, waiting at most `wait` for something (zero: not at all).
     SocketRead receive(std::span<std::uint8_t> buffer, std::chrono::milliseconds wait = {});
     // Sends what the system takes now without waiting: the count taken, 0 when it would block.

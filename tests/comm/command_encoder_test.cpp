@@ -1,5 +1,6 @@
 #include "civ_test_support.h"
 #include "comm/command_encoder.h"
+#include "comm/command_queue.h"
 
 #include <deque>
 #include <gtest/gtest.h>
@@ -177,58 +178,11 @@ TEST(CommandEncoder, PowerOffIsFlushed) {
     EXPECT_EQ(sink.flushes, 1);
 }
 
-std::vector<RadioCommand> coalesced(std::vector<RadioCommand> commands) {
-    std::deque<RadioCommand> queue(commands.begin(), commands.end());
-    coalesce_commands(queue);
-    return {queue.begin(), queue.end()};
-}
-
-TEST(CommandQueue, KeepsTheNewestOfEachCoalescedKindInPlace) {
-    const auto af = [](std::uint8_t v) { return make_byte_command(K::SetAfGain, v); };
-    const auto ptt = make_flag_command(K::SetPtt, true);
-    EXPECT_EQ(coalesced({af(10), af(20), ptt, af(30)}), (std::vector<RadioCommand>{ptt, af(30)}));
-
-    std::vector<RadioCommand> burst;
-    for (std::uint8_t v = 1; v <= 5; ++v)
-        burst.push_back(af(v));
-    const auto mode = make_mode_command(1, RadioMode::Usb);
-    burst.push_back(mode);
-    for (std::uint8_t v = 6; v <= 10; ++v)
-        burst.push_back(af(v));
-    EXPECT_EQ(coalesced(burst), (std::vector<RadioCommand>{mode, af(10)}));
-}
-
-TEST(CommandQueue, OtherKindsKeepDuplicatesAndOrder) {
-    const auto f1 = make_frequency_command(7'000'000);
-    const auto swap = make_command(K::SwapVfo);
-    const auto stop = make_command(K::Stop);
-    const auto rx = make_byte_command(K::SetUsbRxLevel, 1);
-    const auto tx = make_byte_command(K::SetUsbTxLevel, 2);
-    const auto f3 = make_frequency_command(7'200'000);
-    EXPECT_EQ(coalesced({f1, f3, swap, swap, rx, tx, stop}),
-              (std::vector<RadioCommand>{f3, swap, swap, rx, tx, stop}));
-}
-
-TEST(CommandQueue, FrequenciesNeverMergeAcrossAVfoChange) {
-    // The state push tunes VFO A, selects VFO B and tunes it, all queued together: both frequencies must go
-    // out.
-    const auto fa = make_frequency_command(7'000'000);
-    const auto fb = make_frequency_command(14'000'000);
-    const auto fb2 = make_frequency_command(14'100'000);
-    const auto select_a = make_byte_command(K::SelectVfo, 0);
-    const auto select_b = make_byte_command(K::SelectVfo, 1);
-    const auto af = [](std::uint8_t v) { return make_byte_command(K::SetAfGain, v); };
-    EXPECT_EQ(coalesced({select_a, fa, af(1), select_b, fb, af(2), fb2}),
-              (std::vector<RadioCommand>{select_a, fa, select_b, af(2), fb2}));
-    for (auto vfo_change : {make_command(K::SwapVfo), make_command(K::EqualizeVfo)})
-        EXPECT_EQ(coalesced({fa, vfo_change, fb}), (std::vector<RadioCommand>{fa, vfo_change, fb}));
-}
-
-TEST(CommandQueue, CoalescedKindsAreTheFrequencyAndTheLevels) {
+TEST(CommandQueue, OnlyPttAndStopTakeTheKeyingLane) {
     std::vector<int> kinds;
     for (int k = 0; k < static_cast<int>(kRadioCommandKindCount); ++k)
-        if (is_coalesced_kind(static_cast<RadioCommandKind>(k))) kinds.push_back(k);
-    EXPECT_EQ(kinds, (std::vector<int>{0, 8, 9, 10, 11, 12, 13, 14, 21, 22, 26, 27}));
+        if (is_keying_kind(static_cast<RadioCommandKind>(k))) kinds.push_back(k);
+    EXPECT_EQ(kinds, (std::vector<int>{3, 28}));
 }
 
 } // namespace

@@ -87,7 +87,8 @@ TEST_F(PtyFixture, SilenceWithoutATimeOutReturnsAtOnce) {
     EXPECT_EQ(r.count, 2u);
 }
 
-TEST(SerialPortHangUp, IsAnErrorNeverATimeoutWithTheSameTextWhateverTheTimeOut) {
+// A hung-up port reads no byte and no error code: the end of its stream, told apart from an error.
+TEST(SerialPortHangUp, IsTheEndOfTheStreamNeverATimeoutWithTheSameTextWhateverTheTimeOut) {
     std::vector<std::string> texts;
     for (const auto timeout : {1ms, 0ms}) {
         auto pty = PseudoTerminal::open();
@@ -98,6 +99,7 @@ TEST(SerialPortHangUp, IsAnErrorNeverATimeoutWithTheSameTextWhateverTheTimeOut) 
         std::array<std::uint8_t, 16> chunk{};
         auto r = port->read(chunk);
         EXPECT_EQ(r.outcome, ReadOutcome::Error) << timeout.count();
+        EXPECT_TRUE(r.end_of_stream) << timeout.count();
         EXPECT_FALSE(r.error.empty());
         texts.push_back(r.error);
     }

@@ -32,6 +32,7 @@ class SocketStream final : public SerialIo {
     Status flush_pending();
     std::size_t pending_bytes() const { return pending_.size(); }
     TcpStream& socket() { return stream_; }
+    const TcpStream& socket() const { return stream_; }
 
   private:
     TcpStream stream_;

@@ -5,7 +5,10 @@
 #include "comm/serial_link_engine.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <mutex>
 
 namespace tavirex {
 namespace {
@@ -22,11 +25,53 @@ std::span<const std::uint8_t> head(const std::array<std::uint8_t, kBridgeChunkSi
     return std::span<const std::uint8_t>(chunk.data(), n);
 }
 
+FileDescriptor open_spare_descriptor() {
+    return FileDescriptor(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+}
+
+// One bridge at a time in the process: a Connect right after a Disconnect starts a new bridge while the old
+// one may not yet have seen its stop flag; the new one waits (bounded) until the old one has let go of the
+// listening port and the radio port, instead of failing to bind.
+class BridgeTurn {
+  public:
+    explicit BridgeTurn(Duration limit) {
+        std::unique_lock lock(mutex());
+        owned_ = released().wait_for(lock, limit, [] { return !busy(); });
+        if (owned_) busy() = true;
+    }
+    BridgeTurn(const BridgeTurn&) = delete;
+    BridgeTurn& operator=(const BridgeTurn&) = delete;
+    ~BridgeTurn() {
+        if (!owned_) return;
+        {
+            std::lock_guard lock(mutex());
+            busy() = false;
+        }
+        released().notify_all();
+    }
+
+  private:
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::condition_variable& released() {
+        static std::condition_variable cv;
+        return cv;
+    }
+    static bool& busy() {
+        static bool b = false;
+        return b;
+    }
+    bool owned_ = false;
+};
+
 } // namespace
 
 TcpSerialBridge::TcpSerialBridge(TcpSerialBridgeArgs args, TcpSerialBridgeIo io)
     : args_(std::move(args)), io_(std::move(io)), allowed_(parse_peer_allow_list(args_.allowed_peers)),
-      last_radio_attempt_(io_.clock.now() - std::chrono::seconds(5)), keying_(args_.civ_address) {}
+      last_radio_attempt_(io_.clock.now() - std::chrono::seconds(5)), spare_(open_spare_descriptor()),
+      keying_(args_.civ_address) {}
 
 bool TcpSerialBridge::start() {
     const std::string address = fmt::format("0.0.0.0:{}", args_.network_server_port);
@@ -42,7 +87,10 @@ bool TcpSerialBridge::start() {
         io_.console.err(line(kBridgeAllowListEntryFormat, entry));
     if (args_.proxy_port_name) {
         for (const auto& name : split_port_list(*args_.proxy_port_name)) {
-            auto port = SerialPort::open(name, SerialSettings{args_.baud_rate, kRadioReadTimeout});
+            // A write takes what the port can hold now: a CAT program that stops reading loses its bytes, and
+            // never holds up the client's traffic.
+            auto port =
+                SerialPort::open(name, SerialSettings{args_.baud_rate, kRadioReadTimeout, milliseconds(0)});
             if (!port) {
                 io_.console.err(fmt::format(fmt::runtime(kBridgeProxyFailedFormat), name, port.error()));
                 continue;
@@ -57,7 +105,7 @@ bool TcpSerialBridge::start() {
 
 void TcpSerialBridge::run_pass() {
     const Instant now = io_.clock.now();
-    if (!client_) accept_client();
+    if (listening(now)) accept_client(now);
     if (!radio_) open_radio_if_due(now);
     if (client_) relay_client(now);
     if (radio_) relay_radio();
@@ -71,10 +119,12 @@ void TcpSerialBridge::wait_for_work() {
     Instant wake = now + kBridgeLongestWait;
     if (!radio_) wake = std::min(wake, last_radio_attempt_ + kBridgeRadioRetry);
     if (client_ && keying_.keyed()) wake = std::min(wake, keying_.silence_deadline());
+    if (now < accept_retry_at_) wake = std::min(wake, accept_retry_at_);
+    if (client_ && !client_silent(now)) wake = std::min(wake, client_heard_ + kBridgeClientSilence);
     std::vector<WaitedDescriptor> waited;
     waited.reserve(proxies_.size() + 3);
-    // While a client is served, the next one waits in the listen queue without waking the bridge.
-    if (!client_) waited.push_back({listener_->fd()});
+    // While a client is served and talks, the next one waits in the listen queue without waking the bridge.
+    if (listening(now)) waited.push_back({listener_->fd()});
     if (client_) waited.push_back({client_->wait_descriptor(), client_->pending_bytes() > 0});
     if (radio_) waited.push_back({radio_->wait_descriptor()});
     for (const auto& proxy : proxies_)
@@ -91,12 +141,10 @@ void TcpSerialBridge::stop() {
     listener_.reset();
 }
 
-void TcpSerialBridge::accept_client() {
+void TcpSerialBridge::accept_client(Instant now) {
     auto accepted = listener_->accept();
-    if (!accepted) {
-        io_.console.err(line(kBridgeAcceptErrorFormat, accepted.error()));
-        return;
-    }
+    if (!accepted) return accept_failed(now, accepted.error());
+    accept_failing_ = false;
     if (!accepted->has_value()) return;
     AcceptedStream& incoming = **accepted;
     if (!allowed_.allows(incoming.peer)) {
@@ -104,10 +152,43 @@ void TcpSerialBridge::accept_client() {
         io_.console.err(line(kBridgeClientRefusedFormat, incoming.peer.text()));
         return;
     }
+    if (client_) {
+        // The served client has said nothing for 10 s (its network gone without a close, or a program that
+        // connected and said nothing): the operator's new client takes its place, unkeyed first if keyed.
+        io_.console.err(kBridgeSilentClientReplacedLine);
+        drop_client();
+    }
     (void)incoming.stream.set_no_delay();
+    (void)incoming.stream.set_keep_alive(kBridgeKeepAliveIdle, kBridgeKeepAliveInterval,
+                                         kBridgeKeepAliveCount);
     io_.console.out(line(kBridgeClientConnectedFormat, incoming.peer.text()));
     client_.emplace(std::move(incoming.stream));
+    client_heard_ = now;
     keying_.reset();
+}
+
+// The waiting connection stays in the queue and keeps the listener readable: with the spare descriptor let
+// go it can be accepted and closed. The line is written once per run of failures, and the listener is left
+// alone for a second, so nothing spins.
+void TcpSerialBridge::accept_failed(Instant now, std::string_view error) {
+    if (!accept_failing_) io_.console.err(line(kBridgeAcceptErrorFormat, error));
+    accept_failing_ = true;
+    accept_retry_at_ = now + kBridgeAcceptBackoff;
+    spare_ = FileDescriptor{};
+    { auto closed_at_once = listener_->accept(); }
+    spare_ = open_spare_descriptor();
+}
+
+std::optional<TcpStream::KeepAlive> TcpSerialBridge::client_keep_alive() const {
+    if (!client_) return std::nullopt;
+    return client_->socket().keep_alive();
+}
+
+std::size_t TcpSerialBridge::proxy_writes_dropped() const {
+    std::size_t dropped = 0;
+    for (const auto& proxy : proxies_)
+        dropped += proxy.dropped;
+    return dropped;
 }
 
 void TcpSerialBridge::open_radio_if_due(Instant now) {
@@ -145,6 +226,7 @@ void TcpSerialBridge::relay_client(Instant now) {
         break;
     }
     const auto bytes = head(from_client_, got.count);
+    client_heard_ = now;
     keying_.client_bytes(bytes, now);
     if (radio_) (void)write_radio(bytes, kBridgeRadioWriteErrorFormat);
     write_proxies(bytes);
@@ -209,7 +291,7 @@ bool TcpSerialBridge::write_radio(std::span<const std::uint8_t> bytes, std::stri
 
 void TcpSerialBridge::write_proxies(std::span<const std::uint8_t> bytes) {
     for (auto& proxy : proxies_)
-        (void)proxy.port.write_all(bytes);
+        if (!proxy.port.write_all(bytes)) ++proxy.dropped;
 }
 
 void TcpSerialBridge::send_status(std::string text) {
@@ -224,6 +306,7 @@ void run_tcp_serial_bridge(TcpSerialBridgeArgs args) {
 
 void run_tcp_serial_bridge(TcpSerialBridgeArgs args, Console& console) {
     const StopFlag stop = args.stop_flag;
+    const BridgeTurn turn(kBridgeTurnWait);
     RadioPortOpener opener = serial_port_opener(args.port_name, args.baud_rate);
     TcpSerialBridge bridge(std::move(args),
                            TcpSerialBridgeIo{SystemClock::instance(), console, std::move(opener)});

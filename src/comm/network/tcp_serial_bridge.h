@@ -2,7 +2,8 @@
 // The byte hub of the Server mode: one TCP client at a time, the radio's serial port (reopened when it goes
 // away) and the proxy ports, with raw bytes copied between them and no CI-V parsing beyond following the
 // client's transmit key. Only peers of the allow-list are served; a client that leaves the transmitter keyed
-// (gone, or silent for 3 s) gets it unkeyed.
+// (gone, or silent for 3 s) gets it unkeyed, and one silent for 10 s gives its place to a new client. A proxy
+// port whose CAT program does not read loses what it cannot take at once: nothing here ever waits for it.
 
 #include "comm/network/keying_watch.h"
 #include "comm/network/peer_allow_list.h"
@@ -11,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/descriptor_wait.h"
+#include "platform/file_descriptor.h"
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
 
@@ -27,6 +29,16 @@ inline constexpr milliseconds kBridgeRadioRetry{2000};
 // The longest sleep of a pass with nothing to do: the stop flag is seen this late.
 inline constexpr milliseconds kBridgeLongestWait{250};
 inline constexpr std::size_t kBridgeChunkSize = 4096;
+// A served client silent this long gives its place to a new client from the allowed peers.
+inline constexpr milliseconds kBridgeClientSilence{10000};
+// After an accept error (no descriptor left, ...) the listener is left alone this long.
+inline constexpr milliseconds kBridgeAcceptBackoff{1000};
+// A new bridge waits at most this long for the one before it (same process) to let go of its ports.
+inline constexpr milliseconds kBridgeTurnWait{2000};
+// Keep-alive on the served connection: a client whose network vanished is dropped within about 11 s.
+inline constexpr std::chrono::seconds kBridgeKeepAliveIdle{5};
+inline constexpr std::chrono::seconds kBridgeKeepAliveInterval{2};
+inline constexpr int kBridgeKeepAliveCount = 3;
 
 inline constexpr std::string_view kBridgeBindFailedFormat =
     "⚠️ [Pont TCP-Série] Impossible de démarrer sur {}: {}\n";
@@ -65,6 +77,9 @@ inline constexpr std::string_view kBridgeUnkeyLostLine =
 inline constexpr std::string_view kBridgeUnkeySilentLine =
     "⚠️ [Pont TCP-Série] Client muet depuis 3 s pendant l'émission : retour en réception (1C 00 "
     "00).\n";
+inline constexpr std::string_view kBridgeSilentClientReplacedLine =
+    "⚠️ [Pont TCP-Série] Client réseau muet depuis 10 s : connexion fermée, place au nouveau "
+    "client.\n";
 inline constexpr std::string_view kBridgeStoppedLine =
     "🔴 [Pont TCP-Série] Serveur et ponts proxies arrêtés.\n";
 // The GUI's status when the sharing cannot start: the address, then the system's text.
@@ -99,9 +114,16 @@ class TcpSerialBridge {
     }
     bool has_client() const { return client_.has_value(); }
     bool radio_open() const { return radio_ != nullptr; }
+    // The served connection's keep-alive settings; none without a client or with keep-alive off.
+    std::optional<TcpStream::KeepAlive> client_keep_alive() const;
+    // Writes to proxy ports dropped because their CAT program did not read, since the start.
+    std::size_t proxy_writes_dropped() const;
 
   private:
-    void accept_client();
+    void accept_client(Instant now);
+    void accept_failed(Instant now, std::string_view error);
+    bool client_silent(Instant now) const { return client_ && now - client_heard_ >= kBridgeClientSilence; }
+    bool listening(Instant now) const { return now >= accept_retry_at_ && (!client_ || client_silent(now)); }
     void open_radio_if_due(Instant now);
     void relay_client(Instant now);
     void relay_radio();
@@ -125,9 +147,16 @@ class TcpSerialBridge {
         // Its last read failed (a pair whose other end is closed reads as hung up at once): it is read on
         // every pass but left out of the wait, which it would end at once.
         bool failing = false;
+        std::size_t dropped = 0; // writes it could not take at once
     };
     std::vector<ProxyPort> proxies_;
     Instant last_radio_attempt_;
+    Instant client_heard_{};    // the served client's last bytes, or its arrival
+    Instant accept_retry_at_{}; // after an accept error, the listener is not looked at before this
+    bool accept_failing_ = false;
+    // Kept for the moment no descriptor is left: closing it lets the connection that could not be accepted
+    // be accepted and closed, instead of waiting in the queue and keeping the listener readable.
+    FileDescriptor spare_;
     KeyingWatch keying_;
     bool unkey_pending_ = false; // the radio was absent when the unkey was due: written once it is back
     std::array<std::uint8_t, kBridgeChunkSize> from_client_{};

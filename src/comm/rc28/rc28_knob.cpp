@@ -46,6 +46,11 @@ void Rc28Knob::wait_for_arrival() {
 bool Rc28Knob::serve() {
     Result<std::size_t> got = device_->read(buffer_, kRc28ReadTimeout);
     if (!got) {
+        // A knob unplugged with its transmit key held releases the key: whoever keyed unkeys.
+        if (last_keys_ != Rc28Keys{}) {
+            last_keys_ = Rc28Keys{};
+            send(rc28_buttons_event(false, false, false));
+        }
         send(rc28_connected_event(false));
         device_.reset();
         sleeper_.sleep_for(kRc28RetryInterval);

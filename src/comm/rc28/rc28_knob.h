@@ -1,6 +1,7 @@
 #pragma once
 // The RC-28 knob thread: waits for the knob, reports its turns and keys as Rc28Event values, lights its lamps
-// as the Rc28Leds messages say, and looks for it again a second after it is unplugged. While it is absent the
+// as the Rc28Leds messages say, and looks for it again a second after it is unplugged (a key held at that
+// moment is reported released first, so a transmitter keyed from the knob is unkeyed). While it is absent the
 // search runs every second, or, where the device folder is watched, whenever a device node arrives. It writes
 // nothing to the console. The HID library and the pauses come from outside, so every pass runs in tests
 // against a scripted device without sleeping.

@@ -6,6 +6,7 @@
 #include "gui/app/audio_hooks.h"
 #include "gui/app/command_send.h"
 #include "gui/app/link_repaint.h"
+#include "gui/app/settings/persist_settings.h"
 #include "platform/thread.h"
 
 #include <utility>
@@ -65,11 +66,20 @@ Status connect(AppState& state, const std::shared_ptr<RepaintHandle>& repaint) {
     return {};
 }
 
+void release_ptt(AppState& state) {
+    if (!state.radio.ptt) return;
+    send_command(state, make_flag_command(RadioCommandKind::SetPtt, false));
+    state.radio.ptt = false;
+}
+
+void close_link_for_exit(AppState& state) {
+    release_ptt(state);
+    persist_settings(state);
+    disconnect(state);
+}
+
 void disconnect(AppState& state) {
-    if (state.radio.ptt) {
-        send_command(state, make_flag_command(RadioCommandKind::SetPtt, false));
-        state.radio.ptt = false;
-    }
+    release_ptt(state);
     send_command(state, make_command(RadioCommandKind::Stop));
     state.link.stop_flag->store(true);
     state.services.sleep(kDisconnectGrace);

@@ -20,6 +20,14 @@ LinkRequest link_request_of(const AppState& state);
 // is told to stop, as its channels are replaced.
 Status connect(AppState& state, const std::shared_ptr<RepaintHandle>& repaint);
 
+// When the transmitter is keyed from here: SetPtt off is queued and `ptt` cleared. The lamps follow at the
+// next update_knob_leds.
+void release_ptt(AppState& state);
+
+// Closing the program: the transmitter is released first, so that nothing after it (a save that waits for
+// a write-locked memories.db) delays the unkey; then the settings are saved and the link stopped.
+void close_link_for_exit(AppState& state);
+
 // Unkeys the transmitter, stops the link thread (Stop, then its stop flag, then 80 ms for it to act), stops
 // both audio bridges and drops the GUI's channel ends. Safe in any state.
 void disconnect(AppState& state);

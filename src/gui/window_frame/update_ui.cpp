@@ -3,7 +3,6 @@
 #include "gui/app/audio_hooks.h"
 #include "gui/app/frame_core.h"
 #include "gui/app/link_control.h"
-#include "gui/app/settings/persist_settings.h"
 #include "gui/theme/theme_style.h"
 #include "gui/window_frame/floating_windows.h"
 #include "gui/windows/main_bar/main_bar.h"
@@ -26,8 +25,7 @@ void apply_selected_theme(const AppState& state, shell::Shell& shell) {
 }
 
 void close_program(AppState& state, shell::Shell& shell) {
-    persist_settings(state);
-    disconnect(state);
+    close_link_for_exit(state);
     shell.quit();
 }
 

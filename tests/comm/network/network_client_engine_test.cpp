@@ -63,6 +63,32 @@ TEST(NetworkClientEngine, PowerOnWritesTheBlockAtOnceAndTheProbeGoesOnInTheWindo
     EXPECT_TRUE(h.engine.activity().power_on_pending);
 }
 
+// The client runs the same queue: a CAT program's flood on its virtual port never holds up the operator's
+// PTT off, and a Stop behind the flood unkeys and ends the link at once.
+TEST(NetworkClientEngine, TheKeyLeavesAtTheNextSlotAndAStopUnkeysThroughAFlood) {
+    EngineHarness h({}, network_client_link_rules());
+    h.send(make_flag_command(K::SetPtt, true));
+    h.run_for(100ms);
+    for (int i = 0; i < 500; ++i)
+        h.send(make_mode_command(1, RadioMode::Usb));
+    h.run_for(5ms);
+    const Instant released = h.clock.now();
+    h.send(make_flag_command(K::SetPtt, false));
+    h.run_for(40ms);
+    ASSERT_EQ(h.writes_of("1C 00 00").size(), 1u);
+    EXPECT_LE(h.writes_of("1C 00 00")[0].at - released, kCommandSpacing);
+
+    h.send(make_flag_command(K::SetPtt, true));
+    h.run_for(40ms);
+    for (int i = 0; i < 500; ++i)
+        h.send(make_flag_command(K::SetSplit, false));
+    const Instant stopped = h.clock.now();
+    h.send(make_command(K::Stop));
+    EXPECT_FALSE(h.run_for(1s));
+    ASSERT_EQ(h.writes_of("1C 00 00").size(), 2u);
+    EXPECT_LE(h.writes_of("1C 00 00")[1].at - stopped, kCommandSpacing);
+}
+
 TEST(NetworkClientEngine, PowerOffTellsTheGuiAndStopsThePolls) {
     EngineHarness h({}, network_client_link_rules());
     h.run_for(300ms);

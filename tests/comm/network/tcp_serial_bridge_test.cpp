@@ -8,6 +8,7 @@
 #include "platform/thread.h"
 
 #include <fmt/format.h>
+#include <sys/resource.h>
 
 namespace tavirex {
 namespace {
@@ -28,7 +29,7 @@ struct BridgeFixture : ::testing::Test {
     }
     // Starts the bridge on an ephemeral port (or `port`) and runs its passes on a thread.
     void start_bridge(std::string allowed = "127.0.0.1/8", std::optional<std::string> proxies = {},
-                      std::uint16_t port = 0) {
+                      std::uint16_t port = 0, bool on_a_thread = true) {
         auto events = make_channel<RadioEvent>();
         status_rx.emplace(std::move(events.receiver));
         TcpSerialBridgeArgs args{sim->port_path(),   std::move(proxies),       stop,   115200, port, 0x94,
@@ -43,6 +44,7 @@ struct BridgeFixture : ::testing::Test {
         started = bridge->start();
         if (!started) return;
         this->port = bridge->listening_address().port();
+        if (!on_a_thread) return;
         auto thread = start_thread("bridge-test", [this] {
             while (!stop->load())
                 bridge->run_pass();
@@ -53,7 +55,7 @@ struct BridgeFixture : ::testing::Test {
     }
     void TearDown() override {
         stop->store(true);
-        runner.join();
+        if (runner.joinable()) runner.join();
     }
     std::optional<RawPeer> connect(const char* source = nullptr) {
         auto peer = RawPeer::connect(port, source);
@@ -215,7 +217,9 @@ TEST_F(BridgeFixture, TheRadioUnpluggedAndBackUnderAConnectedClient) {
     client->send("FE FE 94 E0 03 FD");
     ASSERT_TRUE(client->receives(kFrequencyReply, 3s));
     sim->hang_up();
-    EXPECT_TRUE(console_says("Erreur de lecture port série physique"));
+    // The unplugged port reads as its stream's end (no byte and no error code): the line says so.
+    EXPECT_TRUE(console_says("Port série physique déconnecté (EOF)"));
+    EXPECT_EQ(console.count("Erreur de lecture port série physique"), 0u);
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(sim->come_back().ok());
     const std::string reopened = fmt::format("Port série physique {} ouvert", sim->port_path());
@@ -247,6 +251,170 @@ TEST_F(BridgeFixture, ABindFailureIsToldToTheGuiAndTheStopUnkeysAKeyedClient) {
     runner.join();
     EXPECT_TRUE(eventually([&] { return !sim->radio_state().transmit; }, 2s));
     EXPECT_EQ(console.count("Serveur et ponts proxies arrêtés"), 1u);
+}
+
+// A CAT program on a server proxy port that stops reading: what it cannot take at once is dropped for it and
+// counted, and the client's traffic never waits for it.
+TEST_F(BridgeFixture, AProxyWhoseProgramDoesNotReadNeverHoldsUpTheClient) {
+    auto deaf = PseudoTerminal::open(); // nobody reads its master end
+    ASSERT_TRUE(deaf.ok());
+    start_bridge("127.0.0.1", deaf->slave_path());
+    ASSERT_TRUE(started);
+    auto client = connect();
+    ASSERT_TRUE(console_says("Client réseau connecté"));
+    std::string burst;
+    for (int i = 0; i < 400; ++i)
+        burst += "FE FE 94 E0 03 FD ";
+    const Instant filling = SteadyClock::now();
+    while (bridge->proxy_writes_dropped() == 0 && SteadyClock::now() - filling < 10s) {
+        client->send(burst);
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_GT(bridge->proxy_writes_dropped(), 0u);
+    std::this_thread::sleep_for(1s); // the radio answers the bursts
+    Duration worst{};
+    for (int i = 0; i < 10; ++i) {
+        client->forget();
+        const Instant asked = SteadyClock::now();
+        client->send("FE FE 94 E0 04 FD");
+        ASSERT_TRUE(client->receives(hex("FE FE E0 94 04 01 01 FD"), 5s)) << i;
+        worst = std::max(worst, SteadyClock::now() - asked);
+    }
+    EXPECT_LT(worst, 300ms) << std::chrono::duration_cast<milliseconds>(worst).count() << " ms";
+    EXPECT_TRUE(bridge->has_client());
+}
+
+// A Connect right after a Disconnect starts a bridge while the old one may not have seen its stop flag: the
+// new one waits for the old one to let go of the listening and radio ports, then binds and opens both.
+TEST(TcpSerialBridgeTurn, ANewBridgeBindsOnceTheOldOneHasLetGo) {
+    auto sim = test::start_simulator();
+    ASSERT_TRUE(sim);
+    std::uint16_t port = 0;
+    {
+        auto probe = TcpListener::bind(*parse_socket_address("0.0.0.0:0"));
+        ASSERT_TRUE(probe.ok());
+        port = probe->local_address().port();
+    }
+    const auto args = [&](StopFlag stop) {
+        return TcpSerialBridgeArgs{sim->port_path(), {}, std::move(stop), 115200, port, 0x94, "127.0.0.1"};
+    };
+    RecordingConsole old_console, new_console;
+    auto old_stop = std::make_shared<std::atomic<bool>>(false);
+    auto old_bridge = start_thread("old-bridge", [&] { run_tcp_serial_bridge(args(old_stop), old_console); });
+    ASSERT_TRUE(old_bridge.ok());
+    ASSERT_TRUE(eventually([&] { return old_console.count("Port série physique") > 0; }, 4s));
+    // The radio quiet for a moment: the old bridge sleeps its longest wait before it sees the flag.
+    std::this_thread::sleep_for(300ms);
+    old_stop->store(true);
+    auto new_stop = std::make_shared<std::atomic<bool>>(false);
+    auto new_bridge = start_thread("new-bridge", [&] { run_tcp_serial_bridge(args(new_stop), new_console); });
+    ASSERT_TRUE(new_bridge.ok());
+    old_bridge->join();
+    EXPECT_TRUE(eventually([&] { return new_console.count("Serveur brut démarré") > 0; }, 3s));
+    EXPECT_EQ(new_console.count("Impossible de démarrer"), 0u);
+    EXPECT_TRUE(eventually(
+        [&] { return new_console.count(fmt::format("Port série physique {} ouvert", sim->port_path())) > 0; },
+        1s));
+    auto client = RawPeer::connect(port);
+    ASSERT_TRUE(client);
+    client->send("FE FE 94 E0 03 FD");
+    EXPECT_TRUE(client->receives(kFrequencyReply, 3s));
+    new_stop->store(true);
+    new_bridge->join();
+}
+
+// Out of descriptors, a waiting connection cannot be accepted and keeps the listener readable: the bridge
+// closes it, writes one line, and leaves the listener alone for a while instead of spinning.
+TEST_F(BridgeFixture, AnAcceptErrorClosesThatAttemptAndBacksOffWithOneLine) {
+    start_bridge();
+    ASSERT_TRUE(started);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // One descriptor kept for the client's socket; none left after it for the bridge to accept with.
+    const int for_the_client = ::dup(0);
+    const int lowest_free = ::dup(0);
+    ASSERT_GE(for_the_client, 0);
+    ASSERT_GT(lowest_free, for_the_client);
+    ::close(lowest_free);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(lowest_free);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    ::close(for_the_client);
+    const int before = waits.load();
+    auto client = RawPeer::connect(port);
+    std::this_thread::sleep_for(1500ms);
+    const int passes = waits.load() - before;
+    const bool closed = client && client->closed_within(500ms);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_TRUE(client);
+    EXPECT_EQ(console.count("Erreur d'écoute réseau"), 1u);
+    EXPECT_LT(passes, 30);
+    EXPECT_TRUE(closed) << "the attempt that could not be taken is closed";
+    EXPECT_EQ(console.count("Client réseau connecté"), 0u);
+    // Descriptors back: the next client is served.
+    auto next = connect();
+    ASSERT_TRUE(next);
+    next->send("FE FE 94 E0 03 FD");
+    EXPECT_TRUE(next->receives(kFrequencyReply, 4s));
+}
+
+TEST_F(BridgeFixture, TheServedConnectionHasShortKeepAliveProbes) {
+    start_bridge("127.0.0.1/8", {}, 0, false);
+    ASSERT_TRUE(started);
+    auto client = connect();
+    const Instant end = SteadyClock::now() + 3s;
+    while (!bridge->has_client() && SteadyClock::now() < end)
+        bridge->run_pass();
+    ASSERT_TRUE(bridge->has_client());
+    EXPECT_EQ(bridge->client_keep_alive(),
+              (TcpStream::KeepAlive{kBridgeKeepAliveIdle, kBridgeKeepAliveInterval, kBridgeKeepAliveCount}));
+}
+
+// A client that connected and says nothing (or whose network vanished without a close) keeps the server for
+// 10 s at most: then a new client from the allowed peers takes its place; a stranger never does.
+TEST_F(BridgeFixture, AClientSilentForTenSecondsGivesItsPlaceToANewOne) {
+    start_bridge("127.0.0.1");
+    ASSERT_TRUE(started);
+    auto silent = connect();
+    ASSERT_TRUE(console_says("Client réseau connecté"));
+    silent->send("FE FE 94 E0 1C 00 01 FD");
+    ASSERT_TRUE(eventually([&] { return sim->radio_state().transmit; }, 3s));
+    const Instant last_word = SteadyClock::now();
+    auto stranger = connect("127.0.0.2");
+    auto newcomer = connect();
+    ASSERT_TRUE(stranger && newcomer);
+    newcomer->send("FE FE 94 E0 03 FD");
+    // Not before 10 s of silence: the served client may just be thinking.
+    std::this_thread::sleep_for(5s);
+    EXPECT_FALSE(test::radio_heard(*sim, kFrequencyQuery));
+    EXPECT_TRUE(newcomer->receives(kFrequencyReply, 8s));
+    EXPECT_GE(SteadyClock::now() - last_word, 9900ms);
+    EXPECT_LT(SteadyClock::now() - last_word, 12s);
+    EXPECT_TRUE(stranger->closed_within(1s));
+    EXPECT_EQ(console.count("Client réseau refusé"), 1u);
+    EXPECT_TRUE(console_says("Client réseau muet depuis 10 s : connexion fermée, place au nouveau client."));
+    EXPECT_TRUE(silent->closed_within(2s));
+    EXPECT_FALSE(sim->radio_state().transmit);
+    EXPECT_EQ(console.count("Client réseau connecté"), 2u);
+}
+
+TEST_F(BridgeFixture, AClientThatTalksKeepsItsPlace) {
+    start_bridge();
+    ASSERT_TRUE(started);
+    auto talking = connect();
+    ASSERT_TRUE(console_says("Client réseau connecté"));
+    auto waiting = connect();
+    waiting->send("FE FE 94 E0 04 FD");
+    const Instant start = SteadyClock::now();
+    while (SteadyClock::now() - start < 11s) {
+        talking->send("FE FE 94 E0 03 FD");
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_EQ(console.count("Client réseau connecté"), 1u);
+    EXPECT_FALSE(test::radio_heard(*sim, hex("FE FE 94 E0 04 FD")));
+    talking->forget();
+    talking->send("FE FE 94 E0 03 FD");
+    EXPECT_TRUE(talking->receives(kFrequencyReply, 3s));
 }
 
 } // namespace

@@ -149,7 +149,7 @@ TEST(Rc28Knob, FailedLampWriteGoesBackToReadingAndKeepsTheState) {
     EXPECT_EQ(rig.hid_script.written, (std::vector<Bytes>{lamp_report(0x06), lamp_report(0x0C)}));
 }
 
-TEST(Rc28Knob, UnpluggedKnobReportsDisconnectionPausesAndReopensWithItsState) {
+TEST(Rc28Knob, UnpluggedKnobReleasesItsHeldKeyReportsDisconnectionPausesAndReopensWithItsLamps) {
     KnobRig rig;
     rig.connect();
     rig.hid_script.reads.push_back(Bytes{1, 0, 0, 0, 0, 0x06}); // transmit key held
@@ -158,14 +158,16 @@ TEST(Rc28Knob, UnpluggedKnobReportsDisconnectionPausesAndReopensWithItsState) {
     rig.pass();
     EXPECT_EQ(rig.take_events(), std::vector<Rc28Event>{rc28_buttons_event(true, false, false)});
 
+    // Unplugged with the key down: the key is released before the knob is reported gone.
     rig.hid_script.reads.push_back(ReadFailure{});
     rig.hid_script.listed = false;
     rig.repaint->requests = 0;
     rig.pass();
     EXPECT_FALSE(rig.knob.knob_open());
     EXPECT_EQ(rig.hid_script.open_devices, 0);
-    EXPECT_EQ(rig.take_events(), std::vector<Rc28Event>{rc28_connected_event(false)});
-    EXPECT_EQ(rig.repaint->requests, 1);
+    EXPECT_EQ(rig.take_events(),
+              (std::vector<Rc28Event>{rc28_buttons_event(false, false, false), rc28_connected_event(false)}));
+    EXPECT_EQ(rig.repaint->requests, 2);
     EXPECT_EQ(rig.sleeper.sleeps, std::vector<milliseconds>{kRc28RetryInterval});
 
     rig.pass(2); // still unplugged: one look at the list a second, no open
@@ -177,10 +179,17 @@ TEST(Rc28Knob, UnpluggedKnobReportsDisconnectionPausesAndReopensWithItsState) {
     EXPECT_EQ(rig.hid_script.written.back(), lamp_report(0x06));
     EXPECT_EQ(rig.take_events(), std::vector<Rc28Event>{rc28_connected_event(true)});
 
-    // The key is still held: the last states sent are kept, so nothing new is reported.
+    // Plugged back with the key still down: a new press, reported as such; released, it is reported too.
     rig.hid_script.reads.push_back(Bytes{1, 0, 0, 0, 0, 0x06});
+    rig.hid_script.reads.push_back(Bytes{1, 0, 0, 0, 0, 0x07});
+    rig.pass(2);
+    EXPECT_EQ(rig.take_events(), (std::vector<Rc28Event>{rc28_buttons_event(true, false, false),
+                                                         rc28_buttons_event(false, false, false)}));
+
+    // Unplugged with no key down: only the disconnection.
+    rig.hid_script.reads.push_back(ReadFailure{});
     rig.pass();
-    EXPECT_TRUE(rig.take_events().empty());
+    EXPECT_EQ(rig.take_events(), std::vector<Rc28Event>{rc28_connected_event(false)});
 }
 
 TEST(Rc28Knob, WithoutAKnobItSearchesEverySecondAndNeverLooksAtTheLamps) {

@@ -14,7 +14,7 @@ RadioCommand af(std::uint8_t level) {
 }
 
 std::vector<RadioCommand> queued(const CommandPacer& pacer) {
-    return {pacer.queued().begin(), pacer.queued().end()};
+    return pacer.queued();
 }
 
 struct MergeCase {
@@ -23,41 +23,82 @@ struct MergeCase {
     std::vector<RadioCommand> out;
 };
 
-TEST(CommandPacer, MergeKeepsTheNewestOfEachCoalescedKindAtItsPlace) {
-    const auto mode = make_mode_command(2, RadioMode::Usb);
-    const auto ptt_on = make_flag_command(K::SetPtt, true);
+TEST(CommandPacer, TheKeyGoesFirstAndEveryOtherKindKeepsItsNewestAtItsPlace) {
+    const auto mode = make_mode_command(2, RadioMode::Usb), lsb = make_mode_command(1, RadioMode::Lsb);
+    const auto ptt_on = make_flag_command(K::SetPtt, true), ptt_off = make_flag_command(K::SetPtt, false);
+    const auto stop = make_command(K::Stop);
     const auto f1 = make_frequency_command(7'000'000), f2 = make_frequency_command(7'100'000);
     const auto vfo_a = make_byte_command(K::SelectVfo, 0), vfo_b = make_byte_command(K::SelectVfo, 1);
-    const auto swap = make_command(K::SwapVfo);
+    const auto swap = make_command(K::SwapVfo), equal = make_command(K::EqualizeVfo);
+    const auto split = make_flag_command(K::SetSplit, false), tuner = make_flag_command(K::SetTuner, true);
     const std::vector<MergeCase> cases{
         {"levels around a mode",
          {af(1), af(2), af(3), af(4), af(5), mode, af(6), af(7), af(8), af(9), af(10)},
          {mode, af(10)}},
         {"ptt between levels", {af(10), af(20), ptt_on, af(30)}, {ptt_on, af(30)}},
-        {"duplicates of plain kinds stay", {ptt_on, ptt_on, mode, mode}, {ptt_on, ptt_on, mode, mode}},
-        {"kinds merge apart",
-         {f1, af(1), f2, af(2), make_command(K::Stop)},
-         {f2, af(2), make_command(K::Stop)}},
+        {"a repeated key or mode goes once", {ptt_on, ptt_on, mode, mode}, {ptt_on, mode}},
+        {"the newest mode at its own place", {mode, tuner, lsb}, {tuner, lsb}},
+        {"kinds merge apart, a Stop first", {f1, af(1), f2, af(2), stop}, {stop, f2, af(2)}},
         {"one command", {af(1)}, {af(1)}},
         // The state push tunes VFO A, then VFO B: both frequencies must reach the radio.
         {"frequencies of two VFOs", {vfo_a, f1, af(1), vfo_b, f2, af(2)}, {vfo_a, f1, vfo_b, f2, af(2)}},
         {"swap between frequencies", {f1, swap, f2}, {f1, swap, f2}},
         {"same VFO merges", {vfo_a, f1, f2, vfo_b, f1, f2}, {vfo_a, f2, vfo_b, f2}},
+        {"a VFO choice never merges across what it tunes",
+         {vfo_a, f1, vfo_b, f2, vfo_a},
+         {vfo_a, f1, vfo_b, f2, vfo_a}},
+        {"modes of two VFOs", {mode, equal, lsb}, {mode, equal, lsb}},
+        {"two swaps are not one", {swap, swap}, {swap, swap}},
+        {"ptt off ahead of everything", {f1, mode, af(1), tuner, ptt_off}, {ptt_off, f1, mode, af(1), tuner}},
+        // A transmission never starts where the radio was already told to leave.
+        {"ptt on after the tuning queued before it",
+         {af(1), f1, tuner, split, ptt_on, mode},
+         {f1, split, ptt_on, af(1), tuner, mode}},
+        // A newer frequency replaces one queued before the key at its place: tuned before keying.
+        {"ptt on after a retuning", {af(1), f1, ptt_on, f2}, {f2, ptt_on, af(1)}},
+        {"ptt off cancels a ptt on still waiting", {ptt_on, ptt_off}, {ptt_off}},
+        {"key, release, key again", {ptt_on, ptt_off, ptt_on}, {ptt_off, ptt_on}},
+        {"one Stop is enough", {stop, af(1), stop}, {stop, af(1)}},
     };
     for (const auto& c : cases) {
         CommandPacer pacer(Instant{});
         for (const auto& command : c.in)
             pacer.push(command);
-        pacer.merge();
         EXPECT_EQ(queued(pacer), c.out) << c.name;
+        EXPECT_EQ(pacer.queue().dropped(), 0u) << c.name;
     }
+}
+
+// A CAT program that floods the port collapses to a queue of a few commands; what cannot merge is capped.
+TEST(CommandPacer, AFloodCollapsesAndTheKeyStillGoesNext) {
+    CommandPacer pacer(Instant{});
+    for (int i = 0; i < 10'000; ++i) {
+        pacer.push(make_flag_command(K::SetSplit, false));
+        pacer.push(make_mode_command(1, RadioMode::Usb));
+        pacer.push(make_byte_command(K::SetAfGain, static_cast<std::uint8_t>(i)));
+    }
+    pacer.push(make_flag_command(K::SetPtt, false));
+    const auto waiting = queued(pacer);
+    ASSERT_EQ(waiting.size(), 4u);
+    EXPECT_EQ(waiting.front(), make_flag_command(K::SetPtt, false));
+    EXPECT_EQ(pacer.queue().dropped(), 0u);
+
+    CommandPacer swaps(Instant{});
+    for (int i = 0; i < 200; ++i)
+        swaps.push(make_command(K::SwapVfo));
+    swaps.push(make_flag_command(K::SetPtt, true));
+    EXPECT_EQ(swaps.queue().size(), kOrdinaryCommandCap + 1);
+    EXPECT_EQ(swaps.queue().dropped(), 200 - kOrdinaryCommandCap);
+    // A PTT on behind 64 swaps waits for them (a swap moves the frequency); a PTT off would not.
+    swaps.push(make_flag_command(K::SetPtt, false));
+    EXPECT_EQ(queued(swaps).front(), make_flag_command(K::SetPtt, false));
 }
 
 TEST(CommandPacer, SpacesCommandsByTwentyMillisecondsFromTheEndOfTheLast) {
     ManualClock clock;
     CommandPacer pacer(clock.now());
     pacer.push(af(1));
-    pacer.push(af(2));
+    pacer.push(make_flag_command(K::SetTuner, true));
     ASSERT_TRUE(pacer.take_due(clock.now())); // nothing written yet: due at once
     clock.advance(milliseconds(5));
     pacer.mark_written(clock.now());

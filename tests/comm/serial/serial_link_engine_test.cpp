@@ -375,45 +375,104 @@ TEST(SerialLinkEngine, PowerOffIsWrittenAndFlushedBeforeTheStatus) {
     EXPECT_FALSE(h.engine.activity().radio_active);
 }
 
-TEST(SerialLinkEngine, StopEndsTheLoopOnlyWhenItReachesTheFront) {
+// A Stop does not wait behind other traffic: it is taken at the next slot, and the link that keyed the radio
+// unkeys it first; nothing else still waiting is written.
+TEST(SerialLinkEngine, StopIsTakenAtTheNextSlotAndUnkeysTheRadioThisLinkKeyed) {
     EngineHarness h(radio_off());
     h.send(make_flag_command(K::SetPtt, true));
+    h.run_for(50ms);
+    ASSERT_EQ(h.writes_of("1C 00 01").size(), 1u);
     h.send(make_flag_command(K::SetSplit, true));
+    h.send(make_mode_command(1, RadioMode::Lsb));
+    const Instant stopped = h.clock.now();
     h.send(make_command(K::Stop));
     h.send(make_flag_command(K::SetTuner, true));
     EXPECT_FALSE(h.run_for(1s));
     ASSERT_EQ(h.line->writes.size(), 2u);
-    EXPECT_EQ(h.line->writes[1].bytes, hex("FE FE 94 E0 0F 01 FD"));
-    EXPECT_LT(h.since_start(h.clock.now()), 100ms);
+    EXPECT_EQ(h.line->writes[1].bytes, hex("FE FE 94 E0 1C 00 00 FD"));
+    EXPECT_LE(h.line->writes[1].at - stopped, kCommandSpacing);
+    EXPECT_FALSE(h.engine.remembered().transmit);
+}
+
+TEST(SerialLinkEngine, StopOfALinkThatNeverKeyedWritesNothing) {
+    EngineHarness h(radio_off());
+    h.send(make_flag_command(K::SetSplit, true));
+    h.send(make_command(K::Stop));
+    EXPECT_FALSE(h.run_for(1s));
+    EXPECT_TRUE(h.line->writes.empty());
 }
 
 TEST(SerialLinkEngine, StopWithThePortClosedWritesNothing) {
     EngineHarness h;
     h.line->present = false;
     h.send(make_mode_command(3, RadioMode::Usb));
+    h.send(make_flag_command(K::SetPtt, true));
+    EXPECT_TRUE(h.run_for(50ms));
+    // The mode's filter is still remembered.
+    EXPECT_EQ(h.engine.remembered().filter, 3);
     h.send(make_command(K::Stop));
     EXPECT_FALSE(h.run_for(1s));
     EXPECT_TRUE(h.line->writes.empty());
-    // The mode's filter is still remembered.
-    EXPECT_EQ(h.engine.remembered().filter, 3);
 }
 
-TEST(SerialLinkEngine, StopFlagLetsPttOffAndStopReachTheRadioFirst) {
+TEST(SerialLinkEngine, StopFlagUnkeysWithoutWorkingThroughTheBacklog) {
+    const struct {
+        const char* what;
+        bool keyed;             // the link wrote PTT on before
+        bool disconnect_queues; // PTT off and Stop queued before the flag, as disconnect does
+        std::size_t unkeys;
+    } cases[] = {
+        {"keyed, then disconnect", true, true, 1},
+        {"keyed, flag alone (a connect over the link)", true, false, 1},
+        {"never keyed, PTT off asked", false, true, 1},
+        {"never keyed, flag alone", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineHarness h;
+        make_active(h);
+        if (c.keyed) h.send(make_flag_command(K::SetPtt, true));
+        h.run_for(300ms);
+        // A CAT program's backlog: a second and more of commands at 20 ms each.
+        for (int i = 0; i < 60; ++i)
+            h.send(make_command(K::SwapVfo));
+        if (c.disconnect_queues) {
+            h.send(make_flag_command(K::SetPtt, false));
+            h.send(make_command(K::Stop));
+        }
+        const Instant flagged = h.clock.now();
+        h.engine.finish_queued_commands();
+        const auto ptt_off = h.writes_of("1C 00 00");
+        ASSERT_EQ(ptt_off.size(), c.unkeys);
+        if (c.unkeys > 0) {
+            EXPECT_LE(ptt_off[0].at - flagged, kCommandSpacing);
+        }
+        EXPECT_TRUE(h.writes_of("07 B0").empty());
+        EXPECT_LT(h.clock.now() - flagged, 80ms);
+        EXPECT_FALSE(h.engine.remembered().transmit);
+    }
+}
+
+// Whatever a CAT program floods the link with, the operator's PTT off leaves at the next slot.
+TEST(SerialLinkEngine, PttOffLeavesAtTheNextSlotWhateverIsQueued) {
     EngineHarness h;
     make_active(h);
     h.send(make_flag_command(K::SetPtt, true));
-    h.run_for(300ms);
-    // What disconnect queues before it sets the flag.
+    h.run_for(100ms);
+    for (int round = 0; round < 50; ++round) {
+        for (int i = 0; i < 20; ++i) {
+            h.send(make_flag_command(K::SetSplit, false));
+            h.send(make_mode_command(1, RadioMode::Usb));
+        }
+        h.run_for(10ms);
+    }
+    const Instant released = h.clock.now();
     h.send(make_flag_command(K::SetPtt, false));
-    h.send(make_command(K::Stop));
-    h.send(make_flag_command(K::SetSplit, true)); // behind the Stop: dropped
-    const Instant flagged = h.clock.now();
-    h.engine.finish_queued_commands();
+    h.run_for(100ms);
     const auto ptt_off = h.writes_of("1C 00 00");
     ASSERT_EQ(ptt_off.size(), 1u);
-    EXPECT_LT(ptt_off[0].at - flagged, 80ms);
-    EXPECT_TRUE(h.writes_of("0F").empty());
-    EXPECT_FALSE(h.engine.remembered().transmit);
+    EXPECT_LE(ptt_off[0].at - released, kCommandSpacing);
+    EXPECT_LE(h.engine.pacer().queue().size(), 2u);
 }
 
 // Between passes the link waits for the next thing it has to do, not for a clock tick: a reply is taken at

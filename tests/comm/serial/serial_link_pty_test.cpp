@@ -273,6 +273,21 @@ TEST_F(LinkOverPty, CatProgramReadsAndSetsFrequencyAndPttThroughAProxyPort) {
     EXPECT_EQ(console.count("proxy"), 0u) << "the missing proxy port is left out without a word";
 }
 
+TEST_F(LinkOverPty, ACatProgramWhosePairGoesWhileKeyedLeavesTheRadioInReceive) {
+    auto pty = PseudoTerminal::open();
+    ASSERT_TRUE(pty.ok());
+    auto cat = std::make_optional<CatClient>(CatClient{std::move(*pty), {}});
+    start_sim();
+    start_link(cat->pty.slave_path());
+    ASSERT_TRUE(line_count_reaches(kActiveLine, 1, 4s));
+    EXPECT_EQ(cat->ask("FE FE 94 E0 1C 00 01 FD"), hex("FE FE E0 94 FB FD"));
+    ASSERT_TRUE(eventually([&] { return sim->radio_state().transmit; }, 1s));
+    const Instant removed = SteadyClock::now();
+    cat.reset();
+    EXPECT_TRUE(eventually([&] { return !sim->radio_state().transmit; }, 1s));
+    EXPECT_LT(SteadyClock::now() - removed, 500ms);
+}
+
 TEST(StartCatProxy, MissingPortGivesTheErrorTextAndStartsNothing) {
     auto commands = make_channel<RadioCommand>();
     auto events = make_channel<RadioEvent>();
@@ -300,6 +315,58 @@ TEST(StartCatProxy, EndsWithinAFewPassesOfTheStopFlag) {
     stop->store(true);
     // The thread drops its event receiver as it ends.
     EXPECT_TRUE(eventually([&] { return !events.sender.send(RadioEvent{}); }, 500ms));
+}
+
+// Whoever keyed unkeys: a CAT program that keyed through its port and went without unkeying (its pair
+// removed, or the link stopped) gets a PTT off sent for it; one that unkeyed, or never keyed, gets none.
+TEST(StartCatProxy, ACatProgramThatKeyedAndWentIsUnkeyed) {
+    const struct {
+        const char* what;
+        std::vector<std::string_view> requests;
+        bool pair_removed; // else the stop flag ends it
+        bool unkeyed;
+    } cases[] = {
+        {"keyed, pair removed", {"FE FE 94 E0 1C 00 01 FD"}, true, true},
+        {"keyed, link stopped", {"FE FE 94 E0 1C 00 01 FD"}, false, true},
+        {"keyed then unkeyed, pair removed",
+         {"FE FE 94 E0 1C 00 01 FD", "FE FE 94 E0 1C 00 00 FD"},
+         true,
+         false},
+        {"never keyed, pair removed", {"FE FE 94 E0 03 FD"}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto pty = PseudoTerminal::open();
+        ASSERT_TRUE(pty.ok());
+        auto commands = make_channel<RadioCommand>();
+        auto events = make_channel<RadioEvent>();
+        auto stop = std::make_shared<std::atomic<bool>>(false);
+        ASSERT_TRUE(start_cat_proxy(pty->slave_path(), 115200, 0x94, commands.sender,
+                                    std::move(events.receiver), stop)
+                        .ok());
+        auto cat = std::make_optional<CatClient>(CatClient{std::move(*pty), {}});
+        for (auto request : c.requests)
+            ASSERT_TRUE(cat->ask(request).has_value());
+        std::vector<RadioCommand> sent;
+        const auto take = [&] {
+            while (auto got = commands.receiver.try_recv())
+                sent.push_back(*got.value);
+        };
+        take();
+        const std::size_t before = sent.size();
+        if (c.pair_removed)
+            cat.reset();
+        else
+            stop->store(true);
+        // The thread drops its event receiver as it ends.
+        ASSERT_TRUE(eventually([&] { return !events.sender.send(RadioEvent{}); }, 2s));
+        take();
+        const std::vector<RadioCommand> after(sent.begin() + static_cast<std::ptrdiff_t>(before), sent.end());
+        if (c.unkeyed)
+            EXPECT_EQ(after, std::vector<RadioCommand>{make_flag_command(RadioCommandKind::SetPtt, false)});
+        else
+            EXPECT_TRUE(after.empty());
+    }
 }
 
 // The ids of this process's threads called `name`.

@@ -9,6 +9,8 @@
 #include "gui/app/frame_core.h"
 #include "gui/app/link_control.h"
 #include "gui/app/radio_events.h"
+#include "gui/app/vfo_actions.h"
+#include "platform/serial_port.h"
 #include "recorded_frames.h"
 #include "support/pty_pair.h"
 
@@ -186,6 +188,46 @@ TEST_F(CatClientTest, VfoChoiceAndSplitReachTheRadio) {
     const auto read = rigctl({"s"});
     ASSERT_FALSE(lines_of(read.output).empty()) << read.output;
     EXPECT_EQ(lines_of(read.output)[0], "1") << read.output;
+}
+
+// A busy CAT program (200 split sets a second, as some poll) never holds up the operator's transmit button:
+// it keys and unkeys the radio at once, however long the flood has run.
+TEST_F(CatClientTest, AFloodingCatProgramNeverDelaysTheTransmitButton) {
+    auto cat = SerialPort::open(cat_ports.second_path(), SerialSettings{115200, 0ms});
+    ASSERT_TRUE(cat.ok()) << cat.error();
+    std::atomic<bool> flooding{true};
+    std::thread flood([&] {
+        const auto frame = test::hex("FE FE 94 E0 0F 00 FD");
+        std::array<std::uint8_t, 1024> chunk{};
+        auto next = SteadyClock::now();
+        while (flooding) {
+            (void)cat->write_all(frame);
+            while (cat->read(chunk).outcome == ReadOutcome::Data) {
+            }
+            next += 5ms;
+            std::this_thread::sleep_until(next);
+        }
+    });
+    run_frames_until(state, repaint, 2s, [] { return false; }); // the backlog of a slower link builds up
+    toggle_ptt_button(state);
+    Instant pressed = SteadyClock::now();
+    const bool keyed = run_frames_until(state, repaint, 2s, [&] { return sim->radio_state().transmit; });
+    const Duration keying = SteadyClock::now() - pressed;
+    run_frames_until(state, repaint, 1s, [] { return false; });
+    toggle_ptt_button(state);
+    pressed = SteadyClock::now();
+    const bool unkeyed = run_frames_until(state, repaint, 2s, [&] { return !sim->radio_state().transmit; });
+    const Duration unkeying = SteadyClock::now() - pressed;
+    flooding = false;
+    flood.join();
+    ASSERT_TRUE(keyed);
+    ASSERT_TRUE(unkeyed);
+    const auto in_ms = [](Duration d) { return std::chrono::duration_cast<milliseconds>(d).count(); };
+    RecordProperty("keyed_ms", static_cast<int>(in_ms(keying)));
+    RecordProperty("unkeyed_ms", static_cast<int>(in_ms(unkeying)));
+    // One 20 ms slot and a pass of frames; generous for a loaded machine.
+    EXPECT_LT(keying, 300ms);
+    EXPECT_LT(unkeying, 300ms);
 }
 
 } // namespace

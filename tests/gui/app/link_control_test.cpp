@@ -1,7 +1,9 @@
+#include "database/sqlite_connection.h"
 #include "gui/app/app_test_support.h"
 #include "gui/app/link_control.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace tavirex {
 namespace {
@@ -94,6 +96,45 @@ TEST_F(LinkControlTest, DisconnectWhileTransmittingUnkeysThenStopsThenWaits) {
     EXPECT_EQ(*lamps.value, (Rc28Leds{false, false, false, true}));
     // The GUI dropped its ends; the link thread sees its event channel's reader gone.
     EXPECT_FALSE(h.link().config.event_tx.receiver_alive());
+}
+
+// Another program holds memories.db write-locked: the save waits for it (up to the store's 5 s), and the
+// unkey must not wait behind the save.
+TEST_F(LinkControlTest, ClosingWhileKeyedUnkeysBeforeTheSaveWaitsForALockedDatabase) {
+    h.connect_link(true);
+    h.state.radio.ptt = true;
+    auto locker = Connection::open("memories.db");
+    ASSERT_TRUE(locker.ok()) << locker.error();
+    ASSERT_TRUE(locker->execute("BEGIN EXCLUSIVE").ok());
+
+    const Instant start = SteadyClock::now();
+    std::atomic<bool> closed{false};
+    std::thread closing([&] {
+        close_link_for_exit(h.state);
+        closed = true;
+    });
+    std::vector<RadioCommand> commands;
+    std::optional<Duration> unkeyed_after;
+    while (!unkeyed_after && SteadyClock::now() - start < std::chrono::seconds(8)) {
+        for (const auto& command : h.link().take_commands()) {
+            commands.push_back(command);
+            if (command == make_flag_command(RadioCommandKind::SetPtt, false))
+                unkeyed_after = SteadyClock::now() - start;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const bool saved_before_the_unkey = closed.load();
+    ASSERT_TRUE(locker->execute("ROLLBACK").ok());
+    closing.join();
+    for (const auto& command : h.link().take_commands())
+        commands.push_back(command);
+
+    ASSERT_TRUE(unkeyed_after.has_value());
+    EXPECT_LT(*unkeyed_after, std::chrono::milliseconds(500));
+    EXPECT_FALSE(saved_before_the_unkey);
+    EXPECT_EQ(commands, (std::vector<RadioCommand>{make_flag_command(RadioCommandKind::SetPtt, false),
+                                                   make_command(RadioCommandKind::Stop)}));
+    EXPECT_FALSE(h.state.link.connected);
 }
 
 TEST_F(LinkControlTest, DisconnectWithoutTransmittingSendsOnlyStop) {

@@ -4,6 +4,7 @@
 #include "civ-sim/civ_simulator.h"
 #include "comm/civ_test_support.h"
 #include "comm/command_encoder.h"
+#include "comm/command_queue.h"
 #include "gui/app/app_test_support.h"
 #include "gui/app/command_send.h"
 #include "gui/app/emulated_radio_fixture.h"
@@ -149,8 +150,12 @@ class LinkIntegrationTest : public testing_support::EmulatedRadioFixture {
 
 TEST_F(LinkIntegrationTest, ConnectingSynchronisesTheRadioWithTheWholeState) {
     set_distinct_vfos();
-    // The push the radio must see: the state as it is, transmitter off.
-    std::vector<CivFrame> expected = frames_of(full_state_push(state), sim->address());
+    // The push the radio must see: the state as it is, transmitter off, in the order the link sends it (the
+    // key first).
+    CommandQueue queue;
+    for (const auto& command : full_state_push(state))
+        queue.push(command);
+    std::vector<CivFrame> expected = frames_of(queue.in_send_order(), sim->address());
     ASSERT_EQ(expected.size(), kStatePushLength + 2); // the scope commands are two frames each
     state.radio.ptt = true; // keyed while disconnected: connecting must not transmit
 
