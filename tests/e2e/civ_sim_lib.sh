@@ -22,15 +22,7 @@ sim_start() {
 sim_command() { echo "$*" >&7; }
 
 # sim_seed KEY=VALUE...: the settings the program reads at start, its serial port being the radio.
-sim_seed() {
-    local sql="CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-    sql+="INSERT OR REPLACE INTO settings VALUES ('port_name', '$sim_link');"
-    local pair
-    for pair in "$@"; do
-        sql+="INSERT OR REPLACE INTO settings VALUES ('${pair%%=*}', '${pair#*=}');"
-    done
-    sqlite3 "$e2e_work/memories.db" "$sql"
-}
+sim_seed() { e2e_seed "port_name=$sim_link" "$@"; }
 
 sim_fail() {
     {

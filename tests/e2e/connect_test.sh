@@ -24,7 +24,9 @@ lamp_box() {
                       { if ($1 < x0) x0 = $1; if ($1 > x1) x1 = $1; if ($2 < y0) y0 = $2; if ($2 > y1) y1 = $2 }
                       END { if (NR) print x0, y0, x1 - x0 + 1, y1 - y0 + 1 }'
 }
-e2e_wait 5 test -n "$(lamp_box)" || e2e_fail "no red status lamp on the main bar"
+# (Looked for at each try: the bar may be mapped before its first picture is drawn.)
+lamp_shown() { [[ -n "$(lamp_box)" ]]; }
+e2e_wait 5 lamp_shown || e2e_fail "no red status lamp on the main bar"
 read -r lx ly lw lh <<<"$(lamp_box)"
 ((lw <= 14 && lh <= 14)) || e2e_fail "the status lamp is ${lw} x ${lh}, larger than its 14-point cell"
 lamp() { e2e_colour_at_least 10 "$1" $((bx + lx)) $((by + ly)) "$lw" "$lh"; }

@@ -171,4 +171,13 @@ e2e_close_window() {
     xdotool key --clearmodifiers alt+F4
 }
 
+# e2e_seed KEY=VALUE...: settings the program reads at start.
+e2e_seed() {
+    local sql="CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);" pair
+    for pair in "$@"; do
+        sql+="INSERT OR REPLACE INTO settings VALUES ('${pair%%=*}', '${pair#*=}');"
+    done
+    sqlite3 "$e2e_work/memories.db" "$sql"
+}
+
 e2e_setting() { sqlite3 "$e2e_work/memories.db" "SELECT value FROM settings WHERE key = '$1'"; }

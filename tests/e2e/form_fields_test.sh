@@ -5,11 +5,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 e2e_start_display
 
-e2e_seed() {
-    local sql="CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);" pair
-    for pair in "$@"; do sql+="INSERT OR REPLACE INTO settings VALUES ('${pair%%=*}', '${pair#*=}');"; done
-    sqlite3 "$e2e_work/memories.db" "$sql"
-}
 # The manager open at start, alone beside the bar.
 e2e_seed show_mem_manager=1 show_vfo_window=0 show_mid_window=0 show_right_window=0 mem_window_x=40 \
     mem_window_y=100 mem_window_width=760 mem_window_height=560
