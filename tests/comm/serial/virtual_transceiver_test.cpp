@@ -76,7 +76,9 @@ TEST(VirtualTransceiver, AnswersFromTheInitialMirrorAndPassesChangesOn) {
             {"FE FE 94 E0 25 00 FD", "FE FE E0 94 25 00 00 40 07 14 00 FD", {}},
             {"FE FE 94 E0 25 00 00 00 07 07 00 FD", "FE FE E0 94 FB FD", {make_frequency_command(7'070'000)}},
             {"FE FE 94 E0 25 00 00 00 00 80 00 FD", "FE FE E0 94 FB FD", {}}, // 80 MHz
-            {"FE FE 94 E0 25 01 FD", "FE FE E0 94 FB FD", {}},
+            {"FE FE 94 E0 25 01 FD", "FE FE E0 94 25 01 00 40 07 14 00 FD", {}},
+            {"FE FE 94 E0 26 01 FD", "FE FE E0 94 26 01 01 00 01 FD", {}},
+            {"FE FE 94 E0 07 FD", "FE FE E0 94 07 00 FD", {}},
             {"FE FE 94 E0 26 00 FD", "FE FE E0 94 26 00 01 00 01 FD", {}},
             {"FE FE 94 E0 26 00 03 00 02 FD", "FE FE E0 94 FB FD", {mode(2, RadioMode::Cw), data(false)}},
             {"FE FE 94 E0 26 00 01 01 01 FD", "FE FE E0 94 FB FD", {mode(1, RadioMode::Usb), data(true)}},
@@ -128,8 +130,64 @@ TEST(VirtualTransceiver, SetsAreMirroredAtOnceAndHeldAgainstStaleReports) {
 
     vt.apply_event(frequency_event(7'000'000), kNow + kMirrorSetHold);
     vt.apply_event(operating_mode_event(3, RadioMode::Lsb, false), kNow + kMirrorSetHold);
-    EXPECT_EQ(vt.mirror().frequency_hz, 7'000'000u);
+    EXPECT_EQ(vt.mirror().selected().frequency_hz, 7'000'000u);
     EXPECT_EQ(vt.answer(hex("FE FE 94 E0 04 FD"), kNow)->reply, hex("FE FE E0 94 04 00 03 FD"));
+}
+
+std::vector<std::uint8_t> request_reply(VirtualTransceiver& vt, const char* request, Instant now = kNow) {
+    const auto answer = vt.answer(hex(request), now);
+    return answer ? answer->reply : std::vector<std::uint8_t>{};
+}
+
+// The mirror keeps both VFOs: a read right after a select answers from the VFO selected, and the radio's
+// reports still on their way from before the select do not move it back.
+TEST(VirtualTransceiver, ASelectIsAnsweredFromTheSelectedVfoAtOnce) {
+    auto vt = ic7300();
+    vt.apply_event(frequency_event(14'074'000), kNow);
+    vt.apply_event(other_vfo_frequency_event(7'074'000), kNow);
+    vt.apply_event(other_vfo_mode_event(2, RadioMode::Lsb, false), kNow);
+    const auto select_b = vt.answer(hex("FE FE 94 E0 07 01 FD"), kNow);
+    ASSERT_TRUE(select_b);
+    EXPECT_EQ(select_b->commands, (std::vector<RadioCommand>{make_byte_command(K::SelectVfo, 1)}));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 03 FD"), hex("FE FE E0 94 03 00 40 07 07 00 FD"));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 04 FD"), hex("FE FE E0 94 04 00 02 FD"));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 07 FD"), hex("FE FE E0 94 07 01 FD"));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 01 FD"), hex("FE FE E0 94 25 01 00 40 07 14 00 FD"));
+    // Answers to queries the link wrote before the select.
+    vt.apply_event(active_vfo_event(0), kNow + milliseconds(50));
+    vt.apply_event(frequency_event(14'074'000), kNow + milliseconds(50));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 03 FD"), hex("FE FE E0 94 03 00 40 07 07 00 FD"));
+
+    (void)vt.answer(hex("FE FE 94 E0 05 00 00 10 07 00 FD"), kNow + milliseconds(60));
+    (void)vt.answer(hex("FE FE 94 E0 07 00 FD"), kNow + milliseconds(70));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 03 FD"), hex("FE FE E0 94 03 00 40 07 14 00 FD"));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 01 FD"), hex("FE FE E0 94 25 01 00 00 10 07 00 FD"));
+
+    // Once the holds are over the radio's word counts: a select written by the program, then its read-back.
+    const Instant later = kNow + milliseconds(70) + kMirrorSetHold;
+    vt.apply_event(vfo_select_written_event(1), later);
+    vt.apply_event(frequency_event(7'150'000), later);
+    vt.apply_event(other_vfo_frequency_event(14'100'000), later);
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 00 FD"), hex("FE FE E0 94 25 00 00 00 15 07 00 FD"));
+    EXPECT_EQ(vt.mirror().vfos[0].frequency_hz, 14'100'000u);
+    EXPECT_EQ(vt.mirror().active_vfo, 1);
+}
+
+// Exchange and copy act on the mirror's VFOs as the radio does: the selection stays.
+TEST(VirtualTransceiver, ExchangeAndCopyMoveTheMirroredVfos) {
+    auto vt = ic7300();
+    vt.apply_event(other_vfo_frequency_event(7'074'000), kNow);
+    vt.apply_event(other_vfo_mode_event(2, RadioMode::Lsb, true), kNow);
+    const auto swap = vt.answer(hex("FE FE 94 E0 07 B0 FD"), kNow);
+    ASSERT_TRUE(swap);
+    EXPECT_EQ(swap->commands, (std::vector<RadioCommand>{make_command(K::SwapVfo)}));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 07 FD"), hex("FE FE E0 94 07 00 FD"));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 03 FD"), hex("FE FE E0 94 03 00 40 07 07 00 FD"));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 26 00 FD"), hex("FE FE E0 94 26 00 00 01 02 FD"));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 01 FD"), hex("FE FE E0 94 25 01 00 40 07 14 00 FD"));
+    (void)vt.answer(hex("FE FE 94 E0 07 A0 FD"), kNow);
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 01 FD"), hex("FE FE E0 94 25 01 00 40 07 07 00 FD"));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 26 01 FD"), hex("FE FE E0 94 26 01 00 01 02 FD"));
 }
 
 TEST(VirtualTransceiver, SettableRangeIsTheModels) {
