@@ -176,7 +176,12 @@ std::optional<CatAnswer> VirtualTransceiver::vfo_frequency_request(std::span<con
         return CatAnswer{{}, reply(kSelectedVfoFrequency, data[0], frequency_to_bcd(vfo.frequency_hz))};
     if (data.size() != 6) return std::nullopt;
     if (selected) return set_frequency(data.subspan(1, 5), now);
-    return std::nullopt;
+    // The unselected VFO is the transmit one in split: a CAT program's split frequency.
+    const auto hz = bcd_to_frequency(data.subspan(1).first<5>());
+    if (!settable_.contains(hz)) return CatAnswer{{}, refuse()};
+    mirror_.unselected().frequency_hz = hz;
+    unselected_held_until_ = now + kMirrorSetHold;
+    return CatAnswer{{make_other_vfo_frequency_command(hz)}, acknowledge()};
 }
 
 // 26 00 / 26 01: the selected or the unselected VFO's mode, data flag and filter; only the selected one's can

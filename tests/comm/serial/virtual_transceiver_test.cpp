@@ -77,6 +77,11 @@ TEST(VirtualTransceiver, AnswersFromTheInitialMirrorAndPassesChangesOn) {
             {"FE FE 94 E0 25 00 00 00 07 07 00 FD", "FE FE E0 94 FB FD", {make_frequency_command(7'070'000)}},
             {"FE FE 94 E0 25 00 00 00 00 80 00 FD", "FE FE E0 94 FB FD", {}}, // 80 MHz
             {"FE FE 94 E0 25 01 FD", "FE FE E0 94 25 01 00 40 07 14 00 FD", {}},
+            // The unselected VFO's frequency, a CAT program's split frequency; refused beyond the model.
+            {"FE FE 94 E0 25 01 00 00 08 07 00 FD",
+             "FE FE E0 94 FB FD",
+             {make_other_vfo_frequency_command(7'080'000)}},
+            {"FE FE 94 E0 25 01 00 00 00 80 00 FD", "FE FE E0 94 FA FD", {}},
             {"FE FE 94 E0 26 01 FD", "FE FE E0 94 26 01 01 00 01 FD", {}},
             {"FE FE 94 E0 07 FD", "FE FE E0 94 07 00 FD", {}},
             {"FE FE 94 E0 26 00 FD", "FE FE E0 94 26 00 01 00 01 FD", {}},
@@ -171,6 +176,17 @@ TEST(VirtualTransceiver, ASelectIsAnsweredFromTheSelectedVfoAtOnce) {
     EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 00 FD"), hex("FE FE E0 94 25 00 00 00 15 07 00 FD"));
     EXPECT_EQ(vt.mirror().vfos[0].frequency_hz, 14'100'000u);
     EXPECT_EQ(vt.mirror().active_vfo, 1);
+}
+
+// A split frequency set is read back at once from the unselected VFO, whatever reports are on their way.
+TEST(VirtualTransceiver, ASplitFrequencyIsMirroredInTheUnselectedVfo) {
+    auto vt = ic7300();
+    (void)vt.answer(hex("FE FE 94 E0 25 01 00 00 08 07 00 FD"), kNow);
+    vt.apply_event(other_vfo_frequency_event(14'074'000), kNow + milliseconds(50));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 01 FD"), hex("FE FE E0 94 25 01 00 00 08 07 00 FD"));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 00 FD"), hex("FE FE E0 94 25 00 00 40 07 14 00 FD"));
+    vt.apply_event(other_vfo_frequency_event(7'090'000), kNow + kMirrorSetHold);
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 01 FD"), hex("FE FE E0 94 25 01 00 00 09 07 00 FD"));
 }
 
 // Exchange and copy act on the mirror's VFOs as the radio does: the selection stays.

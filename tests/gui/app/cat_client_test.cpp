@@ -258,5 +258,22 @@ TEST_F(CatClientTest, TheSelectsOfAHamlibOpenChangeNothing) {
     EXPECT_EQ(state.radio.vfos[1].hz, 7'000'000u);
 }
 
+// Rig split from a digital-mode program: the split frequency goes to the transmit VFO only, reads back at
+// once, and the program shows it on VFO B.
+TEST_F(CatClientTest, ASplitFrequencySetsTheTransmitVfoOnly) {
+    ASSERT_NO_FATAL_FAILURE(tune_vfo_b_then_select(7'074'000, 0));
+    const auto split = rigctl({"S", "1", "VFOB", "I", "7080000"});
+    ASSERT_EQ(split.status, 0) << split.output;
+    EXPECT_EQ(lines_of(rigctl({"i"}).output), std::vector<std::string>{"7080000"});
+    EXPECT_TRUE(run_frames_until(state, repaint, 2s, [&] { return state.radio.vfos[1].hz == 7'080'000; }))
+        << state.radio.vfos[1].hz;
+    EXPECT_EQ(sim->radio_state().vfo_hz[1], 7'080'000u);
+    EXPECT_EQ(sim->radio_state().vfo_hz[0], 14'074'000u);
+    EXPECT_EQ(sim->radio_state().vfo, 0);
+    EXPECT_TRUE(sim->radio_state().split);
+    EXPECT_EQ(state.radio.vfos[0].hz, 14'074'000u);
+    EXPECT_EQ(lines_of(rigctl({"f"}).output), std::vector<std::string>{"14074000"});
+}
+
 } // namespace
 } // namespace tavirex
