@@ -1,7 +1,9 @@
 #pragma once
 // What the link tells everyone once it has written a command that nobody reads back from the radio: a VFO
 // select is the radio's active VFO from then on, whoever asked for it (the program or a CAT program), and
-// the read-back that follows belongs to that VFO. Which VFO is selected, as the link last wrote or heard it.
+// the read-back that follows belongs to that VFO; a level or a switch is the radio's value, so the
+// program's gains and switches show what a CAT program set. Which VFO is selected, as the link last wrote
+// or heard it.
 
 #include "comm/radio_command.h"
 #include "comm/radio_event.h"

@@ -1,5 +1,6 @@
 #include "comm/virtual_transceiver.h"
 
+#include "comm/carried_commands.h"
 #include "comm/civ_codec.h"
 #include "comm/civ_stream.h"
 #include "comm/radio_reply_frames.h"
@@ -40,7 +41,7 @@ bool valid_filter(std::uint8_t filter) {
 } // namespace
 
 VirtualTransceiver::VirtualTransceiver(std::uint8_t civ_address, TuningRange settable)
-    : address_(civ_address), settable_(settable) {}
+    : address_(civ_address), settable_(settable), settings_(civ_address) {}
 
 void VirtualTransceiver::apply_event(const RadioEvent& event, Instant now) {
     switch (event.kind) {
@@ -71,6 +72,7 @@ void VirtualTransceiver::apply_event(const RadioEvent& event, Instant now) {
         mirror_.split = event.on;
         break;
     default:
+        settings_.apply_event(event);
         break;
     }
 }
@@ -79,7 +81,7 @@ bool VirtualTransceiver::mirrors(RadioEventKind kind) {
     using K = RadioEventKind;
     return kind == K::Frequency || kind == K::OperatingMode || kind == K::OtherVfoFrequency ||
            kind == K::OtherVfoMode || kind == K::ActiveVfo || kind == K::VfoSelectWritten ||
-           kind == K::TxState || kind == K::Split;
+           kind == K::TxState || kind == K::Split || CatSettingsMirror::mirrors(kind);
 }
 
 CivFrame VirtualTransceiver::reply(std::uint8_t command, std::optional<std::uint8_t> sub,
@@ -107,10 +109,10 @@ void VirtualTransceiver::hold_both_vfos(Instant now) {
         now + kMirrorSetHold;
 }
 
-// A frequency outside the model's range is acknowledged but goes nowhere, as on the radio's own port.
+// A frequency outside the model's range is refused, as the radio refuses it.
 CatAnswer VirtualTransceiver::set_frequency(std::span<const std::uint8_t> field, Instant now) {
     const auto hz = bcd_to_frequency(field.first<5>());
-    if (!settable_.contains(hz)) return CatAnswer{{}, acknowledge()};
+    if (!settable_.contains(hz)) return CatAnswer{{}, refuse()};
     mirror_.selected().frequency_hz = hz;
     frequency_held_until_ = now + kMirrorSetHold;
     return CatAnswer{{make_frequency_command(hz)}, acknowledge()};
@@ -213,6 +215,19 @@ std::optional<CatAnswer> VirtualTransceiver::data_mode_request(std::span<const s
     return std::nullopt;
 }
 
+// Levels, switches and meters: a set carried is mirrored at once, so the CAT program reads it back.
+std::optional<CatAnswer> VirtualTransceiver::setting_request(std::uint8_t command,
+                                                             std::span<const std::uint8_t> data) {
+    auto answered = settings_.answer(command, data);
+    if (!answered) return std::nullopt;
+    if (answered->command) {
+        if (auto carried = carried_event(*answered->command)) settings_.apply_event(*carried);
+        return CatAnswer{{*answered->command}, acknowledge()};
+    }
+    if (answered->reply) return CatAnswer{{}, *answered->reply};
+    return CatAnswer{{}, refuse()};
+}
+
 std::optional<CatAnswer> VirtualTransceiver::answer(std::span<const std::uint8_t> f, Instant now) {
     if (f.size() < kMinCivFrameLength || f[2] != address_ || f[3] != kControllerAddress) return std::nullopt;
     const std::size_t length = f.size();
@@ -245,6 +260,7 @@ std::optional<CatAnswer> VirtualTransceiver::answer(std::span<const std::uint8_t
         break;
     case kExtended:
         answered = data_mode_request(data, now);
+        if (!answered) answered = setting_request(command, data);
         break;
     case kTransmit:
         if (length >= 8 && f[5] == 0x00) {
@@ -257,6 +273,7 @@ std::optional<CatAnswer> VirtualTransceiver::answer(std::span<const std::uint8_t
             const std::array<std::uint8_t, 1> state{flag_byte(mirror_.transmit)};
             return CatAnswer{{}, reply(kTransmit, 0x00, state)};
         }
+        answered = setting_request(command, data);
         break;
     case kSelectedVfoFrequency:
         answered = vfo_frequency_request(data, now);
@@ -265,10 +282,11 @@ std::optional<CatAnswer> VirtualTransceiver::answer(std::span<const std::uint8_t
         answered = vfo_mode_request(data, now);
         break;
     default:
+        answered = setting_request(command, data);
         break;
     }
     if (answered) return answered;
-    return CatAnswer{{}, acknowledge()};
+    return CatAnswer{{}, refuse()};
 }
 
 void VirtualTransceiver::answer_received(std::vector<std::uint8_t>& buffer, Instant now,

@@ -1,9 +1,12 @@
 #pragma once
 // The radio a CAT program finds on a proxy port: reads are answered from a mirror of the real radio's state;
-// every set the program can carry (frequency, mode and filter, data mode, VFO select, swap and copy, split,
-// PTT) is passed on as commands and mirrored at once, then acknowledged; other sets are only acknowledged.
+// every set the program can carry (frequency, mode and filter, data mode, VFO select, swap and copy, split
+// and the split frequency, PTT, the levels and switches of the gains and reception windows) is passed on as
+// commands and mirrored at once, then acknowledged. A set that cannot be carried, a frequency beyond the
+// model's range and a read the mirror cannot answer are refused (FA), as the radio would refuse them.
 // No raw byte ever reaches the radio.
 
+#include "comm/cat_settings.h"
 #include "comm/civ_frame.h"
 #include "comm/radio_command.h"
 #include "comm/radio_event.h"
@@ -57,7 +60,7 @@ class VirtualTransceiver {
     VirtualTransceiver(std::uint8_t civ_address, TuningRange settable);
 
     // Frequency, mode, VFO, Split and TxState events update the mirror (the values a CAT program set not
-    // while a set holds them); every other event is ignored.
+    // while a set holds them), and so do levels, switches and meters; every other event is ignored.
     void apply_event(const RadioEvent& event, Instant now);
     // The kinds apply_event takes; the link sends a virtual transceiver no other.
     static bool mirrors(RadioEventKind kind);
@@ -85,6 +88,7 @@ class VirtualTransceiver {
     std::optional<CatAnswer> vfo_frequency_request(std::span<const std::uint8_t> data, Instant now);
     std::optional<CatAnswer> vfo_mode_request(std::span<const std::uint8_t> data, Instant now);
     std::optional<CatAnswer> data_mode_request(std::span<const std::uint8_t> data, Instant now);
+    std::optional<CatAnswer> setting_request(std::uint8_t command, std::span<const std::uint8_t> data);
     CivFrame mode_reply() const;
     // Every VFO value stands as the CAT program made it, whatever reports are on their way.
     void hold_both_vfos(Instant now);
@@ -92,6 +96,7 @@ class VirtualTransceiver {
     std::uint8_t address_;
     TuningRange settable_;
     TransceiverMirror mirror_;
+    CatSettingsMirror settings_;
     Instant frequency_held_until_{};
     Instant mode_held_until_{};
     Instant unselected_held_until_{};

@@ -42,7 +42,16 @@ TEST(SelectedVfo, AReportAgainstASelectJustWrittenIsStaleAndLaterOneIsAChange) {
 TEST(CarriedEvent, AVfoSelectIsTheRadiosActiveVfoOnceWritten) {
     EXPECT_EQ(carried_event(make_byte_command(K::SelectVfo, 0)), vfo_select_written_event(0));
     EXPECT_EQ(carried_event(make_byte_command(K::SelectVfo, 7)), vfo_select_written_event(1));
+    // Levels and switches: the radio's value once written, so the program's own windows follow a CAT set.
+    EXPECT_EQ(carried_event(make_byte_command(K::SetAfGain, 102)), value_event(RadioEventKind::AfGain, 102));
+    EXPECT_EQ(carried_event(make_byte_command(K::SetUsbTxLevel, 9)),
+              value_event(RadioEventKind::UsbTxLevel, 9));
+    EXPECT_EQ(carried_event(make_byte_command(K::SetAgc, 3)), value_event(RadioEventKind::Agc, 3));
+    EXPECT_EQ(carried_event(make_byte_command(K::SetAttenuator, 1)),
+              on_off_event(RadioEventKind::Attenuator, true));
+    EXPECT_EQ(carried_event(make_flag_command(K::SetTuner, true)), on_off_event(RadioEventKind::Tuner, true));
     EXPECT_FALSE(carried_event(make_command(K::SwapVfo)));
+    EXPECT_FALSE(carried_event(make_flag_command(K::SetPtt, true)));
     EXPECT_FALSE(carried_event(make_frequency_command(7'074'000)));
 }
 

@@ -275,5 +275,37 @@ TEST_F(CatClientTest, ASplitFrequencySetsTheTransmitVfoOnly) {
     EXPECT_EQ(lines_of(rigctl({"f"}).output), std::vector<std::string>{"14074000"});
 }
 
+// A CAT program's level reaches the radio and the program's gains, and reads back; the S-meter reads the
+// last reading the link received; a frequency the radio cannot tune is refused (rigctl reports the
+// refusal, though its exit status stays 0).
+TEST_F(CatClientTest, LevelsMetersAndRangeAreAnsweredTruthfully) {
+    const auto level = rigctl({"L", "AF", "0.4", "l", "AF"});
+    ASSERT_EQ(level.status, 0) << level.output;
+    EXPECT_EQ(lines_of(level.output), std::vector<std::string>{"0.400000"}) << level.output;
+    EXPECT_TRUE(run_frames_until(state, repaint, 2s, [&] { return sim->radio_state().levels[0x01] == 102; }))
+        << int(sim->radio_state().levels[0x01]);
+    EXPECT_TRUE(run_frames_until(state, repaint, 2s, [&] { return state.radio.af_gain == 102; }))
+        << int(state.radio.af_gain);
+    EXPECT_EQ(lines_of(rigctl({"l", "AF"}).output), std::vector<std::string>{"0.400000"});
+
+    // The emulated radio's S-meter moves between raw 90 and 129: about S7 to S9+5 dB.
+    const auto strength = rigctl({"l", "STRENGTH"});
+    ASSERT_EQ(strength.status, 0) << strength.output;
+    ASSERT_EQ(lines_of(strength.output).size(), 1u) << strength.output;
+    const int db = std::stoi(lines_of(strength.output)[0]);
+    EXPECT_GE(db, -20) << strength.output;
+    EXPECT_LE(db, 10) << strength.output;
+    EXPECT_GT(state.radio.meter_s, 0);
+
+    ASSERT_NO_FATAL_FAILURE(tune_vfo_b_then_select(7'074'000, 0));
+    const auto beyond = rigctl({"F", "100000000"});
+    EXPECT_NE(beyond.output.find("set_freq: error"), std::string::npos) << beyond.output;
+    EXPECT_NE(beyond.output.find("Command rejected by the rig"), std::string::npos) << beyond.output;
+    run_frames_until(state, repaint, 1s, [] { return false; });
+    EXPECT_TRUE(frequency_sets(sim->frames()).empty()) << recorded_text(sim->frames());
+    EXPECT_EQ(sim->radio_state().vfo_hz[0], 14'074'000u);
+    EXPECT_EQ(sim->radio_state().vfo_hz[1], 7'074'000u);
+}
+
 } // namespace
 } // namespace tavirex
