@@ -41,6 +41,23 @@ std::optional<RadioEvent> mode_reply(Frame f, const RememberedLinkState& remembe
     return operating_mode_event(f[7], *mode, f[6] == 0x01);
 }
 
+// 25 00 / 25 01: the selected or the unselected VFO's frequency.
+std::optional<RadioEvent> vfo_frequency_reply(Frame f, const CivReplyContext& context) {
+    if (f.size() < 12 || f[5] > 0x01) return std::nullopt;
+    const auto hz = bcd_to_frequency(f.subspan(6).first<5>());
+    if (!context.accepted_frequencies.contains(hz)) return std::nullopt;
+    return f[5] == 0x00 ? frequency_event(hz) : other_vfo_frequency_event(hz);
+}
+
+// 26 00 / 26 01: mode, data flag and filter of the selected or the unselected VFO.
+std::optional<RadioEvent> vfo_mode_reply(Frame f) {
+    if (f.size() < 10 || f[5] > 0x01) return std::nullopt;
+    const auto mode = radio_mode_from_code(f[6]);
+    if (!mode) return std::nullopt;
+    const bool data = f[7] == 0x01;
+    return f[5] == 0x00 ? operating_mode_event(f[8], *mode, data) : other_vfo_mode_event(f[8], *mode, data);
+}
+
 std::optional<RadioEvent> vfo_reply(Frame f) {
     if (f.size() < 7) return std::nullopt;
     if (f[5] == 0x00) return active_vfo_event(0);
@@ -161,6 +178,10 @@ std::optional<RadioEvent> reply_event(std::span<const std::uint8_t> f, const Civ
         return usb_level_reply(f);
     case 0x1C:
         return transmit_reply(f, remembered);
+    case 0x25:
+        return vfo_frequency_reply(f, context);
+    case 0x26:
+        return vfo_mode_reply(f);
     default:
         return std::nullopt;
     }

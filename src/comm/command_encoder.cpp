@@ -19,6 +19,7 @@ constexpr std::uint8_t kCmdLevel = 0x14;
 constexpr std::uint8_t kCmdFunction = 0x16;
 constexpr std::uint8_t kCmdExtended = 0x1A;
 constexpr std::uint8_t kCmdTransmit = 0x1C;
+constexpr std::uint8_t kCmdVfoFrequency = 0x25;
 constexpr std::uint8_t kCmdScope = 0x27;
 
 // Sub-command of CI-V 14 for each level kind written as "14 xx + level".
@@ -107,6 +108,10 @@ CommandFrames encode_command(const RadioCommand& command, std::uint8_t r, const 
     case K::SetFrequency: {
         const auto field = frequency_to_bcd(command.hz);
         return one(build_civ_frame(r, kCmdSetFrequency, std::nullopt, field));
+    }
+    case K::SetOtherVfoFrequency: {
+        const auto field = frequency_to_bcd(command.hz);
+        return one(build_civ_frame(r, kCmdVfoFrequency, 0x01, field));
     }
     case K::SetMode: {
         const std::array<std::uint8_t, 2> data{command.second, command.first};

@@ -6,8 +6,8 @@ namespace tavirex {
 
 void broadcast_event(BroadcastContext& context, RadioEvent event) {
     if (context.gui.send(event) && context.repaint) context.repaint->request_repaint();
-    // A virtual transceiver keeps only what its mirror shows; the rest (meters, scope lines) would only wake
-    // it.
+    // A virtual transceiver keeps only what its mirror shows; the rest (scope lines, status texts) would
+    // only wake it.
     if (!VirtualTransceiver::mirrors(event.kind)) return;
     for (auto& proxy : context.proxies)
         (void)proxy.send(event);

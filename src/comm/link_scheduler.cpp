@@ -99,7 +99,12 @@ std::vector<CivFrame> PollScheduler::due_polls(Instant now, const RememberedLink
     if (read_back_due_ && now >= *read_back_due_) {
         queries.push_back(frequency_query_frame(radio_address));
         queries.push_back(build_civ_frame(radio_address, 0x04, std::nullopt));
+        if (read_back_both_vfos_) {
+            queries.push_back(build_civ_frame(radio_address, 0x25, 0x01));
+            queries.push_back(build_civ_frame(radio_address, 0x26, 0x01));
+        }
         read_back_due_.reset();
+        read_back_both_vfos_ = false;
     }
     if (now - meter_timer_ >= intervals.meter) {
         queries.push_back(next_meter_query(remembered.transmit, radio_address));
@@ -129,8 +134,9 @@ Instant PollScheduler::next_poll(const RememberedLinkState& remembered, bool coo
     return next;
 }
 
-void PollScheduler::note_tuning_written(Instant written) {
+void PollScheduler::note_tuning_written(Instant written, bool either_vfo) {
     if (!read_back_due_) first_unread_tuning_ = written;
+    read_back_both_vfos_ = read_back_both_vfos_ || either_vfo;
     read_back_due_ = std::min(written + kReadBackDelay, first_unread_tuning_ + kReadBackLatest);
 }
 

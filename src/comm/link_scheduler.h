@@ -88,7 +88,8 @@ class PollScheduler {
   public:
     explicit PollScheduler(Instant start);
 
-    // The queries due at `now`, in the order read-back (03, 04), meter, transmit state, status step; each
+    // The queries due at `now`, in the order read-back (03, 04, then 25 01 and 26 01 when both VFOs are
+    // read), meter, transmit state, status step; each
     // sets its timer to `now`. No status step while transmitting.
     std::vector<CivFrame> due_polls(Instant now, const RememberedLinkState& remembered, bool cooldown,
                                     std::uint8_t radio_address);
@@ -96,7 +97,9 @@ class PollScheduler {
     std::optional<CivFrame> due_probe(Instant now, std::uint8_t radio_address);
     // A frequency or mode command was written at `written`: 03 and 04 follow among the polls, so the program
     // and every CAT program learn what the radio took (a radio need not report a change made over CI-V).
-    void note_tuning_written(Instant written);
+    // After a VFO command (or a VFO change the radio reported) 25 01 and 26 01 follow too: either VFO may
+    // hold something new.
+    void note_tuning_written(Instant written, bool either_vfo = false);
     std::optional<Instant> read_back_due() const { return read_back_due_; }
 
     // When due_polls will next have a query to give, with these intervals.
@@ -117,6 +120,7 @@ class PollScheduler {
     std::size_t tx_meter_index_ = 0;
     std::size_t status_index_ = 0;
     std::optional<Instant> read_back_due_;
+    bool read_back_both_vfos_ = false;
     Instant first_unread_tuning_{};
 };
 

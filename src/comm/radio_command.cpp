@@ -10,6 +10,10 @@ RadioCommand make_frequency_command(std::uint64_t hz) {
     return RadioCommand{.kind = RadioCommandKind::SetFrequency, .hz = hz};
 }
 
+RadioCommand make_other_vfo_frequency_command(std::uint64_t hz) {
+    return RadioCommand{.kind = RadioCommandKind::SetOtherVfoFrequency, .hz = hz};
+}
+
 RadioCommand make_mode_command(std::uint8_t filter, RadioMode mode) {
     return RadioCommand{
         .kind = RadioCommandKind::SetMode, .first = filter, .second = static_cast<std::uint8_t>(mode)};
@@ -30,7 +34,13 @@ RadioCommand make_scope_span_command(std::uint32_t span_hz) {
 bool changes_frequency_or_mode(RadioCommandKind kind) {
     using K = RadioCommandKind;
     return kind == K::SetFrequency || kind == K::SetMode || kind == K::SetDataMode || kind == K::SelectVfo ||
-           kind == K::SwapVfo || kind == K::EqualizeVfo;
+           kind == K::SwapVfo || kind == K::EqualizeVfo || kind == K::SetOtherVfoFrequency;
+}
+
+bool changes_either_vfo(RadioCommandKind kind) {
+    using K = RadioCommandKind;
+    return kind == K::SelectVfo || kind == K::SwapVfo || kind == K::EqualizeVfo ||
+           kind == K::SetOtherVfoFrequency;
 }
 
 void remember_command(RememberedLinkState& state, const RadioCommand& command) {

@@ -38,9 +38,11 @@ enum class RadioCommandKind : std::uint8_t {
     SetUsbRxLevel = 26,
     SetUsbTxLevel = 27,
     Stop = 28,
+    // `hz` for the VFO that is not selected (a CAT program's split frequency).
+    SetOtherVfoFrequency = 29,
 };
 
-inline constexpr std::size_t kRadioCommandKindCount = 29;
+inline constexpr std::size_t kRadioCommandKindCount = 30;
 
 // Each kind reads only the payload fields it needs: `first` (a level, a value, or a flag in its lowest bit),
 // `second` (the mode of SetMode), `span_hz` (SetScopeSpan) and `hz` (SetFrequency).
@@ -58,6 +60,7 @@ struct RadioCommand {
 // A command with no payload (SwapVfo, EqualizeVfo, Stop).
 RadioCommand make_command(RadioCommandKind kind);
 RadioCommand make_frequency_command(std::uint64_t hz);
+RadioCommand make_other_vfo_frequency_command(std::uint64_t hz);
 RadioCommand make_mode_command(std::uint8_t filter, RadioMode mode);
 // A kind whose payload is a flag (SetPtt, SetSplit, SetTuner, SetPower, ...).
 RadioCommand make_flag_command(RadioCommandKind kind, bool on);
@@ -68,6 +71,9 @@ RadioCommand make_scope_span_command(std::uint32_t span_hz);
 // Frequency, mode, data mode and the VFO commands: afterwards the radio's frequency or mode may differ from
 // what anyone last read.
 bool changes_frequency_or_mode(RadioCommandKind kind);
+// The VFO commands and the unselected VFO's frequency: afterwards either VFO may differ from what anyone
+// last read.
+bool changes_either_vfo(RadioCommandKind kind);
 
 // What commands leave behind in a link thread; one copy per link thread.
 struct RememberedLinkState {

@@ -18,6 +18,19 @@ RadioEvent active_vfo_event(std::uint8_t vfo) {
     return RadioEvent{.kind = RadioEventKind::ActiveVfo, .vfo = vfo};
 }
 
+RadioEvent vfo_select_written_event(std::uint8_t vfo) {
+    return RadioEvent{.kind = RadioEventKind::VfoSelectWritten, .vfo = vfo};
+}
+
+RadioEvent other_vfo_frequency_event(std::uint64_t hz) {
+    return RadioEvent{.kind = RadioEventKind::OtherVfoFrequency, .hz = hz};
+}
+
+RadioEvent other_vfo_mode_event(std::uint8_t filter, RadioMode mode, bool data_mode) {
+    return RadioEvent{
+        .kind = RadioEventKind::OtherVfoMode, .filter = filter, .mode = mode, .data_mode = data_mode};
+}
+
 RadioEvent meter_event(MeterKind meter, std::uint8_t value) {
     return RadioEvent{.kind = RadioEventKind::Meter, .meter = meter, .value = value};
 }
@@ -43,7 +56,7 @@ RadioEvent status_event(std::string text, LinkStatusKind status) {
 }
 
 std::string_view radio_event_kind_name(RadioEventKind kind) {
-    static constexpr std::array<std::string_view, 26> kNames{"Frequency",
+    static constexpr std::array<std::string_view, 29> kNames{"Frequency",
                                                              "OperatingMode",
                                                              "ActiveVfo",
                                                              "Split",
@@ -68,7 +81,10 @@ std::string_view radio_event_kind_name(RadioEventKind kind) {
                                                              "ScopeSpan",
                                                              "UsbRxLevel",
                                                              "UsbTxLevel",
-                                                             "Status"};
+                                                             "Status",
+                                                             "VfoSelectWritten",
+                                                             "OtherVfoFrequency",
+                                                             "OtherVfoMode"};
     const auto index = static_cast<std::size_t>(kind);
     return index < kNames.size() ? kNames[index] : std::string_view("?");
 }
@@ -78,13 +94,16 @@ std::string describe_event(const RadioEvent& event) {
     using K = RadioEventKind;
     switch (event.kind) {
     case K::Frequency:
+    case K::OtherVfoFrequency:
         return fmt::format("{} {}", name, event.hz);
     case K::ScopeSpan:
         return fmt::format("{} {}", name, event.span_hz);
     case K::OperatingMode:
+    case K::OtherVfoMode:
         return fmt::format("{} filter={} mode={} data={}", name, event.filter, radio_mode_name(event.mode),
                            event.data_mode);
     case K::ActiveVfo:
+    case K::VfoSelectWritten:
         return fmt::format("{} {}", name, event.vfo);
     case K::Meter:
         return fmt::format("{} {:02X}={}", name, static_cast<unsigned>(event.meter), event.value);

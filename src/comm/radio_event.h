@@ -37,6 +37,11 @@ enum class RadioEventKind : std::uint8_t {
     UsbRxLevel = 23,
     UsbTxLevel = 24,
     Status = 25,
+    // The link wrote a VFO select: the radio's active VFO is now `vfo`, whoever asked for it.
+    VfoSelectWritten = 26,
+    // The unselected VFO's frequency and mode, as the radio reports them (25 01, 26 01).
+    OtherVfoFrequency = 27,
+    OtherVfoMode = 28,
 };
 
 // The meters the radio reports, by their CI-V 15 sub-command; a reply to another sub-command (the squelch
@@ -55,8 +60,8 @@ enum class LinkStatusKind : std::uint8_t {
 };
 
 // Each kind fills only its own fields:
-//  Frequency: hz. ScopeSpan: span_hz (the full span). OperatingMode: filter, mode, data_mode.
-//  ActiveVfo: vfo (0 = A, 1 = B). Meter: meter and value.
+//  Frequency, OtherVfoFrequency: hz. ScopeSpan: span_hz (the full span). OperatingMode, OtherVfoMode:
+//  filter, mode, data_mode. ActiveVfo, VfoSelectWritten: vfo (0 = A, 1 = B). Meter: meter and value.
 //  Every level kind, Preamp and Agc: value. Split, TxState, Attenuator, Tuner, NoiseBlanker, NoiseReduction:
 //  on. ScopeLine: points (one amplitude byte per point). Status: text and status.
 struct RadioEvent {
@@ -80,6 +85,9 @@ struct RadioEvent {
 RadioEvent frequency_event(std::uint64_t hz);
 RadioEvent operating_mode_event(std::uint8_t filter, RadioMode mode, bool data_mode);
 RadioEvent active_vfo_event(std::uint8_t vfo);
+RadioEvent vfo_select_written_event(std::uint8_t vfo);
+RadioEvent other_vfo_frequency_event(std::uint64_t hz);
+RadioEvent other_vfo_mode_event(std::uint8_t filter, RadioMode mode, bool data_mode);
 RadioEvent meter_event(MeterKind meter, std::uint8_t value);
 // Level kinds, Preamp and Agc.
 RadioEvent value_event(RadioEventKind kind, std::uint8_t value);

@@ -1,5 +1,6 @@
 #include "comm/serial_link_engine.h"
 
+#include "comm/carried_commands.h"
 #include "comm/command_encoder.h"
 
 #include <algorithm>
@@ -153,7 +154,9 @@ bool SerialLinkEngine::handle(const RadioCommand& command) {
         if (command_write_failed(write_command(command, address(), remembered_, sink, io_.sleeper)))
             return false;
         if (command.kind == RadioCommandKind::SetPtt) keyed_ = command.flag();
-        if (changes_frequency_or_mode(command.kind)) polls_.note_tuning_written(io_.clock.now());
+        announce_carried(command);
+        if (changes_frequency_or_mode(command.kind))
+            polls_.note_tuning_written(io_.clock.now(), changes_either_vfo(command.kind));
     } else {
         remember_command(remembered_, command);
     }
@@ -231,11 +234,37 @@ void SerialLinkEngine::read_port(bool in_power_on_window) {
     liveness_.activity().radio_active = false;
 }
 
+void SerialLinkEngine::announce_carried(const RadioCommand& command) {
+    auto event = carried_event(command);
+    if (!event) return;
+    if (event->kind == RadioEventKind::VfoSelectWritten)
+        selected_vfo_.note_written(event->vfo, io_.clock.now());
+    broadcast(std::move(*event));
+}
+
+// A VFO change made elsewhere is read back (both VFOs); an answer to a query written before a select is
+// dropped, so nobody moves back to the former VFO.
+bool SerialLinkEngine::judge_vfo_report(const RadioEvent& event, Instant now) {
+    if (event.kind != RadioEventKind::ActiveVfo) return true;
+    switch (selected_vfo_.judge_report(event.vfo, now)) {
+    case SelectedVfo::Report::Stale:
+        return false;
+    case SelectedVfo::Report::Changed:
+        polls_.note_tuning_written(now, true);
+        return true;
+    case SelectedVfo::Report::Same:
+        return true;
+    }
+    return true;
+}
+
 void SerialLinkEngine::parse_received() {
     if (buffers_.pending.size() < 2) return;
-    const auto report =
-        parse_civ_replies(buffers_, reply_context_, remembered_, liveness_.activity(), io_.clock.now(),
-                          [this](RadioEvent event) { broadcast(std::move(event)); });
+    const Instant now = io_.clock.now();
+    const auto report = parse_civ_replies(buffers_, reply_context_, remembered_, liveness_.activity(), now,
+                                          [this, now](RadioEvent event) {
+                                              if (judge_vfo_report(event, now)) broadcast(std::move(event));
+                                          });
     if (report.became_active) io_.console.out(rules_.active_line);
 }
 

@@ -6,6 +6,7 @@
 // against a hand-moved clock and a recording port.
 
 #include "comm/byte_sink.h"
+#include "comm/carried_commands.h"
 #include "comm/civ_parser.h"
 #include "comm/event_broadcast.h"
 #include "comm/link_scheduler.h"
@@ -114,6 +115,8 @@ class SerialLinkEngine {
     void write_query(const CivFrame& frame);
     void read_port(bool in_power_on_window);
     void parse_received();
+    void announce_carried(const RadioCommand& command);
+    bool judge_vfo_report(const RadioEvent& event, Instant now);
     void broadcast(RadioEvent event) { broadcast_event(broadcast_, std::move(event)); }
 
     std::string port_name_;
@@ -130,6 +133,7 @@ class SerialLinkEngine {
     LinkLiveness liveness_;
     CommandPacer pacer_;
     PollScheduler polls_;
+    SelectedVfo selected_vfo_;
     Instant last_open_attempt_;
     CivReceiveBuffers buffers_;
     std::array<std::uint8_t, kReadChunkSize> chunk_{};

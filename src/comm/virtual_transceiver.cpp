@@ -1,5 +1,6 @@
 #include "comm/virtual_transceiver.h"
 
+#include "comm/carried_commands.h"
 #include "comm/civ_codec.h"
 #include "comm/civ_stream.h"
 #include "comm/radio_reply_frames.h"
@@ -21,6 +22,7 @@ constexpr std::uint8_t kTransmit = 0x1C;
 constexpr std::uint8_t kSelectedVfoFrequency = 0x25;
 constexpr std::uint8_t kSelectedVfoMode = 0x26;
 constexpr std::uint8_t kSelectedVfo = 0x00;
+constexpr std::uint8_t kUnselectedVfo = 0x01;
 constexpr std::uint8_t kAcknowledge = 0xFB;
 constexpr std::uint8_t kRefusal = 0xFA;
 
@@ -39,18 +41,29 @@ bool valid_filter(std::uint8_t filter) {
 } // namespace
 
 VirtualTransceiver::VirtualTransceiver(std::uint8_t civ_address, TuningRange settable)
-    : address_(civ_address), settable_(settable) {}
+    : address_(civ_address), settable_(settable), settings_(civ_address) {}
 
 void VirtualTransceiver::apply_event(const RadioEvent& event, Instant now) {
     switch (event.kind) {
     case RadioEventKind::Frequency:
-        if (now >= frequency_held_until_) mirror_.frequency_hz = event.hz;
+        if (now >= frequency_held_until_) mirror_.selected().frequency_hz = event.hz;
         break;
     case RadioEventKind::OperatingMode:
-        if (now < mode_held_until_) break;
-        mirror_.mode = static_cast<std::uint8_t>(event.mode);
-        mirror_.filter = event.filter;
-        mirror_.data_mode = event.data_mode;
+        if (now >= mode_held_until_)
+            mirror_.selected() = {mirror_.selected().frequency_hz, static_cast<std::uint8_t>(event.mode),
+                                  event.filter, event.data_mode};
+        break;
+    case RadioEventKind::OtherVfoFrequency:
+        if (now >= unselected_held_until_) mirror_.unselected().frequency_hz = event.hz;
+        break;
+    case RadioEventKind::OtherVfoMode:
+        if (now >= unselected_held_until_)
+            mirror_.unselected() = {mirror_.unselected().frequency_hz, static_cast<std::uint8_t>(event.mode),
+                                    event.filter, event.data_mode};
+        break;
+    case RadioEventKind::ActiveVfo:
+    case RadioEventKind::VfoSelectWritten:
+        if (now >= vfo_held_until_) mirror_.active_vfo = event.vfo != 0 ? 1 : 0;
         break;
     case RadioEventKind::TxState:
         if (now >= transmit_held_until_) mirror_.transmit = event.on;
@@ -59,13 +72,16 @@ void VirtualTransceiver::apply_event(const RadioEvent& event, Instant now) {
         mirror_.split = event.on;
         break;
     default:
+        settings_.apply_event(event);
         break;
     }
 }
 
 bool VirtualTransceiver::mirrors(RadioEventKind kind) {
-    return kind == RadioEventKind::Frequency || kind == RadioEventKind::OperatingMode ||
-           kind == RadioEventKind::TxState || kind == RadioEventKind::Split;
+    using K = RadioEventKind;
+    return kind == K::Frequency || kind == K::OperatingMode || kind == K::OtherVfoFrequency ||
+           kind == K::OtherVfoMode || kind == K::ActiveVfo || kind == K::VfoSelectWritten ||
+           kind == K::TxState || kind == K::Split || CatSettingsMirror::mirrors(kind);
 }
 
 CivFrame VirtualTransceiver::reply(std::uint8_t command, std::optional<std::uint8_t> sub,
@@ -82,16 +98,22 @@ CivFrame VirtualTransceiver::refuse() const {
 }
 
 CivFrame VirtualTransceiver::mode_reply() const {
-    std::vector<std::uint8_t> data{mirror_.mode, mirror_.filter};
-    if (mirror_.data_mode) data.push_back(0x01);
+    const MirroredVfo& vfo = mirror_.selected();
+    std::vector<std::uint8_t> data{vfo.mode, vfo.filter};
+    if (vfo.data_mode) data.push_back(0x01);
     return reply(kReadMode, std::nullopt, data);
 }
 
-// A frequency outside the model's range is acknowledged but goes nowhere, as on the radio's own port.
+void VirtualTransceiver::hold_both_vfos(Instant now) {
+    vfo_held_until_ = frequency_held_until_ = mode_held_until_ = unselected_held_until_ =
+        now + kMirrorSetHold;
+}
+
+// A frequency outside the model's range is refused, as the radio refuses it.
 CatAnswer VirtualTransceiver::set_frequency(std::span<const std::uint8_t> field, Instant now) {
     const auto hz = bcd_to_frequency(field.first<5>());
-    if (!settable_.contains(hz)) return CatAnswer{{}, acknowledge()};
-    mirror_.frequency_hz = hz;
+    if (!settable_.contains(hz)) return CatAnswer{{}, refuse()};
+    mirror_.selected().frequency_hz = hz;
     frequency_held_until_ = now + kMirrorSetHold;
     return CatAnswer{{make_frequency_command(hz)}, acknowledge()};
 }
@@ -102,37 +124,81 @@ CatAnswer VirtualTransceiver::set_mode(std::uint8_t code, std::optional<std::uin
                                        std::optional<bool> data, Instant now) {
     const auto mode = radio_mode_from_code(code);
     if (!mode || (filter && !valid_filter(*filter))) return CatAnswer{{}, refuse()};
-    CatAnswer out{{make_mode_command(filter.value_or(mirror_.filter), *mode)}, acknowledge()};
-    mirror_.mode = code;
-    mirror_.filter = filter.value_or(mirror_.filter);
+    MirroredVfo& vfo = mirror_.selected();
+    CatAnswer out{{make_mode_command(filter.value_or(vfo.filter), *mode)}, acknowledge()};
+    vfo.mode = code;
+    vfo.filter = filter.value_or(vfo.filter);
     if (data) {
         out.commands.push_back(make_flag_command(RadioCommandKind::SetDataMode, *data));
-        mirror_.data_mode = *data;
+        vfo.data_mode = *data;
     }
     mode_held_until_ = now + kMirrorSetHold;
     return out;
 }
 
 CatAnswer VirtualTransceiver::set_data_mode(bool on, Instant now) {
-    mirror_.data_mode = on;
+    mirror_.selected().data_mode = on;
     mode_held_until_ = now + kMirrorSetHold;
     return CatAnswer{{make_flag_command(RadioCommandKind::SetDataMode, on)}, acknowledge()};
 }
 
-// 07 00 / 07 01 select VFO A or B, 07 B0 swaps them, 07 A0 copies the selected one to the other.
-std::optional<CatAnswer> VirtualTransceiver::vfo_request(std::span<const std::uint8_t> data) const {
+// 07 reads the selected VFO; 07 00 / 07 01 select VFO A or B, 07 B0 exchanges their contents, 07 A0
+// copies the selected one to the other. The mirror follows at once, so the next read answers from the VFO
+// the radio will have.
+std::optional<CatAnswer> VirtualTransceiver::vfo_request(std::span<const std::uint8_t> data, Instant now) {
+    if (data.empty()) return CatAnswer{{}, reply(kVfo, mirror_.active_vfo)};
     if (data.size() != 1) return std::nullopt;
+    TransceiverMirror& m = mirror_;
     switch (data[0]) {
     case 0x00:
     case 0x01:
+        m.active_vfo = data[0];
+        hold_both_vfos(now);
         return CatAnswer{{make_byte_command(RadioCommandKind::SelectVfo, data[0])}, acknowledge()};
     case 0xB0:
+        std::swap(m.vfos[0], m.vfos[1]);
+        hold_both_vfos(now);
         return CatAnswer{{make_command(RadioCommandKind::SwapVfo)}, acknowledge()};
     case 0xA0:
+        m.unselected() = m.selected();
+        hold_both_vfos(now);
         return CatAnswer{{make_command(RadioCommandKind::EqualizeVfo)}, acknowledge()};
     default:
         return std::nullopt;
     }
+}
+
+// 25 00 / 25 01: the selected or the unselected VFO's frequency, read or set.
+std::optional<CatAnswer> VirtualTransceiver::vfo_frequency_request(std::span<const std::uint8_t> data,
+                                                                   Instant now) {
+    if (data.empty() || data[0] > kUnselectedVfo) return std::nullopt;
+    const bool selected = data[0] == kSelectedVfo;
+    const MirroredVfo& vfo = selected ? mirror_.selected() : mirror_.unselected();
+    if (data.size() == 1)
+        return CatAnswer{{}, reply(kSelectedVfoFrequency, data[0], frequency_to_bcd(vfo.frequency_hz))};
+    if (data.size() != 6) return std::nullopt;
+    if (selected) return set_frequency(data.subspan(1, 5), now);
+    // The unselected VFO is the transmit one in split: a CAT program's split frequency.
+    const auto hz = bcd_to_frequency(data.subspan(1).first<5>());
+    if (!settable_.contains(hz)) return CatAnswer{{}, refuse()};
+    mirror_.unselected().frequency_hz = hz;
+    unselected_held_until_ = now + kMirrorSetHold;
+    return CatAnswer{{make_other_vfo_frequency_command(hz)}, acknowledge()};
+}
+
+// 26 00 / 26 01: the selected or the unselected VFO's mode, data flag and filter; only the selected one's can
+// be set.
+std::optional<CatAnswer> VirtualTransceiver::vfo_mode_request(std::span<const std::uint8_t> data,
+                                                              Instant now) {
+    if (data.empty() || data[0] > kUnselectedVfo) return std::nullopt;
+    const MirroredVfo& vfo = data[0] == kSelectedVfo ? mirror_.selected() : mirror_.unselected();
+    if (data.size() == 1) {
+        const std::array<std::uint8_t, 3> state{vfo.mode, flag_byte(vfo.data_mode), vfo.filter};
+        return CatAnswer{{}, reply(kSelectedVfoMode, data[0], state)};
+    }
+    if (data.size() == 4 && data[0] == kSelectedVfo && data[2] <= 1)
+        return set_mode(data[1], data[3], data[2] == 1, now);
+    return std::nullopt;
 }
 
 // 1A 06: data mode read (data flag, then the filter while data is on) or set (flag, filter).
@@ -140,12 +206,26 @@ std::optional<CatAnswer> VirtualTransceiver::data_mode_request(std::span<const s
                                                                Instant now) {
     if (data.empty() || data[0] != kDataMode) return std::nullopt;
     if (data.size() == 1) {
-        const std::array<std::uint8_t, 2> state{flag_byte(mirror_.data_mode),
-                                                mirror_.data_mode ? mirror_.filter : std::uint8_t{0}};
+        const MirroredVfo& vfo = mirror_.selected();
+        const std::array<std::uint8_t, 2> state{flag_byte(vfo.data_mode),
+                                                vfo.data_mode ? vfo.filter : std::uint8_t{0}};
         return CatAnswer{{}, reply(kExtended, kDataMode, state)};
     }
     if (data.size() == 3 && data[1] <= 1) return set_data_mode(data[1] == 1, now);
     return std::nullopt;
+}
+
+// Levels, switches and meters: a set carried is mirrored at once, so the CAT program reads it back.
+std::optional<CatAnswer> VirtualTransceiver::setting_request(std::uint8_t command,
+                                                             std::span<const std::uint8_t> data) {
+    auto answered = settings_.answer(command, data);
+    if (!answered) return std::nullopt;
+    if (answered->command) {
+        if (auto carried = carried_event(*answered->command)) settings_.apply_event(*carried);
+        return CatAnswer{{*answered->command}, acknowledge()};
+    }
+    if (answered->reply) return CatAnswer{{}, *answered->reply};
+    return CatAnswer{{}, refuse()};
 }
 
 std::optional<CatAnswer> VirtualTransceiver::answer(std::span<const std::uint8_t> f, Instant now) {
@@ -153,11 +233,11 @@ std::optional<CatAnswer> VirtualTransceiver::answer(std::span<const std::uint8_t
     const std::size_t length = f.size();
     const std::uint8_t command = f[kCommandOffset];
     const auto data = f.subspan(kDataOffset, length - kDataOffset - 1);
-    const auto frequency = frequency_to_bcd(mirror_.frequency_hz);
     std::optional<CatAnswer> answered;
     switch (command) {
     case kReadFrequency:
-        return CatAnswer{{}, reply(kReadFrequency, std::nullopt, frequency)};
+        return CatAnswer{
+            {}, reply(kReadFrequency, std::nullopt, frequency_to_bcd(mirror_.selected().frequency_hz))};
     case kReadMode:
         return CatAnswer{{}, mode_reply()};
     case kSetFrequency:
@@ -169,7 +249,7 @@ std::optional<CatAnswer> VirtualTransceiver::answer(std::span<const std::uint8_t
                             now);
         break;
     case kVfo:
-        answered = vfo_request(data);
+        answered = vfo_request(data, now);
         break;
     case kSplit:
         if (data.empty()) return CatAnswer{{}, reply(kSplit, flag_byte(mirror_.split))};
@@ -180,6 +260,7 @@ std::optional<CatAnswer> VirtualTransceiver::answer(std::span<const std::uint8_t
         break;
     case kExtended:
         answered = data_mode_request(data, now);
+        if (!answered) answered = setting_request(command, data);
         break;
     case kTransmit:
         if (length >= 8 && f[5] == 0x00) {
@@ -192,27 +273,20 @@ std::optional<CatAnswer> VirtualTransceiver::answer(std::span<const std::uint8_t
             const std::array<std::uint8_t, 1> state{flag_byte(mirror_.transmit)};
             return CatAnswer{{}, reply(kTransmit, 0x00, state)};
         }
+        answered = setting_request(command, data);
         break;
     case kSelectedVfoFrequency:
-        // 25 00: the selected VFO's frequency, as 03 reads it and 05 sets it.
-        if (length == 7 && f[5] == kSelectedVfo)
-            return CatAnswer{{}, reply(kSelectedVfoFrequency, kSelectedVfo, frequency)};
-        if (length >= 12 && f[5] == kSelectedVfo) return set_frequency(f.subspan(6, 5), now);
+        answered = vfo_frequency_request(data, now);
         break;
     case kSelectedVfoMode:
-        // 26 00: the selected VFO's mode, data flag and filter, read or set in one frame.
-        if (length == 7 && f[5] == kSelectedVfo) {
-            const std::array<std::uint8_t, 3> state{mirror_.mode, flag_byte(mirror_.data_mode),
-                                                    mirror_.filter};
-            return CatAnswer{{}, reply(kSelectedVfoMode, kSelectedVfo, state)};
-        }
-        if (length == 10 && f[5] == kSelectedVfo && f[7] <= 1) return set_mode(f[6], f[8], f[7] == 1, now);
+        answered = vfo_mode_request(data, now);
         break;
     default:
+        answered = setting_request(command, data);
         break;
     }
     if (answered) return answered;
-    return CatAnswer{{}, acknowledge()};
+    return CatAnswer{{}, refuse()};
 }
 
 void VirtualTransceiver::answer_received(std::vector<std::uint8_t>& buffer, Instant now,

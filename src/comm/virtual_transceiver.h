@@ -1,15 +1,19 @@
 #pragma once
 // The radio a CAT program finds on a proxy port: reads are answered from a mirror of the real radio's state;
-// every set the program can carry (frequency, mode and filter, data mode, VFO select, swap and copy, split,
-// PTT) is passed on as commands and mirrored at once, then acknowledged; other sets are only acknowledged.
+// every set the program can carry (frequency, mode and filter, data mode, VFO select, swap and copy, split
+// and the split frequency, PTT, the levels and switches of the gains and reception windows) is passed on as
+// commands and mirrored at once, then acknowledged. A set that cannot be carried, a frequency beyond the
+// model's range and a read the mirror cannot answer are refused (FA), as the radio would refuse them.
 // No raw byte ever reaches the radio.
 
+#include "comm/cat_settings.h"
 #include "comm/civ_frame.h"
 #include "comm/radio_command.h"
 #include "comm/radio_event.h"
 #include "comm/radio_model.h"
 #include "platform/clock.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -22,14 +26,26 @@ namespace tavirex {
 // queries written before the radio ran the set would undo it. The link reads both back later than this.
 inline constexpr milliseconds kMirrorSetHold{100};
 
-// The real radio's state as the link last reported it, or as a CAT program last set it.
-struct TransceiverMirror {
+// One VFO as the mirror holds it.
+struct MirroredVfo {
     std::uint64_t frequency_hz = 14'074'000;
     std::uint8_t mode = 1; // Usb
     std::uint8_t filter = 1;
     bool data_mode = false;
+};
+
+// The real radio's state as the link last reported it, or as a CAT program last set it. Both VFOs are kept,
+// so a read after a select answers from the VFO selected.
+struct TransceiverMirror {
+    std::array<MirroredVfo, 2> vfos{}; // A, B
+    std::uint8_t active_vfo = 0;
     bool transmit = false;
     bool split = false;
+
+    MirroredVfo& selected() { return vfos[active_vfo != 0 ? 1 : 0]; }
+    const MirroredVfo& selected() const { return vfos[active_vfo != 0 ? 1 : 0]; }
+    MirroredVfo& unselected() { return vfos[active_vfo != 0 ? 0 : 1]; }
+    const MirroredVfo& unselected() const { return vfos[active_vfo != 0 ? 0 : 1]; }
 };
 
 // What one request gives: commands for the link (sent first, in order), then the reply to the CAT program.
@@ -43,8 +59,8 @@ class VirtualTransceiver {
     // Frequencies a CAT program may set: the attached model's tuning range.
     VirtualTransceiver(std::uint8_t civ_address, TuningRange settable);
 
-    // Frequency, OperatingMode, Split and TxState events update the mirror (frequency, mode and transmit
-    // state not while a set holds them); every other event is ignored.
+    // Frequency, mode, VFO, Split and TxState events update the mirror (the values a CAT program set not
+    // while a set holds them), and so do levels, switches and meters; every other event is ignored.
     void apply_event(const RadioEvent& event, Instant now);
     // The kinds apply_event takes; the link sends a virtual transceiver no other.
     static bool mirrors(RadioEventKind kind);
@@ -68,15 +84,23 @@ class VirtualTransceiver {
     CatAnswer set_mode(std::uint8_t code, std::optional<std::uint8_t> filter, std::optional<bool> data,
                        Instant now);
     CatAnswer set_data_mode(bool on, Instant now);
-    std::optional<CatAnswer> vfo_request(std::span<const std::uint8_t> data) const;
+    std::optional<CatAnswer> vfo_request(std::span<const std::uint8_t> data, Instant now);
+    std::optional<CatAnswer> vfo_frequency_request(std::span<const std::uint8_t> data, Instant now);
+    std::optional<CatAnswer> vfo_mode_request(std::span<const std::uint8_t> data, Instant now);
     std::optional<CatAnswer> data_mode_request(std::span<const std::uint8_t> data, Instant now);
+    std::optional<CatAnswer> setting_request(std::uint8_t command, std::span<const std::uint8_t> data);
     CivFrame mode_reply() const;
+    // Every VFO value stands as the CAT program made it, whatever reports are on their way.
+    void hold_both_vfos(Instant now);
 
     std::uint8_t address_;
     TuningRange settable_;
     TransceiverMirror mirror_;
+    CatSettingsMirror settings_;
     Instant frequency_held_until_{};
     Instant mode_held_until_{};
+    Instant unselected_held_until_{};
+    Instant vfo_held_until_{};
     Instant transmit_held_until_{};
 };
 

@@ -35,6 +35,17 @@ const std::vector<ReplyCase> kReplies{
     {"vfo a", "FE FE E0 94 07 00 FD", {active_vfo_event(0)}},
     {"vfo b", "FE FE E0 94 07 01 FD", {active_vfo_event(1)}},
     {"vfo other", "FE FE E0 94 07 B0 FD", {}},
+    {"selected vfo frequency", "FE FE E0 94 25 00 00 40 07 14 00 FD", {frequency_event(14'074'000)}},
+    {"unselected vfo frequency",
+     "FE FE E0 94 25 01 00 00 10 07 00 FD",
+     {other_vfo_frequency_event(7'100'000)}},
+    {"unselected vfo above the range", "FE FE E0 94 25 01 00 00 50 45 01 FD", {}},
+    {"vfo frequency too short", "FE FE E0 94 25 01 00 00 10 07 FD", {}},
+    {"vfo frequency of no vfo", "FE FE E0 94 25 02 00 00 10 07 00 FD", {}},
+    {"selected vfo mode", "FE FE E0 94 26 00 03 00 02 FD", {operating_mode_event(2, RadioMode::Cw, false)}},
+    {"unselected vfo mode", "FE FE E0 94 26 01 00 01 03 FD", {other_vfo_mode_event(3, RadioMode::Lsb, true)}},
+    {"unselected vfo rtty", "FE FE E0 94 26 01 04 00 01 FD", {}},
+    {"vfo mode too short", "FE FE E0 94 26 01 00 01 FD", {}},
     {"split on", "FE FE E0 94 0F 01 FD", {on_off_event(E::Split, true)}},
     {"split off", "FE FE E0 94 0F 00 FD", {on_off_event(E::Split, false)}},
     {"split too short", "FE FE E0 94 0F FD", {}},
@@ -81,7 +92,7 @@ const std::vector<ReplyCase> kReplies{
     {"other scope sub-command", "FE FE E0 94 27 10 01 00 FD", {}},
     {"acknowledgement", "FE FE E0 94 FB FD", {}},
     {"refusal", "FE FE E0 94 FA FD", {}},
-    {"command outside the table", "FE FE E0 94 25 00 00 40 07 14 00 FD", {}},
+    {"command outside the table", "FE FE E0 94 19 00 94 FD", {}},
 };
 
 TEST(ReplyTable, EachReplyGivesItsEvent) {

@@ -42,9 +42,10 @@ sim_payloads() {
     tail -n "+$((${1:-0} + 1))" "$sim_record" | sed -n 's/^[0-9.]* FE FE [0-9A-F]\{2\} [0-9A-F]\{2\} \(.*\) FD$/\1/p'
 }
 
-# The program's status polls (frequency, mode, VFO, split, levels, switches, meters, transmit state): the
-# queries the link repeats by itself, as opposed to the settings it sends.
-sim_poll_pattern='^(03|04|07|0F|11|14 [0-9A-F]{2}|15 [0-9A-F]{2}|16 [0-9A-F]{2}|1C 0[01]|1A 05 00 6[05]|27 15)$'
+# The program's status polls (frequency, mode, VFO, split, levels, switches, meters, transmit state) and
+# its read-back of the unselected VFO: the queries the link makes by itself, as opposed to the settings it
+# sends.
+sim_poll_pattern='^(03|04|07|0F|11|14 [0-9A-F]{2}|15 [0-9A-F]{2}|16 [0-9A-F]{2}|1C 0[01]|1A 05 00 6[05]|25 01|26 01|27 15)$'
 
 # The frames after the mark that set something on the radio.
 sim_settings_sent() { sim_payloads "${1:-0}" | grep -Ev "$sim_poll_pattern" || true; }

@@ -77,11 +77,26 @@ void take_mode(Intake& in, const RadioEvent& e) {
     in.changed = true;
 }
 
+// A VFO change is followed, never undone: the frequency the program remembers for that VFO is not written
+// back (the link reads the radio's own, which then replaces it).
 void take_active_vfo(Intake& in, std::uint8_t vfo) {
     RadioState& radio = in.state.radio;
     const std::uint8_t selected = vfo != 0 ? 1 : 0;
     if (radio.active_vfo == selected) return;
     radio.active_vfo = selected;
+    radio.last_sent_frequency = radio.active().hz;
+    in.repaint_window(Window::Vfo);
+    in.changed = true;
+}
+
+void take_unselected_vfo(Intake& in, const RadioEvent& e) {
+    RadioState& radio = in.state.radio;
+    Vfo& vfo = radio.vfos[radio.active_vfo != 0 ? 0 : 1];
+    const Vfo reported = e.kind == RadioEventKind::OtherVfoFrequency
+                             ? Vfo{e.hz, vfo.mode, vfo.filter, vfo.data}
+                             : Vfo{vfo.hz, e.mode, e.filter, e.data_mode};
+    if (vfo == reported) return;
+    vfo = reported;
     in.repaint_window(Window::Vfo);
     in.changed = true;
 }
@@ -185,6 +200,10 @@ void take_quiet(Intake& in, const RadioEvent& e) {
     case K::ActiveVfo:
         take_active_vfo(in, e.vfo);
         break;
+    case K::OtherVfoFrequency:
+    case K::OtherVfoMode:
+        take_unselected_vfo(in, e);
+        break;
     case K::Split:
         take_vfo_value(in, store_if_differs(s.radio.split_active, e.on));
         break;
@@ -248,6 +267,7 @@ void take_quiet(Intake& in, const RadioEvent& e) {
     case K::Meter:
     case K::ScopeLine:
     case K::Status:
+    case K::VfoSelectWritten:
         break;
     }
 }
@@ -263,6 +283,10 @@ void take_event(Intake& in, const RadioEvent& e) {
         return;
     case RadioEventKind::Status:
         take_status(in, e);
+        return;
+    case RadioEventKind::VfoSelectWritten:
+        // The radio has that VFO from now on, whoever asked: the read-back that follows belongs to it.
+        take_active_vfo(in, e.vfo);
         return;
     default:
         break;

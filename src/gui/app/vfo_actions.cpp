@@ -25,10 +25,12 @@ void activate_vfo(AppState& state, std::uint8_t vfo) {
     if (link_ready(state)) send_command(state, make_byte_command(K::SelectVfo, vfo));
 }
 
+// The radio's own swap (07 B0) exchanges the VFOs' contents and keeps its selection; selecting the other
+// VFO leaves the radio's VFOs where the window shows them.
 void swap_vfo(AppState& state) {
     stamp_local_change(state);
     state.radio.active_vfo = state.radio.active_vfo != 0 ? 0 : 1;
-    if (link_ready(state)) send_command(state, make_command(K::SwapVfo));
+    if (link_ready(state)) send_command(state, make_byte_command(K::SelectVfo, state.radio.active_vfo));
 }
 
 void equalize_vfo(AppState& state) {

@@ -49,13 +49,13 @@ TEST(VirtualTransceiver, AnswersFromTheInitialMirrorAndPassesChangesOn) {
             {"FE FE 94 E0 03 FD", "FE FE E0 94 03 00 40 07 14 00 FD", {}},
             {"FE FE 94 E0 04 FD", "FE FE E0 94 04 01 01 FD", {}},
             {"FE FE 94 E0 05 00 40 07 07 00 FD", "FE FE E0 94 FB FD", {make_frequency_command(7'074'000)}},
-            {"FE FE 94 E0 05 00 00 50 45 01 FD", "FE FE E0 94 FB FD", {}}, // 145.5 MHz: beyond an IC-7300
-            {"FE FE 94 E0 05 00 40 07 FD", "FE FE E0 94 FB FD", {}},       // too short
+            {"FE FE 94 E0 05 00 00 50 45 01 FD", "FE FE E0 94 FA FD", {}}, // 145.5 MHz: beyond an IC-7300
+            {"FE FE 94 E0 05 00 40 07 FD", "FE FE E0 94 FA FD", {}},       // too short
             {"FE FE 94 E0 1C 00 01 FD", "FE FE E0 94 FB FD", {make_flag_command(K::SetPtt, true)}},
             {"FE FE 94 E0 1C 00 00 FD", "FE FE E0 94 FB FD", {make_flag_command(K::SetPtt, false)}},
-            {"FE FE 94 E0 1C 01 01 FD", "FE FE E0 94 FB FD", {}},    // tuner: acknowledged only
+            {"FE FE 94 E0 1C 01 01 FD", "FE FE E0 94 FB FD", {make_flag_command(K::SetTuner, true)}},
             {"FE FE 94 E0 1C 00 FD", "FE FE E0 94 1C 00 00 FD", {}}, // transmit state read
-            {"FE FE 94 E0 14 01 01 28 FD", "FE FE E0 94 FB FD", {}}, // levels: acknowledged only
+            {"FE FE 94 E0 14 01 01 28 FD", "FE FE E0 94 FB FD", {make_byte_command(K::SetAfGain, 128)}},
             // Mode with filter, or keeping the filter; a mode or filter the program cannot carry is refused.
             {"FE FE 94 E0 06 03 02 FD", "FE FE E0 94 FB FD", {mode(2, RadioMode::Cw)}},
             {"FE FE 94 E0 06 00 FD", "FE FE E0 94 FB FD", {mode(1, RadioMode::Lsb)}},
@@ -69,18 +69,28 @@ TEST(VirtualTransceiver, AnswersFromTheInitialMirrorAndPassesChangesOn) {
             {"FE FE 94 E0 07 00 FD", "FE FE E0 94 FB FD", {make_byte_command(K::SelectVfo, 0)}},
             {"FE FE 94 E0 07 B0 FD", "FE FE E0 94 FB FD", {make_command(K::SwapVfo)}},
             {"FE FE 94 E0 07 A0 FD", "FE FE E0 94 FB FD", {make_command(K::EqualizeVfo)}},
-            {"FE FE 94 E0 07 D2 FD", "FE FE E0 94 FB FD", {}},
+            {"FE FE 94 E0 07 D2 FD", "FE FE E0 94 FA FD", {}}, // main/sub: no such VFOs
             {"FE FE 94 E0 0F 01 FD", "FE FE E0 94 FB FD", {make_flag_command(K::SetSplit, true)}},
             {"FE FE 94 E0 0F FD", "FE FE E0 94 0F 00 FD", {}},
             // The selected-VFO forms a CAT program for the IC-7300 uses.
             {"FE FE 94 E0 25 00 FD", "FE FE E0 94 25 00 00 40 07 14 00 FD", {}},
             {"FE FE 94 E0 25 00 00 00 07 07 00 FD", "FE FE E0 94 FB FD", {make_frequency_command(7'070'000)}},
-            {"FE FE 94 E0 25 00 00 00 00 80 00 FD", "FE FE E0 94 FB FD", {}}, // 80 MHz
-            {"FE FE 94 E0 25 01 FD", "FE FE E0 94 FB FD", {}},
+            {"FE FE 94 E0 25 00 00 00 00 80 00 FD", "FE FE E0 94 FA FD", {}}, // 80 MHz
+            {"FE FE 94 E0 25 01 FD", "FE FE E0 94 25 01 00 40 07 14 00 FD", {}},
+            // The unselected VFO's frequency, a CAT program's split frequency; refused beyond the model.
+            {"FE FE 94 E0 25 01 00 00 08 07 00 FD",
+             "FE FE E0 94 FB FD",
+             {make_other_vfo_frequency_command(7'080'000)}},
+            {"FE FE 94 E0 25 01 00 00 00 80 00 FD", "FE FE E0 94 FA FD", {}},
+            {"FE FE 94 E0 26 01 FD", "FE FE E0 94 26 01 01 00 01 FD", {}},
+            {"FE FE 94 E0 07 FD", "FE FE E0 94 07 00 FD", {}},
             {"FE FE 94 E0 26 00 FD", "FE FE E0 94 26 00 01 00 01 FD", {}},
             {"FE FE 94 E0 26 00 03 00 02 FD", "FE FE E0 94 FB FD", {mode(2, RadioMode::Cw), data(false)}},
             {"FE FE 94 E0 26 00 01 01 01 FD", "FE FE E0 94 FB FD", {mode(1, RadioMode::Usb), data(true)}},
-            {"FE FE 94 E0 26 01 03 00 02 FD", "FE FE E0 94 FB FD", {}}, // the other VFO: no such command
+            {"FE FE 94 E0 26 01 03 00 02 FD", "FE FE E0 94 FA FD", {}}, // the other VFO: no such command
+            // Anything the program cannot carry or answer is refused, not acknowledged.
+            {"FE FE 94 E0 1A 03 FD", "FE FE E0 94 FA FD", {}},
+            {"FE FE 94 E0 19 00 FD", "FE FE E0 94 FA FD", {}},
             // Not for this radio, or not from a controller: no reply at all.
             {"FE FE E0 94 03 FD", "", {}},
             {"FE FE 98 E0 03 FD", "", {}},
@@ -128,8 +138,156 @@ TEST(VirtualTransceiver, SetsAreMirroredAtOnceAndHeldAgainstStaleReports) {
 
     vt.apply_event(frequency_event(7'000'000), kNow + kMirrorSetHold);
     vt.apply_event(operating_mode_event(3, RadioMode::Lsb, false), kNow + kMirrorSetHold);
-    EXPECT_EQ(vt.mirror().frequency_hz, 7'000'000u);
+    EXPECT_EQ(vt.mirror().selected().frequency_hz, 7'000'000u);
     EXPECT_EQ(vt.answer(hex("FE FE 94 E0 04 FD"), kNow)->reply, hex("FE FE E0 94 04 00 03 FD"));
+}
+
+std::vector<std::uint8_t> request_reply(VirtualTransceiver& vt, const char* request, Instant now = kNow) {
+    const auto answer = vt.answer(hex(request), now);
+    return answer ? answer->reply : std::vector<std::uint8_t>{};
+}
+
+// The mirror keeps both VFOs: a read right after a select answers from the VFO selected, and the radio's
+// reports still on their way from before the select do not move it back.
+TEST(VirtualTransceiver, ASelectIsAnsweredFromTheSelectedVfoAtOnce) {
+    auto vt = ic7300();
+    vt.apply_event(frequency_event(14'074'000), kNow);
+    vt.apply_event(other_vfo_frequency_event(7'074'000), kNow);
+    vt.apply_event(other_vfo_mode_event(2, RadioMode::Lsb, false), kNow);
+    const auto select_b = vt.answer(hex("FE FE 94 E0 07 01 FD"), kNow);
+    ASSERT_TRUE(select_b);
+    EXPECT_EQ(select_b->commands, (std::vector<RadioCommand>{make_byte_command(K::SelectVfo, 1)}));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 03 FD"), hex("FE FE E0 94 03 00 40 07 07 00 FD"));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 04 FD"), hex("FE FE E0 94 04 00 02 FD"));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 07 FD"), hex("FE FE E0 94 07 01 FD"));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 01 FD"), hex("FE FE E0 94 25 01 00 40 07 14 00 FD"));
+    // Answers to queries the link wrote before the select.
+    vt.apply_event(active_vfo_event(0), kNow + milliseconds(50));
+    vt.apply_event(frequency_event(14'074'000), kNow + milliseconds(50));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 03 FD"), hex("FE FE E0 94 03 00 40 07 07 00 FD"));
+
+    (void)vt.answer(hex("FE FE 94 E0 05 00 00 10 07 00 FD"), kNow + milliseconds(60));
+    (void)vt.answer(hex("FE FE 94 E0 07 00 FD"), kNow + milliseconds(70));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 03 FD"), hex("FE FE E0 94 03 00 40 07 14 00 FD"));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 01 FD"), hex("FE FE E0 94 25 01 00 00 10 07 00 FD"));
+
+    // Once the holds are over the radio's word counts: a select written by the program, then its read-back.
+    const Instant later = kNow + milliseconds(70) + kMirrorSetHold;
+    vt.apply_event(vfo_select_written_event(1), later);
+    vt.apply_event(frequency_event(7'150'000), later);
+    vt.apply_event(other_vfo_frequency_event(14'100'000), later);
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 00 FD"), hex("FE FE E0 94 25 00 00 00 15 07 00 FD"));
+    EXPECT_EQ(vt.mirror().vfos[0].frequency_hz, 14'100'000u);
+    EXPECT_EQ(vt.mirror().active_vfo, 1);
+}
+
+// A split frequency set is read back at once from the unselected VFO, whatever reports are on their way.
+TEST(VirtualTransceiver, ASplitFrequencyIsMirroredInTheUnselectedVfo) {
+    auto vt = ic7300();
+    (void)vt.answer(hex("FE FE 94 E0 25 01 00 00 08 07 00 FD"), kNow);
+    vt.apply_event(other_vfo_frequency_event(14'074'000), kNow + milliseconds(50));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 01 FD"), hex("FE FE E0 94 25 01 00 00 08 07 00 FD"));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 00 FD"), hex("FE FE E0 94 25 00 00 40 07 14 00 FD"));
+    vt.apply_event(other_vfo_frequency_event(7'090'000), kNow + kMirrorSetHold);
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 01 FD"), hex("FE FE E0 94 25 01 00 00 09 07 00 FD"));
+}
+
+// Exchange and copy act on the mirror's VFOs as the radio does: the selection stays.
+TEST(VirtualTransceiver, ExchangeAndCopyMoveTheMirroredVfos) {
+    auto vt = ic7300();
+    vt.apply_event(other_vfo_frequency_event(7'074'000), kNow);
+    vt.apply_event(other_vfo_mode_event(2, RadioMode::Lsb, true), kNow);
+    const auto swap = vt.answer(hex("FE FE 94 E0 07 B0 FD"), kNow);
+    ASSERT_TRUE(swap);
+    EXPECT_EQ(swap->commands, (std::vector<RadioCommand>{make_command(K::SwapVfo)}));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 07 FD"), hex("FE FE E0 94 07 00 FD"));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 03 FD"), hex("FE FE E0 94 03 00 40 07 07 00 FD"));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 26 00 FD"), hex("FE FE E0 94 26 00 00 01 02 FD"));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 01 FD"), hex("FE FE E0 94 25 01 00 40 07 14 00 FD"));
+    (void)vt.answer(hex("FE FE 94 E0 07 A0 FD"), kNow);
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 01 FD"), hex("FE FE E0 94 25 01 00 40 07 07 00 FD"));
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 26 01 FD"), hex("FE FE E0 94 26 01 00 01 02 FD"));
+}
+
+// The levels and switches of the gains and reception windows are carried with the windows' own commands
+// and limits; their reads and the meters' are answered from what the link reported, in the radio's layout,
+// and refused while nothing is known or for anything else.
+TEST(VirtualTransceiver, LevelsSwitchesAndMetersAreCarriedOrAnsweredTruthfully) {
+    using E = RadioEventKind;
+    const auto flag = [](RadioCommandKind kind, bool on) { return make_flag_command(kind, on); };
+    const auto byte = [](RadioCommandKind kind, std::uint8_t v) { return make_byte_command(kind, v); };
+    expect_answers(
+        ic7300,
+        {
+            {"FE FE 94 E0 14 02 02 55 FD", "FE FE E0 94 FB FD", {byte(K::SetRfGain, 255)}},
+            {"FE FE 94 E0 14 03 02 99 FD", "FE FE E0 94 FB FD", {byte(K::SetSquelch, 255)}},
+            {"FE FE 94 E0 14 06 00 10 FD", "FE FE E0 94 FB FD", {byte(K::SetNoiseReductionLevel, 10)}},
+            {"FE FE 94 E0 14 0A 01 00 FD", "FE FE E0 94 FB FD", {byte(K::SetRfPower, 100)}},
+            {"FE FE 94 E0 14 0B 00 50 FD", "FE FE E0 94 FB FD", {byte(K::SetMicGain, 50)}},
+            {"FE FE 94 E0 14 0E 00 05 FD", "FE FE E0 94 FB FD", {byte(K::SetCompLevel, 5)}},
+            {"FE FE 94 E0 14 12 01 50 FD", "FE FE E0 94 FB FD", {byte(K::SetNoiseBlankerLevel, 150)}},
+            {"FE FE 94 E0 14 15 00 99 FD", "FE FE E0 94 FB FD", {byte(K::SetMonitorLevel, 99)}},
+            {"FE FE 94 E0 1A 05 00 60 00 30 FD", "FE FE E0 94 FB FD", {byte(K::SetUsbRxLevel, 30)}},
+            {"FE FE 94 E0 1A 05 00 65 02 00 FD", "FE FE E0 94 FB FD", {byte(K::SetUsbTxLevel, 200)}},
+            {"FE FE 94 E0 16 02 02 FD", "FE FE E0 94 FB FD", {byte(K::SetPreamp, 2)}},
+            {"FE FE 94 E0 16 12 01 FD", "FE FE E0 94 FB FD", {byte(K::SetAgc, 1)}},
+            {"FE FE 94 E0 16 22 01 FD", "FE FE E0 94 FB FD", {flag(K::SetNoiseBlanker, true)}},
+            {"FE FE 94 E0 16 40 00 FD", "FE FE E0 94 FB FD", {flag(K::SetNoiseReduction, false)}},
+            {"FE FE 94 E0 11 20 FD", "FE FE E0 94 FB FD", {byte(K::SetAttenuator, 1)}},
+            {"FE FE 94 E0 11 00 FD", "FE FE E0 94 FB FD", {byte(K::SetAttenuator, 0)}},
+            {"FE FE 94 E0 1C 01 00 FD", "FE FE E0 94 FB FD", {flag(K::SetTuner, false)}},
+            // Beyond what the windows send.
+            {"FE FE 94 E0 16 02 03 FD", "FE FE E0 94 FA FD", {}},
+            {"FE FE 94 E0 16 12 00 FD", "FE FE E0 94 FA FD", {}},
+            {"FE FE 94 E0 11 12 FD", "FE FE E0 94 FA FD", {}},
+            {"FE FE 94 E0 1C 01 02 FD", "FE FE E0 94 FA FD", {}},    // tuning start
+            {"FE FE 94 E0 14 0C 01 28 FD", "FE FE E0 94 FA FD", {}}, // key speed
+            {"FE FE 94 E0 14 01 28 FD", "FE FE E0 94 FA FD", {}},    // one level byte
+            {"FE FE 94 E0 16 44 01 FD", "FE FE E0 94 FA FD", {}},
+            // Nothing reported yet.
+            {"FE FE 94 E0 14 01 FD", "FE FE E0 94 FA FD", {}},
+            {"FE FE 94 E0 15 02 FD", "FE FE E0 94 FA FD", {}},
+            {"FE FE 94 E0 16 02 FD", "FE FE E0 94 FA FD", {}},
+            {"FE FE 94 E0 11 FD", "FE FE E0 94 FA FD", {}},
+        });
+    const auto reported = [] {
+        auto vt = ic7300();
+        vt.apply_event(value_event(E::AfGain, 102), kNow);
+        vt.apply_event(value_event(E::UsbTxLevel, 200), kNow);
+        vt.apply_event(value_event(E::Preamp, 1), kNow);
+        vt.apply_event(value_event(E::Agc, 3), kNow);
+        vt.apply_event(on_off_event(E::Attenuator, true), kNow);
+        vt.apply_event(on_off_event(E::Tuner, true), kNow);
+        vt.apply_event(on_off_event(E::NoiseReduction, false), kNow);
+        for (auto [meter, value] : std::vector<std::pair<MeterKind, std::uint8_t>>{{MeterKind::S, 120},
+                                                                                   {MeterKind::Power, 213},
+                                                                                   {MeterKind::Swr, 48},
+                                                                                   {MeterKind::Alc, 7},
+                                                                                   {MeterKind::Comp, 99}})
+            vt.apply_event(meter_event(meter, value), kNow);
+        vt.apply_event(meter_event(static_cast<MeterKind>(0x01), 1), kNow);
+        return vt;
+    };
+    expect_answers(reported, {
+                                 {"FE FE 94 E0 14 01 FD", "FE FE E0 94 14 01 01 02 FD", {}},
+                                 {"FE FE 94 E0 1A 05 00 65 FD", "FE FE E0 94 1A 05 00 65 02 00 FD", {}},
+                                 {"FE FE 94 E0 16 02 FD", "FE FE E0 94 16 02 01 FD", {}},
+                                 {"FE FE 94 E0 16 12 FD", "FE FE E0 94 16 12 03 FD", {}},
+                                 {"FE FE 94 E0 16 40 FD", "FE FE E0 94 16 40 00 FD", {}},
+                                 {"FE FE 94 E0 11 FD", "FE FE E0 94 11 20 FD", {}},
+                                 {"FE FE 94 E0 1C 01 FD", "FE FE E0 94 1C 01 01 FD", {}},
+                                 {"FE FE 94 E0 15 02 FD", "FE FE E0 94 15 02 01 20 FD", {}},
+                                 {"FE FE 94 E0 15 11 FD", "FE FE E0 94 15 11 02 13 FD", {}},
+                                 {"FE FE 94 E0 15 12 FD", "FE FE E0 94 15 12 00 48 FD", {}},
+                                 {"FE FE 94 E0 15 13 FD", "FE FE E0 94 15 13 00 07 FD", {}},
+                                 {"FE FE 94 E0 15 14 FD", "FE FE E0 94 15 14 00 99 FD", {}},
+                                 {"FE FE 94 E0 15 01 FD", "FE FE E0 94 FA FD", {}}, // squelch state
+                                 {"FE FE 94 E0 14 02 FD", "FE FE E0 94 FA FD", {}},
+                             });
+    // A level a CAT program set reads back at once.
+    auto vt = ic7300();
+    (void)vt.answer(hex("FE FE 94 E0 14 0A 01 28 FD"), kNow);
+    EXPECT_EQ(request_reply(vt, "FE FE 94 E0 14 0A FD"), hex("FE FE E0 94 14 0A 01 28 FD"));
 }
 
 TEST(VirtualTransceiver, SettableRangeIsTheModels) {
@@ -137,7 +295,7 @@ TEST(VirtualTransceiver, SettableRangeIsTheModels) {
         [] { return VirtualTransceiver(0xA2, tuning_range(RadioModel::Ic9700)); },
         {
             {"FE FE A2 E0 05 00 00 50 45 01 FD", "FE FE E0 A2 FB FD", {make_frequency_command(145'500'000)}},
-            {"FE FE A2 E0 05 00 00 02 00 00 FD", "FE FE E0 A2 FB FD", {}}, // 20 kHz
+            {"FE FE A2 E0 05 00 00 02 00 00 FD", "FE FE E0 A2 FA FD", {}}, // 20 kHz
         });
 }
 

@@ -4,6 +4,7 @@
 
 #include "app_test_support.h"
 #include "civ-sim/civ_simulator.h"
+#include "comm/civ_codec.h"
 #include "comm/civ_test_support.h"
 #include "emulated_radio_fixture.h"
 #include "gui/app/frame_core.h"
@@ -110,6 +111,19 @@ class CatClientTest : public testing_support::EmulatedRadioFixture {
         run_frames_until(state, repaint, 16s, [&] { return done.load(); });
         client.join();
         return result;
+    }
+
+    // The operator tunes VFO B to `hz` (so the radio's VFOs differ, as Hamlib's open needs to tell them
+    // apart), then selects `final_vfo`; the radio's frames so far are forgotten.
+    void tune_vfo_b_then_select(std::uint64_t hz, std::uint8_t final_vfo) {
+        activate_vfo(state, 1);
+        set_frequency(state, static_cast<std::int64_t>(hz));
+        ASSERT_TRUE(run_frames_until(state, repaint, 3s, [&] { return sim->radio_state().vfo_hz[1] == hz; }));
+        activate_vfo(state, final_vfo);
+        ASSERT_TRUE(
+            run_frames_until(state, repaint, 3s, [&] { return sim->radio_state().vfo == final_vfo; }));
+        ASSERT_TRUE(run_frames_until(state, repaint, 3s, [&] { return reports_allowed(state); }));
+        sim->clear_frames();
     }
 
     test_support::PtyPair cat_ports;
@@ -228,6 +242,110 @@ TEST_F(CatClientTest, AFloodingCatProgramNeverDelaysTheTransmitButton) {
     // One 20 ms slot and a pass of frames; generous for a loaded machine.
     EXPECT_LT(keying, 300ms);
     EXPECT_LT(unkeying, 300ms);
+}
+
+// The frequency frames (05, or 25 00/01 with a frequency) that reached the radio.
+std::vector<RecordedFrame> frequency_sets(const std::vector<RecordedFrame>& frames) {
+    std::vector<RecordedFrame> out;
+    for (const auto& f : frames)
+        if ((f.bytes.size() == 11 && f.bytes[4] == 0x05) || (f.bytes.size() == 12 && f.bytes[4] == 0x25))
+            out.push_back(f);
+    return out;
+}
+
+// A CAT program choosing VFO B, tuning it and going back to A: the program follows each change and never
+// writes a frequency it remembers for a VFO, and both VFOs read back as the CAT program left them.
+TEST_F(CatClientTest, AVfoChangeMadeByACatProgramIsFollowedNeverUndone) {
+    ASSERT_NO_FATAL_FAILURE(tune_vfo_b_then_select(7'074'000, 0));
+    const auto tuned = rigctl({"V", "VFOB", "F", "7100000", "V", "VFOA"});
+    ASSERT_EQ(tuned.status, 0) << tuned.output;
+    run_frames_until(state, repaint, 10s, [] { return false; });
+    const auto sets = frequency_sets(sim->frames());
+    ASSERT_EQ(sets.size(), 1u) << recorded_text(sets);
+    EXPECT_EQ(bcd_to_frequency(std::span(sets[0].bytes).subspan(sets[0].bytes.size() - 6).first<5>()),
+              7'100'000u);
+    EXPECT_EQ(sim->radio_state().vfo, 0);
+    EXPECT_EQ(sim->radio_state().vfo_hz[0], 14'074'000u);
+    EXPECT_EQ(sim->radio_state().vfo_hz[1], 7'100'000u);
+    EXPECT_EQ(state.radio.active_vfo, 0);
+    EXPECT_EQ(state.radio.vfos[0].hz, 14'074'000u);
+    EXPECT_EQ(state.radio.vfos[1].hz, 7'100'000u);
+
+    EXPECT_EQ(lines_of(rigctl({"f"}).output), std::vector<std::string>{"14074000"});
+    EXPECT_EQ(lines_of(rigctl({"V", "VFOB", "f"}).output), std::vector<std::string>{"7100000"});
+    EXPECT_TRUE(run_frames_until(state, repaint, 2s, [&] { return state.radio.active_vfo == 1; }));
+    EXPECT_EQ(state.radio.vfos[1].hz, 7'100'000u);
+    EXPECT_EQ(state.radio.vfos[0].hz, 14'074'000u);
+    EXPECT_EQ(frequency_sets(sim->frames()).size(), 1u) << recorded_text(sim->frames());
+}
+
+// A Hamlib open finds the selected VFO by selecting A and B in turn (07 00 ... 07 01) and reading each: the
+// virtual port answers from the VFO just selected, so with the radio on B it finds B, and the program
+// follows without tuning anything.
+TEST_F(CatClientTest, TheSelectsOfAHamlibOpenChangeNothing) {
+    ASSERT_NO_FATAL_FAILURE(tune_vfo_b_then_select(7'000'000, 1));
+    for (const char* expected : {"7000000", "7000000"}) {
+        const auto read = rigctl({"f"});
+        ASSERT_EQ(read.status, 0) << read.output;
+        EXPECT_EQ(lines_of(read.output), std::vector<std::string>{expected});
+    }
+    run_frames_until(state, repaint, 3s, [] { return false; });
+    EXPECT_TRUE(frequency_sets(sim->frames()).empty()) << recorded_text(sim->frames());
+    EXPECT_EQ(sim->radio_state().vfo, 1);
+    EXPECT_EQ(sim->radio_state().vfo_hz[0], 14'074'000u);
+    EXPECT_EQ(sim->radio_state().vfo_hz[1], 7'000'000u);
+    EXPECT_EQ(state.radio.active_vfo, 1);
+    EXPECT_EQ(state.radio.vfos[0].hz, 14'074'000u);
+    EXPECT_EQ(state.radio.vfos[1].hz, 7'000'000u);
+}
+
+// Rig split from a digital-mode program: the split frequency goes to the transmit VFO only, reads back at
+// once, and the program shows it on VFO B.
+TEST_F(CatClientTest, ASplitFrequencySetsTheTransmitVfoOnly) {
+    ASSERT_NO_FATAL_FAILURE(tune_vfo_b_then_select(7'074'000, 0));
+    const auto split = rigctl({"S", "1", "VFOB", "I", "7080000"});
+    ASSERT_EQ(split.status, 0) << split.output;
+    EXPECT_EQ(lines_of(rigctl({"i"}).output), std::vector<std::string>{"7080000"});
+    EXPECT_TRUE(run_frames_until(state, repaint, 2s, [&] { return state.radio.vfos[1].hz == 7'080'000; }))
+        << state.radio.vfos[1].hz;
+    EXPECT_EQ(sim->radio_state().vfo_hz[1], 7'080'000u);
+    EXPECT_EQ(sim->radio_state().vfo_hz[0], 14'074'000u);
+    EXPECT_EQ(sim->radio_state().vfo, 0);
+    EXPECT_TRUE(sim->radio_state().split);
+    EXPECT_EQ(state.radio.vfos[0].hz, 14'074'000u);
+    EXPECT_EQ(lines_of(rigctl({"f"}).output), std::vector<std::string>{"14074000"});
+}
+
+// A CAT program's level reaches the radio and the program's gains, and reads back; the S-meter reads the
+// last reading the link received; a frequency the radio cannot tune is refused (rigctl reports the
+// refusal, though its exit status stays 0).
+TEST_F(CatClientTest, LevelsMetersAndRangeAreAnsweredTruthfully) {
+    const auto level = rigctl({"L", "AF", "0.4", "l", "AF"});
+    ASSERT_EQ(level.status, 0) << level.output;
+    EXPECT_EQ(lines_of(level.output), std::vector<std::string>{"0.400000"}) << level.output;
+    EXPECT_TRUE(run_frames_until(state, repaint, 2s, [&] { return sim->radio_state().levels[0x01] == 102; }))
+        << int(sim->radio_state().levels[0x01]);
+    EXPECT_TRUE(run_frames_until(state, repaint, 2s, [&] { return state.radio.af_gain == 102; }))
+        << int(state.radio.af_gain);
+    EXPECT_EQ(lines_of(rigctl({"l", "AF"}).output), std::vector<std::string>{"0.400000"});
+
+    // The emulated radio's S-meter moves between raw 90 and 129: about S7 to S9+5 dB.
+    const auto strength = rigctl({"l", "STRENGTH"});
+    ASSERT_EQ(strength.status, 0) << strength.output;
+    ASSERT_EQ(lines_of(strength.output).size(), 1u) << strength.output;
+    const int db = std::stoi(lines_of(strength.output)[0]);
+    EXPECT_GE(db, -20) << strength.output;
+    EXPECT_LE(db, 10) << strength.output;
+    EXPECT_GT(state.radio.meter_s, 0);
+
+    ASSERT_NO_FATAL_FAILURE(tune_vfo_b_then_select(7'074'000, 0));
+    const auto beyond = rigctl({"F", "100000000"});
+    EXPECT_NE(beyond.output.find("set_freq: error"), std::string::npos) << beyond.output;
+    EXPECT_NE(beyond.output.find("Command rejected by the rig"), std::string::npos) << beyond.output;
+    run_frames_until(state, repaint, 1s, [] { return false; });
+    EXPECT_TRUE(frequency_sets(sim->frames()).empty()) << recorded_text(sim->frames());
+    EXPECT_EQ(sim->radio_state().vfo_hz[0], 14'074'000u);
+    EXPECT_EQ(sim->radio_state().vfo_hz[1], 7'074'000u);
 }
 
 } // namespace

@@ -386,6 +386,48 @@ TEST_F(RadioEventsTest, ActiveVfoLoadsThatVfosValues) {
     EXPECT_EQ(h.state.radio.vfos[0].hz, 14074000u);
 }
 
+// A VFO change the program did not make (a CAT program's select, the radio's report) is followed: the
+// frequency remembered for that VFO is never written back, and what the link reads next lands in that VFO.
+TEST_F(RadioEventsTest, AVfoChangeMadeElsewhereIsFollowedNeverUndone) {
+    struct Case {
+        const char* name;
+        RadioEvent change;
+        bool just_after_a_local_change;
+        bool followed;
+    };
+    const std::vector<Case> cases{
+        {"radio's report", active_vfo_event(1), false, true},
+        {"radio's report just after a local change", active_vfo_event(1), true, false},
+        {"select written by the link", vfo_select_written_event(1), false, true},
+        {"select written just after a local change", vfo_select_written_event(1), true, true},
+    };
+    for (const auto& c : cases) {
+        TempWorkingFolder case_folder;
+        AppHarness a;
+        a.connect_link(true);
+        a.state.radio.vfos[1].hz = 7'074'000;
+        if (c.just_after_a_local_change) stamp_local_change(a.state);
+        a.link().send(c.change);
+        a.frame();
+        EXPECT_EQ(a.state.radio.active_vfo, c.followed ? 1 : 0) << c.name;
+        for (int i = 0; i < 5; ++i) {
+            a.advance(milliseconds(100));
+            a.frame();
+        }
+        EXPECT_TRUE(a.link().take_commands().empty()) << c.name << ": nothing is written back";
+        if (!c.followed) continue;
+        a.link().send(frequency_event(7'100'000));
+        a.link().send(other_vfo_frequency_event(14'000'000));
+        a.link().send(other_vfo_mode_event(2, RadioMode::Cw, true));
+        a.frame();
+        EXPECT_EQ(a.state.radio.vfos[1].hz, 7'100'000u) << c.name;
+        EXPECT_EQ(a.state.radio.vfos[0], (Vfo{14'000'000, RadioMode::Cw, 2, true})) << c.name;
+        a.advance(milliseconds(100));
+        a.frame();
+        EXPECT_TRUE(a.link().take_commands().empty()) << c.name;
+    }
+}
+
 TEST_F(RadioEventsTest, ScopeLinesFeedTheWaterfallAndRepaintAShownScope) {
     h.connect_link(true);
     h.state.settings.shown[Window::Scope] = true;

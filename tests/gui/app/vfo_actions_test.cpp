@@ -65,10 +65,14 @@ TEST_F(VfoActions, SwapWhileDisconnectedIsLocalAndASecondPressRestores) {
     EXPECT_TRUE(stamped());
 }
 
-TEST_F(VfoActions, SwapWhenSynchronisedSendsSwap) {
+// The radio's 07 B0 exchanges the VFOs' contents and keeps its selection, which would leave the window and
+// the radio on different VFOs: "A / B" selects the other VFO.
+TEST_F(VfoActions, SwapWhenSynchronisedSelectsTheOtherVfo) {
     link_up();
     swap_vfo(s);
-    EXPECT_EQ(sent(), (Commands{make_command(K::SwapVfo)}));
+    EXPECT_EQ(sent(), (Commands{make_byte_command(K::SelectVfo, 1)}));
+    swap_vfo(s);
+    EXPECT_EQ(sent(), (Commands{make_byte_command(K::SelectVfo, 0)}));
 }
 
 TEST_F(VfoActions, EqualizeCopiesTheActiveVfoIntoTheOther) {
