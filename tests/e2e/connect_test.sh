@@ -54,7 +54,8 @@ e2e_wait 15 e2e_colour_at_least 40 "#FFAB00" "$bx" "$by" 75 45 ||
 sim_command "silent off"
 e2e_wait 10 e2e_colour_at_least 40 "#00E676" "$bx" "$by" 75 45 || sim_fail "the compact lamp did not turn green"
 
-# The state push: VFO A, VFO B, the active VFO, split, levels, switches, scope, USB levels, receive.
+# The state push: VFO A, VFO B, the active VFO, split, levels, switches, scope, USB levels, in this order;
+# and receive (1C 00 00), which leaves at the first slot after it is queued, whatever else waits.
 expected=(
     "07 00" "05 $(sim_hz_bcd 7074000)" "06 01 01" "1A 06 00 00"
     "07 01" "05 $(sim_hz_bcd 10136000)" "06 03 02" "1A 06 00 00"
@@ -63,10 +64,10 @@ expected=(
     "16 02 00" "11 00" "16 12 02" "1C 01 00" "16 22 00" "16 40 00" "14 12 01 28" "14 06 01 28"
     "27 10 00" "27 11 00" "27 14 00 00" "27 15 00 00 50 02 00 00"
     "1A 05 00 60 01 28" "1A 05 00 65 01 28"
-    "1C 00 00"
 )
-e2e_wait 5 sim_has 0 '^1C 00 00$' || sim_fail "the state push did not end with receive (1C 00 00)"
-mapfile -t sent < <(sim_settings_sent 0)
+e2e_wait 5 sim_has 0 '^1A 05 00 65 01 28$' || sim_fail "the state push did not reach its USB TX level"
+sim_has 0 '^1C 00 00$' || sim_fail "the state push did not put the radio in receive (1C 00 00)"
+mapfile -t sent < <(sim_settings_sent 0 | grep -v '^1C 00 00$')
 for i in "${!expected[@]}"; do
     [[ "${sent[i]:-}" == "${expected[i]}" ]] ||
         sim_fail "state push frame $((i + 1)) is '${sent[i]:-none}', expected '${expected[i]}'"

@@ -280,6 +280,9 @@ TEST_F(BridgeFixture, AProxyWhoseProgramDoesNotReadNeverHoldsUpTheClient) {
         ASSERT_TRUE(client->receives(hex("FE FE E0 94 04 01 01 FD"), 5s)) << i;
         worst = std::max(worst, SteadyClock::now() - asked);
     }
+    RecordProperty("worst_round_trip_ms",
+                   static_cast<int>(std::chrono::duration_cast<milliseconds>(worst).count()));
+    RecordProperty("proxy_writes_dropped", static_cast<int>(bridge->proxy_writes_dropped()));
     EXPECT_LT(worst, 300ms) << std::chrono::duration_cast<milliseconds>(worst).count() << " ms";
     EXPECT_TRUE(bridge->has_client());
 }

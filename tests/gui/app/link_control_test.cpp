@@ -130,6 +130,9 @@ TEST_F(LinkControlTest, ClosingWhileKeyedUnkeysBeforeTheSaveWaitsForALockedDatab
         commands.push_back(command);
 
     ASSERT_TRUE(unkeyed_after.has_value());
+    RecordProperty(
+        "unkeyed_us",
+        static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(*unkeyed_after).count()));
     EXPECT_LT(*unkeyed_after, std::chrono::milliseconds(500));
     EXPECT_FALSE(saved_before_the_unkey);
     EXPECT_EQ(commands, (std::vector<RadioCommand>{make_flag_command(RadioCommandKind::SetPtt, false),

@@ -4,7 +4,6 @@
 #include "civ-sim/civ_simulator.h"
 #include "comm/civ_test_support.h"
 #include "comm/command_encoder.h"
-#include "comm/command_queue.h"
 #include "gui/app/app_test_support.h"
 #include "gui/app/command_send.h"
 #include "gui/app/emulated_radio_fixture.h"
@@ -150,13 +149,15 @@ class LinkIntegrationTest : public testing_support::EmulatedRadioFixture {
 
 TEST_F(LinkIntegrationTest, ConnectingSynchronisesTheRadioWithTheWholeState) {
     set_distinct_vfos();
-    // The push the radio must see: the state as it is, transmitter off, in the order the link sends it (the
-    // key first).
-    CommandQueue queue;
-    for (const auto& command : full_state_push(state))
-        queue.push(command);
-    std::vector<CivFrame> expected = frames_of(queue.in_send_order(), sim->address());
-    ASSERT_EQ(expected.size(), kStatePushLength + 2); // the scope commands are two frames each
+    // The push the radio must see: the state as it is, in order, and the transmitter off. The key leaves at
+    // the first slot after it is queued, whatever else waits: the unkey is looked for on its own.
+    std::vector<RadioCommand> push = full_state_push(state);
+    ASSERT_EQ(push.back(), make_flag_command(RadioCommandKind::SetPtt, false));
+    push.pop_back();
+    std::vector<CivFrame> expected = frames_of(push, sim->address());
+    ASSERT_EQ(expected.size(), kStatePushLength + 1); // the scope commands are two frames each
+    const CivFrame unkey =
+        frames_of({make_flag_command(RadioCommandKind::SetPtt, false)}, sim->address()).front();
     state.radio.ptt = true; // keyed while disconnected: connecting must not transmit
 
     ASSERT_TRUE(connect(state, repaint).ok());
@@ -166,6 +167,8 @@ TEST_F(LinkIntegrationTest, ConnectingSynchronisesTheRadioWithTheWholeState) {
         [&](const auto& recorded) { return find_in_order(recorded, expected).has_value(); }, 5s))
         << "the radio did not receive the state push in order:\n"
         << describe_mismatch(sim->frames(), expected);
+    const auto frames = sim->frames();
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [&](const auto& f) { return f.bytes == unkey; }));
     const auto radio = sim->radio_state();
     EXPECT_EQ(radio.vfo_hz[0], 7074000u);
     EXPECT_EQ(radio.vfo_hz[1], 10136000u);
