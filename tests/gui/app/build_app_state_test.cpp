@@ -179,8 +179,9 @@ TEST_F(BuildAppStateTest, WaterfallSizesAreClampedAndTheHistoryReadUpToThem) {
         std::uint64_t expected_height;
     };
     const Case cases[] = {
-        {"0", "0", 1, 1},
-        {"99999999999", "99999999999", 4096, 2048},
+        {"0", "0", 475, 100}, // outside their ranges: the defaults
+        {"99999999999", "99999999999", 475, 100},
+        {"4096", "2048", 4096, 2048},
         {"475", "100", 475, 100},
     };
     for (const auto& c : cases) {
