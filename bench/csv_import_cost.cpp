@@ -34,7 +34,12 @@ void write_file(const std::string& mode, std::size_t rows) {
     std::ofstream out("in.csv", std::ios::binary);
     out << kHeader;
     if (mode == "blank") {
-        out << std::string(kFullSize - kHeader.size(), '\n');
+        // Written in pieces, so that the file itself does not raise the process's peak memory.
+        const std::string piece(1024 * 1024, '\n');
+        std::size_t left = kFullSize - kHeader.size();
+        for (; left >= piece.size(); left -= piece.size())
+            out << piece;
+        out << piece.substr(0, left);
         return;
     }
     for (std::size_t i = 0; i < rows; ++i)
