@@ -3,6 +3,7 @@
 
 #include "comm/rc28/rc28_knob.h"
 #include "database/settings_store.h"
+#include "database/store_wait.h"
 #include "gui/app/language/language_config.h"
 #include "gui/shell/message_box.h"
 #include "gui/shell/shell.h"
@@ -59,6 +60,8 @@ int run(int argc, char** argv) {
                          [](const std::string& url) { (void)open_url(url, std::chrono::milliseconds(0)); }))
         return 0;
 
+    // The GUI thread never waits long for a store that another program holds locked.
+    const ScopedStoreWait store_wait;
     LanguageConfig language = default_language_config();
     for (const std::string& problem : load_start_language(language, executable_folder(), working_folder()))
         fmt::print(stderr, "{}\n", problem);

@@ -1,6 +1,7 @@
 #pragma once
 // Storing the records of a CSV backup into a table, all or nothing.
 
+#include "database/csv_backup_file.h"
 #include "database/csv_record.h"
 #include "database/sqlite_statement.h"
 #include "platform/result.h"
@@ -8,7 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
-#include <span>
+#include <string>
 #include <string_view>
 
 namespace tavirex {
@@ -20,10 +21,13 @@ using CsvRecordBinder = std::function<Result<bool>(Statement& insert, const CsvR
 // True when every binding succeeded, else the first error: the usual end of a binder.
 Result<bool> bind_all(std::initializer_list<Status> bindings);
 
-// In one transaction on a connection of its own: `clear_sql` (when given), then the INSERT for every record
-// the binder takes. Returns the number of rows stored; on any failed statement everything is rolled back and
-// the table stays as it was.
-Result<std::size_t> store_csv_records(std::string_view clear_sql, std::string_view insert_sql,
-                                      std::span<const CsvRecord> records, const CsvRecordBinder& bind);
+// Opens the backup and checks its header before the store is touched; then, in one transaction on a
+// connection of its own: `clear_sql` (when given), then the INSERT for every record the binder takes, each as
+// soon as it is read, so memory stays bounded whatever the file holds. Returns the number of rows stored; on
+// any failed statement, any error of the file, or memory running out, everything is rolled back and the table
+// stays as it was.
+Result<std::size_t> import_csv_backup(const std::string& path, std::string_view header,
+                                      std::string_view clear_sql, std::string_view insert_sql,
+                                      const CsvRecordBinder& bind);
 
 } // namespace tavirex

@@ -1,5 +1,7 @@
 #include "database/csv_record.h"
 
+#include "platform/line_splitter.h"
+
 namespace tavirex {
 
 std::string quote_csv_field(std::string_view text) {
@@ -50,19 +52,14 @@ CsvRecord split_csv_line(std::string_view line) {
     return fields;
 }
 
-std::vector<std::string_view> cut_csv_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        if (end == std::string_view::npos) {
-            lines.push_back(text);
-            break;
-        }
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        text.remove_prefix(end + 1);
-    }
+std::vector<std::string> cut_csv_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    LineSplitter splitter(text.size());
+    (void)splitter.feed(text, [&](std::string_view line) -> Status {
+        lines.emplace_back(line);
+        return {};
+    });
+    if (const auto last = splitter.unfinished()) lines.emplace_back(*last);
     return lines;
 }
 

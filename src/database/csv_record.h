@@ -22,8 +22,9 @@ std::string csv_text_field(std::string_view text);
 // field). A quote left open keeps the rest of the line in its field.
 CsvRecord split_csv_line(std::string_view line);
 
-// The lines of a text cut at each LF; a CR just before the LF goes with it. A final LF gives no empty last
-// line; a CR elsewhere (also at the end of a last line without LF) stays.
-std::vector<std::string_view> cut_csv_lines(std::string_view text);
+// The lines of a text cut at each LF, as the backup reader cuts them (`LineSplitter`): a CR just before the
+// LF goes with it. A final LF gives no empty last line; a CR elsewhere (also at the end of a last line
+// without LF) stays.
+std::vector<std::string> cut_csv_lines(std::string_view text);
 
 } // namespace tavirex

@@ -1,9 +1,11 @@
 #include "database/database.h"
 
 #include "database/default_memories.h"
+#include "database/store_wait.h"
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace tavirex {
@@ -43,12 +45,24 @@ void seed_default_memories(Connection& connection) {
         (void)insert_memory(connection, memory);
 }
 
+// The wait of a thread that set its own (see store_wait.h); lives as long as the thread.
+const std::function<bool(bool)>* thread_busy_wait() {
+    static thread_local const std::function<bool(bool)> ask = [](bool first) {
+        StoreWaitState* wait = thread_store_wait();
+        return wait != nullptr && wait->keep_waiting(SystemClock::instance().now(), first);
+    };
+    return &ask;
+}
+
 } // namespace
 
 Result<Connection> open_database() {
     auto connection = Connection::open(kDatabaseFileName);
     if (!connection) return connection;
-    connection->set_busy_timeout(std::chrono::milliseconds(5000));
+    if (thread_store_wait() != nullptr)
+        connection->set_busy_wait(thread_busy_wait());
+    else
+        connection->set_busy_timeout(std::chrono::milliseconds(5000));
     // The pragma answers with the journal mode now in force; neither that row nor a failure matters here.
     if (auto pragma = connection->prepare("PRAGMA journal_mode = WAL;")) (void)pragma->step();
     return connection;

@@ -55,9 +55,7 @@ Status export_eibi_csv(const std::string& path) {
 }
 
 Result<std::size_t> import_eibi_csv(const std::string& path) {
-    auto records = read_csv_backup(path, kEibiCsvHeader);
-    if (!records) return make_error(records.error());
-    return store_csv_records("DELETE FROM eibi", kInsertSql, *records, bind_eibi);
+    return import_csv_backup(path, kEibiCsvHeader, "DELETE FROM eibi", kInsertSql, bind_eibi);
 }
 
 } // namespace tavirex

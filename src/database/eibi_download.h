@@ -13,6 +13,9 @@
 
 namespace tavirex {
 
+// No line of the schedule is this long; a longer one is not a schedule.
+inline constexpr std::size_t kEibiLineLimit = 64u * 1024u;
+
 // The public EiBi schedule server and the file of the current season.
 inline constexpr std::string_view kEibiServer = "http://www.eibispace.de";
 inline constexpr std::string_view kEibiSchedulePath = "/dx/sked-a26.csv";
@@ -38,6 +41,8 @@ inline constexpr std::string_view kLocked = "Erreur : memories.db verrouillé.";
 inline constexpr std::string_view kTransactionFailed = "Erreur de transaction SQLite.";
 inline constexpr std::string_view kCommitFailed = "Erreur lors du commit final.";
 std::string network_error(std::string_view description); // "Erreur réseau : {}"
+// "Erreur lors de la lecture des données réseau : {}.": the body could not be read whole, and why.
+std::string read_failed(std::string_view reason);
 std::string progress(unsigned percent);                  // kStarting followed by " {} %"
 std::string too_few_rows(std::size_t rows);              // the table is kept
 std::string write_failed(std::string_view engine_error); // a DELETE or INSERT failed; the table is kept

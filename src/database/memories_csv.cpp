@@ -48,9 +48,7 @@ Status export_memories_csv(const std::string& path) {
 }
 
 Result<std::size_t> import_memories_csv(const std::string& path) {
-    auto records = read_csv_backup(path, kMemoriesCsvHeader);
-    if (!records) return make_error(records.error());
-    return store_csv_records("DELETE FROM memories", kInsertMemorySql, *records, bind_memory);
+    return import_csv_backup(path, kMemoriesCsvHeader, "DELETE FROM memories", kInsertMemorySql, bind_memory);
 }
 
 } // namespace tavirex

@@ -107,6 +107,37 @@ template std::optional<std::int16_t> parse_integer<std::int16_t>(std::string_vie
 template std::optional<std::int32_t> parse_integer<std::int32_t>(std::string_view);
 template std::optional<std::int64_t> parse_integer<std::int64_t>(std::string_view);
 
+std::optional<std::uint64_t> parse_scaled_decimal(std::string_view text, int power) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    const auto parts = split_decimal(text);
+    if (!parts) return std::nullopt;
+    std::string digits = std::string(parts->integer_digits) + std::string(parts->fraction_digits);
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    // The place of the last digit: digits times 10 to the power `shift` is the scaled value.
+    const std::int64_t shift =
+        power + parts->exponent - static_cast<std::int64_t>(parts->fraction_digits.size());
+    if (shift < 0) // truncation toward zero: the digits below the unit go
+        digits.resize(digits.size() - std::min<std::size_t>(digits.size(), static_cast<std::size_t>(-shift)));
+    if (digits.empty()) return std::uint64_t{0};
+    if (negative) return std::nullopt;
+    constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t value = 0;
+    for (const char c : digits) {
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (kMax - digit) / 10) return kMax;
+        value = value * 10 + digit;
+    }
+    for (std::int64_t i = 0; i < shift; ++i) {
+        if (value > kMax / 10) return kMax;
+        value *= 10;
+    }
+    return value;
+}
+
 std::optional<double> parse_decimal_double(std::string_view text) {
     return parse_decimal<double>(text);
 }

@@ -22,14 +22,18 @@ Status export_settings_csv(const std::string& path) {
     return write_csv_backup(path, kSettingsCsvHeader, lines);
 }
 
-Result<std::size_t> import_settings_csv(const std::string& path) {
-    auto records = read_csv_backup(path, kSettingsCsvHeader);
-    if (!records) return make_error(records.error());
-    return store_csv_records(
-        {}, kUpsertSettingSql, *records, [](Statement& upsert, const CsvRecord& record) -> Result<bool> {
+Result<SettingsImport> import_settings_csv(const std::string& path,
+                                           const std::function<bool(std::string_view key)>& wanted) {
+    SettingsMap values;
+    auto stored = import_csv_backup(
+        path, kSettingsCsvHeader, {}, kUpsertSettingSql,
+        [&](Statement& upsert, const CsvRecord& record) -> Result<bool> {
             if (record.size() < 2) return false;
+            if (!wanted || wanted(record[0])) values.insert_or_assign(record[0], record[1]);
             return bind_all({upsert.bind_text(1, record[0]), upsert.bind_text(2, record[1])});
         });
+    if (!stored) return make_error(stored.error());
+    return SettingsImport{*stored, std::move(values)};
 }
 
 } // namespace tavirex

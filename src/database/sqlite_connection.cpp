@@ -3,10 +3,13 @@
 #include <climits>
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <thread>
 
 namespace tavirex {
 
 Error sqlite_error(sqlite3* db, int code) {
+    if ((code & 0xff) == SQLITE_BUSY)
+        return make_error(fmt::format("base verrouillée par un autre programme (code {})", code));
     // The connection's message describes the failure best; without one, the code's generic text does.
     const char* message = db != nullptr ? sqlite3_errmsg(db) : nullptr;
     if (message == nullptr || *message == '\0') message = sqlite3_errstr(code);
@@ -38,6 +41,22 @@ void Connection::set_busy_timeout(std::chrono::milliseconds timeout) {
     sqlite3_busy_timeout(db_.get(), ms > INT_MAX ? INT_MAX : static_cast<int>(ms < 0 ? 0 : ms));
 }
 
+namespace {
+
+int ask_to_keep_waiting(void* keep_waiting, int tries) {
+    const auto& ask = *static_cast<const std::function<bool(bool)>*>(keep_waiting);
+    if (!ask(tries == 0)) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(tries < 10 ? 2 : 10));
+    return 1;
+}
+
+} // namespace
+
+void Connection::set_busy_wait(const std::function<bool(bool first)>* keep_waiting) {
+    sqlite3_busy_handler(db_.get(), keep_waiting != nullptr ? ask_to_keep_waiting : nullptr,
+                         const_cast<std::function<bool(bool)>*>(keep_waiting));
+}
+
 Result<Statement> Connection::prepare(std::string_view sql) {
     if (sql.size() > static_cast<std::size_t>(INT_MAX)) return make_error("requête SQL trop longue");
     sqlite3_stmt* raw = nullptr;
@@ -60,6 +79,7 @@ Status Connection::execute_batch(const std::string& sql) {
     if (code == SQLITE_OK) return {};
     std::string text = message != nullptr ? message : sqlite3_errstr(code);
     sqlite3_free(message);
+    if ((code & 0xff) == SQLITE_BUSY) return sqlite_error(db_.get(), sqlite3_extended_errcode(db_.get()));
     return make_error(fmt::format("{} (code {})", text, sqlite3_extended_errcode(db_.get())));
 }
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ class Connection {
 
     // How long a statement waits for another connection's lock before failing with the busy error.
     void set_busy_timeout(std::chrono::milliseconds timeout);
+    // Instead of a time-out: asks `keep_waiting(first try of this statement?)` each time the store is found
+    // locked, sleeping a little between tries while it says true. The callable must outlive the connection.
+    void set_busy_wait(const std::function<bool(bool first)>* keep_waiting);
 
     Result<Statement> prepare(std::string_view sql);
     // Prepares and runs one statement that yields no rows of interest.
@@ -58,7 +62,8 @@ class Connection {
     std::unique_ptr<sqlite3, Closer> db_;
 };
 
-// The text of an engine error: its message and extended result code.
+// The text of an engine error: its message and extended result code. A store locked by another connection
+// says so in French.
 Error sqlite_error(sqlite3* db, int code);
 
 } // namespace tavirex

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 namespace tavirex {
 namespace {
@@ -28,19 +29,40 @@ void init_curl_once() {
 struct Transfer {
     const HttpOptions* options = nullptr;
     std::string body;
+    std::size_t received = 0;
     bool over_cap = false;
     bool cancelled = false;
+    std::optional<std::string> sink_error;
 };
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t length = size * count;
-    if (length > transfer.options->max_body_bytes - transfer.body.size()) {
+    if (length > transfer.options->max_body_bytes - transfer.received) {
         transfer.over_cap = true;
         return 0; // makes libcurl stop with a write error
     }
-    transfer.body.append(data, length);
+    transfer.received += length;
+    if (!transfer.options->on_body_piece) {
+        transfer.body.append(data, length);
+        return length;
+    }
+    if (Status taken = transfer.options->on_body_piece(std::string_view(data, length)); !taken) {
+        transfer.sink_error = taken.error();
+        return 0;
+    }
     return length;
+}
+
+// Whether the reply carried a length or chunked framing, by which libcurl notices a body cut short.
+bool reply_is_framed(CURL* handle) {
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
+        return true;
+    curl_header* encoding = nullptr;
+    if (curl_easy_header(handle, "Transfer-Encoding", 0, CURLH_HEADER, -1, &encoding) != CURLHE_OK)
+        return false;
+    return std::string_view(encoding->value).find("chunked") != std::string_view::npos;
 }
 
 int on_progress(void* user, curl_off_t expected, curl_off_t received, curl_off_t, curl_off_t) {
@@ -88,6 +110,7 @@ std::string failure_text(CURLcode code, CURL* handle, const Transfer& transfer, 
     if (transfer.over_cap || code == CURLE_FILESIZE_EXCEEDED)
         return fmt::format("réponse trop volumineuse (plus de {})", size_text(options.max_body_bytes));
     if (transfer.cancelled) return "téléchargement annulé";
+    if (transfer.sink_error) return *transfer.sink_error;
     switch (code) {
     case CURLE_HTTP_RETURNED_ERROR: {
         long status = 0;
@@ -174,11 +197,12 @@ HttpReply http_get(std::string_view url, const HttpOptions& options) {
         return reply;
     }
     const CURLcode code = curl_easy_perform(handle.get());
+    reply.framed = reply_is_framed(handle.get());
     if (code == CURLE_OK) {
         reply.body = std::move(transfer.body);
         return reply;
     }
-    const bool body_began = !transfer.body.empty() || transfer.over_cap || code == CURLE_PARTIAL_FILE;
+    const bool body_began = transfer.received > 0 || transfer.over_cap || code == CURLE_PARTIAL_FILE;
     reply.failure = HttpFailure{body_began ? HttpStage::Body : HttpStage::Request,
                                 failure_text(code, handle.get(), transfer, error_buffer)};
     return reply;

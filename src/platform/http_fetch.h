@@ -4,6 +4,8 @@
 // the body, replies of status 400 and above refused, progress reports and cancellation. Failures are French
 // texts that say what went wrong.
 
+#include "platform/result.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -37,6 +39,9 @@ struct HttpOptions {
     std::function<void(const HttpProgress&)> on_progress;
     // Set from any thread to abandon the request.
     const std::atomic<bool>* cancel = nullptr;
+    // When set, the body is handed over in pieces as it arrives (on the fetching thread) instead of being
+    // kept in `HttpReply::body`; an error from it abandons the request and becomes its failure's text.
+    std::function<Status(std::string_view piece)> on_body_piece;
 };
 
 // Where a failed request stopped: before any of the reply's body arrived, or while it arrived.
@@ -48,8 +53,11 @@ struct HttpFailure {
 };
 
 struct HttpReply {
-    std::string body; // the whole body, decoded; meaningful only without a failure
+    std::string body; // the whole body, decoded; meaningful only without a failure or a piece sink
     std::optional<HttpFailure> failure;
+    // The server framed the body (announced its length, or sent it in chunks), so a body it ended early is a
+    // failure; without framing, the end of the connection is the end of the body, cut or not.
+    bool framed = false;
     bool ok() const { return !failure; }
 };
 

@@ -2,9 +2,17 @@
 #include "support/file_bytes.h"
 #include "working_folder.h"
 
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <fmt/format.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tavirex {
@@ -44,7 +52,7 @@ TEST_F(CsvBackupFileTest, FailedExportIntoReadOnlyFolderLeavesTheOldFile) {
         written = write_csv_backup("locked/backup.csv", kSettingsCsvHeader, kLines);
     }
     ASSERT_FALSE(written);
-    EXPECT_NE(written.error().find("Permission denied"), std::string::npos) << written.error();
+    EXPECT_NE(written.error().find("accès refusé"), std::string::npos) << written.error();
     EXPECT_EQ(read_file("locked/backup.csv"), "key;value\nprevious;backup\n");
     EXPECT_EQ(file_names("locked"), std::vector<std::string>{"backup.csv"});
 }
@@ -116,8 +124,71 @@ TEST_F(CsvBackupFileTest, WrongOrBrokenFilesAreRefused) {
     }
     EXPECT_NE(read_csv_backup("memories.csv", kSettingsCsvHeader).error().find("key;value"),
               std::string::npos);
-    EXPECT_NE(read_csv_backup("absent.csv", kSettingsCsvHeader).error().find("No such file"),
+    // The reason in French, with the file's name.
+    EXPECT_EQ(read_csv_backup("absent.csv", kSettingsCsvHeader).error(),
+              "« absent.csv » : fichier introuvable");
+}
+
+TEST_F(CsvBackupFileTest, OnlyRegularFilesAreRead) {
+    ASSERT_EQ(::mkfifo("pipe.csv", 0600), 0);
+    // Opening a pipe for reading waits for a writer: the read must not wait at all.
+    auto read =
+        std::async(std::launch::async, [] { return read_csv_backup("pipe.csv", kSettingsCsvHeader); });
+    if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        const int writer = ::open("pipe.csv", O_WRONLY); // lets the stuck read end
+        ::close(writer);
+        FAIL() << "reading a pipe waited for a writer";
+    }
+    const auto from_pipe = read.get();
+    ASSERT_FALSE(from_pipe);
+    EXPECT_NE(from_pipe.error().find("pas un fichier ordinaire"), std::string::npos) << from_pipe.error();
+    const auto from_device = read_csv_backup("/dev/zero", kSettingsCsvHeader);
+    ASSERT_FALSE(from_device);
+    EXPECT_NE(from_device.error().find("pas un fichier ordinaire"), std::string::npos) << from_device.error();
+}
+
+TEST_F(CsvBackupFileTest, RecordsAreReadOneLineAtATime) {
+    write_file("ok.csv", "key;value\r\na;1\r\n\nb;2\nlast;3\r");
+    std::vector<CsvRecord> seen;
+    auto reader = CsvBackupReader::open("ok.csv", kSettingsCsvHeader);
+    ASSERT_TRUE(reader) << reader.error();
+    const Status read = reader->for_each_record([&](const CsvRecord& record) -> Status {
+        seen.push_back(record);
+        if (seen.size() == 3) return make_error("stop");
+        return {};
+    });
+    EXPECT_EQ(read.error(), "stop"); // the sink's own error, as it gave it
+    EXPECT_EQ(seen, (std::vector<CsvRecord>{{"a", "1"}, {""}, {"b", "2"}}));
+    EXPECT_EQ(read_csv_backup("ok.csv", kSettingsCsvHeader).value().back(), (CsvRecord{"last", "3\r"}));
+
+    write_file("long.csv", "key;value\na;" + std::string(kCsvBackupLineLimit, 'x') + "\n");
+    const auto long_line = read_csv_backup("long.csv", kSettingsCsvHeader);
+    ASSERT_FALSE(long_line);
+    EXPECT_NE(long_line.error().find("ligne 2 trop longue"), std::string::npos) << long_line.error();
+    write_file("late_latin1.csv", "key;value\na;1\nname;caf\xE9\n");
+    EXPECT_NE(read_csv_backup("late_latin1.csv", kSettingsCsvHeader).error().find("UTF-8 (ligne 3)"),
               std::string::npos);
+}
+
+TEST_F(CsvBackupFileTest, StaleTemporariesOfOursAreRemovedAtTheNextExport) {
+    const pid_t gone = ::fork(); // a process that has ended, as a killed export's has
+    if (gone == 0) std::_Exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string stale = fmt::format(".backup.csv.{}-3-0.tmp", gone);
+    const std::string running = fmt::format(".backup.csv.{}-9-0.tmp", ::getpid()); // a writer still running
+    const std::vector<std::string> foreign = {".backup.csv.tmp", ".backup.csv.abc-1-0.tmp",
+                                              fmt::format(".other.csv.{}-3-0.tmp", gone)};
+    for (const auto& name : foreign)
+        write_file(name, "x");
+    write_file(stale, "key;value\ncut");
+    write_file(running, "x");
+    ASSERT_TRUE(write_csv_backup("backup.csv", kSettingsCsvHeader, kLines));
+    std::vector<std::string> expected = foreign;
+    expected.push_back(running);
+    expected.push_back("backup.csv");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(file_names("."), expected);
 }
 
 } // namespace

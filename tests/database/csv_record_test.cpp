@@ -52,7 +52,7 @@ TEST(CsvRecordTest, WrittenFieldsReadBackUnchanged) {
 }
 
 TEST(CsvRecordTest, LinesAreCutAtLineFeeds) {
-    using Lines = std::vector<std::string_view>;
+    using Lines = std::vector<std::string>;
     EXPECT_EQ(cut_csv_lines(""), Lines{});
     EXPECT_EQ(cut_csv_lines("h\n"), Lines{"h"});
     EXPECT_EQ(cut_csv_lines("h\r\na\r\nb"), (Lines{"h", "a", "b"}));

@@ -5,12 +5,15 @@
 #include "support/local_http_server.h"
 #include "working_folder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace tavirex {
@@ -99,7 +102,6 @@ class EibiDownloadTest : public testing::WorkingFolderTest {
 
 const std::string kStarting(eibi_status::kStarting);
 const std::string kImporting(eibi_status::kImporting);
-const std::string kReadFailed(eibi_status::kReadFailed);
 
 TEST_F(EibiDownloadTest, AGoodScheduleReplacesTheTable) {
     const auto texts = run("/dx/sked-a26.csv");
@@ -147,20 +149,65 @@ TEST_F(EibiDownloadTest, EveryFailureKeepsTheOldTable) {
         {"/few.csv",
          {},
          {kStarting, kImporting, "Erreur : seulement 99 lignes valides reçues, base EiBi conservée."}},
-        {"/half/dx/sked-a26.csv", {}, {kStarting, kReadFailed}},
+        {"/half/dx/sked-a26.csv",
+         {},
+         {kStarting,
+          "Erreur lors de la lecture des données réseau : réponse incomplète (connexion interrompue)."}},
+        {"/cut/dx/sked-a26.csv",
+         {},
+         {kStarting,
+          "Erreur lors de la lecture des données réseau : réponse incomplète (dernière ligne coupée en "
+          "plein enregistrement)."}},
         {"/silent/",
          stalled,
          {kStarting, "Erreur réseau : le serveur ne répond plus (moins de 100 octets/s pendant 1 s)"}},
         {"/dx/sked-a26.csv",
          capped,
          {kStarting, "Erreur réseau : réponse trop volumineuse (plus de 1000 octets)"}},
-        {"/chunked/dx/sked-a26.csv", capped, {kStarting, kReadFailed}},
+        {"/chunked/dx/sked-a26.csv",
+         capped,
+         {kStarting,
+          "Erreur lors de la lecture des données réseau : réponse trop volumineuse (plus de 1000 octets)."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(steps(run(c.path, c.http)), c.texts);
         EXPECT_EQ(stations(), "Old A,Old B");
     }
+}
+
+// The address space this process holds now, in bytes.
+std::size_t address_space_in_use() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmSize:")) return std::stoull(line.substr(7)) * 1024;
+    return 0;
+}
+
+TEST_F(EibiDownloadTest, ALargeBodyIsImportedLineByLineInBoundedMemory) {
+    // 8 MiB of the shortest usable lines: about 700,000 rows, each read, kept and dropped in turn.
+    std::string body = "kHz;Time;Days;ITU;Station;Lng;Target\n";
+    for (std::size_t i = 0; body.size() < 8 * kMebibyte; ++i)
+        body += std::to_string(1000 + i % 29000) + ";t;;;s;l;x\n";
+    const std::size_t lines = static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n')) - 1;
+    write(std::filesystem::current_path() / "www/short.csv", body);
+    const std::string url = server_->url("/short.csv");
+    const auto download = [&] {
+        const rlimit limit{address_space_in_use() + 64 * kMebibyte, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_AS, &limit);
+        Channel<std::string> channel = make_channel<std::string>();
+        EibiDownloadSettings settings;
+        settings.url = url;
+        download_eibi_schedule(std::move(channel.sender), std::make_shared<CountingRepaint>(), settings);
+        std::string last;
+        for (auto received = channel.receiver.try_recv(); received.status == RecvStatus::Value;
+             received = channel.receiver.try_recv())
+            last = *received.value;
+        std::fprintf(stderr, "%s\n", last.c_str());
+        std::_Exit(last == fmt::format("Succès ! {} stations enregistrées.", lines) ? 0 : 1);
+    };
+    EXPECT_EXIT(download(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(query_text("SELECT COUNT(*) FROM eibi"), std::to_string(lines));
 }
 
 TEST_F(EibiDownloadTest, AFailedDeleteIsReportedAndWritesNothing) {

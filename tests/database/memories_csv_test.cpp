@@ -1,9 +1,14 @@
+#include "database/csv_backup_file.h"
 #include "database/default_memories.h"
 #include "database/memories_csv.h"
 #include "support/file_bytes.h"
 #include "working_folder.h"
 
+#include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/resource.h>
 
 namespace tavirex {
 namespace {
@@ -106,6 +111,34 @@ TEST_F(MemoriesCsvTest, WrongFilesChangeNothing) {
     for (const char* name : {"settings.csv", "empty.csv", "headless.csv", "absent.csv"})
         EXPECT_FALSE(import_memories_csv(name)) << name;
     EXPECT_EQ(load_memories(), before);
+}
+
+// The address space this process holds now, in bytes.
+std::size_t address_space_in_use() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmSize:")) return std::stoull(line.substr(7)) * 1024;
+    return 0;
+}
+
+// Runs the import in a child process that may take at most `headroom` more address space than it has; exits
+// 0 when the import ended in `expected_ok`, 1 otherwise (an abort shows as a signal).
+void import_with_headroom(const char* file, std::size_t headroom, bool expected_ok) {
+    const rlimit limit{address_space_in_use() + headroom, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_AS, &limit);
+    const auto imported = import_memories_csv(file);
+    std::_Exit(imported.ok() == expected_ok ? 0 : 1);
+}
+
+TEST_F(MemoriesCsvTest, AFullSizeFileIsImportedInBoundedMemory) {
+    // 64 MiB of blank lines under the right header, and the same without it: each line is read and
+    // dropped in turn, and the file without the header is refused at its first line.
+    const std::size_t size = kCsvBackupSizeLimit;
+    write_file("blank.csv", std::string(kHeader) + std::string(size - std::strlen(kHeader), '\n'));
+    write_file("headless.csv", std::string(size, '\n'));
+    constexpr std::size_t kHeadroom = 200u * 1024u * 1024u;
+    EXPECT_EXIT(import_with_headroom("headless.csv", kHeadroom, false), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(import_with_headroom("blank.csv", kHeadroom, true), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MemoriesCsvTest, FailedDeleteOrInsertRollsBack) {

@@ -104,6 +104,45 @@ TEST(ParseDecimal, AcceptsTheDecimalGrammarOnly) {
     EXPECT_EQ(parse_decimal_double("1e99999999999999999999999"), std::numeric_limits<double>::infinity());
 }
 
+TEST(ParseScaledDecimal, ComputesOnTheDigits) {
+    struct Case {
+        const char* text;
+        int power;
+        std::optional<std::uint64_t> value;
+    };
+    constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
+    const Case cases[] = {
+        {"64.28584", 6, 64285840},
+        {"0.256229", 6, 256229},
+        {"64.2858409", 6, 64285840}, // truncated toward zero
+        {"+7.1", 6, 7100000},
+        {"1e1", 6, 10000000},
+        {"7074e-3", 6, 7074000},
+        {".5", 6, 500000},
+        {"5.", 6, 5000000},
+        {"007.074000", 6, 7074000},
+        {"-0", 6, 0},
+        {"-0.0000001", 6, 0},
+        {"18446744073709.551615", 6, kMax},
+        {"18446744073709.551616", 6, kMax},
+        {"1e13", 6, 10'000'000'000'000'000'000u},
+        {"1e14", 6, kMax},
+        {"1e999999999999", 6, kMax},
+        {"1e-999999999999", 6, 0},
+        {"9410.5", 3, 9410500},
+        {"-5", 6, std::nullopt},
+        {"", 6, std::nullopt},
+        {"nan", 6, std::nullopt},
+        {"inf", 6, std::nullopt},
+        {" 7", 6, std::nullopt},
+        {"7.0.1", 6, std::nullopt},
+        {"e5", 6, std::nullopt},
+        {"0x10", 6, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_scaled_decimal(c.text, c.power), c.value) << c.text;
+}
+
 TEST(SaturatingArithmetic, NeverLeavesTheRange) {
     const std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
     EXPECT_EQ(saturating_add(max - 1, 5), max);

@@ -28,7 +28,8 @@ TEST_F(SettingsCsvTest, RoundTripKeepsEveryValue) {
     sql("DELETE FROM settings");
     const auto imported = import_settings_csv("settings_backup.csv");
     ASSERT_TRUE(imported) << imported.error();
-    EXPECT_EQ(*imported, stored.size());
+    EXPECT_EQ(imported->stored, stored.size());
+    EXPECT_EQ(imported->values, stored);
     EXPECT_EQ(load_settings(), stored);
 }
 
@@ -50,9 +51,12 @@ TEST_F(SettingsCsvTest, ImportUpsertsRecordsInFileOrderAndKeepsOtherRows) {
                          "twice;second;ignored\r\n"
                          " spaced ; kept \r\n"
                          "\r\n");
-    const auto imported = import_settings_csv("in.csv");
+    const auto imported =
+        import_settings_csv("in.csv", [](std::string_view key) { return key == "twice" || key == "kept"; });
     ASSERT_TRUE(imported) << imported.error();
-    EXPECT_EQ(*imported, 5u); // the line without ';' and the empty line are not stored
+    EXPECT_EQ(imported->stored, 5u); // the line without ';' and the empty line are not stored
+    // Only the wanted keys that the file holds come back.
+    EXPECT_EQ(imported->values, (SettingsMap{{"twice", "second"}}));
     EXPECT_EQ(load_settings(), (SettingsMap{{"kept", "1"},
                                             {"baud_rate", "9600"},
                                             {"empty_value", ""},
@@ -65,7 +69,8 @@ TEST_F(SettingsCsvTest, HeaderAloneStoresNothingAndSucceeds) {
     write_file("in.csv", "key;value\n");
     const auto imported = import_settings_csv("in.csv");
     ASSERT_TRUE(imported);
-    EXPECT_EQ(*imported, 0u);
+    EXPECT_EQ(imported->stored, 0u);
+    EXPECT_TRUE(imported->values.empty());
     EXPECT_EQ(load_settings(), (SettingsMap{{"a", "1"}}));
 }
 

@@ -60,7 +60,7 @@ TEST_F(SettingsStoreTest, LockedDatabaseFailsAfterTheBusyTimeoutAndStoresNothing
     const auto saved = save_settings(SettingPairs{{"a", "1"}, {"b", "2"}});
     const auto waited = std::chrono::steady_clock::now() - start;
     ASSERT_FALSE(saved);
-    EXPECT_NE(saved.error().find("locked"), std::string::npos) << saved.error();
+    EXPECT_NE(saved.error().find("base verrouillée"), std::string::npos) << saved.error();
     EXPECT_GE(waited, std::chrono::milliseconds(4500));
     EXPECT_TRUE(load_settings().empty()); // readers go on while the writer holds the lock
     ASSERT_TRUE(transaction->commit());

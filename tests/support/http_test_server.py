@@ -6,6 +6,7 @@ Serves the files of --root, and misbehaves on request by the first path segment:
   /silent/...          accepts the request and never answers
   /half/<path>         announces the whole file's length, sends half of it and closes
   /chunked/<path>      sends the file in chunks, with no length announced
+  /cut/<path>          announces no length, sends half of the file and closes (the end looks like any end)
   /gzip/<path>         sends the file gzip-compressed
   /slow/<path>         sends one byte every half second
   /held/<path>         announces the whole file's length, sends half of it, and the rest once the file
@@ -59,13 +60,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if kind == "silent":
             time.sleep(3600)
             return
-        data = self.file_bytes(rest if kind in ("half", "chunked", "gzip", "slow", "held") else self.path)
+        data = self.file_bytes(rest if kind in ("half", "cut", "chunked", "gzip", "slow", "held") else self.path)
         if data is None:
             self.send_page(404, b"<html><body>Not Found</body></html>", [("Content-Type", "text/html")])
             return
         if kind == "half":
             self.send_response(200)
             self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data[: len(data) // 2])
+            self.wfile.flush()
+            self.close_connection = True
+            return
+        if kind == "cut":
+            self.send_response(200)
+            self.send_header("Connection", "close")
             self.end_headers()
             self.wfile.write(data[: len(data) // 2])
             self.wfile.flush()

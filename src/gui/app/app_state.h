@@ -170,7 +170,8 @@ struct UiState {
     std::string eibi_status_text; // the EiBi download's latest text, kept once the download has ended
     std::string info_text;
     std::optional<std::string> store_error; // "memories.db" cannot be used: the main bar's status says so
-    std::uint64_t main_bar_drawn = 0;       // the main bar's print (main_bar_print) when it was last built
+    bool settings_unread = false;     // the start ran on defaults: saving them would overwrite the table
+    std::uint64_t main_bar_drawn = 0; // the main bar's print (main_bar_print) when it was last built
 };
 
 // Lists read from the database.

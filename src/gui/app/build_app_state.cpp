@@ -24,7 +24,7 @@ void report_store_failure(std::optional<std::string>& failure, const std::string
 }
 
 void enforce_minimum_window_sizes(AppState& state, std::optional<std::string>& store_failure) {
-    if (!apply_minimum_window_sizes(state.settings)) return;
+    if (!apply_minimum_window_sizes(state.settings) || state.ui.settings_unread) return;
     if (const Status saved = save_settings(window_size_pairs(state.settings)); !saved) {
         report_store_failure(store_failure, saved.error());
         return;
@@ -47,7 +47,13 @@ AppState build_app_state(AppServices services) {
     else
         report_store_failure(store_failure, memories.error());
 
-    read_settings(state, load_settings(), fallback_port);
+    // Settings the start could not read are not overwritten by the defaults it goes on with.
+    auto stored = read_settings_table();
+    if (!stored) {
+        report_store_failure(store_failure, stored.error());
+        state.ui.settings_unread = true;
+    }
+    read_settings(state, stored ? *stored : SettingsMap{}, fallback_port);
     make_loaded_values_usable(state);
 
     state.radio.last_sent_frequency = state.radio.active().hz;
@@ -65,7 +71,10 @@ AppState build_app_state(AppServices services) {
     state.link.last_frequency_send = now;
     state.link.last_local_change = now;
     state.link.status_text = kReadyStatusText;
-    if (store_failure) state.ui.store_error = fmt::format(fmt::runtime(kStoreFailureText), *store_failure);
+    if (store_failure) {
+        state.ui.store_error = fmt::format(fmt::runtime(kStoreFailureText), *store_failure);
+        if (state.ui.settings_unread) *state.ui.store_error += kDefaultsInUseText;
+    }
     return state;
 }
 

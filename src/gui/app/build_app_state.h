@@ -15,9 +15,12 @@ inline constexpr const char* kMinimumSizeCorrectedLine =
 
 // The main bar's status, and the start of the standard-error line, when "memories.db" cannot be used.
 inline constexpr const char* kStoreFailureText = "Erreur memories.db : {}";
+// Added when the settings could not be read: the program runs on the defaults and does not save over them.
+inline constexpr const char* kDefaultsInUseText = " (réglages par défaut, non enregistrés)";
 
-// Never fails: every outside failure falls back to a default. A store that cannot be opened or written is
-// said so on standard error and in `ui.store_error`, which the main bar shows.
+// Never fails: every outside failure falls back to a default. A store that cannot be opened, read or written
+// (a locked one included: the GUI thread's store wait bounds how long that takes) is said so on standard
+// error and in `ui.store_error`, which the main bar shows.
 AppState build_app_state(AppServices services = {});
 
 } // namespace tavirex

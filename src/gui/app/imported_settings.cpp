@@ -1,5 +1,6 @@
 #include "gui/app/imported_settings.h"
 
+#include "database/number_text.h"
 #include "gui/app/loaded_settings.h"
 #include "gui/app/serial_port_choice.h"
 #include "gui/app/settings/settings_binding.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fmt/format.h>
 #include <limits>
 
 namespace tavirex {
@@ -34,6 +36,28 @@ void apply_waterfall(AppState& state, std::uint64_t running_width, std::uint64_t
     scope.waterfall_dirty = true;
 }
 
+// The keys of the active VFO stand for it in a file without that VFO's own key (an older backup): "frequency"
+// then tunes the active VFO. Its own key, when present, wins.
+SettingsMap with_active_vfo_keys(const SettingsMap& file, std::uint8_t running_active_vfo) {
+    SettingsMap values = file;
+    std::uint8_t active = running_active_vfo;
+    if (const auto found = file.find("active_vfo"); found != file.end())
+        active =
+            parse_integer<std::uint8_t>(found->second).value_or(0) == 1 ? 1 : 0; // as the schema reads it
+    const char suffix = active == 0 ? 'a' : 'b';
+    for (const std::string_view key : {"frequency", "mode", "filter", "is_data_mode"})
+        if (const auto found = file.find(std::string(key)); found != file.end())
+            values.try_emplace(fmt::format("{}_{}", key, suffix), found->second);
+    return values;
+}
+
+// Whether the import changes the frequency the radio is to be on: the active VFO's, which VFO is active, or
+// the model whose range bounds it.
+bool names_active_frequency(const SettingsMap& values, std::uint8_t active_vfo) {
+    return values.contains(active_vfo == 0 ? "frequency_a" : "frequency_b") ||
+           values.contains("active_vfo") || values.contains("selected_radio");
+}
+
 void move_open_windows(const AppState& state, WindowCommands& windows) {
     for (const Window window : kSavedGeometryOrder) {
         const WindowGeometry& geometry = state.settings.window_geometry[window_index(window)];
@@ -45,8 +69,9 @@ void move_open_windows(const AppState& state, WindowCommands& windows) {
 
 } // namespace
 
-void apply_imported_settings(AppState& state, const SettingsMap& stored, WindowCommands& windows) {
-    if (stored.empty()) return;
+void apply_imported_settings(AppState& state, const SettingsMap& file, WindowCommands& windows) {
+    if (file.empty()) return;
+    const SettingsMap stored = with_active_vfo_keys(file, state.radio.active_vfo);
     const std::uint64_t running_frequency = state.radio.active().hz;
     const std::uint64_t running_width = state.scope.waterfall_width;
     const std::uint64_t running_height = state.scope.waterfall_height;
@@ -54,7 +79,7 @@ void apply_imported_settings(AppState& state, const SettingsMap& stored, WindowC
     const ConnectionMode running_mode = state.settings.connection_mode;
     const RadioModel running_radio = state.settings.selected_radio;
 
-    read_settings(state, stored, fallback_port_name(state.link.serial_port_list));
+    read_settings(state, stored, fallback_port_name(state.link.serial_port_list), MissingSetting::KeepsField);
     if (state.link.connected) {
         state.settings.connection_mode = running_mode;
         state.settings.selected_radio = running_radio;
@@ -65,7 +90,8 @@ void apply_imported_settings(AppState& state, const SettingsMap& stored, WindowC
     if (const auto language = stored.find("active_language"); language != stored.end())
         state.language_config.active_language = language->second;
 
-    tune_to_imported_frequency(state, running_frequency);
+    if (names_active_frequency(stored, state.radio.active_vfo))
+        tune_to_imported_frequency(state, running_frequency);
     refresh_eibi_lists(state);
     apply_waterfall(state, running_width, running_height);
     load_keyer(state);

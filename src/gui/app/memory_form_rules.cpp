@@ -3,11 +3,9 @@
 #include "database/number_text.h"
 #include "gui/app/app_state.h"
 #include "gui/app/frequency_format.h"
-#include "platform/saturating_cast.h"
 #include "platform/utf8.h"
 
 #include <algorithm>
-#include <cmath>
 #include <fmt/format.h>
 
 namespace tavirex {
@@ -36,17 +34,24 @@ std::string mhz_of(std::uint64_t hz) {
 
 } // namespace
 
-std::string memory_frequency_problem(std::string_view mhz_text, RadioModel model) {
+namespace {
+
+// The typed MHz in Hz, read on its decimal digits: a value shown with six decimals comes back to the same Hz.
+std::optional<std::uint64_t> typed_hz(std::string_view mhz_text) {
     std::string text(mhz_text);
     std::replace(text.begin(), text.end(), ',', '.');
-    const auto mhz = parse_decimal_double(text);
-    if (!mhz || !std::isfinite(*mhz) || *mhz < 0)
-        return fmt::format("Fréquence illisible : « {} »", mhz_text);
-    const auto hz = saturating_cast<std::uint64_t>(*mhz * 1'000'000.0);
+    return parse_scaled_decimal(text, 6);
+}
+
+} // namespace
+
+std::string memory_frequency_problem(std::string_view mhz_text, RadioModel model) {
+    const auto hz = typed_hz(mhz_text);
+    if (!hz) return fmt::format("Fréquence illisible : « {} »", mhz_text);
     const RadioModelInfo& info = radio_model_info(model);
     const auto lowest = static_cast<std::uint64_t>(info.min_frequency_hz);
     const auto highest = static_cast<std::uint64_t>(info.max_frequency_hz);
-    if (hz < lowest || hz > highest)
+    if (*hz < lowest || *hz > highest)
         return fmt::format("Fréquence hors de la plage du {} ({} à {} MHz)", info.settings_text,
                            mhz_of(lowest), mhz_of(highest));
     return {};
@@ -54,9 +59,7 @@ std::string memory_frequency_problem(std::string_view mhz_text, RadioModel model
 
 std::optional<std::uint64_t> memory_frequency_hz(std::string_view mhz_text, RadioModel model) {
     if (!memory_frequency_problem(mhz_text, model).empty()) return std::nullopt;
-    std::string text(mhz_text);
-    std::replace(text.begin(), text.end(), ',', '.');
-    return saturating_cast<std::uint64_t>(*parse_decimal_double(text) * 1'000'000.0);
+    return typed_hz(mhz_text);
 }
 
 std::string memory_form_problem(const MemoryForm& form, RadioModel model) {

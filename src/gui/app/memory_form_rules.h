@@ -18,8 +18,8 @@ struct MemoryForm;
 // The longest category or name stored, in characters.
 inline constexpr std::size_t kMemoryTextMaxChars = 200;
 
-// The typed MHz (a ',' reads as '.'; an optional sign and exponent; nothing trimmed) in Hz, truncated toward
-// zero, inside the model's tuning range; else the form's error text.
+// The typed MHz (a ',' reads as '.'; an optional sign and exponent; nothing trimmed) in Hz, read as a decimal
+// number (digits below 1 Hz are dropped), inside the model's tuning range; else the form's error text.
 std::optional<std::uint64_t> memory_frequency_hz(std::string_view mhz_text, RadioModel model);
 std::string memory_frequency_problem(std::string_view mhz_text, RadioModel model);
 

@@ -20,6 +20,15 @@ inline constexpr std::uint64_t kMaxWaterfallWidth = 4096;
 inline constexpr std::uint64_t kMinWaterfallHeight = 1;
 inline constexpr std::uint64_t kMaxWaterfallHeight = 2048;
 
+// The noise threshold (dB) and the contrast the scope's sliders offer; stored values outside them are
+// refused.
+struct FloatRange {
+    float lowest;
+    float highest;
+};
+inline constexpr FloatRange kWaterfallOffsetRange{0.0f, 150.0f};
+inline constexpr FloatRange kWaterfallGainRange{0.5f, 5.0f};
+
 inline constexpr std::uint64_t kDefaultWaterfallWidth = 475;
 inline constexpr std::uint64_t kDefaultWaterfallHeight = 100;
 

@@ -1,5 +1,7 @@
 #include "gui/app/waterfall_history.h"
 
+#include "platform/file_replace.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,23 +45,17 @@ std::optional<std::deque<ScopeRow>> read_waterfall_history(const std::filesystem
 }
 
 Status write_waterfall_history(const std::filesystem::path& file, const std::deque<ScopeRow>& history) {
-    File f(std::fopen(file.c_str(), "wb"));
-    if (!f)
-        return make_error(fmt::format("Impossible de créer {} : {}", file.string(), std::strerror(errno)));
-    std::uintmax_t whole = 0;
-    for (const auto& row : history) {
-        if (std::fwrite(row.data(), 1, row.size(), f.get()) != row.size() || std::fflush(f.get()) != 0) {
-            const std::string reason = std::strerror(errno);
-            f.reset();
-            std::error_code ignored;
-            std::filesystem::resize_file(file, whole, ignored);
-            return make_error(fmt::format("Écriture de {} interrompue : {}", file.string(), reason));
-        }
-        whole += row.size();
-    }
-    if (std::fclose(f.release()) != 0)
-        return make_error(
-            fmt::format("Écriture de {} interrompue : {}", file.string(), std::strerror(errno)));
+    std::string bytes;
+    std::size_t size = 0;
+    for (const auto& row : history)
+        size += row.size();
+    bytes.reserve(size);
+    for (const auto& row : history)
+        bytes.append(reinterpret_cast<const char*>(row.data()), row.size());
+    // A new file renamed over the old one: a save cut short (a kill, a full disk) leaves the last history
+    // whole.
+    if (Status written = replace_file_contents(file, bytes); !written)
+        return make_error(fmt::format("Écriture de {} interrompue : {}", file.string(), written.error()));
     return {};
 }
 

@@ -23,8 +23,8 @@ std::deque<ScopeRow> cut_history_rows(std::span<const std::uint8_t> bytes, std::
 std::optional<std::deque<ScopeRow>> read_waterfall_history(const std::filesystem::path& file,
                                                            std::uint64_t width, std::uint64_t max_rows);
 
-// Creates (truncates) the file and writes every row whole, in order. When a row cannot be written the file is
-// cut back to the last whole row, so a reader never sees rows out of line.
+// Writes every row whole, in order, into a new file that then replaces the old one (as the CSV exports do):
+// when anything fails the old file stays as it was.
 Status write_waterfall_history(const std::filesystem::path& file, const std::deque<ScopeRow>& history);
 
 } // namespace tavirex

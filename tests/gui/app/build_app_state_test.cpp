@@ -1,13 +1,17 @@
 #include "database/database.h"
 #include "database/settings_store.h"
+#include "database/store_wait.h"
 #include "gui/app/app_test_support.h"
 #include "gui/app/build_app_state.h"
 #include "gui/app/info_text.h"
+#include "gui/app/settings/persist_settings.h"
 #include "gui/app/waterfall.h"
 #include "gui/app/waterfall_history.h"
 
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace tavirex {
 namespace {
@@ -68,6 +72,56 @@ TEST_F(BuildAppStateTest, AStoreThatCannotBeUsedIsSaidSoAndNoSuccessIsPrinted) {
         EXPECT_TRUE(s.lists.memory_list.empty());
     }
     std::filesystem::remove_all(kDatabaseFileName);
+}
+
+// Another program's connection that holds "memories.db" locked, readers shut out too, until it is closed.
+class LockHolder {
+  public:
+    LockHolder() {
+        auto connection = Connection::open(kDatabaseFileName);
+        EXPECT_TRUE(connection) << connection.error();
+        connection_.emplace(std::move(*connection));
+        const Status locked =
+            connection_->execute_batch("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                       "INSERT INTO settings (key, value) VALUES ('x', 'y');");
+        EXPECT_TRUE(locked) << locked.error();
+    }
+
+  private:
+    std::optional<Connection> connection_;
+};
+
+TEST_F(BuildAppStateTest, ALockedStoreDelaysTheStartAFewSecondsAtMostAndIsSaidLocked) {
+    store({{"af_gain", "200"}, {"vfo_window_width", "300"}});
+    std::optional<AppState> state;
+    std::chrono::steady_clock::duration took{};
+    testing::internal::CaptureStderr();
+    {
+        const LockHolder holder;
+        const ScopedStoreWait store_wait; // as the GUI thread runs
+        const auto start = std::chrono::steady_clock::now();
+        std::string out;
+        state.emplace(build_capturing_stdout(out));
+        took = std::chrono::steady_clock::now() - start;
+        persist_settings(*state); // the defaults it runs on are not saved over the stored settings
+        EXPECT_NE(std::string(kStoreLockedText), "");
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    // One wait of the GUI's patience, then every other operation gives up at once (the engine alone would
+    // wait 5 s for each of them).
+    EXPECT_LT(took, std::chrono::seconds(4));
+    ASSERT_TRUE(state->ui.store_error);
+    EXPECT_NE(state->ui.store_error->find("verrouillée"), std::string::npos) << *state->ui.store_error;
+    EXPECT_NE(state->ui.store_error->find("réglages par défaut"), std::string::npos)
+        << *state->ui.store_error;
+    EXPECT_NE(err.find("verrouillée"), std::string::npos) << err;
+    EXPECT_EQ(state->radio.af_gain, 60);
+
+    // Once the other program let go, the stored settings are still those of the earlier run.
+    const SettingsMap stored = load_settings();
+    EXPECT_EQ(stored.at("af_gain"), "200");
+    EXPECT_EQ(stored.at("vfo_window_width"), "300");
+    EXPECT_FALSE(stored.contains("x"));
 }
 
 TEST_F(BuildAppStateTest, FirstStartGivesDefaultsAndRaisesWindowSizesOnce) {
@@ -179,8 +233,9 @@ TEST_F(BuildAppStateTest, WaterfallSizesAreClampedAndTheHistoryReadUpToThem) {
         std::uint64_t expected_height;
     };
     const Case cases[] = {
-        {"0", "0", 1, 1},
-        {"99999999999", "99999999999", 4096, 2048},
+        {"0", "0", 475, 100}, // outside their ranges: the defaults
+        {"99999999999", "99999999999", 475, 100},
+        {"4096", "2048", 4096, 2048},
         {"475", "100", 475, 100},
     };
     for (const auto& c : cases) {

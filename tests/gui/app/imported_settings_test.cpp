@@ -35,10 +35,10 @@ class ImportedSettingsTest : public ::testing::Test {
         (void)::testing::internal::GetCapturedStdout();
         persist_settings(state); // the table holds every key, as after any run
     }
-    // Stores pairs as an import does, then brings the running state in step.
+    // Stores pairs as an import does, then brings the running state in step with what the file held.
     void import(const SettingPairs& pairs) {
         ASSERT_TRUE(save_settings(pairs));
-        apply_imported_settings(state, load_settings(), windows);
+        apply_imported_settings(state, SettingsMap(pairs.begin(), pairs.end()), windows);
     }
 
     TempWorkingFolder folder;
@@ -89,12 +89,46 @@ TEST_F(ImportedSettingsTest, ImportedValuesSurviveTheNextSave) {
 
 TEST_F(ImportedSettingsTest, FrequencyIsClampedToTheModelAndLeftForThePush) {
     const std::uint64_t before = state.radio.active().hz;
-    import({{"selected_radio", "IC-7300"}, {"active_vfo", "1"}, {"frequency_b", "5"}});
+    import({{"selected_radio", "IC-7300"}, {"active_vfo", "1"}, { "frequency_b", "5" }});
     EXPECT_EQ(state.radio.active_vfo, 1);
     EXPECT_EQ(state.radio.vfos[1].hz, 30000u);
     EXPECT_EQ(state.scope.center_frequency, 30000u);
     EXPECT_NE(state.radio.last_sent_frequency, 30000u); // the per-frame push sends it when the link is up
     EXPECT_NE(before, 30000u);
+}
+
+TEST_F(ImportedSettingsTest, OnlyWhatTheFileHoldsIsApplied) {
+    state.radio.vfos[0].hz = 7'100'000;
+    state.radio.vfos[1].hz = 10'100'000;
+    state.radio.af_gain = 90;
+    state.settings.selected_theme = Theme::Colorful;
+    import({{ "rf_gain", "33" }});
+    EXPECT_EQ(state.radio.rf_gain, 33);
+    EXPECT_EQ(state.radio.active().hz, 7'100'000u); // no frequency in the file: no retune
+    EXPECT_EQ(state.radio.af_gain, 90);
+    EXPECT_EQ(state.settings.selected_theme, Theme::Colorful);
+
+    struct Case {
+        SettingPairs file;
+        std::uint64_t a;
+        std::uint64_t b;
+    };
+    const Case cases[] = {
+        {{{"frequency", "14200000"}}, 14'200'000, 10'100'000}, // an older backup: the active VFO's
+        {{{"frequency", "14200000"}, {"frequency_a", "3600000"}, {"frequency_b", "21100000"}},
+         3'600'000,
+         21'100'000},
+        {{{"frequency_b", "18100000"}}, 7'100'000, 18'100'000},
+    };
+    for (const auto& c : cases) {
+        state.radio.active_vfo = 0;
+        state.radio.vfos[0].hz = 7'100'000;
+        state.radio.vfos[1].hz = 10'100'000;
+        import(c.file);
+        EXPECT_EQ(state.radio.vfos[0].hz, c.a) << c.file.front().first;
+        EXPECT_EQ(state.radio.vfos[1].hz, c.b) << c.file.front().first;
+        EXPECT_EQ(state.scope.center_frequency, state.radio.active().hz);
+    }
 }
 
 TEST_F(ImportedSettingsTest, OpenWindowsMoveToTheImportedGeometry) {
@@ -112,7 +146,7 @@ TEST_F(ImportedSettingsTest, OpenWindowsMoveToTheImportedGeometry) {
 }
 
 TEST_F(ImportedSettingsTest, NewWaterfallSizeGivesAPictureOfThatSize) {
-    import({{"scope_waterfall_width", "300"}, {"scope_waterfall_height", "40"}});
+    import({{"scope_waterfall_width", "300"}, { "scope_waterfall_height", "40" }});
     EXPECT_EQ(state.scope.waterfall_width, 300u);
     EXPECT_EQ(state.scope.waterfall_height, 40u);
     EXPECT_EQ(state.scope.waterfall_pixels.size(), 300u * 40u);
@@ -121,7 +155,7 @@ TEST_F(ImportedSettingsTest, NewWaterfallSizeGivesAPictureOfThatSize) {
 
 TEST_F(ImportedSettingsTest, RunningLinkKeepsItsModeAndRadio) {
     state.link.connected = true;
-    import({{"connection_mode", "Client"}, {"selected_radio", "IC-705"}, {"port_name", "/dev/ttyACM9"}});
+    import({{"connection_mode", "Client"}, {"selected_radio", "IC-705"}, { "port_name", "/dev/ttyACM9" }});
     EXPECT_EQ(state.settings.connection_mode, ConnectionMode::Local);
     EXPECT_EQ(state.settings.selected_radio, RadioModel::Ic7300);
     EXPECT_EQ(state.settings.port_name, "/dev/ttyACM9"); // used at the next connect

@@ -20,8 +20,11 @@ TEST(MemoryFormRules, TypedFrequencies) {
         {"7.074", 7074000},
         {"7,074", 7074000},
         {"+7.1", 7100000},
-        {"64.28584", 64285839},
-        {"0.256229", 256228},
+        {"64.28584", 64285840}, // read on the digits: no binary rounding below them
+        {"0.256229", 256229},
+        {"64.2858409", 64285840}, // below 1 Hz: truncated
+        {"7.0741e1", 70741000},
+        {"7074e-3", 7074000},
         {"1e1", 10000000},
         {"74.8", 74800000},
         {"0.03", 30000},
@@ -44,6 +47,15 @@ TEST(MemoryFormRules, TypedFrequencies) {
     }
     EXPECT_EQ(memory_frequency_hz("145.5", RadioModel::Ic705), 145500000u);
     EXPECT_NE(memory_frequency_problem("145.5", RadioModel::Ic7300).find("IC-7300"), std::string::npos);
+}
+
+TEST(MemoryFormRules, AShownFrequencyReadsBackToTheSameHz) {
+    // The modify button shows six decimals of MHz; saving unchanged must store the same Hz every time.
+    std::size_t drifted = 0;
+    for (std::uint64_t hz = 30'000; hz <= 74'800'000; hz += 997)
+        drifted += memory_frequency_hz(form_frequency_text(hz), RadioModel::Ic7300) != hz;
+    EXPECT_EQ(drifted, 0u);
+    EXPECT_EQ(memory_frequency_hz(form_frequency_text(64'285'840), RadioModel::Ic7300), 64'285'840u);
 }
 
 TEST(MemoryFormRules, FormNeedsACategoryAndAName) {

@@ -1,8 +1,10 @@
 #include "gui/app/waterfall_history.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace tavirex {
 namespace {
@@ -74,6 +76,24 @@ TEST_F(WaterfallHistoryFileTest, UncreatableFileIsAnError) {
     const auto result = write_waterfall_history(dir_ / "missing" / kWaterfallHistoryFile, {ScopeRow(3, 1)});
     EXPECT_FALSE(result.ok());
     EXPECT_FALSE(result.error().empty());
+}
+
+TEST_F(WaterfallHistoryFileTest, ASaveCutShortLeavesTheLastHistoryWhole) {
+    const std::deque<ScopeRow> old_rows(100, ScopeRow(475, 7));
+    ASSERT_TRUE(write_waterfall_history(file(), old_rows).ok());
+    // The disk refuses the save part-way, as a full disk or a kill during the save would cut it.
+    const std::deque<ScopeRow> new_rows(2048, ScopeRow(475, 9));
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    const rlimit small{100'000, previous.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const Status written = write_waterfall_history(file(), new_rows);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_FALSE(written.ok());
+    EXPECT_EQ(read_waterfall_history(file(), 475, 1000), old_rows);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1); // no temporary file left
 }
 
 TEST(WaterfallHistoryTest, FailedRowLeavesOnlyWholeRows) {

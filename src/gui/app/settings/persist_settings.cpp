@@ -11,7 +11,8 @@ SettingPairs settings_pairs_of(const AppState& state) {
 
 void persist_settings(const AppState& state) {
     // Every failure is silent: nothing can be done about it here, and the next save writes everything again.
-    (void)save_settings(settings_pairs_of(state));
+    // Defaults taken because the table could not be read at start are never written over it.
+    if (!state.ui.settings_unread) (void)save_settings(settings_pairs_of(state));
     (void)write_waterfall_history(kWaterfallHistoryFile, state.scope.waterfall_history);
 }
 

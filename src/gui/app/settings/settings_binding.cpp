@@ -1,5 +1,8 @@
 #include "gui/app/settings/settings_binding.h"
 
+#include <cstdio>
+#include <fmt/format.h>
+
 namespace tavirex {
 namespace {
 
@@ -13,6 +16,14 @@ struct KeyCollector {
 
 } // namespace
 
+void report_setting_out_of_bounds(std::string_view key, std::string_view stored) {
+    std::fputs(fmt::format("⚠️ Réglage {} hors limites (« {} ») : valeur par défaut utilisée.\n",
+                           key, stored)
+                   .c_str(),
+               stdout);
+    std::fflush(stdout);
+}
+
 SettingsContext settings_context(const SettingsMap& stored, std::string_view fallback_port_name) {
     SettingsContext context;
     context.fallback_port_name = fallback_port_name;
@@ -24,8 +35,9 @@ SettingsContext settings_context(const SettingsMap& stored, std::string_view fal
     return context;
 }
 
-void read_settings(AppState& state, const SettingsMap& stored, std::string_view fallback_port_name) {
-    const SettingsReader reader(stored);
+void read_settings(AppState& state, const SettingsMap& stored, std::string_view fallback_port_name,
+                   MissingSetting missing) {
+    const SettingsReader reader(stored, missing);
     visit_settings(state, reader, settings_context(stored, fallback_port_name));
     state.scope.enabled = state.scope.enabled && state.settings.shown[Window::Scope];
 }

@@ -7,6 +7,7 @@
 #include "gui/app/settings/settings_schema.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -14,25 +15,43 @@
 
 namespace tavirex {
 
-// Sets each field from its stored text: the default when the key is missing, the fallback when the text does
-// not parse. Write-only keys are left alone.
+// The console line for a stored value outside its key's bounds, which then reads as the key's default.
+void report_setting_out_of_bounds(std::string_view key, std::string_view stored);
+
+// What a read does with a key the map does not hold.
+enum class MissingSetting : std::uint8_t {
+    TakesDefault, // the start: the key's default
+    KeepsField,   // an import: the running value stays
+};
+
+// Sets each field from its stored text: the default when the key is missing (or the field kept, as asked),
+// the fallback when the text does not parse. Write-only keys are left alone.
 class SettingsReader {
   public:
-    explicit SettingsReader(const SettingsMap& stored) : stored_(stored) {}
+    explicit SettingsReader(const SettingsMap& stored, MissingSetting missing = MissingSetting::TakesDefault)
+        : stored_(stored), missing_(missing) {}
 
     template <class T> void operator()(const Setting<T>& setting, T& field) const {
         if (setting.use == SettingUse::WriteOnly) return;
         const auto found = stored_.find(std::string(setting.key));
         if (found == stored_.end()) {
-            field = setting.default_value;
+            if (missing_ == MissingSetting::TakesDefault) field = setting.default_value;
             return;
         }
         T parsed{};
-        field = parse_setting_value(found->second, parsed) ? std::move(parsed) : setting.fallback;
+        if (!parse_setting_value(found->second, parsed)) {
+            field = setting.fallback;
+        } else if (!setting.bounds.admits(parsed)) {
+            report_setting_out_of_bounds(setting.key, found->second);
+            field = setting.default_value;
+        } else {
+            field = std::move(parsed);
+        }
     }
 
   private:
     const SettingsMap& stored_;
+    MissingSetting missing_;
 };
 
 // Appends one key and value text per setting, in schema order.
@@ -60,7 +79,8 @@ class SettingsWriter {
 SettingsContext settings_context(const SettingsMap& stored, std::string_view fallback_port_name);
 
 // Reads every setting into the state, then keeps the scope stream on only with the scope window shown.
-void read_settings(AppState& state, const SettingsMap& stored, std::string_view fallback_port_name);
+void read_settings(AppState& state, const SettingsMap& stored, std::string_view fallback_port_name,
+                   MissingSetting missing = MissingSetting::TakesDefault);
 
 // Every setting as key and value text, in the order they are saved.
 SettingPairs settings_pairs(const AppState& state);

@@ -14,14 +14,18 @@
 #include "comm/radio_mode.h"
 #include "comm/radio_model.h"
 #include "gui/app/radio_state.h"
+#include "gui/app/scope_state.h"
 #include "gui/app/settings/keyer_slot.h"
 #include "gui/app/settings/performance_profile.h"
 #include "gui/app/settings/theme.h"
 #include "gui/window_frame/window_registry.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <fmt/format.h>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -33,13 +37,38 @@ enum class SettingUse : std::uint8_t {
     WriteOnly, // saved with the others but read by start-up itself (the language)
 };
 
+// The values a key may hold beyond what its type allows: a range (both ends included) or a list of choices.
+// A stored value outside them reads as the key's default.
+template <class T> struct SettingBounds {
+    std::optional<T> lowest;
+    std::optional<T> highest;
+    std::span<const T> choices; // empty: any value in the range
+
+    bool admits(const T& value) const {
+        if (!choices.empty()) return std::find(choices.begin(), choices.end(), value) != choices.end();
+        // Written so that a float that is not a number is outside any range.
+        if (lowest && !(value >= *lowest)) return false;
+        if (highest && !(value <= *highest)) return false;
+        return true;
+    }
+};
+
 template <class T> struct Setting {
     std::string_view key;
-    T default_value; // the key is missing
+    T default_value; // the key is missing, or its value is outside the bounds
     T fallback;      // the stored text does not parse
     SettingUse use = SettingUse::ReadAndWrite;
     std::optional<T> write_minimum = {}; // window sizes are never written below their minimum
+    SettingBounds<T> bounds = {};
 };
+
+// The serial speeds the link offers, slowest first.
+inline constexpr std::array<std::uint32_t, 6> kBaudRateChoices{4800, 9600, 19200, 38400, 57600, 115200};
+// The scope's span, as the radios take it: ±2.5 kHz to ±500 kHz.
+inline constexpr std::uint32_t kMinScopeSpan = 5'000;
+inline constexpr std::uint32_t kMaxScopeSpan = 1'000'000;
+// No radio's scope line is shorter: a stored width below it is a damaged value.
+inline constexpr std::uint64_t kMinStoredWaterfallWidth = 100;
 
 // Defaults that come from outside the table.
 struct SettingsContext {
@@ -61,6 +90,18 @@ void bind_setting(Visitor& visit, std::string_view key, Field& field, const Valu
 template <class Visitor, class Field>
 void bind_setting(Visitor& visit, std::string_view key, Field& field, const Value<Field>& default_value) {
     bind_setting(visit, key, field, default_value, default_value);
+}
+
+template <class Visitor, class Field>
+void bind_bounded(Visitor& visit, std::string_view key, Field& field, const Value<Field>& default_value,
+                  const Value<Field>& fallback, SettingBounds<Value<Field>> bounds) {
+    visit(Setting<Value<Field>>{key, default_value, fallback, SettingUse::ReadAndWrite, {}, bounds}, field);
+}
+
+template <class Visitor, class Field>
+void bind_in_range(Visitor& visit, std::string_view key, Field& field, const Value<Field>& default_value,
+                   const Value<Field>& lowest, const Value<Field>& highest) {
+    bind_bounded(visit, key, field, default_value, default_value, {lowest, highest, {}});
 }
 
 template <class Visitor, class Geometry> void bind_window_sizes(Visitor& visit, Geometry& windows) {
@@ -108,6 +149,8 @@ template <class Visitor, class Keyer> void bind_keyer_slots(Visitor& visit, Keye
 
 template <class State, class Visitor>
 void visit_settings(State& state, Visitor& visit, const SettingsContext& context) {
+    using schema_detail::bind_bounded;
+    using schema_detail::bind_in_range;
     using schema_detail::bind_setting;
     using schema_detail::bind_show_flag;
     auto& radio = state.radio;
@@ -122,7 +165,8 @@ void visit_settings(State& state, Visitor& visit, const SettingsContext& context
     bind_setting(visit, "active_language", state.language_config.active_language, std::string("fr"),
                  std::string("fr"), SettingUse::WriteOnly);
     bind_setting(visit, "port_name", settings.port_name, context.fallback_port_name);
-    bind_setting(visit, "baud_rate", settings.baud_rate, context.default_baud_rate, 115200u);
+    bind_bounded(visit, "baud_rate", settings.baud_rate, context.default_baud_rate, 115200u,
+                 {{}, {}, kBaudRateChoices});
 
     bind_setting(visit, "audio_input_device", settings.audio_input_device, std::string());
     bind_setting(visit, "audio_output_device", settings.audio_output_device, std::string());
@@ -132,9 +176,9 @@ void visit_settings(State& state, Visitor& visit, const SettingsContext& context
 
     bind_setting(visit, "frequency", current.hz, 14074000u);
     bind_setting(visit, "mode", current.mode, RadioMode::Usb);
-    bind_setting(visit, "filter", current.filter, 1);
+    bind_in_range(visit, "filter", current.filter, 1, 1, 3);
     bind_setting(visit, "is_data_mode", current.data, false);
-    bind_setting(visit, "vfo_step", radio.vfo_step, 10u);
+    bind_bounded(visit, "vfo_step", radio.vfo_step, 10u, 10u, {1u, {}, {}});
 
     bind_setting(visit, "af_gain", radio.af_gain, 60);
     bind_setting(visit, "rf_gain", radio.rf_gain, 255);
@@ -143,9 +187,9 @@ void visit_settings(State& state, Visitor& visit, const SettingsContext& context
     bind_setting(visit, "rf_power", radio.rf_power, 255);
     bind_setting(visit, "comp_level", radio.comp_level, 128);
     bind_setting(visit, "monitor_level", radio.monitor_level, 128);
-    bind_setting(visit, "preamp", radio.preamp, 0);
+    bind_in_range(visit, "preamp", radio.preamp, 0, 0, 2);
     bind_setting(visit, "attenuator", radio.attenuator, false);
-    bind_setting(visit, "agc", radio.agc, 2);
+    bind_in_range(visit, "agc", radio.agc, 2, 1, 3);
     bind_setting(visit, "tuner", radio.tuner, false);
     bind_setting(visit, "noise_blanker", radio.noise_blanker, false);
     bind_setting(visit, "noise_reduction", radio.noise_reduction, false);
@@ -154,12 +198,17 @@ void visit_settings(State& state, Visitor& visit, const SettingsContext& context
 
     bind_show_flag(visit, settings.shown, Window::Scope);
     bind_setting(visit, "scope_enabled", scope.enabled, false);
-    bind_setting(visit, "scope_span", scope.span, 50000u);
-    bind_setting(visit, "scope_waterfall_offset", scope.waterfall_offset, 25.0f);
-    bind_setting(visit, "scope_waterfall_gain", scope.waterfall_gain, 1.0f);
-    bind_setting(visit, "scope_waterfall_palette", scope.waterfall_palette, 0);
-    bind_setting(visit, "scope_waterfall_width", scope.waterfall_width, 475u);
-    bind_setting(visit, "scope_waterfall_height", scope.waterfall_height, 100u);
+    bind_in_range(visit, "scope_span", scope.span, 50000u, kMinScopeSpan, kMaxScopeSpan);
+    bind_in_range(visit, "scope_waterfall_offset", scope.waterfall_offset, 25.0f,
+                  kWaterfallOffsetRange.lowest, kWaterfallOffsetRange.highest);
+    bind_in_range(visit, "scope_waterfall_gain", scope.waterfall_gain, 1.0f, kWaterfallGainRange.lowest,
+                  kWaterfallGainRange.highest);
+    bind_in_range(visit, "scope_waterfall_palette", scope.waterfall_palette, 0, 0,
+                  static_cast<std::uint8_t>(kWaterfallPaletteCount - 1));
+    bind_in_range(visit, "scope_waterfall_width", scope.waterfall_width, 475u, kMinStoredWaterfallWidth,
+                  kMaxWaterfallWidth);
+    bind_in_range(visit, "scope_waterfall_height", scope.waterfall_height, 100u, kMinWaterfallHeight,
+                  kMaxWaterfallHeight);
 
     for (const Window window :
          {Window::Vfo, Window::Reception, Window::Bands, Window::Keyer, Window::Clock, Window::Menu,
@@ -172,7 +221,7 @@ void visit_settings(State& state, Visitor& visit, const SettingsContext& context
     bind_setting(visit, "tx_lock", radio.tx_lock, false);
     bind_setting(visit, "usb_rx_level", radio.usb_rx_level, 128);
     bind_setting(visit, "usb_tx_level", radio.usb_tx_level, 128);
-    bind_setting(visit, "active_vfo", radio.active_vfo, 0);
+    bind_in_range(visit, "active_vfo", radio.active_vfo, 0, 0, 1);
     bind_setting(visit, "split_active", radio.split_active, false);
 
     auto& a = radio.vfos[0];
@@ -181,13 +230,13 @@ void visit_settings(State& state, Visitor& visit, const SettingsContext& context
     bind_setting(visit, "frequency_b", b.hz, current.hz);
     bind_setting(visit, "mode_a", a.mode, current.mode, RadioMode::Usb);
     bind_setting(visit, "mode_b", b.mode, current.mode, RadioMode::Usb);
-    bind_setting(visit, "filter_a", a.filter, current.filter);
-    bind_setting(visit, "filter_b", b.filter, current.filter);
+    bind_in_range(visit, "filter_a", a.filter, current.filter, 1, 3);
+    bind_in_range(visit, "filter_b", b.filter, current.filter, 1, 3);
     bind_setting(visit, "is_data_mode_a", a.data, current.data, false);
     bind_setting(visit, "is_data_mode_b", b.data, current.data, false);
 
     bind_setting(visit, "connection_mode", settings.connection_mode, ConnectionMode::Local);
-    bind_setting(visit, "network_server_port", settings.network_server_port, 50005);
+    bind_in_range(visit, "network_server_port", settings.network_server_port, 50005, 1, 65535);
     bind_setting(visit, "network_client_ip", settings.network_client_ip, std::string("127.0.0.1"));
 
     schema_detail::bind_keyer_slots(visit, state.keyer);

@@ -2,6 +2,8 @@
 // The fixed choices of the configuration window and the small decisions behind its rows: the serial speeds
 // offered, the reading of a typed TCP port and the closed text of the virtual COM port choice.
 
+#include "gui/app/settings/settings_schema.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -10,8 +12,8 @@
 
 namespace tavirex {
 
-// The serial speeds offered, slowest first.
-inline constexpr std::array<std::uint32_t, 6> kBaudRates{4800, 9600, 19200, 38400, 57600, 115200};
+// The serial speeds offered, slowest first: the ones the settings accept.
+inline constexpr const auto& kBaudRates = kBaudRateChoices;
 
 // A TCP port typed by hand: an optional '+', then decimal digits only (leading zeros allowed), 0 to 65535.
 // Anything else (empty, a lone '+', a sign '-', spaces, other characters, a larger value) is no port.

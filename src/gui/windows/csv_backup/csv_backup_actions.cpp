@@ -4,12 +4,14 @@
 #include "database/eibi_csv.h"
 #include "database/memories_csv.h"
 #include "database/settings_csv.h"
-#include "database/settings_store.h"
 #include "gui/app/imported_settings.h"
 #include "gui/app/language/language_config.h"
+#include "gui/app/settings/settings_binding.h"
 #include "gui/app/tuning.h"
 
 #include <fmt/format.h>
+#include <string>
+#include <unordered_set>
 
 namespace tavirex {
 namespace {
@@ -43,31 +45,37 @@ Status export_backup(CsvBackup backup, const std::string& path) {
     return export_eibi_csv(path);
 }
 
-Result<std::size_t> import_backup(CsvBackup backup, const std::string& path) {
+// The program's own settings keys: the only ones an import applies to the running state.
+bool is_setting_key(std::string_view key) {
+    static const std::unordered_set<std::string> keys = [] {
+        const auto list = setting_keys();
+        return std::unordered_set<std::string>(list.begin(), list.end());
+    }();
+    return keys.contains(std::string(key));
+}
+
+// Imports the file; the running state follows the table that was just replaced or updated (a settings import
+// applies the settings the file held, and only those).
+Result<std::size_t> import_backup(AppState& state, CsvBackup backup, const std::string& path,
+                                  WindowCommands& windows) {
     switch (backup) {
-    case CsvBackup::Settings:
-        return import_settings_csv(path);
-    case CsvBackup::Memories:
-        return import_memories_csv(path);
+    case CsvBackup::Settings: {
+        auto imported = import_settings_csv(path, is_setting_key);
+        if (!imported) return make_error(imported.error());
+        apply_imported_settings(state, imported->values, windows);
+        return imported->stored;
+    }
+    case CsvBackup::Memories: {
+        auto stored = import_memories_csv(path);
+        if (stored) state.lists.memory_list = init_database();
+        return stored;
+    }
     case CsvBackup::Eibi:
         break;
     }
-    return import_eibi_csv(path);
-}
-
-// The running state follows the table that was just replaced or updated.
-void follow_import(AppState& state, CsvBackup backup, WindowCommands& windows) {
-    switch (backup) {
-    case CsvBackup::Settings:
-        apply_imported_settings(state, load_settings(), windows);
-        return;
-    case CsvBackup::Memories:
-        state.lists.memory_list = init_database();
-        return;
-    case CsvBackup::Eibi:
-        refresh_eibi_lists(state);
-        return;
-    }
+    auto stored = import_eibi_csv(path);
+    if (stored) refresh_eibi_lists(state);
+    return stored;
 }
 
 } // namespace
@@ -104,12 +112,11 @@ void run_csv_backup(AppState& state, CsvBackup backup, CsvAction action, WindowC
                                             : csv_error_text(state.language_config, exported.error());
         return;
     }
-    const auto stored = import_backup(backup, path);
+    const auto stored = import_backup(state, backup, path, windows);
     if (!stored) {
         state.ui.csv_status_text = csv_error_text(state.language_config, stored.error());
         return;
     }
-    follow_import(state, backup, windows);
     // After the settings import the language may have changed: the status speaks the new one.
     state.ui.csv_status_text = csv_success_text(state.language_config, texts.imported, *stored);
 }

@@ -87,7 +87,10 @@ void csv_backups_panel(const ConfigUi& ui, WindowCommands& windows) {
     const shell::ScopedFont italic(ui.fonts, shell::FontRole::Italic, shell::kDefaultFontSize);
     ImGui::PushStyleColor(ImGuiCol_Text, im_colour(kStatusColour));
     const std::string status = csv_status_line(ui.state);
+    // A refusal names the file and the header it expected: the whole text must show at any width.
+    ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted(status.data(), status.data() + status.size());
+    ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
 }
 

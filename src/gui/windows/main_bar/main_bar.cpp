@@ -1,5 +1,6 @@
 #include "gui/windows/main_bar/main_bar.h"
 
+#include "database/store_wait.h"
 #include "gui/app/language/language_config.h"
 #include "gui/app/settings/persist_settings.h"
 #include "gui/widgets/hardware_button.h"
@@ -56,7 +57,9 @@ StatusLine status_line(const AppState& state) {
         .server_port = state.settings.network_server_port,
         .status_connected = tr(state.language_config, std::string_view("status_connected")),
         .status_disconnected = tr(state.language_config, std::string_view("status_disconnected")),
-        .store_error = state.ui.store_error ? std::string_view(*state.ui.store_error) : std::string_view(),
+        .store_error = state.ui.store_error   ? std::string_view(*state.ui.store_error)
+                       : store_found_locked() ? kStoreLockedText
+                                              : std::string_view(),
     });
 }
 

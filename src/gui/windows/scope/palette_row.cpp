@@ -54,7 +54,8 @@ void scope_level_sliders(AppState& state) {
     ImGui::TextUnformatted(std::string(tr(language, std::string_view("lbl_noise_threshold"))).c_str());
     ImGui::SameLine();
     ImGui::SetNextItemWidth(120);
-    if (ImGui::SliderFloat("##scope_threshold", &scope.waterfall_offset, 0.0f, 150.0f, "%.1f dB"))
+    if (ImGui::SliderFloat("##scope_threshold", &scope.waterfall_offset, kWaterfallOffsetRange.lowest,
+                           kWaterfallOffsetRange.highest, "%.1f dB", ImGuiSliderFlags_AlwaysClamp))
         render_waterfall(scope);
     ImGui::SameLine();
     vertical_separator(ImGui::GetFrameHeight());
@@ -62,7 +63,8 @@ void scope_level_sliders(AppState& state) {
     ImGui::TextUnformatted(std::string(tr(language, std::string_view("lbl_contrast"))).c_str());
     ImGui::SameLine();
     ImGui::SetNextItemWidth(120);
-    if (ImGui::SliderFloat("##scope_contrast", &scope.waterfall_gain, 0.5f, 5.0f, "%.2fx"))
+    if (ImGui::SliderFloat("##scope_contrast", &scope.waterfall_gain, kWaterfallGainRange.lowest,
+                           kWaterfallGainRange.highest, "%.2fx", ImGuiSliderFlags_AlwaysClamp))
         render_waterfall(scope);
 }
 

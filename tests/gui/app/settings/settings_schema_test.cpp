@@ -193,8 +193,8 @@ TEST(SettingsSchema, StoredTextsAndTheirReadings) {
         {{{"af_gain", " 60"}}, "af_gain", "60"},
         {{{"af_gain", ""}}, "af_gain", "60"},
         {{{"rf_gain", "x"}}, "rf_gain", "255"},
-        {{{"agc", "0"}}, "agc", "0"},
-        {{{"filter", "7"}}, "filter", "7"},
+        {{{"agc", "0"}}, "agc", "2"}, // outside its range: the default
+        {{{"filter", "7"}}, "filter", "1"},
         {{{"frequency", "0"}}, "frequency", "0"},
         {{{"selected_radio", "ic-7300"}}, "selected_radio", "IC-7300"},
         {{{"selected_radio", "IC-9999"}}, "selected_radio", "IC-7300"},
@@ -227,9 +227,9 @@ TEST(SettingsSchema, StoredTextsAndTheirReadings) {
         {{{"keyer_duration_19", "abc"}}, "keyer_duration_19", "5"},
         {{{"keyer_interval_0", "2.5e1"}}, "keyer_interval_0", "25"},
         {{{"keyer_label_7", ""}}, "keyer_label_7", ""},
-        {{{"scope_waterfall_width", "0"}}, "scope_waterfall_width", "0"},
+        {{{"scope_waterfall_width", "0"}}, "scope_waterfall_width", "475"},
         {{{"scope_waterfall_offset", "abc"}}, "scope_waterfall_offset", "25"},
-        {{{"scope_waterfall_gain", "-INF"}}, "scope_waterfall_gain", "-inf"},
+        {{{"scope_waterfall_gain", "-INF"}}, "scope_waterfall_gain", "1"},
         {{{"scope_enabled", "1"}}, "scope_enabled", "0"},
         {{{"scope_enabled", "1"}, {"scope_show_window", "1"}}, "scope_enabled", "1"},
         {{{"mid_window_x", "460.0"}}, "mid_window_x", "460"},
@@ -260,6 +260,50 @@ TEST(SettingsSchema, StoredTextsAndTheirReadings) {
     }
 }
 
+TEST(SettingsSchema, ValuesOutsideTheirBoundsTakeTheDefaultAndSaySo) {
+    struct Case {
+        SettingsMap stored;
+        std::string key;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{{"active_vfo", "7"}}, "active_vfo", "0"},
+        {{{"active_vfo", "1"}}, "active_vfo", "1"},
+        {{{"baud_rate", "0"}}, "baud_rate", "115200"},
+        {{{"baud_rate", "12345"}}, "baud_rate", "115200"},
+        {{{"selected_radio", "IC-7100"}, {"baud_rate", "0"}}, "baud_rate", "19200"},
+        {{{"baud_rate", "4800"}}, "baud_rate", "4800"},
+        {{{"vfo_step", "0"}}, "vfo_step", "10"},
+        {{{"vfo_step", "5000"}}, "vfo_step", "5000"},
+        {{{"scope_span", "0"}}, "scope_span", "50000"},
+        {{{"scope_span", "1000001"}}, "scope_span", "50000"},
+        {{{"scope_span", "1000000"}}, "scope_span", "1000000"},
+        {{{"scope_waterfall_gain", "NaN"}}, "scope_waterfall_gain", "1"},
+        {{{"scope_waterfall_gain", "0.4"}}, "scope_waterfall_gain", "1"},
+        {{{"scope_waterfall_gain", "5"}}, "scope_waterfall_gain", "5"},
+        {{{"scope_waterfall_offset", "-1"}}, "scope_waterfall_offset", "25"},
+        {{{"scope_waterfall_width", "1"}}, "scope_waterfall_width", "475"},
+        {{{"scope_waterfall_width", "689"}}, "scope_waterfall_width", "689"},
+        {{{"scope_waterfall_height", "0"}}, "scope_waterfall_height", "100"},
+        {{{"scope_waterfall_palette", "7"}}, "scope_waterfall_palette", "0"},
+        {{{"filter_b", "0"}, {"filter", "2"}}, "filter_b", "2"}, // its default: the value read for filter
+        {{{"preamp", "3"}}, "preamp", "0"},
+        {{{"agc", "4"}}, "agc", "2"},
+        {{{"network_server_port", "0"}}, "network_server_port", "50005"},
+    };
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStdout();
+        const std::string text = written_after_reading(c.stored, c.key);
+        const std::string console = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(text, c.expected) << c.key << "=" << c.stored.at(c.key);
+        const bool refused = c.expected != c.stored.at(c.key);
+        EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), refused ? 1 : 0) << console;
+        if (refused) {
+            EXPECT_NE(console.find(c.key), std::string::npos) << console;
+        }
+    }
+}
+
 TEST(SettingsSchema, CurrentVfoComesFromTheActiveVfo) {
     const SettingsMap stored = {{"active_vfo", "1"},         {"frequency", "1"}, {"frequency_a", "7100000"},
                                 {"frequency_b", "14200000"}, {"mode_a", "LSB"},  {"mode_b", "CW"},
@@ -270,7 +314,11 @@ TEST(SettingsSchema, CurrentVfoComesFromTheActiveVfo) {
     EXPECT_EQ(record.radio.active().filter, 3);
     EXPECT_TRUE(record.radio.active().data);
     EXPECT_EQ(record.radio.vfos[0].hz, 7100000u);
-    EXPECT_EQ(read_state({{"active_vfo", "7"}, {"frequency_b", "5"}}, kPort).radio.active().hz, 5u);
+    // Only 0 and 1 name a VFO: anything else reads as the default, A.
+    EXPECT_EQ(read_state({{"active_vfo", "7"}, {"frequency_a", "6"}, {"frequency_b", "5"}}, kPort)
+                  .radio.active()
+                  .hz,
+              6u);
     EXPECT_EQ(read_state({{"active_vfo", "0"}, {"frequency_a", "6"}}, kPort).radio.active().hz, 6u);
 }
 
@@ -296,8 +344,16 @@ struct UnusualTexts {
             value = RadioMode::Fm;
         } else if constexpr (std::is_same_v<T, ConnectionMode>) {
             value = ConnectionMode::Client;
+        } else if (!setting.bounds.choices.empty()) {
+            value = setting.bounds.choices.front() != value ? setting.bounds.choices.front()
+                                                            : setting.bounds.choices.back();
         } else {
-            value = value == std::numeric_limits<T>::max() ? T(value - 3) : T(value + 3);
+            // Another value the key admits.
+            for (const T candidate : {T(value + 3), T(value - 1), T(value + 1)})
+                if (candidate != value && setting.bounds.admits(candidate)) {
+                    value = candidate;
+                    break;
+                }
         }
         texts.emplace(setting.key, format_setting_value(value));
     }

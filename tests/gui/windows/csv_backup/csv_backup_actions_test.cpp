@@ -54,6 +54,19 @@ TEST_F(CsvBackupActionsTest, EachButtonSaysWhatItDid) {
     EXPECT_EQ(state.ui.csv_status_text, "status_eibi_imported — lbl_records_stored 0");
 }
 
+TEST_F(CsvBackupActionsTest, ASettingsImportAppliesOnlyWhatTheFileHolds) {
+    // The table holds an older frequency than the running one, as between two saves.
+    ASSERT_TRUE(save_settings(SettingPairs{{"frequency_a", "3600000"}, {"rf_gain", "255"}}));
+    write_file("settings_backup.csv", "key;value\nrf_gain;40\n");
+    run(CsvBackup::Settings, CsvAction::Import);
+    EXPECT_EQ(state.radio.rf_gain, 40);
+    EXPECT_EQ(state.radio.active().hz, 9'410'000u);
+
+    write_file("settings_backup.csv", "key;value\nfrequency;14074000\n");
+    run(CsvBackup::Settings, CsvAction::Import);
+    EXPECT_EQ(state.radio.active().hz, 14'074'000u);
+}
+
 TEST_F(CsvBackupActionsTest, FailuresAreReportedAndChangeNothing) {
     ASSERT_TRUE(save_settings(SettingPairs{{"af_gain", "61"}}));
     write_file("memories_backup.csv", "category;name;frequency;mode;is_data;filter;preamp\naf_gain;x;1;AM\n");
@@ -72,10 +85,10 @@ TEST_F(CsvBackupActionsTest, FailuresAreReportedAndChangeNothing) {
 
     state.ui.memories_csv_path = "missing/folder.csv";
     run(CsvBackup::Memories, CsvAction::Export);
-    EXPECT_EQ(state.ui.csv_status_text, "status_error: No such file or directory");
+    EXPECT_EQ(state.ui.csv_status_text, "status_error: « missing/folder.csv » : dossier introuvable");
     const auto memories = state.lists.memory_list;
-    run(CsvBackup::Memories, CsvAction::Import);
-    EXPECT_EQ(state.ui.csv_status_text, "status_error: No such file or directory");
+    run(CsvBackup::Memories, CsvAction::Import); // in French, with the file's name
+    EXPECT_EQ(state.ui.csv_status_text, "status_error: « missing/folder.csv » : fichier introuvable");
     EXPECT_EQ(state.lists.memory_list, memories);
 
     state.ui.eibi_csv_path = "";

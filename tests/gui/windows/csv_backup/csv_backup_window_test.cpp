@@ -55,6 +55,17 @@ TEST_F(CsvBackupPanelTest, StatusLineWaitsInYellowInEveryTheme) {
     EXPECT_TRUE(painted(Rgba8{100, 200, 255, 255}));
 }
 
+TEST_F(CsvBackupPanelTest, ALongStatusIsWrappedToTheWindow) {
+    state.ui.csv_status_text =
+        "status_error: « memories_backup.csv » n'est pas la bonne sauvegarde : première ligne "
+        "« category;name;frequency;mode;is_data;filter;preamp » attendue";
+    frame(idle(), false, body());
+    frame(idle(), false, body());
+    const ImGuiWindow* host = ImGui::FindWindowByName("host");
+    ASSERT_NE(host, nullptr);
+    EXPECT_LE(host->ContentSize.x, size.x) << "the status line runs past the window's right edge";
+}
+
 TEST_F(CsvBackupPanelTest, ButtonsRunTheirOwnRowsBackup) {
     const auto settings_export = locate(button_id("settings_csv", "btn_export"));
     ASSERT_TRUE(settings_export);

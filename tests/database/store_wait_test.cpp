@@ -1,0 +1,77 @@
+#include "database/database.h"
+#include "database/memories.h"
+#include "database/memories_csv.h"
+#include "database/settings_store.h"
+#include "database/store_wait.h"
+#include "support/file_bytes.h"
+#include "working_folder.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace tavirex {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(StoreWaitState, OneWaitOfThePatienceThenNoneForTheQuietTime) {
+    StoreWaitState wait(StoreWaitPolicy{2s, 10s});
+    const Instant t0 = Instant{} + 1h;
+    EXPECT_TRUE(wait.keep_waiting(t0, true));
+    EXPECT_TRUE(wait.keep_waiting(t0 + 1999ms, false));
+    EXPECT_FALSE(wait.found_locked(t0 + 1999ms));
+    EXPECT_FALSE(wait.keep_waiting(t0 + 2s, false)); // the patience has run out
+    EXPECT_TRUE(wait.found_locked(t0 + 2s));
+    // The next statements give up at once for the quiet time...
+    EXPECT_FALSE(wait.keep_waiting(t0 + 3s, true));
+    EXPECT_FALSE(wait.keep_waiting(t0 + 11999ms, true));
+    EXPECT_TRUE(wait.found_locked(t0 + 11999ms));
+    // ... and then may wait again.
+    EXPECT_FALSE(wait.found_locked(t0 + 12s));
+    EXPECT_TRUE(wait.keep_waiting(t0 + 12s, true));
+    EXPECT_TRUE(wait.keep_waiting(t0 + 13s, false));
+}
+
+class StoreWaitTest : public testing::WorkingFolderTest {
+  protected:
+    // Another program's connection holding the store locked, readers shut out too.
+    void lock_store() {
+        auto connection = Connection::open(kDatabaseFileName);
+        ASSERT_TRUE(connection) << connection.error();
+        holder_.emplace(std::move(*connection));
+        const Status locked = holder_->execute_batch("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                                     "DELETE FROM memories;");
+        ASSERT_TRUE(locked) << locked.error();
+    }
+    void unlock_store() { holder_.reset(); }
+
+    std::optional<Connection> holder_;
+};
+
+TEST_F(StoreWaitTest, TheGuiThreadWaitsOnceThenGivesUpAtOnceAndSaysLocked) {
+    ASSERT_EQ(init_database().size(), 23u);
+    testing::write_file("memories_backup.csv",
+                        "category;name;frequency;mode;is_data;filter;preamp\na;b;1;AM\n");
+    lock_store();
+    const ScopedStoreWait gui_wait;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(load_memories().empty());
+    const Status saved = save_settings(SettingPairs{{"af_gain", "1"}});
+    const auto imported = import_memories_csv("memories_backup.csv");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, 3500ms); // the engine alone would wait 5 s for each
+    EXPECT_GE(took, 1900ms); // one wait of the patience
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.error().find("base verrouillée par un autre programme"), std::string::npos)
+        << saved.error();
+    ASSERT_FALSE(imported);
+    EXPECT_NE(imported.error().find("verrouillée"), std::string::npos) << imported.error();
+    EXPECT_TRUE(store_found_locked());
+
+    unlock_store();
+    EXPECT_EQ(load_memories().size(), 23u); // unchanged by the refused import
+}
+
+} // namespace
+} // namespace tavirex
