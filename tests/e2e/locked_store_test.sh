@@ -12,6 +12,8 @@ mkfifo "$e2e_dir/holder"
 sqlite3 "$db" <"$e2e_dir/holder" >/dev/null 2>&1 &
 e2e_pids+=($!)
 exec 3>"$e2e_dir/holder"
+# The holder waits for the probe below if the two meet, instead of failing its BEGIN while the probe reads.
+echo ".timeout 5000" >&3
 echo "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO settings VALUES ('held', '1');" >&3
 store_locked() { ! sqlite3 "$db" "SELECT COUNT(*) FROM settings;" >/dev/null 2>&1; }
 e2e_wait 10 store_locked || e2e_fail "the second connection did not lock the store"
