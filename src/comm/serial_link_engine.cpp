@@ -231,6 +231,15 @@ void SerialLinkEngine::parse_received() {
         parse_civ_replies(buffers_, reply_context_, remembered_, liveness_.activity(), io_.clock.now(),
                           [this](RadioEvent event) { broadcast(std::move(event)); });
     if (report.became_active) io_.console.out(rules_.active_line);
+    if (report.other_radio_address) tell_other_address(*report.other_radio_address);
+}
+
+void SerialLinkEngine::tell_other_address(std::uint8_t other) {
+    if (told_other_address_ == other) return;
+    told_other_address_ = other;
+    io_.console.out(fmt::format(fmt::runtime(kOtherAddressLineFormat), other, address()));
+    broadcast(status_event(fmt::format(fmt::runtime(kOtherAddressStatusFormat), other, address()),
+                           LinkStatusKind::OtherRadioAddress));
 }
 
 } // namespace tavirex

@@ -41,6 +41,13 @@ inline constexpr std::string_view kWatchdogLine =
     "⚠️ Watchdog : pas de réponse. Passage en mode VEILLE asynchrone.\n";
 inline constexpr std::string_view kIoErrorLineFormat =
     "⚠️ Erreur d'I/O détectée sur le port série local : {}\n";
+// {0} is the address the frames come from, {1} the one set (hex, two digits).
+inline constexpr std::string_view kOtherAddressStatusFormat =
+    "la radio répond à l'adresse {0:02X}h, réglée : {1:02X}h";
+inline constexpr std::string_view kOtherAddressLineFormat =
+    "⚠️ CI-V : la radio répond à l'adresse {0:02X}h, réglée : {1:02X}h ; ses trames sont ignorées "
+    "(réglez "
+    "l'adresse CI-V de la radio sur {1:02X}h).\n";
 
 using PortOpener = std::function<Result<std::unique_ptr<SerialIo>>()>;
 
@@ -113,6 +120,7 @@ class SerialLinkEngine {
     void write_query(const CivFrame& frame);
     void read_port(bool in_power_on_window);
     void parse_received();
+    void tell_other_address(std::uint8_t other);
     void broadcast(RadioEvent event) { broadcast_event(broadcast_, std::move(event)); }
 
     std::string port_name_;
@@ -130,6 +138,7 @@ class SerialLinkEngine {
     PollScheduler polls_;
     Instant last_open_attempt_;
     CivReceiveBuffers buffers_;
+    std::optional<std::uint8_t> told_other_address_; // said once per address
     std::array<std::uint8_t, kReadChunkSize> chunk_{};
 };
 

@@ -111,6 +111,8 @@ struct LinkState {
     std::uint64_t reconnect_attempts = 0;
     std::string status_text;
     bool notice_shown = false; // status_text tells of a link fault the link thread recovers from
+    // Told by the link while this connection's radio answers from another CI-V address than the one set.
+    std::string other_address_notice;
     Instant last_frequency_send{};
     Instant last_local_change{}; // the operator's last change: radio reports are held back just after it
 };

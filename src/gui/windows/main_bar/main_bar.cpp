@@ -57,6 +57,7 @@ StatusLine status_line(const AppState& state) {
         .status_connected = tr(state.language_config, std::string_view("status_connected")),
         .status_disconnected = tr(state.language_config, std::string_view("status_disconnected")),
         .store_error = state.ui.store_error ? std::string_view(*state.ui.store_error) : std::string_view(),
+        .other_address = state.link.other_address_notice,
     });
 }
 
