@@ -153,6 +153,12 @@ struct AudioState {
     bool frame_layer_used = false;
 };
 
+// A guide of the main menu that did not open, and why (shown under its button).
+struct GuideNotice {
+    std::string file_name;
+    std::string text;
+};
+
 // What the windows remember between frames that is not saved.
 struct UiState {
     WindowFlags alive; // drawn this run; clear: the next opening uses the saved geometry
@@ -173,6 +179,8 @@ struct UiState {
     std::string info_text;
     std::optional<std::string> store_error; // "memories.db" cannot be used: the main bar's status says so
     std::uint64_t main_bar_drawn = 0;       // the main bar's print (main_bar_print) when it was last built
+    // Why the last guide clicked did not open.
+    std::optional<GuideNotice> guide_notice;
 };
 
 // Lists read from the database.

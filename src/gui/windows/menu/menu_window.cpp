@@ -5,6 +5,7 @@
 #include "gui/widgets/ui_helpers.h"
 #include "gui/windows/menu/local_page.h"
 
+#include <fmt/format.h>
 #include <string>
 
 namespace tavirex {
@@ -52,17 +53,32 @@ void theme_rows(AppState& state) {
     }
 }
 
-void guide_rows(const LanguageConfig& language, const MenuActions& actions) {
+// A guide that did not open says why under its own button, until it opens.
+void guide_rows(AppState& state, const shell::FontRegistry& fonts, const MenuActions& actions) {
+    std::optional<GuideNotice>& notice = state.ui.guide_notice;
     for (const MenuGuide& guide : kMenuGuides) {
-        const std::string text = emoji_label(guide.emoji, language, guide.label_key);
-        if (ImGui::Button(text.c_str()) && actions.open_guide) actions.open_guide(guide.file_name);
+        const std::string text = emoji_label(guide.emoji, state.language_config, guide.label_key);
+        if (ImGui::Button(text.c_str()) && actions.open_guide) {
+            if (Status opened = actions.open_guide(guide.file_name); !opened)
+                notice = GuideNotice{std::string(guide.file_name), opened.error()};
+            else if (notice && notice->file_name == guide.file_name)
+                notice.reset();
+        }
+        if (notice && notice->file_name == guide.file_name) {
+            // In the theme's text colour: legible in every theme, and the sign says what it is.
+            const shell::ScopedFont font(fonts, shell::FontRole::Proportional, 11);
+            ImGui::PushTextWrapPos(0.0f);
+            ImGui::TextUnformatted(fmt::format("⚠ {}", notice->text).c_str());
+            ImGui::PopTextWrapPos();
+        }
     }
 }
 
 } // namespace
 
 MenuActions default_menu_actions() {
-    return MenuActions{persist_settings, [](std::string_view file_name) { open_local_page(file_name); }};
+    return MenuActions{persist_settings,
+                       [](std::string_view file_name) { return open_local_page(file_name); }};
 }
 
 void main_menu_panel(AppState& state, const shell::FontRegistry& fonts, const MenuActions& actions) {
@@ -77,7 +93,7 @@ void main_menu_panel(AppState& state, const shell::FontRegistry& fonts, const Me
     theme_rows(state);
     group_end();
     heading(fonts, language, "📖 ", "section_guides");
-    guide_rows(language, actions);
+    guide_rows(state, fonts, actions);
     add_space(10);
 }
 
