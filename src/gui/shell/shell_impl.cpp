@@ -39,7 +39,9 @@ Result<std::unique_ptr<ShellImpl>> ShellImpl::create(const ViewportOptions& root
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         const char* display = SDL_getenv("DISPLAY");
-        return make_error(fmt::format("impossible d'ouvrir l'affichage X11 (DISPLAY={}) : {}",
+        return make_error(fmt::format("impossible d'ouvrir l'affichage X11 (DISPLAY={}) : {}. Lancez tavirex "
+                                      "depuis une session de bureau, ou donnez son affichage dans DISPLAY "
+                                      "(par exemple DISPLAY=:0).",
                                       display ? display : "", SDL_GetError()));
     }
     shell->sdl_ready_ = true;
