@@ -2,6 +2,7 @@
 
 #include "gui/theme/accent_colour.h"
 #include "gui/widgets/im_colour.h"
+#include "gui/widgets/label_colour.h"
 #include "gui/widgets/ui_helpers.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ void heading(const ConfigUi& ui, std::string_view text) {
 
 void note(const ConfigUi& ui, std::string_view text, float size) {
     const shell::ScopedFont font(ui.fonts, shell::FontRole::Italic, size);
-    ImGui::PushStyleColor(ImGuiCol_Text, im_colour(Rgba8{160, 160, 160, 255}));
+    ImGui::PushStyleColor(ImGuiCol_Text, label_im_colour(Rgba8{160, 160, 160, 255}));
     ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
     ImGui::PopTextWrapPos();

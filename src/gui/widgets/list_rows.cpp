@@ -1,6 +1,7 @@
 #include "gui/widgets/list_rows.h"
 
 #include "gui/widgets/im_colour.h"
+#include "gui/widgets/label_colour.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -52,8 +53,8 @@ void row_texts(const shell::FontRegistry& fonts, const ListRow& row, std::initia
         const char* end = item.text.data() + item.text.size();
         const ImVec2 size = font->CalcTextSizeA(item.style.size, FLT_MAX, 0.0f, item.text.data(), end);
         const float y = row.min.y + (row.max.y - row.min.y - size.y) / 2;
-        painter->AddText(font, item.style.size, ImVec2(x, y), im_colour(item.style.colour), item.text.data(),
-                         end);
+        painter->AddText(font, item.style.size, ImVec2(x, y), label_im_colour(item.style.colour),
+                         item.text.data(), end);
         x += size.x + kTextGap;
     }
     painter->PopClipRect();

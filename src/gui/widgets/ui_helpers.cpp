@@ -2,6 +2,7 @@
 
 #include "gui/theme/theme_visuals.h"
 #include "gui/widgets/im_colour.h"
+#include "gui/widgets/label_colour.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -15,7 +16,7 @@ ImVec2 text_size(const shell::FontRegistry& fonts, const TextStyle& style, std::
 
 void label(const shell::FontRegistry& fonts, const TextStyle& style, std::string_view text) {
     const shell::ScopedFont font(fonts, style.role, style.size);
-    ImGui::PushStyleColor(ImGuiCol_Text, im_colour(style.colour));
+    ImGui::PushStyleColor(ImGuiCol_Text, label_im_colour(style.colour));
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
     ImGui::PopStyleColor();
 }

@@ -12,6 +12,9 @@ namespace tavirex {
 namespace {
 
 constexpr Rgba8 kHeadingColour{100, 200, 255, 255};
+// Between rows and inside a check box or button, vertically (the toolkit's are 4 and 3).
+constexpr float kMenuRowSpacing = 3;
+constexpr float kMenuFramePadding = 2;
 
 std::string emoji_label(std::string_view emoji, const LanguageConfig& language, std::string_view key) {
     std::string text(emoji);
@@ -98,10 +101,15 @@ void main_menu_panel(AppState& state, const shell::FontRegistry& fonts, const Me
 }
 
 void show_menu_viewport(AppState& state, shell::ViewportContext& ctx) {
-    // Scrolls only when the window is smaller than the rows.
+    // Scrolls only when the window is smaller than the rows. The rows sit a little closer than the toolkit's
+    // default, so that all of them fit the window's 554 points.
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, kMenuRowSpacing));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                        ImVec2(ImGui::GetStyle().FramePadding.x, kMenuFramePadding));
     ImGui::BeginChild("##menu_scroll", ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_None);
     main_menu_panel(state, ctx.fonts(), default_menu_actions());
     ImGui::EndChild();
+    ImGui::PopStyleVar(2);
 }
 
 } // namespace tavirex
