@@ -1,5 +1,6 @@
 #include "gui/widgets/form_rows.h"
 
+#include "gui/shell/glyph_demand.h"
 #include "gui/theme/accent_colour.h"
 #include "gui/widgets/im_colour.h"
 #include "gui/widgets/label_colour.h"
@@ -48,6 +49,7 @@ FieldEdit text_field(const char* id, std::string& text, float width, std::size_t
         edit.changed = true;
     }
     edit.lost_focus = ImGui::IsItemDeactivated();
+    shell::note_drawn_text(text);
     return edit;
 }
 

@@ -1,5 +1,6 @@
 #include "gui/widgets/ui_helpers.h"
 
+#include "gui/shell/glyph_demand.h"
 #include "gui/theme/theme_visuals.h"
 #include "gui/widgets/im_colour.h"
 #include "gui/widgets/label_colour.h"
@@ -16,6 +17,7 @@ ImVec2 text_size(const shell::FontRegistry& fonts, const TextStyle& style, std::
 
 void label(const shell::FontRegistry& fonts, const TextStyle& style, std::string_view text) {
     const shell::ScopedFont font(fonts, style.role, style.size);
+    shell::note_drawn_text(text);
     ImGui::PushStyleColor(ImGuiCol_Text, label_im_colour(style.colour));
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
     ImGui::PopStyleColor();
