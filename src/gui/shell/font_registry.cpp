@@ -151,18 +151,20 @@ ImFont* add_face(ImFontAtlas& atlas, LoadedFile& file, float size, const GlyphRa
     return font;
 }
 
-// One line per font fontconfig finds for `pattern`: its file, face, family and style, and the file's size
-// and modification time.
+// A font file's path, face, family and style, and the file's size and modification time.
+std::string file_line(const FontFile& found) {
+    struct stat st {};
+    if (::stat(found.path.c_str(), &st) != 0) return found.path + " unreadable\n";
+    return fmt::format("{} #{} {} | {} {} bytes {}.{:09}\n", found.path, found.face_index, found.family,
+                       found.style, static_cast<long long>(st.st_size),
+                       static_cast<long long>(st.st_mtim.tv_sec), static_cast<long>(st.st_mtim.tv_nsec));
+}
+
+// One line per font fontconfig finds for `pattern`.
 std::string lookup_line(const char* pattern, const char* family) {
     std::string line = fmt::format("font {} | {} -> ", pattern, family);
     const std::optional<FontFile> found = find_font_file(pattern, family);
-    struct stat st {};
-    if (!found) return line + "none\n";
-    if (::stat(found->path.c_str(), &st) != 0) return line + found->path + " unreadable\n";
-    return line + fmt::format("{} #{} {} | {} {} bytes {}.{:09}\n", found->path, found->face_index,
-                              found->family, found->style, static_cast<long long>(st.st_size),
-                              static_cast<long long>(st.st_mtim.tv_sec),
-                              static_cast<long>(st.st_mtim.tv_nsec));
+    return line + (found ? file_line(*found) : std::string("none\n"));
 }
 
 void append_ranges(std::string& key, std::string_view name, const GlyphRanges& ranges) {
@@ -190,7 +192,7 @@ std::string FontRegistry::bake_key(std::span<const char32_t> extra) {
     if (!extra.empty()) {
         append_ranges(key, "extra", ranges_from_code_points(extra));
         for (const FontFile& f : covering_fonts(extra))
-            key += lookup_line(f.path.c_str(), f.family.c_str());
+            key += "covering " + file_line(f);
     }
     key += "zero width";
     for (char32_t c : zero_width_code_points())
