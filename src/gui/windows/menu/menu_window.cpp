@@ -2,6 +2,7 @@
 
 #include "gui/app/language/language_config.h"
 #include "gui/app/settings/persist_settings.h"
+#include "gui/shell/glyph_demand.h"
 #include "gui/widgets/ui_helpers.h"
 #include "gui/windows/menu/local_page.h"
 
@@ -71,6 +72,7 @@ void guide_rows(AppState& state, const shell::FontRegistry& fonts, const MenuAct
             // In the theme's text colour: legible in every theme, and the sign says what it is.
             const shell::ScopedFont font(fonts, shell::FontRole::Proportional, 11);
             ImGui::PushTextWrapPos(0.0f);
+            shell::note_drawn_text(notice->text); // the working folder's name may be in any script
             ImGui::TextUnformatted(fmt::format("⚠ {}", notice->text).c_str());
             ImGui::PopTextWrapPos();
         }
