@@ -21,7 +21,11 @@ ParseReport parse_civ_replies(CivReceiveBuffers& buffers, const CivReplyContext&
     ParseReport report;
     CivFrameCutter cutter(buffers.pending);
     while (const auto frame = cutter.next()) {
-        if (!is_reply_from_radio(*frame, context.civ_address)) continue;
+        if (!is_reply_from_radio(*frame, context.civ_address)) {
+            if (auto other = other_radio_address(*frame, context.civ_address))
+                report.other_radio_address = other;
+            continue;
+        }
         note_sign_of_life(activity, now, report);
         if (auto event = reply_event(*frame, context, remembered, buffers.scope_line))
             broadcast(std::move(*event));

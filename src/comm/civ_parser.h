@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,9 @@ struct ParseReport {
     // The radio was in standby and one of these frames woke the link: the caller writes its console line
     // (kRadioActiveLine for the serial link).
     bool became_active = false;
+    // The address of the last whole frame that another radio than the selected one sent to the program or
+    // to all (dropped like any foreign frame).
+    std::optional<std::uint8_t> other_radio_address;
 };
 
 // The serial link's console line for a radio that answers again.

@@ -148,6 +148,16 @@ bool is_reply_from_radio(std::span<const std::uint8_t> frame, std::uint8_t civ_a
            (frame[2] == kControllerAddress || frame[2] == kBroadcastAddress) && frame[3] == civ_address;
 }
 
+std::optional<std::uint8_t> other_radio_address(std::span<const std::uint8_t> frame,
+                                                std::uint8_t civ_address) {
+    if (frame.size() < kMinCivFrameLength) return std::nullopt;
+    if (frame[2] != kControllerAddress && frame[2] != kBroadcastAddress) return std::nullopt;
+    const std::uint8_t sender = frame[3];
+    if (sender == civ_address || sender == kControllerAddress || sender == kBroadcastAddress)
+        return std::nullopt;
+    return sender;
+}
+
 std::optional<RadioEvent> reply_event(std::span<const std::uint8_t> f, const CivReplyContext& context,
                                       RememberedLinkState& remembered,
                                       std::vector<std::uint8_t>& scope_line) {

@@ -26,6 +26,11 @@ CivReplyContext reply_context_for(RadioModel model, std::uint8_t civ_address);
 // (00). The program's own frames, echoed on the bus, are addressed to the radio and fail this test.
 bool is_reply_from_radio(std::span<const std::uint8_t> frame, std::uint8_t civ_address);
 
+// The sender of a frame of at least 6 bytes that a radio at another address than `civ_address` sent to the
+// program or to all: a radio whose CI-V address differs from the one set. Never taken as the radio's.
+std::optional<std::uint8_t> other_radio_address(std::span<const std::uint8_t> frame,
+                                                std::uint8_t civ_address);
+
 // The event an accepted frame gives, if any. A transmit-state report also updates the remembered
 // transmit flag; scope data frames are assembled into `scope_line`.
 std::optional<RadioEvent> reply_event(std::span<const std::uint8_t> frame, const CivReplyContext& context,

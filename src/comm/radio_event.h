@@ -57,6 +57,7 @@ enum class LinkStatusKind : std::uint8_t {
     ServerLost,        // the network client's connection ended: the thread is gone
     ServerUnreachable, // the network client cannot reach its server (or read its address) and keeps trying
     SharingFailed,     // the server cannot listen: nobody can connect
+    OtherRadioAddress, // whole frames come from another CI-V address than the one set; they are ignored
 };
 
 // Each kind fills only its own fields:

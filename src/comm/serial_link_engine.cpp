@@ -266,6 +266,15 @@ void SerialLinkEngine::parse_received() {
                                               if (judge_vfo_report(event, now)) broadcast(std::move(event));
                                           });
     if (report.became_active) io_.console.out(rules_.active_line);
+    if (report.other_radio_address) tell_other_address(*report.other_radio_address);
+}
+
+void SerialLinkEngine::tell_other_address(std::uint8_t other) {
+    if (told_other_address_ == other) return;
+    told_other_address_ = other;
+    io_.console.out(fmt::format(fmt::runtime(kOtherAddressLineFormat), other, address()));
+    broadcast(status_event(fmt::format(fmt::runtime(kOtherAddressStatusFormat), other, address()),
+                           LinkStatusKind::OtherRadioAddress));
 }
 
 } // namespace tavirex

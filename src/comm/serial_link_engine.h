@@ -42,6 +42,13 @@ inline constexpr std::string_view kWatchdogLine =
     "⚠️ Watchdog : pas de réponse. Passage en mode VEILLE asynchrone.\n";
 inline constexpr std::string_view kIoErrorLineFormat =
     "⚠️ Erreur d'I/O détectée sur le port série local : {}\n";
+// {0} is the address the frames come from, {1} the one set (hex, two digits).
+inline constexpr std::string_view kOtherAddressStatusFormat =
+    "la radio répond à l'adresse {0:02X}h, réglée : {1:02X}h";
+inline constexpr std::string_view kOtherAddressLineFormat =
+    "⚠️ CI-V : la radio répond à l'adresse {0:02X}h, réglée : {1:02X}h ; ses trames sont ignorées "
+    "(réglez "
+    "l'adresse CI-V de la radio sur {1:02X}h).\n";
 
 using PortOpener = std::function<Result<std::unique_ptr<SerialIo>>()>;
 
@@ -117,6 +124,7 @@ class SerialLinkEngine {
     void parse_received();
     void announce_carried(const RadioCommand& command);
     bool judge_vfo_report(const RadioEvent& event, Instant now);
+    void tell_other_address(std::uint8_t other);
     void broadcast(RadioEvent event) { broadcast_event(broadcast_, std::move(event)); }
 
     std::string port_name_;
@@ -136,6 +144,7 @@ class SerialLinkEngine {
     SelectedVfo selected_vfo_;
     Instant last_open_attempt_;
     CivReceiveBuffers buffers_;
+    std::optional<std::uint8_t> told_other_address_; // said once per address
     std::array<std::uint8_t, kReadChunkSize> chunk_{};
 };
 

@@ -208,6 +208,35 @@ TEST(Activity, ForeignFramesAreNoSignOfLife) {
     EXPECT_EQ(parser.activity.last_activity, before);
 }
 
+// Whole frames from a radio at another address are dropped, but the parser names their sender; the
+// program's echo, frames to other devices and short frames name nobody.
+TEST(Acceptance, NamesARadioAnsweringFromAnotherAddress) {
+    struct Case {
+        const char* frames;
+        std::optional<std::uint8_t> other;
+    };
+    const Case cases[] = {
+        {"FE FE E0 98 03 00 40 07 14 00 FD", 0x98},
+        {"FE FE 00 98 00 00 00 10 07 00 FD", 0x98},         // its transceive report
+        {"FE FE E0 A2 FB FD FE FE E0 98 FB FD", 0x98},      // the last one is named
+        {"FE FE E0 94 03 00 40 07 14 00 FD", std::nullopt}, // the radio set
+        {"FE FE 94 E0 03 00 40 07 14 00 FD", std::nullopt}, // the program's own frame, echoed
+        {"FE FE 12 98 03 00 40 07 14 00 FD", std::nullopt}, // to another device
+        {"FE FE E0 98 FD", std::nullopt},                   // five bytes
+        {"FE FE E0 E0 03 00 40 07 14 00 FD", std::nullopt}, // no radio sends as the controller
+        {"FE FE E0 98 03 00 40 07 14 00", std::nullopt},    // not whole yet
+    };
+    for (const Case& c : cases) {
+        test::ParserHarness parser;
+        const auto report = parser.feed(hex(c.frames));
+        EXPECT_EQ(report.other_radio_address, c.other) << c.frames;
+        if (c.other) {
+            EXPECT_TRUE(parser.events.empty()) << c.frames << ": another radio's frame was adopted";
+            EXPECT_FALSE(parser.activity.radio_active) << c.frames;
+        }
+    }
+}
+
 TEST(Extraction, BytesBeforeThePreambleGoWithTheFrame) {
     test::ParserHarness parser;
     parser.feed(hex("11 22 FE FE E0 94 0F 01 FD"));

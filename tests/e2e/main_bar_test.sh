@@ -11,6 +11,11 @@ xprop -id "$bar" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || e2e_fail "the ma
 # resize, move, maximise, close; decorations: border, handles, title, menu, maximise), and an empty icon.
 hints="$(xprop -id "$bar" _MOTIF_WM_HINTS)"
 [[ "$hints" == *"= 0x3, 0x36, 0x5e, 0x0, 0x0" ]] || e2e_fail "main bar window-manager hints: $hints"
+# What the window manager offers (it writes the allowed actions itself): closing and moving, never minimising.
+actions="$(xprop -id "$bar" _NET_WM_ALLOWED_ACTIONS)"
+[[ "$actions" == *_NET_WM_ACTION_CLOSE* && "$actions" == *_NET_WM_ACTION_MOVE* ]] ||
+    e2e_fail "main bar allowed actions: $actions"
+[[ "$actions" != *_NET_WM_ACTION_MINIMIZE* ]] || e2e_fail "the window manager offers to minimise the main bar"
 icon="$(xprop -id "$bar" _NET_WM_ICON)"
 [[ "$icon" == *"Icon (1 x 1)"* && "$icon" != *"Icon ("*"Icon ("* ]] || e2e_fail "main bar icon: $icon"
 

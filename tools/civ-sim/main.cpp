@@ -177,9 +177,10 @@ int main(int argc, char** argv) {
     }
     const auto& info = radio_model_info(options->sim.radio.model);
     fmt::print("{}\n", (*sim)->port_path());
-    fmt::print(stderr, "civ-sim: {} (0x{:02X}) sur {} -> {}{}\n", info.list_text, (*sim)->address(),
-               (*sim)->port_path(), (*sim)->device_path(),
-               options->sim.radio.start_powered ? "" : ", hors tension");
+    // The link is the one path to give the program: it outlives a hang-up, the terminal behind it does not.
+    fmt::print(stderr, "civ-sim: {} (0x{:02X}){} : port à donner à tavirex {} (terminal actuel {})\n",
+               info.list_text, (*sim)->address(), options->sim.radio.start_powered ? "" : ", hors tension",
+               (*sim)->port_path(), (*sim)->device_path());
     std::fflush(stdout);
 
     std::string line;

@@ -111,6 +111,8 @@ struct LinkState {
     std::uint64_t reconnect_attempts = 0;
     std::string status_text;
     bool notice_shown = false; // status_text tells of a link fault the link thread recovers from
+    // Told by the link while this connection's radio answers from another CI-V address than the one set.
+    std::string other_address_notice;
     Instant last_frequency_send{};
     Instant last_local_change{}; // the operator's last change: radio reports are held back just after it
 };
@@ -151,6 +153,12 @@ struct AudioState {
     bool frame_layer_used = false;
 };
 
+// A guide of the main menu that did not open, and why (shown under its button).
+struct GuideNotice {
+    std::string file_name;
+    std::string text;
+};
+
 // What the windows remember between frames that is not saved.
 struct UiState {
     WindowFlags alive; // drawn this run; clear: the next opening uses the saved geometry
@@ -172,6 +180,8 @@ struct UiState {
     std::optional<std::string> store_error; // "memories.db" cannot be used: the main bar's status says so
     bool settings_unread = false;     // the start ran on defaults: saving them would overwrite the table
     std::uint64_t main_bar_drawn = 0; // the main bar's print (main_bar_print) when it was last built
+    // Why the last guide clicked did not open.
+    std::optional<GuideNotice> guide_notice;
 };
 
 // Lists read from the database.

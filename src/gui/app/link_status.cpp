@@ -3,6 +3,7 @@
 namespace tavirex {
 
 StatusVerdict judge_status(ConnectionMode mode, LinkStatusKind kind) {
+    if (kind == LinkStatusKind::OtherRadioAddress) return StatusVerdict::Tell;
     if (mode == ConnectionMode::Local) {
         const bool recovers = kind == LinkStatusKind::RadioSilent || kind == LinkStatusKind::PortSuspended;
         return recovers ? StatusVerdict::ShowAndResync : StatusVerdict::KeepAndDisconnect;

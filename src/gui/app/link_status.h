@@ -3,7 +3,8 @@
 // text). In Local mode a silent radio or a suspended port is shown while the link recovers by itself (the
 // state is pushed again once the radio answers); any other status ends the connection and is shown. In the
 // network modes a lost server or a server that cannot listen ends it, a server not reached yet is shown while
-// the client keeps trying, and any other status only asks for a new synchronisation.
+// the client keeps trying, and any other status only asks for a new synchronisation. A radio answering from
+// another CI-V address is only told, in every mode: the link goes on waiting for the radio that was set.
 
 #include "comm/radio_event.h"
 #include "comm/radio_model.h"
@@ -12,7 +13,7 @@
 
 namespace tavirex {
 
-enum class StatusVerdict { KeepAndDisconnect, Resync, ShowAndResync };
+enum class StatusVerdict { KeepAndDisconnect, Resync, ShowAndResync, Tell };
 
 inline constexpr std::string_view kReconnectingText = "Réaffectation USB... Reconnexion dans 1.5s";
 

@@ -183,6 +183,10 @@ void take_status(Intake& in, const RadioEvent& e) {
     case StatusVerdict::Resync:
         in.resync = true;
         break;
+    case StatusVerdict::Tell:
+        in.state.link.other_address_notice = e.text;
+        in.changed = true;
+        break;
     }
 }
 

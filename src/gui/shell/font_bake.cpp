@@ -1,6 +1,7 @@
 #include "gui/shell/font_bake.h"
 
 #include "gui/shell/font_atlas_cache.h"
+#include "gui/shell/glyph_demand.h"
 
 #include <malloc.h>
 #include <utility>
@@ -20,7 +21,9 @@ FontBake::~FontBake() {
 }
 
 void FontBake::bake() {
-    result_.emplace(FontRegistry::load_or_build(atlas_, warnings_, font_atlas_cache_path()));
+    const std::optional<std::filesystem::path> cache = font_atlas_cache_path();
+    if (cache) extra_ = read_asked_characters(asked_characters_path(*cache));
+    result_.emplace(FontRegistry::load_or_build(atlas_, warnings_, cache, extra_));
 }
 
 Result<FontRegistry> FontBake::take(std::vector<std::string>& warnings) {

@@ -25,6 +25,8 @@ class FontBake {
 
     // Waits for the bake and gives its result; the bake's warnings are added to `warnings`. Once only.
     Result<FontRegistry> take(std::vector<std::string>& warnings);
+    // The characters of earlier runs' texts baked in besides the program's own (valid once taken).
+    const std::vector<char32_t>& extra() const { return extra_; }
 
   private:
     void bake();
@@ -32,6 +34,7 @@ class FontBake {
     ImFontAtlas& atlas_;
     std::optional<Result<FontRegistry>> result_;
     std::vector<std::string> warnings_;
+    std::vector<char32_t> extra_;
     JoinHandle thread_;
 };
 

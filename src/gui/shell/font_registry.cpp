@@ -97,11 +97,34 @@ GlyphRanges joined(const GlyphRanges& a, const GlyphRanges& b) {
     return out;
 }
 
-// The base faces bake the symbols they have too, so those keep the text's style; the rest come from the
-// symbol fonts.
-const GlyphRanges& base_ranges() {
-    static const GlyphRanges ranges = joined(text_ranges(), symbol_ranges());
-    return ranges;
+// At most this many fonts are merged in for the characters of the texts in hand that ours lack (a CJK face,
+// a script of its own...): each costs its file's loading at every bake.
+constexpr std::size_t kMaxCoveringFonts = 4;
+
+// What each kind of face bakes: the base faces the symbols they have too, so those keep the text's style,
+// and the characters of the texts in hand; the symbol fonts the symbols and those characters; the covering
+// fonts the characters alone. The atlas reads them until it is built.
+struct BakeRanges {
+    GlyphRanges extra;
+    GlyphRanges base;
+    GlyphRanges symbols;
+    explicit BakeRanges(std::span<const char32_t> extra_points)
+        : extra(ranges_from_code_points(extra_points)),
+          base(joined(joined(text_ranges(), symbol_ranges()), extra)),
+          symbols(joined(symbol_ranges(), extra)) {}
+};
+
+std::vector<std::string> merged_font_paths() {
+    std::vector<std::string> paths;
+    for (const char* family : {"DejaVu Sans", "DejaVu Sans Mono", "Noto Sans Symbols 2", "Symbola"})
+        if (std::optional<FontFile> f = find_font_file(family, family)) paths.push_back(f->path);
+    return paths;
+}
+
+std::vector<FontFile> covering_fonts(std::span<const char32_t> extra) {
+    if (extra.empty()) return {};
+    const std::vector<std::string> merged = merged_font_paths();
+    return fonts_covering(extra, merged, kMaxCoveringFonts);
 }
 
 ImFont* add_face(ImFontAtlas& atlas, LoadedFile& file, float size, const GlyphRanges& ranges, unsigned flags,
@@ -128,18 +151,20 @@ ImFont* add_face(ImFontAtlas& atlas, LoadedFile& file, float size, const GlyphRa
     return font;
 }
 
-// One line per font fontconfig finds for `pattern`: its file, face, family and style, and the file's size
-// and modification time.
+// A font file's path, face, family and style, and the file's size and modification time.
+std::string file_line(const FontFile& found) {
+    struct stat st {};
+    if (::stat(found.path.c_str(), &st) != 0) return found.path + " unreadable\n";
+    return fmt::format("{} #{} {} | {} {} bytes {}.{:09}\n", found.path, found.face_index, found.family,
+                       found.style, static_cast<long long>(st.st_size),
+                       static_cast<long long>(st.st_mtim.tv_sec), static_cast<long>(st.st_mtim.tv_nsec));
+}
+
+// One line per font fontconfig finds for `pattern`.
 std::string lookup_line(const char* pattern, const char* family) {
     std::string line = fmt::format("font {} | {} -> ", pattern, family);
     const std::optional<FontFile> found = find_font_file(pattern, family);
-    struct stat st {};
-    if (!found) return line + "none\n";
-    if (::stat(found->path.c_str(), &st) != 0) return line + found->path + " unreadable\n";
-    return line + fmt::format("{} #{} {} | {} {} bytes {}.{:09}\n", found->path, found->face_index,
-                              found->family, found->style, static_cast<long long>(st.st_size),
-                              static_cast<long long>(st.st_mtim.tv_sec),
-                              static_cast<long>(st.st_mtim.tv_nsec));
+    return line + (found ? file_line(*found) : std::string("none\n"));
 }
 
 void append_ranges(std::string& key, std::string_view name, const GlyphRanges& ranges) {
@@ -157,13 +182,18 @@ ImFont* add_builtin(ImFontAtlas& atlas, float size) {
 
 } // namespace
 
-std::string FontRegistry::bake_key() {
+std::string FontRegistry::bake_key(std::span<const char32_t> extra) {
     std::string key =
         fmt::format("tavirex font atlas\nimgui {} {} wchar {}\nfreetype {}.{}.{}\n", IMGUI_VERSION,
                     IMGUI_VERSION_NUM, sizeof(ImWchar), FREETYPE_MAJOR, FREETYPE_MINOR, FREETYPE_PATCH);
     key += fmt::format("width {} flags {} oversample 1 1\n", kAtlasWidth, static_cast<int>(kAtlasFlags));
     append_ranges(key, "text", text_ranges());
     append_ranges(key, "symbols", symbol_ranges());
+    if (!extra.empty()) {
+        append_ranges(key, "extra", ranges_from_code_points(extra));
+        for (const FontFile& f : covering_fonts(extra))
+            key += "covering " + file_line(f);
+    }
     key += "zero width";
     for (char32_t c : zero_width_code_points())
         key += fmt::format(" {:x}", static_cast<unsigned>(c));
@@ -184,9 +214,10 @@ std::string FontRegistry::bake_key() {
 }
 
 Result<FontRegistry> FontRegistry::load_or_build(ImFontAtlas& atlas, std::vector<std::string>& warnings,
-                                                 const std::optional<std::filesystem::path>& cache) {
-    if (!cache) return build(atlas, warnings);
-    const std::string key = bake_key();
+                                                 const std::optional<std::filesystem::path>& cache,
+                                                 std::span<const char32_t> extra) {
+    if (!cache) return build(atlas, warnings, extra);
+    const std::string key = bake_key(extra);
     if (Result<std::string> bytes = read_file_capped(*cache, kMaxAtlasCacheBytes)) {
         atlas.TexDesiredWidth = kAtlasWidth;
         atlas.Flags |= kAtlasFlags;
@@ -201,7 +232,7 @@ Result<FontRegistry> FontRegistry::load_or_build(ImFontAtlas& atlas, std::vector
         }
     }
     const std::size_t warned = warnings.size();
-    Result<FontRegistry> built = build(atlas, warnings);
+    Result<FontRegistry> built = build(atlas, warnings, extra);
     if (!built || warnings.size() != warned) return built; // a makeshift atlas is not kept
     std::vector<AtlasFont> fonts;
     for (const Entry& e : built.value().entries_)
@@ -214,7 +245,8 @@ Result<FontRegistry> FontRegistry::load_or_build(ImFontAtlas& atlas, std::vector
     return built;
 }
 
-Result<FontRegistry> FontRegistry::build(ImFontAtlas& atlas, std::vector<std::string>& warnings) {
+Result<FontRegistry> FontRegistry::build(ImFontAtlas& atlas, std::vector<std::string>& warnings,
+                                         std::span<const char32_t> extra) {
     static_assert(sizeof(ImWchar) == sizeof(unsigned int), "ImGui must be built with IMGUI_USE_WCHAR32");
     atlas.Clear();
     atlas.TexDesiredWidth = kAtlasWidth;
@@ -238,6 +270,7 @@ Result<FontRegistry> FontRegistry::build(ImFontAtlas& atlas, std::vector<std::st
         return found ? open_found(*found) : nullptr;
     };
 
+    const BakeRanges ranges(extra);
     std::vector<LoadedFile*> symbols;
     for (const SymbolFace& face : kSymbolFaces) {
         if (LoadedFile* f = open(face.pattern, face.family))
@@ -245,6 +278,9 @@ Result<FontRegistry> FontRegistry::build(ImFontAtlas& atlas, std::vector<std::st
         else
             warnings.push_back(fmt::format("police de symboles introuvable : {}", face.family));
     }
+    std::vector<LoadedFile*> covering;
+    for (const FontFile& found : covering_fonts(extra))
+        if (LoadedFile* f = open_found(found)) covering.push_back(f);
 
     FontRegistry registry;
     for (const RoleFace& face : role_faces()) {
@@ -264,10 +300,13 @@ Result<FontRegistry> FontRegistry::build(ImFontAtlas& atlas, std::vector<std::st
         }
         for (float size : face.sizes) {
             ImFont* font =
-                base ? add_face(atlas, *base, size, base_ranges(), flags, false) : add_builtin(atlas, size);
+                base ? add_face(atlas, *base, size, ranges.base, flags, false) : add_builtin(atlas, size);
             if (font == nullptr) return make_error(fmt::format("police non chargée : {}", face.pattern));
             for (LoadedFile* symbol : symbols)
-                add_face(atlas, *symbol, size, symbol_ranges(), flags, true);
+                add_face(atlas, *symbol, size, ranges.symbols, flags, true);
+            if (ranges.extra.size() > 1)
+                for (LoadedFile* cover : covering)
+                    add_face(atlas, *cover, size, ranges.extra, flags, true);
             for (char32_t c : zero_width_code_points())
                 atlas.AddCustomRectFontGlyph(font, c, 1, 1, 0.0f);
             registry.entries_.push_back({face.role, size, font});

@@ -25,16 +25,19 @@ class FontRegistry {
   public:
     // Bakes every role and size into `atlas` from the fonts fontconfig finds (DejaVu Sans and Sans Mono, then
     // Noto Sans Symbols 2 and Symbola for the symbols). A missing face is replaced (a synthetic bold or
-    // slant, the built-in font at worst) and described in `warnings`. Fails only when the atlas cannot be
-    // built.
-    static Result<FontRegistry> build(ImFontAtlas& atlas, std::vector<std::string>& warnings);
+    // slant, the built-in font at worst) and described in `warnings`. The `extra` characters (those of the
+    // texts in hand) are baked too, from those fonts or, for the ones they lack, from the few other fonts
+    // fontconfig finds for them. Fails only when the atlas cannot be built.
+    static Result<FontRegistry> build(ImFontAtlas& atlas, std::vector<std::string>& warnings,
+                                      std::span<const char32_t> extra = {});
     // Like build, but takes the atlas kept in the file `cache` when it was baked from the same font files
     // (paths, sizes, modification times), sizes, characters and library versions; a fresh bake without
     // warnings is kept there for the next start. A cache that cannot be read or written costs only the bake.
     static Result<FontRegistry> load_or_build(ImFontAtlas& atlas, std::vector<std::string>& warnings,
-                                              const std::optional<std::filesystem::path>& cache);
+                                              const std::optional<std::filesystem::path>& cache,
+                                              std::span<const char32_t> extra = {});
     // What the cache of load_or_build must have been baked from.
-    static std::string bake_key();
+    static std::string bake_key(std::span<const char32_t> extra = {});
 
     // The font of `role` baked nearest to `size` (never null once built).
     ImFont* get(FontRole role, float size = kDefaultFontSize) const;

@@ -1,8 +1,10 @@
 #include "gui/shell/shell_impl.h"
 
 #include "gui/shell/drawing_choice.h"
+#include "gui/shell/font_atlas_cache.h"
 #include "gui/shell/font_bake.h"
 #include "gui/shell/gl_driver_probe.h"
+#include "gui/shell/glyph_demand.h"
 #include "platform/clock.h"
 
 #include <cstdio>
@@ -39,7 +41,9 @@ Result<std::unique_ptr<ShellImpl>> ShellImpl::create(const ViewportOptions& root
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         const char* display = SDL_getenv("DISPLAY");
-        return make_error(fmt::format("impossible d'ouvrir l'affichage X11 (DISPLAY={}) : {}",
+        return make_error(fmt::format("impossible d'ouvrir l'affichage X11 (DISPLAY={}) : {}. Lancez tavirex "
+                                      "depuis une session de bureau, ou donnez son affichage dans DISPLAY "
+                                      "(par exemple DISPLAY=:0).",
                                       display ? display : "", SDL_GetError()));
     }
     shell->sdl_ready_ = true;
@@ -62,6 +66,7 @@ Result<std::unique_ptr<ShellImpl>> ShellImpl::create(const ViewportOptions& root
         std::fprintf(stderr, "⚠️ Polices : %s\n", w.c_str());
     if (!fonts) return make_error(fonts.error());
     shell->fonts_ = std::move(fonts.value());
+    glyph_demand().add_asked(bake.extra());
     ImGui::StyleColorsDark(&shell->style_);
 
     Status started = shell->start_renderer(renderer, root);
@@ -160,6 +165,32 @@ Status ShellImpl::upload_font_texture() {
     atlas_.SetTexID(font_texture_->imgui_id());
     atlas_.ClearTexData(); // the pixels live on the GPU now
     return {};
+}
+
+void ShellImpl::rebake_fonts() {
+    const std::vector<char32_t> asked = glyph_demand().asked();
+    const std::optional<std::filesystem::path> cache = font_atlas_cache_path();
+    std::vector<std::string> warnings;
+    make_root_current();
+    Result<FontRegistry> fonts = FontRegistry::load_or_build(atlas_, warnings, cache, asked);
+    for (const std::string& w : warnings)
+        std::fprintf(stderr, "⚠️ Polices : %s\n", w.c_str());
+    if (!fonts) {
+        std::fprintf(stderr, "⚠️ Polices : %s\n", fonts.error().c_str());
+        return;
+    }
+    fonts_ = std::move(fonts.value());
+    if (cache) write_asked_characters(asked_characters_path(*cache), asked);
+    if (Status uploaded = upload_font_texture(); !uploaded)
+        std::fprintf(stderr, "⚠️ Polices : %s\n", uploaded.error().c_str());
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    for (auto& w : windows_) {
+        ImGui::SetCurrentContext(w->imgui_context());
+        ImGui::GetIO().FontDefault = fonts_.default_font();
+    }
+    ImGui::SetCurrentContext(previous);
+    std::printf("Polices : atlas refait avec %zu caractères des textes affichés.\n", asked.size());
+    std::fflush(stdout);
 }
 
 Result<NativeWindow*> ShellImpl::open_window(std::string_view id, const ViewportOptions& options) {

@@ -53,6 +53,8 @@ class ShellImpl final : public Shell {
     Status start_with(std::unique_ptr<Renderer> renderer, const ViewportOptions& root);
     Status open_root(const ViewportOptions& options);
     Status upload_font_texture();
+    // Bakes the atlas again with every character the texts drawn have asked for, between two frames.
+    void rebake_fonts();
     Result<NativeWindow*> open_window(std::string_view id, const ViewportOptions& options);
     void attach_context(NativeWindow& window);
     void make_root_current();

@@ -2,6 +2,7 @@
 // run a frame (the root's body, and the bodies of the windows that have something new), draw the windows
 // whose picture changed, apply the queued window commands.
 
+#include "gui/shell/glyph_demand.h"
 #include "gui/shell/sdl_keys.h"
 #include "gui/shell/shell_impl.h"
 
@@ -177,6 +178,11 @@ void ShellImpl::run_frame() {
     // Input may change what a window built earlier in this frame shows (a memory clicked in the bands window
     // retunes the VFO window, built before it): every window is built once more.
     if (std::exchange(input_this_pass_, false)) hub_->request_repaint();
+    // Characters this frame's texts lacked are baked in at once, and every window is built anew with them.
+    if (!glyph_demand().take_new().empty()) {
+        rebake_fonts();
+        hub_->request_repaint();
+    }
     make_root_current();
     frame_counts_.frame_done(hub_->clock().now());
 }

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace tavirex::shell {
@@ -46,6 +47,13 @@ bool x11_remove_minimize(SDL_Window* window) {
     // Format 32 items are longs in Xlib's client-side layout.
     XChangeProperty(display, info.info.x11.window, property, property, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&hints), sizeof hints / sizeof(long));
+    // Some window managers (openbox among them) never let the Motif hints take a minimise button away, but
+    // offer none for a toolbar window (a bar of commands kept beside the main windows). The normal type
+    // follows for those that do not know the first.
+    Atom types[] = {XInternAtom(display, "_NET_WM_WINDOW_TYPE_TOOLBAR", False),
+                    XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False)};
+    XChangeProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False),
+                    XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(types), 2);
     XFlush(display);
     return true;
 }

@@ -55,6 +55,7 @@ struct ThemeVisuals {
     float menu_rounding = 0;
     Rgba8 panel_fill;
     bool handle_shape_circle = true;
+    bool dark_mode = true; // light text on dark fills (every theme but Light)
 };
 
 // The visuals of a theme; an index that names no theme gives the dark one.

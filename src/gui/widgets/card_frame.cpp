@@ -21,6 +21,8 @@ CardFrame::CardFrame(const CardLook& look, float outer_width)
     splitter_.SetCurrentChannel(draw, 1);
     ImGui::SetCursorScreenPos(ImVec2(content_left_, origin_.y + look.margin_top));
     ImGui::BeginGroup();
+    // A fill that lets what is behind it through is no backdrop of its own.
+    if (look.fill.a == 255) backdrop_.emplace(look.fill);
 }
 
 CardFrame::~CardFrame() {
@@ -29,6 +31,7 @@ CardFrame::~CardFrame() {
 
 CardResult CardFrame::end() {
     open_ = false;
+    backdrop_.reset();
     ImGui::EndGroup();
     const float content_bottom = std::max(ImGui::GetItemRectMax().y, origin_.y + look_.margin_top);
     const ImVec2 max(origin_.x + outer_width_, content_bottom + look_.margin_bottom);

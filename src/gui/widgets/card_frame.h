@@ -3,8 +3,10 @@
 // drawn inside. The background is painted once the content is known, on a layer below it.
 
 #include "gui/theme/colour.h"
+#include "gui/widgets/label_colour.h"
 
 #include <imgui.h>
+#include <optional>
 
 namespace tavirex {
 
@@ -49,6 +51,7 @@ class CardFrame {
     float content_left_;
     float content_width_;
     ImDrawListSplitter splitter_;
+    std::optional<ScopedBackdrop> backdrop_; // the labels inside are on the card's fill
     bool open_ = true;
 };
 

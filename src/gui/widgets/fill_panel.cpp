@@ -3,6 +3,15 @@
 #include <algorithm>
 
 namespace tavirex {
+namespace {
+
+Rgba8 rgba_of(ImU32 c) {
+    return Rgba8{
+        static_cast<std::uint8_t>(c >> IM_COL32_R_SHIFT), static_cast<std::uint8_t>(c >> IM_COL32_G_SHIFT),
+        static_cast<std::uint8_t>(c >> IM_COL32_B_SHIFT), static_cast<std::uint8_t>(c >> IM_COL32_A_SHIFT)};
+}
+
+} // namespace
 
 FillPanel::FillPanel(const char* id, ImVec2 padding, ImU32 fill) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
@@ -24,7 +33,7 @@ FillPanel::~FillPanel() {
 }
 
 FilledBand::FilledBand(ImU32 fill, float margin, float min_content_height)
-    : fill_(fill), margin_(margin), min_content_height_(min_content_height),
+    : fill_(fill), backdrop_(rgba_of(fill), false), margin_(margin), min_content_height_(min_content_height),
       top_left_(ImGui::GetWindowPos().x, ImGui::GetCursorScreenPos().y),
       content_width_(std::max(0.0f, ImGui::GetContentRegionAvail().x)) {
     ImDrawList* draw = ImGui::GetWindowDrawList();

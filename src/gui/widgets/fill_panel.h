@@ -2,6 +2,8 @@
 // Panels over Dear ImGui for the current native window: a host that fills the whole window, and a band of it
 // with a fill colour and an inner margin whose height follows its content (at least a minimum).
 
+#include "gui/widgets/label_colour.h"
+
 #include <imgui.h>
 
 namespace tavirex {
@@ -33,6 +35,7 @@ class FilledBand {
 
   private:
     ImU32 fill_;
+    ScopedBackdrop backdrop_; // a fixed fill: its labels keep their colours in every theme
     float margin_;
     float min_content_height_;
     ImVec2 top_left_; // the band's own corner, at the window's left edge

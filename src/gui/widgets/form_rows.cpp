@@ -1,7 +1,9 @@
 #include "gui/widgets/form_rows.h"
 
+#include "gui/shell/glyph_demand.h"
 #include "gui/theme/accent_colour.h"
 #include "gui/widgets/im_colour.h"
+#include "gui/widgets/label_colour.h"
 #include "gui/widgets/ui_helpers.h"
 
 #include <algorithm>
@@ -47,6 +49,7 @@ FieldEdit text_field(const char* id, std::string& text, float width, std::size_t
         edit.changed = true;
     }
     edit.lost_focus = ImGui::IsItemDeactivated();
+    shell::note_drawn_text(text);
     return edit;
 }
 
@@ -59,7 +62,7 @@ void heading(const ConfigUi& ui, std::string_view text) {
 
 void note(const ConfigUi& ui, std::string_view text, float size) {
     const shell::ScopedFont font(ui.fonts, shell::FontRole::Italic, size);
-    ImGui::PushStyleColor(ImGuiCol_Text, im_colour(Rgba8{160, 160, 160, 255}));
+    ImGui::PushStyleColor(ImGuiCol_Text, label_im_colour(Rgba8{160, 160, 160, 255}));
     ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
     ImGui::PopTextWrapPos();

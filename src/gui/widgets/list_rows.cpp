@@ -1,6 +1,8 @@
 #include "gui/widgets/list_rows.h"
 
+#include "gui/shell/glyph_demand.h"
 #include "gui/widgets/im_colour.h"
+#include "gui/widgets/label_colour.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -50,10 +52,11 @@ void row_texts(const shell::FontRegistry& fonts, const ListRow& row, std::initia
     for (const RowText& item : texts) {
         ImFont* font = fonts.get(item.style.role, item.style.size);
         const char* end = item.text.data() + item.text.size();
+        shell::note_drawn_text(item.text);
         const ImVec2 size = font->CalcTextSizeA(item.style.size, FLT_MAX, 0.0f, item.text.data(), end);
         const float y = row.min.y + (row.max.y - row.min.y - size.y) / 2;
-        painter->AddText(font, item.style.size, ImVec2(x, y), im_colour(item.style.colour), item.text.data(),
-                         end);
+        painter->AddText(font, item.style.size, ImVec2(x, y), label_im_colour(item.style.colour),
+                         item.text.data(), end);
         x += size.x + kTextGap;
     }
     painter->PopClipRect();

@@ -1,7 +1,9 @@
 #include "gui/widgets/ui_helpers.h"
 
+#include "gui/shell/glyph_demand.h"
 #include "gui/theme/theme_visuals.h"
 #include "gui/widgets/im_colour.h"
+#include "gui/widgets/label_colour.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -15,7 +17,8 @@ ImVec2 text_size(const shell::FontRegistry& fonts, const TextStyle& style, std::
 
 void label(const shell::FontRegistry& fonts, const TextStyle& style, std::string_view text) {
     const shell::ScopedFont font(fonts, style.role, style.size);
-    ImGui::PushStyleColor(ImGuiCol_Text, im_colour(style.colour));
+    shell::note_drawn_text(text);
+    ImGui::PushStyleColor(ImGuiCol_Text, label_im_colour(style.colour));
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
     ImGui::PopStyleColor();
 }

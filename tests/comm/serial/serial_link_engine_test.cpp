@@ -33,6 +33,26 @@ TEST(SerialLinkEngine, RadioOffStaysInStandbyAndProbesEveryTwoSeconds) {
     EXPECT_TRUE(h.take_events().empty());
 }
 
+// A radio set to another CI-V address hears none of the program's frames, but its front panel reports reach
+// the link: said once on the console and to the GUI, the radio stays in standby and nothing is adopted.
+TEST(SerialLinkEngine, ARadioAtAnotherAddressIsToldOnceAndNeverAdopted) {
+    civsim::EmulatedRadioConfig radio;
+    radio.address = 0x98;
+    EngineHarness h(radio);
+    h.run_for(2500ms);
+    EXPECT_TRUE(h.take_events().empty()) << "the probe to 94h goes unanswered";
+    for (int turn = 0; turn < 3; ++turn) {
+        const CivFrame report = h.line->radio.turn_knob(100);
+        h.line->inbound.insert(h.line->inbound.end(), report.begin(), report.end());
+        h.run_for(500ms);
+    }
+    EXPECT_EQ(h.statuses(), std::vector<std::string>{"la radio répond à l'adresse 98h, réglée : 94h"});
+    EXPECT_EQ(h.console.count("⚠️ CI-V : la radio répond à l'adresse 98h, réglée : 94h"), 1u);
+    EXPECT_FALSE(h.engine.activity().radio_active);
+    h.run_for(3s);
+    EXPECT_TRUE(h.take_events().empty());
+}
+
 TEST(SerialLinkEngine, MissingPortIsRetriedEveryTwoSecondsSilently) {
     EngineHarness h;
     h.line->present = false;

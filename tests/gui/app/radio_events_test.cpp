@@ -1,5 +1,6 @@
 #include "gui/app/app_test_support.h"
 #include "gui/app/command_send.h"
+#include "gui/app/link_control.h"
 #include "gui/app/link_status.h"
 #include "gui/app/radio_events.h"
 #include "gui/app/state_push.h"
@@ -466,6 +467,8 @@ TEST(LinkStatusTest, StatusRulesPerConnectionModeAndKind) {
         {ConnectionMode::Client, L::PowerOff, StatusVerdict::Resync},
         {ConnectionMode::Client, L::Notice, StatusVerdict::Resync}, // the text alone decides nothing
         {ConnectionMode::Server, L::Notice, StatusVerdict::Resync},
+        {ConnectionMode::Local, L::OtherRadioAddress, StatusVerdict::Tell},
+        {ConnectionMode::Client, L::OtherRadioAddress, StatusVerdict::Tell},
     };
     for (const auto& c : cases)
         EXPECT_EQ(judge_status(c.mode, c.kind), c.verdict) << static_cast<int>(c.kind);
@@ -482,6 +485,22 @@ TEST_F(RadioEventsTest, ServerLostIsJudgedByItsKindNotItsText) {
     h.frame();
     EXPECT_FALSE(h.state.link.connected);
     EXPECT_EQ(h.state.link.status_text, "Server connection lost");
+}
+
+// A radio heard at another CI-V address is told while the link goes on waiting for the radio set; the next
+// connection starts without the notice.
+TEST_F(RadioEventsTest, ARadioAtAnotherAddressIsToldWithoutEndingTheLink) {
+    h.connect_link();
+    h.link().send(
+        status_event("la radio répond à l'adresse 98h, réglée : 94h", LinkStatusKind::OtherRadioAddress));
+    h.frame();
+    EXPECT_TRUE(h.state.link.connected);
+    EXPECT_FALSE(h.state.link.synced);
+    EXPECT_EQ(h.state.link.other_address_notice, "la radio répond à l'adresse 98h, réglée : 94h");
+    EXPECT_TRUE(h.link().take_commands().empty()) << "no Stop, no state push";
+    disconnect(h.state);
+    h.connect_link();
+    EXPECT_TRUE(h.state.link.other_address_notice.empty());
 }
 
 TEST_F(RadioEventsTest, LocalPowerOffDisconnectsAndShowsTheText) {

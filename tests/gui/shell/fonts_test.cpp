@@ -1,13 +1,17 @@
 #include "gui/shell/font_files.h"
 #include "gui/shell/font_registry.h"
+#include "gui/shell/glyph_demand.h"
 #include "gui/shell/glyph_ranges.h"
 #include "headless_imgui.h"
 #include "support/missing_service.h"
+#include "support/temp_working_folder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <set>
 
 namespace tavirex::shell {
 namespace {
@@ -108,6 +112,82 @@ TEST_F(RegistryTest, ATextFieldKeepsEmojiIntact) {
     ui.frame(body);
     ui.frame(body);
     EXPECT_STREQ(field, "📻 Radio 🟢é⏰️");
+}
+
+// Texts in hand with characters beyond the program's own: a Romanian memory name, a Greek station, a CJK
+// one, an emoji beyond the few of the labels. The atlas lacks them; noted, they are asked for once, and a
+// bake with them draws each with a glyph of its own in every role and size, from our fonts or from the
+// font fontconfig finds for them.
+TEST(TextsInHand, CharactersOutsideTheBakedOnesAreAskedForAndBaked) {
+    if (!find_font_file("DejaVu Sans", "DejaVu Sans") ||
+        !find_font_file("Droid Sans Fallback", "Droid Sans Fallback"))
+        TAVIREX_SKIP_MISSING_SERVICE("fonts-dejavu-core and fonts-droid-fallback are needed");
+    struct Case {
+        const char* text;
+        std::u32string_view wanted;
+    };
+    const Case cases[] = {
+        {"Radio România Actualități: știri", U"țș"}, // Latin Extended-B (ș ț) beside Extended-A (ă)
+        {"ΕΡΤ Φωνή της Ελλάδας", U"ΕΡΤΦωνήτςλάδ"},   // Greek
+        {"中国国际广播电台 / 日本 NHK", U"中国际广播电台日本"}, // CJK
+        {"🚀 Test 🎸", U"🚀🎸"},                                    // emoji the labels do not use
+        {"Fréquence ★ Ж ⏰", U""},                               // all baked already
+    };
+    ImFontAtlas before;
+    std::vector<std::string> warnings;
+    auto baked = FontRegistry::build(before, warnings);
+    ASSERT_TRUE(baked) << baked.error();
+    GlyphDemand demand;
+    std::set<char32_t> expected;
+    for (const Case& c : cases) {
+        demand.note(c.text, *baked.value().default_font());
+        for (char32_t w : c.wanted) {
+            expected.insert(w);
+            EXPECT_EQ(baked.value().default_font()->FindGlyphNoFallback(static_cast<ImWchar>(w)), nullptr)
+                << static_cast<unsigned>(w) << " was baked already";
+        }
+    }
+    const std::vector<char32_t> fresh = demand.take_new();
+    for (char32_t w : expected)
+        EXPECT_NE(std::find(fresh.begin(), fresh.end(), w), fresh.end()) << static_cast<unsigned>(w);
+    EXPECT_EQ(std::find(fresh.begin(), fresh.end(), U'é'), fresh.end()) << "a baked character was asked for";
+    for (const Case& c : cases)
+        demand.note(c.text, *baked.value().default_font());
+    EXPECT_TRUE(demand.take_new().empty()) << "asked for twice";
+
+    ImFontAtlas after;
+    const std::vector<char32_t> asked = demand.asked();
+    auto rebaked = FontRegistry::build(after, warnings, asked);
+    ASSERT_TRUE(rebaked) << rebaked.error();
+    for (FontRole role : {FontRole::Proportional, FontRole::Strong, FontRole::Italic, FontRole::Monospace,
+                          FontRole::MonospaceStrong})
+        for (float size : rebaked.value().sizes(role)) {
+            const ImFont* font = rebaked.value().get(role, size);
+            for (char32_t w : expected) {
+                const ImFontGlyph* glyph = font->FindGlyphNoFallback(static_cast<ImWchar>(w));
+                ASSERT_NE(glyph, nullptr)
+                    << static_cast<unsigned>(w) << " role " << static_cast<int>(role) << " size " << size;
+                EXPECT_TRUE(glyph->Visible) << static_cast<unsigned>(w);
+            }
+        }
+    GlyphDemand next_run;
+    for (const Case& c : cases)
+        next_run.note(c.text, *rebaked.value().default_font());
+    EXPECT_TRUE(next_run.take_new().empty()) << "a baked character is asked for again";
+}
+
+// The characters asked for are kept beside the atlas's cache, so the next start bakes them (and finds the
+// cache baked with them).
+TEST(TextsInHand, TheAskedCharactersAreKeptForTheNextStart) {
+    test_support::TempWorkingFolder folder{"tavirex-glyphs "};
+    const auto file = asked_characters_path(folder.path() / "tavirex" / "font_atlas.bin");
+    EXPECT_EQ(file, folder.path() / "tavirex" / "font_atlas_chars.txt");
+    EXPECT_TRUE(read_asked_characters(file).empty());
+    const std::vector<char32_t> asked{U'ș', U'Ω', U'中', 0x1F680};
+    write_asked_characters(file, asked);
+    EXPECT_EQ(read_asked_characters(file), asked);
+    EXPECT_NE(FontRegistry::bake_key(asked), FontRegistry::bake_key())
+        << "a cache baked without them would do";
 }
 
 } // namespace

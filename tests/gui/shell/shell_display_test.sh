@@ -17,7 +17,7 @@ source "$here/display_helpers.sh"
 if no_display="$(env -u DISPLAY -u WAYLAND_DISPLAY "$demo" 2>&1 >/dev/null)"; then
     echo "FAIL: the demo ran without a display"
     exit 1
-elif [[ "$no_display" != "Error: "* ]]; then
+elif [[ "$no_display" != "Error: "* || "$no_display" != *"session de bureau"*"DISPLAY"* ]]; then
     echo "FAIL: without a display the demo said: $no_display"
     exit 1
 fi

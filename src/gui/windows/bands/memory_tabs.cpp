@@ -4,6 +4,7 @@
 #include "gui/app/language/language_config.h"
 #include "gui/app/memory_groups.h"
 #include "gui/app/tuning.h"
+#include "gui/shell/glyph_demand.h"
 #include "gui/widgets/list_rows.h"
 #include "gui/windows/bands/eibi_download_row.h"
 #include "gui/windows/bands/station_texts.h"
@@ -45,6 +46,7 @@ bool search_field(const LanguageConfig& language, std::string& text) {
     ImGui::SetNextItemWidth(kSearchFieldWidth);
     if (ImGui::InputTextWithHint("##eibi_search", tr(language, "hint_search"), buffer.data(), buffer.size()))
         text.assign(buffer.data());
+    shell::note_drawn_text(text);
     const bool enter =
         ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false);
     return ImGui::IsItemDeactivated() && enter;

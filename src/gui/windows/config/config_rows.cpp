@@ -5,6 +5,7 @@
 #include "gui/windows/config/config_choices.h"
 #include "gui/windows/config/config_edits.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -64,9 +65,14 @@ void virtual_port_choices(ConfigUi& ui) {
             save_if(ui, choose_text(ui.state.settings.proxy_port_name, ports[i]));
 }
 
+constexpr float kMinFieldWidth = 80;
+
 // A text field bound to a text setting: edited in place, saved when it loses the focus.
+// It takes the rest of its line: a field of the toolkit's default width after a long label (a translation)
+// would run past the window's edge.
 void saved_text_field(ConfigUi& ui, const char* id, std::string& field) {
-    if (text_field(id, field).lost_focus) persist_settings(ui.state);
+    if (text_field(id, field, std::max(kMinFieldWidth, ImGui::GetContentRegionAvail().x)).lost_focus)
+        persist_settings(ui.state);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "gui/app/language/language_config.h"
 #include "gui/widgets/group_box.h"
 #include "gui/widgets/im_colour.h"
+#include "gui/widgets/label_colour.h"
 #include "gui/widgets/shell_windows_by_name.h"
 #include "gui/widgets/ui_helpers.h"
 #include "gui/windows/csv_backup/csv_backup_actions.h"
@@ -85,7 +86,7 @@ void csv_backups_panel(const ConfigUi& ui, WindowCommands& windows) {
     add_space(10);
     ImGui::Separator();
     const shell::ScopedFont italic(ui.fonts, shell::FontRole::Italic, shell::kDefaultFontSize);
-    ImGui::PushStyleColor(ImGuiCol_Text, im_colour(kStatusColour));
+    ImGui::PushStyleColor(ImGuiCol_Text, label_im_colour(kStatusColour));
     const std::string status = csv_status_line(ui.state);
     // A refusal names the file and the header it expected: the whole text must show at any width.
     ImGui::PushTextWrapPos(0.0f);

@@ -2,6 +2,7 @@
 
 #include "gui/app/info_text.h"
 #include "gui/app/language/language_config.h"
+#include "gui/shell/glyph_demand.h"
 #include "gui/widgets/ui_helpers.h"
 #include "gui/windows/help/info_reload.h"
 
@@ -24,6 +25,7 @@ float wrapped_height(ImFont* font, std::string_view text, float width) {
 
 void text_area(const std::string& text, const shell::FontRegistry& fonts, float width) {
     const shell::ScopedFont font(fonts, shell::FontRole::Monospace, kInfoTextFontSize);
+    shell::note_drawn_text(text);
     const float height = std::min(wrapped_height(ImGui::GetFont(), text, width), kInfoTextMaxHeight);
     // The child has no padding, so its text wraps at the width measured above (less the scroll bar, when
     // the text is too tall and scrolls anyway).

@@ -10,12 +10,15 @@
 #include "gui/widgets/form_rows.h"
 #include "gui/widgets/hardware_button.h"
 #include "gui/widgets/im_colour.h"
+#include "gui/widgets/label_colour.h"
+#include "gui/widgets/text_fit.h"
 #include "gui/widgets/ui_helpers.h"
 #include "gui/windows/keyer/keyer_colours.h"
 #include "gui/windows/keyer/keyer_slot_editor.h"
 
 #include <fmt/format.h>
 #include <imgui.h>
+#include <optional>
 
 namespace tavirex {
 namespace {
@@ -47,9 +50,18 @@ void keyer_memories_list(KeyerUi& ui) {
     if (ImGui::BeginChild("##keyer_slots", ImVec2(kListWidth, kListScrollHeight))) {
         for (std::size_t i = 0; i < keyer.slots.size(); ++i) {
             const Rgba8 colour = keyer_slot_colour(ui.colours, i, keyer.current_slot, keyer.loop_running);
-            ImGui::PushStyleColor(ImGuiCol_Text, im_colour(colour));
-            const std::string row = fmt::format("{:02}. {}##keyer_slot_{}", i + 1, keyer.slots[i].label, i);
+            std::optional<ScopedBackdrop> lit; // the current slot's text is on the selection's tint
+            if (i == keyer.current_slot) lit.emplace(selected_row_backdrop());
+            ImGui::PushStyleColor(ImGuiCol_Text, label_im_colour(colour));
+            // A long label ends in an ellipsis within the list, and shows whole under the pointer.
+            const std::string text = fmt::format("{:02}. {}", i + 1, keyer.slots[i].label);
+            const std::string shown =
+                fit_with_ellipsis(text, ImGui::GetContentRegionAvail().x, [](std::string_view t) {
+                    return ImGui::CalcTextSize(t.data(), t.data() + t.size()).x;
+                });
+            const std::string row = fmt::format("{}##keyer_slot_{}", shown, i);
             const bool clicked = ImGui::Selectable(row.c_str(), i == keyer.current_slot);
+            if (shown != text) ImGui::SetItemTooltip("%s", text.c_str());
             ImGui::PopStyleColor();
             if (clicked && !keyer.loop_running) {
                 save_keyer_edits(ui.state, ui.ctx.repaint(), true); // the previous slot's pending edit

@@ -60,6 +60,7 @@ StatusLine status_line(const AppState& state) {
         .store_error = state.ui.store_error   ? std::string_view(*state.ui.store_error)
                        : store_found_locked() ? kStoreLockedText
                                               : std::string_view(),
+        .other_address = state.link.other_address_notice,
     });
 }
 

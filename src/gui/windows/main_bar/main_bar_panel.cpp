@@ -1,6 +1,7 @@
 #include "gui/windows/main_bar/main_bar_panel.h"
 
 #include "gui/widgets/fill_panel.h"
+#include "gui/widgets/label_colour.h"
 #include "gui/widgets/lamp_looks.h"
 #include "gui/windows/main_bar/main_bar.h"
 #include "gui/windows/main_bar/main_bar_status.h"
@@ -43,6 +44,7 @@ void draw_title_strip_panel(shell::Shell& shell) {
     // The same host window again: its cursor continues below the main bar.
     FillPanel host(kRootPanelId, {kMainBarMargin, 0});
     fill_rest_of_window(opaque(15, 15, 20));
+    const ScopedBackdrop strip(Rgba8{15, 15, 20, 255}, false); // the strip's faint title is meant so
     title_bar(shell.fonts());
 }
 

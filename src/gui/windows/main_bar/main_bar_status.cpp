@@ -10,6 +10,11 @@ constexpr Rgba8 kWaiting = rgb_hex(0xff9100);
 constexpr Rgba8 kOffline = rgb_hex(0xdcdcdc);
 constexpr Rgba8 kStoreError = rgb_hex(0xff5252);
 
+// Why the radio set is not answering, as far as the link knows.
+std::string_view silence(const LinkStatusInput& in) {
+    return in.other_address.empty() ? std::string_view("Radio OFF") : in.other_address;
+}
+
 StatusLine connected_line(const LinkStatusInput& in) {
     switch (in.mode) {
     case ConnectionMode::Local:
@@ -17,15 +22,19 @@ StatusLine connected_line(const LinkStatusInput& in) {
             return {fmt::format("ONLINE ({} : {} @ {} bauds)", status_model_name(in.selected_radio),
                                 in.port_name, in.baud_rate),
                     kOnline};
-        return {fmt::format("ONLINE ({} {} - Radio OFF)", in.port_name, in.status_connected), kWaiting};
+        return {fmt::format("ONLINE ({} {} - {})", in.port_name, in.status_connected, silence(in)), kWaiting};
     case ConnectionMode::Server:
         if (in.synced)
             return {fmt::format("ONLINE (Server TCP : {}:{})", in.local_ip, in.server_port), kOnline};
-        return {fmt::format("ONLINE (Server TCP : {}:{} - Radio OFF)", in.local_ip, in.server_port),
+        return {fmt::format("ONLINE (Server TCP : {}:{} - {})", in.local_ip, in.server_port, silence(in)),
                 kWaiting};
     case ConnectionMode::Client:
         if (in.synced)
             return {fmt::format("ONLINE (Remote TCP : {}:{})", in.client_ip, in.server_port), kOnline};
+        if (!in.other_address.empty())
+            return {fmt::format("WAITING... (Remote TCP : {}:{} - {})", in.client_ip, in.server_port,
+                                in.other_address),
+                    kWaiting};
         return {fmt::format("WAITING... (Remote TCP : {}:{})", in.client_ip, in.server_port), kWaiting};
     }
     return {};

@@ -25,6 +25,7 @@ struct LinkStatusInput {
     std::string_view status_connected;    // translation of `status_connected`
     std::string_view status_disconnected; // translation of `status_disconnected`
     std::string_view store_error;         // empty while the store works
+    std::string_view other_address;       // the link's notice of a radio at another CI-V address, or empty
 };
 
 struct StatusLine {
@@ -32,7 +33,8 @@ struct StatusLine {
     Rgba8 colour;
 };
 
-// The link's state; a store error comes first, in red, since nothing is being saved.
+// The link's state; a store error comes first, in red, since nothing is being saved. While the radio set is
+// not answering, a radio heard at another CI-V address is named in place of "Radio OFF".
 StatusLine link_status_line(const LinkStatusInput& input);
 
 // The model name of the status line; an index beyond the list names the first (default) radio.

@@ -6,6 +6,7 @@
 #include "gui/theme/accent_colour.h"
 #include "gui/widgets/group_box.h"
 #include "gui/widgets/im_colour.h"
+#include "gui/widgets/label_colour.h"
 #include "gui/widgets/ui_helpers.h"
 
 #include <algorithm>
@@ -142,7 +143,7 @@ void memory_form_notice(const ConfigUi& ui, const std::string& problem) {
     const bool typed = !form.frequency_mhz.empty() || !form.name.empty();
     const std::string& text = !form.notice.empty() ? form.notice : (typed ? problem : form.notice);
     if (text.empty()) return;
-    ImGui::PushStyleColor(ImGuiCol_Text, im_colour(kNoticeColour));
+    ImGui::PushStyleColor(ImGuiCol_Text, label_im_colour(kNoticeColour));
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(ui.width, 200.0f));
     plain_label(text);
     ImGui::PopTextWrapPos();

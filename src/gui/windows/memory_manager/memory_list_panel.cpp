@@ -6,6 +6,7 @@
 #include "gui/app/memory_manager_actions.h"
 #include "gui/app/tuning.h"
 #include "gui/widgets/im_colour.h"
+#include "gui/widgets/label_colour.h"
 #include "gui/widgets/list_rows.h"
 #include "gui/widgets/ui_helpers.h"
 
@@ -104,7 +105,7 @@ void category_section(const ConfigUi& ui, const MemoryListColours& colours, cons
                       std::optional<MemoryEntry>& clicked) {
     if (const auto request = ui.state.ui.memory_expand_request)
         ImGui::SetNextItemOpen(*request, ImGuiCond_Always);
-    ImGui::PushStyleColor(ImGuiCol_Text, im_colour(colours.section_title));
+    ImGui::PushStyleColor(ImGuiCol_Text, label_im_colour(colours.section_title));
     // The identity is the category's text, so each section remembers its own open state.
     const bool open =
         ImGui::TreeNodeEx(category.c_str(), ImGuiTreeNodeFlags_OpenOnArrow, "%s", category.c_str());

@@ -11,9 +11,11 @@
 
 namespace tavirex {
 
-// "file:///" and the folder joined with the file name, backslashes turned into slashes, nothing escaped:
-// "C:\Radio" and "Tutoriel géneral.html" give "file:///C:/Radio/Tutoriel géneral.html". An absolute POSIX
-// folder keeps three slashes in all ("/home/op" gives "file:///home/op/...").
+// "file:///" and the folder joined with the file name, backslashes turned into slashes and every byte but
+// letters, digits, "-._~", "/" and ":" percent-encoded (a "#", "?" or "%" in a folder name would otherwise
+// end the path or name another file): "C:\Radio" and "Tutoriel géneral.html" give
+// "file:///C:/Radio/Tutoriel%20g%C3%A9neral.html". An absolute POSIX folder keeps three slashes in all
+// ("/home/op" gives "file:///home/op/...").
 std::string local_page_url(std::string_view folder, std::string_view file_name);
 
 // Opens an address in the browser; open_url in the program.
@@ -23,9 +25,17 @@ using UrlOpener = std::function<Status(std::string_view url)>;
 // when the working folder cannot be read, the guide is not there, or `open` fails.
 Status open_local_page_now(std::string_view file_name, const UrlOpener& open);
 
-// What a guide button calls: the same on a thread of its own with the desktop's URL handler (a browser can
-// take seconds to answer, and the windows must not wait for it); a failure becomes one line on `console`,
-// which must outlive the launch (the process's console does).
-void open_local_page(std::string_view file_name, Console& console = StdConsole::instance());
+// The current working folder, when the guide `file_name` is there; otherwise why not (the error text names
+// the path looked for).
+Result<std::string> local_page_folder(std::string_view file_name);
+
+// What a guide button calls: a guide that is not there fails at once (the button shows why, and the console
+// gets the line too); one that is there is opened on a thread of its own with the desktop's URL handler (a
+// browser can take seconds to answer, and the windows must not wait for it), whose failure becomes one line
+// on `console`, which must outlive the launch (the process's console does).
+Status open_local_page(std::string_view file_name, Console& console = StdConsole::instance());
+
+// The console line of a guide that did not open.
+std::string guide_failure_line(std::string_view file_name, std::string_view error);
 
 } // namespace tavirex

@@ -2,15 +2,20 @@
 
 #include "gui/app/language/language_config.h"
 #include "gui/app/settings/persist_settings.h"
+#include "gui/shell/glyph_demand.h"
 #include "gui/widgets/ui_helpers.h"
 #include "gui/windows/menu/local_page.h"
 
+#include <fmt/format.h>
 #include <string>
 
 namespace tavirex {
 namespace {
 
 constexpr Rgba8 kHeadingColour{100, 200, 255, 255};
+// Between rows and inside a check box or button, vertically (the toolkit's are 4 and 3).
+constexpr float kMenuRowSpacing = 3;
+constexpr float kMenuFramePadding = 2;
 
 std::string emoji_label(std::string_view emoji, const LanguageConfig& language, std::string_view key) {
     std::string text(emoji);
@@ -52,17 +57,33 @@ void theme_rows(AppState& state) {
     }
 }
 
-void guide_rows(const LanguageConfig& language, const MenuActions& actions) {
+// A guide that did not open says why under its own button, until it opens.
+void guide_rows(AppState& state, const shell::FontRegistry& fonts, const MenuActions& actions) {
+    std::optional<GuideNotice>& notice = state.ui.guide_notice;
     for (const MenuGuide& guide : kMenuGuides) {
-        const std::string text = emoji_label(guide.emoji, language, guide.label_key);
-        if (ImGui::Button(text.c_str()) && actions.open_guide) actions.open_guide(guide.file_name);
+        const std::string text = emoji_label(guide.emoji, state.language_config, guide.label_key);
+        if (ImGui::Button(text.c_str()) && actions.open_guide) {
+            if (Status opened = actions.open_guide(guide.file_name); !opened)
+                notice = GuideNotice{std::string(guide.file_name), opened.error()};
+            else if (notice && notice->file_name == guide.file_name)
+                notice.reset();
+        }
+        if (notice && notice->file_name == guide.file_name) {
+            // In the theme's text colour: legible in every theme, and the sign says what it is.
+            const shell::ScopedFont font(fonts, shell::FontRole::Proportional, 11);
+            ImGui::PushTextWrapPos(0.0f);
+            shell::note_drawn_text(notice->text); // the working folder's name may be in any script
+            ImGui::TextUnformatted(fmt::format("⚠ {}", notice->text).c_str());
+            ImGui::PopTextWrapPos();
+        }
     }
 }
 
 } // namespace
 
 MenuActions default_menu_actions() {
-    return MenuActions{persist_settings, [](std::string_view file_name) { open_local_page(file_name); }};
+    return MenuActions{persist_settings,
+                       [](std::string_view file_name) { return open_local_page(file_name); }};
 }
 
 void main_menu_panel(AppState& state, const shell::FontRegistry& fonts, const MenuActions& actions) {
@@ -77,15 +98,20 @@ void main_menu_panel(AppState& state, const shell::FontRegistry& fonts, const Me
     theme_rows(state);
     group_end();
     heading(fonts, language, "📖 ", "section_guides");
-    guide_rows(language, actions);
+    guide_rows(state, fonts, actions);
     add_space(10);
 }
 
 void show_menu_viewport(AppState& state, shell::ViewportContext& ctx) {
-    // Scrolls only when the window is smaller than the rows.
+    // Scrolls only when the window is smaller than the rows. The rows sit a little closer than the toolkit's
+    // default, so that all of them fit the window's 554 points.
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, kMenuRowSpacing));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                        ImVec2(ImGui::GetStyle().FramePadding.x, kMenuFramePadding));
     ImGui::BeginChild("##menu_scroll", ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_None);
     main_menu_panel(state, ctx.fonts(), default_menu_actions());
     ImGui::EndChild();
+    ImGui::PopStyleVar(2);
 }
 
 } // namespace tavirex

@@ -6,6 +6,7 @@
 #include "gui/shell/font_registry.h"
 #include "gui/shell/shell.h"
 #include "gui/windows/menu/menu_switches.h"
+#include "platform/result.h"
 
 #include <functional>
 #include <string_view>
@@ -14,8 +15,8 @@ namespace tavirex {
 
 // What the menu's rows call outside the state; the program's own by default.
 struct MenuActions {
-    SettingsSaver save;                               // persist_settings
-    std::function<void(std::string_view)> open_guide; // open_local_page
+    SettingsSaver save;                                 // persist_settings
+    std::function<Status(std::string_view)> open_guide; // open_local_page: fails at once on a missing guide
 };
 
 MenuActions default_menu_actions();

@@ -41,6 +41,7 @@ TEST(LinkStatusLine, OneTextPerLinkState) {
             .status_connected = "Connecté",
             .status_disconnected = "Déconnecté",
             .store_error = {},
+            .other_address = {},
         });
         EXPECT_EQ(line.text, c.text);
         EXPECT_EQ(line.colour, rgb_hex(c.colour)) << c.text;
@@ -62,6 +63,7 @@ TEST(LinkStatusLine, AStoreErrorComesFirstInRed) {
             .status_connected = "Connecté",
             .status_disconnected = "Déconnecté",
             .store_error = "Erreur memories.db : file is not a database",
+            .other_address = {},
         });
         EXPECT_EQ(line.text, connected
                                  ? "Erreur memories.db : file is not a database · ONLINE (Icom IC-7300 : "
@@ -69,6 +71,43 @@ TEST(LinkStatusLine, AStoreErrorComesFirstInRed) {
                                  : "Erreur memories.db : file is not a database · OFFLINE (Déconnecté "
                                    "/dev/ttyUSB0)");
         EXPECT_EQ(line.colour, rgb_hex(0xff5252));
+    }
+}
+
+// The radio set is silent but another answers: the bar names it in place of "Radio OFF", and only until the
+// radio set answers.
+TEST(LinkStatusLine, ARadioAtAnotherAddressIsNamedInsteadOfRadioOff) {
+    struct Case {
+        ConnectionMode mode;
+        bool synced;
+        const char* text;
+    };
+    const Case cases[] = {
+        {ConnectionMode::Local, false,
+         "ONLINE (/dev/ttyUSB0 Connecté - la radio répond à l'adresse 98h, réglée : 94h)"},
+        {ConnectionMode::Server, false,
+         "ONLINE (Server TCP : 192.168.1.20:50005 - la radio répond à l'adresse 98h, réglée : 94h)"},
+        {ConnectionMode::Client, false,
+         "WAITING... (Remote TCP : 10.0.0.7:50005 - la radio répond à l'adresse 98h, réglée : 94h)"},
+        {ConnectionMode::Local, true, "ONLINE (Icom IC-7300 : /dev/ttyUSB0 @ 115200 bauds)"},
+    };
+    for (const Case& c : cases) {
+        const StatusLine line = link_status_line(LinkStatusInput{
+            .connected = true,
+            .synced = c.synced,
+            .mode = c.mode,
+            .selected_radio = 0,
+            .port_name = "/dev/ttyUSB0",
+            .baud_rate = 115200,
+            .local_ip = "192.168.1.20",
+            .client_ip = "10.0.0.7",
+            .server_port = 50005,
+            .status_connected = "Connecté",
+            .status_disconnected = "Déconnecté",
+            .store_error = {},
+            .other_address = "la radio répond à l'adresse 98h, réglée : 94h",
+        });
+        EXPECT_EQ(line.text, c.text);
     }
 }
 

@@ -13,12 +13,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(LocalPageUrl, JoinsTheFolderAndTheFileWithoutEscaping) {
-    EXPECT_EQ(local_page_url("C:\\Radio", "Tutoriel géneral.html"), "file:///C:/Radio/Tutoriel géneral.html");
-    EXPECT_EQ(local_page_url("/home/op/radio", "Tutoriel compilation.html"),
-              "file:///home/op/radio/Tutoriel compilation.html");
-    EXPECT_EQ(local_page_url("/", "guide.html"), "file:///guide.html");
-    EXPECT_EQ(local_page_url("/home/op/", "guide.html"), "file:///home/op/guide.html");
+TEST(LocalPageUrl, JoinsTheFolderAndTheFilePercentEncoded) {
+    struct Case {
+        const char* folder;
+        const char* file;
+        const char* url;
+    };
+    const Case cases[] = {
+        {"C:\\Radio", "Tutoriel géneral.html", "file:///C:/Radio/Tutoriel%20g%C3%A9neral.html"},
+        {"/home/op/radio", "Tutoriel compilation.html", "file:///home/op/radio/Tutoriel%20compilation.html"},
+        {"/", "guide.html", "file:///guide.html"},
+        {"/home/op/", "guide.html", "file:///home/op/guide.html"},
+        // What a browser would take for a fragment, a query or an escape is part of the path.
+        {"/home/op/radio #2", "guide.html", "file:///home/op/radio%20%232/guide.html"},
+        {"/srv/what?now", "guide.html", "file:///srv/what%3Fnow/guide.html"},
+        {"/srv/100%", "guide.html", "file:///srv/100%25/guide.html"},
+        {"/srv/a+b&c=d", "x_y-z~.html", "file:///srv/a%2Bb%26c%3Dd/x_y-z~.html"},
+        {"/srv/\xff", "g.html", "file:///srv/%FF/g.html"}, // a folder name that is not valid text
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(local_page_url(c.folder, c.file), c.url) << c.folder;
 }
 
 // A temporary working folder with one guide in it, and xdg-open replaced by a script first on PATH.
@@ -53,7 +67,8 @@ TEST_F(OpenLocalPageTest, OpensTheGuideOfTheWorkingFolder) {
         return Status{};
     };
     ASSERT_TRUE(open_local_page_now(kGuide, record));
-    EXPECT_EQ(opened, std::vector<std::string>{"file://" + (folder_ / kGuide).string()});
+    EXPECT_EQ(opened, std::vector<std::string>{local_page_url(folder_.string(), kGuide)});
+    EXPECT_NE(opened.front().find("tavirex-guide%20"), std::string::npos) << opened.front();
 
     const Status missing = open_local_page_now("Tutoriel absent.html", record);
     ASSERT_FALSE(missing);
@@ -70,8 +85,10 @@ TEST_F(OpenLocalPageTest, OpensTheGuideOfTheWorkingFolder) {
 TEST_F(OpenLocalPageTest, ReportsAFailureOnTheConsole) {
     static RecordingConsole console; // outlives the launch threads
     fake_xdg_open(4);
-    open_local_page(kGuide, console);
-    open_local_page("absent.html", console);
+    EXPECT_TRUE(open_local_page(kGuide, console)) << "the browser's answer comes later";
+    const Status missing = open_local_page("absent.html", console);
+    ASSERT_FALSE(missing) << "a missing guide fails at once";
+    EXPECT_EQ(missing.error(), (folder_ / "absent.html").string() + " introuvable");
     for (int i = 0; i < 200 && console.count("non ouvert") < 2; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(console.count("⚠️ Guide Tutoriel géneral.html non ouvert : Impossible d'ouvrir file://"),
@@ -81,7 +98,7 @@ TEST_F(OpenLocalPageTest, ReportsAFailureOnTheConsole) {
     EXPECT_EQ(console.count("absent.html introuvable\n"), 1u);
 
     fake_xdg_open(0);
-    open_local_page(kGuide, console);
+    EXPECT_TRUE(open_local_page(kGuide, console));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(console.lines().size(), 2u) << "a guide that opened was reported";
 }

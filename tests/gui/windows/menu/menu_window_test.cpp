@@ -1,6 +1,8 @@
 #include "database/database.h"
 #include "database/settings_store.h"
+#include "gui/windows/menu/local_page.h"
 #include "gui/windows/menu/menu_window.h"
+#include "support/drawn_text.h"
 #include "support/temp_working_folder.h"
 #include "support/ui_fixture.h"
 
@@ -153,7 +155,37 @@ TEST_F(MenuWindowTest, GuideButtonOpensTheGuideOfTheWorkingFolder) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(opened);
     const std::string url{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(url, "file://" + (folder_ / kGuide).string());
+    EXPECT_EQ(url, local_page_url(folder_.string(), kGuide));
+}
+
+// A guide that is not in the working folder says so under the button that was clicked (in the menu's own
+// width), and the notice goes once the guide is there and opens.
+TEST_F(MenuWindowTest, AMissingGuideIsShownUnderItsButton) {
+    constexpr std::string_view kGuide = "Tutoriel virtual com0com.html";
+    const std::string notice = "⚠ " + (folder_ / kGuide).string() + " introuvable";
+    const ImVec2 button = where(row_id("🔌 btn_tuto_com0com"));
+    click(button, body());
+    ASSERT_TRUE(state.ui.guide_notice);
+    EXPECT_EQ(state.ui.guide_notice->file_name, kGuide);
+
+    frame(ImVec2(-1, -1), false, body());
+    const ImGuiWindow* scroll = ImGui::FindWindowByID(scroll_id());
+    ASSERT_NE(scroll, nullptr);
+    const auto glyphs = test_support::drawn_glyphs(*scroll->DrawList, *ImGui::GetIO().Fonts);
+    const std::string drawn = test_support::glyph_text(glyphs);
+    const std::size_t at = drawn.find(test_support::without_spaces(notice));
+    ASSERT_NE(at, std::string::npos) << drawn;
+    const std::size_t button_text = drawn.find("btn_tuto_com0com");
+    ASSERT_NE(button_text, std::string::npos);
+    EXPECT_GT(at, button_text) << "the notice comes after its button";
+    for (const auto& g : glyphs)
+        EXPECT_LE(g.max.x, size.x) << "the notice is wrapped in the window";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(fs::exists(folder_ / "opened.txt")) << "a missing guide went to the browser";
+
+    std::ofstream(folder_ / kGuide) << "<html></html>\n";
+    click(button, body());
+    EXPECT_FALSE(state.ui.guide_notice);
 }
 
 } // namespace
