@@ -130,6 +130,14 @@ TEST_F(NetworkIntegrationTest, RigctlWorksOnAProxyPortOfEitherSide) {
     start_server(server_side->program_end());
     state.settings.proxy_port_name = client_side->program_end();
     connect_and_sync();
+    // The state push selects each VFO in turn to write it: a CAT program that opens meanwhile sees the radio
+    // on whichever VFO the push is writing (and Hamlib's open keeps that one). Open it once the radio holds
+    // the program's state.
+    ASSERT_TRUE(run_frames_until(state, repaint, 5s, [&] {
+        const auto& radio = sim->radio_state();
+        return radio.vfo == state.radio.active_vfo && radio.vfo_hz[0] == state.radio.vfos[0].hz &&
+               radio.vfo_hz[1] == state.radio.vfos[1].hz;
+    }));
 
     // The client's virtual transceiver: answered from the mirror, sets forwarded through the network. Right
     // after the synchronisation the state push is still on its way to the radio (and its read-back to the
