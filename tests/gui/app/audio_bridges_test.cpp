@@ -1,10 +1,10 @@
 // The bridges as the per-frame supervision drives them, through the test sound server's devices.
 #include "app_test_support.h"
 #include "audio/audio_bridge.h"
+#include "audio/audio_layer_use.h"
 #include "gui/app/audio_hooks.h"
 #include "support/sound_server.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -152,16 +152,16 @@ TEST_F(AudioBridges, UnpluggedCodecStopsTheBridgeAndIsPickedUpWhenItReturns) {
 // layer stays up through those frames rather than starting again for each, and stops after the first frame
 // that lists nothing.
 TEST_F(AudioBridges, EveryFrameListingsKeepTheAudioLayerOnlyWhileTheyLast) {
-    ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    ASSERT_FALSE(AudioLayerUse::running());
     for (int frame = 0; frame < 3; ++frame) {
         hold_audio_layer_this_frame(h.state);
         refresh_sound_cards(h.state);
         end_audio_layer_frame(h.state);
-        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        EXPECT_TRUE(AudioLayerUse::running());
     }
     EXPECT_FALSE(h.state.audio.output_device_list.empty());
     end_audio_layer_frame(h.state);
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_FALSE(AudioLayerUse::running());
 }
 
 } // namespace

@@ -26,6 +26,8 @@ struct FakePlayback final : KeyerPlayback {
         if (start_error) return make_error(*start_error);
         return {};
     }
+    bool lost() const override { return false; }
+    bool on_chosen_card() const override { return true; }
 };
 
 struct FakeSound final : KeyerSoundSource {
