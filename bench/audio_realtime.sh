@@ -52,10 +52,12 @@ python3 "$analyse" tone "$work/tone.wav" "$seconds"
 tone_case() { # NAME rx|tx FEED HEARD_MONITOR
     local name="$1" kind="$2" feed="$3" heard="$4"
     echo "== $name: $seconds s of tone into $feed, heard on $heard"
-    "$hold" "$kind" "$((seconds + 8))" >/dev/null 2>"$work/$name.hold" &
+    "$hold" "$kind" "$((seconds + 11))" >/dev/null 2>"$work/$name.hold" &
     local bridge=$!
     pids+=("$bridge")
-    sleep 3
+    # An idle null sink delivers its first block late and at once: the bridge trims that standing surplus
+    # three seconds later, before the tone.
+    sleep 6
     record "$feed.monitor" "$work/$name.ref.raw"
     local ref=$!
     record "$heard" "$work/$name.heard.raw"

@@ -91,8 +91,10 @@ Result<std::unique_ptr<AudioBridge>> start_audio_bridge(BridgeKind kind, std::st
         return make_error(filled(texts.playback_format_error, playback_device->format_error));
 
     const StreamFormat capture_format = *capture_device->default_format;
-    auto queue = std::make_shared<SampleQueue>(static_cast<std::size_t>(std::max(capture_format.channels, 1)),
-                                               fill_limits_for(capture_format.rate, capture_format.channels));
+    auto queue =
+        std::make_shared<SampleQueue>(static_cast<std::size_t>(std::max(capture_format.channels, 1)),
+                                      fill_limits_for(capture_format.rate, capture_format.channels),
+                                      bridge_queue_capacity(capture_format.rate, capture_format.channels));
     if (capture_format.format == SampleFormat::Other)
         return make_error(std::string(texts.capture_format_refused));
     auto capture = AudioStream::open_capture(*capture_device, capture_format,

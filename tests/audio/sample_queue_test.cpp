@@ -89,6 +89,12 @@ TEST(QueueFillBound, StandingSurplusIsRemovedOncePerWindowJitterIsNot) {
     EXPECT_EQ(skip, 45u * 48 - 512 - 5 * 48);
 }
 
+TEST(SampleQueue, ABridgesQueueHoldsTwoAndAHalfSecondsOfItsCapture) {
+    EXPECT_EQ(bridge_queue_capacity(48000, 1), 120000u);
+    EXPECT_EQ(bridge_queue_capacity(44100, 2), 220500u);
+    EXPECT_EQ(bridge_queue_capacity(8000, 1), kSampleQueueCapacity);
+}
+
 TEST(SampleQueue, DriftKeepsTheQueueShort) {
     // The capture side delivers 0.1 % more than the playback side takes (1025 frames for each 1024), for
     // 10 minutes of 48 kHz stereo: without a bound the queue would be full after 40 s.
