@@ -24,8 +24,8 @@ class SoundServerFixture : public ::testing::Test {
 };
 
 // An idle null sink finishes its current 2 s block before it takes a new stream's short latency, so the
-// first two seconds through it come late and in one burst (a bridge cuts it short, a recording of its
-// monitor starts with it); real sound cards do not.
+// first two seconds through it come late and in one burst (a bridge trims what it leaves queued once it
+// has lasted three seconds, a recording of its monitor starts with it); real sound cards do not.
 inline void let_null_sinks_settle() {
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
 }

@@ -75,7 +75,9 @@ TEST_F(AudioBridges, TxBridgeCarriesTheMicrophoneToTheCodecInDataModeWithPtt) {
     h.state.radio.active().data = h.state.radio.ptt = true;
     supervise();
     ASSERT_NE(h.state.audio.tx_bridge, nullptr);
-    std::this_thread::sleep_for(2500ms); // an idle null sink finishes its 2 s block first
+    // An idle null sink finishes its 2 s block first, and the bridge holds what that block left queued until
+    // it has lasted three seconds (it never trims a block that may yet drain).
+    std::this_thread::sleep_for(6s);
     const auto tone = folder.path() / "tone.wav";
     const auto raw = folder.path() / "codec.raw";
     ASSERT_TRUE(test_support::make_tone(tone, 1000, 3.0, 44100, 2));
