@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 using test_support::kCodecDevice;
 using test_support::kMicrophoneDevice;
 using test_support::kSpeakersDevice;
-using test_support::let_null_sinks_settle;
+using test_support::let_bridge_settle;
 
 class BridgeSound : public test_support::SoundServerFixture {
   protected:
@@ -39,7 +39,7 @@ std::optional<test_support::ToneStats> tone_through(const std::string& feed, con
 TEST_F(BridgeSound, RxBridgePlaysTheCodecOnTheSpeakersAtTheCodecRate) {
     auto bridge = start_audio_bridge(BridgeKind::Rx, kCodecDevice, kSpeakersDevice, console_);
     ASSERT_TRUE(bridge.ok()) << bridge.error();
-    let_null_sinks_settle();
+    let_bridge_settle();
     const std::uint64_t dropped_before = (*bridge)->queue().dropped_full();
     // The codec side is 48 kHz mono, the speakers 44.1 kHz stereo: the playback runs at the capture's format.
     EXPECT_EQ((*bridge)->format().rate, 48000);
@@ -81,7 +81,7 @@ TEST_F(BridgeSound, DefaultDevicesServeBlankAndDefaultTexts) {
     // The default input is the PC microphone and the default output the PC speakers.
     auto bridge = start_audio_bridge(BridgeKind::Tx, "Par défaut", "   ", console_);
     ASSERT_TRUE(bridge.ok()) << bridge.error();
-    let_null_sinks_settle();
+    let_bridge_settle();
     const auto stats = tone_through("pc_microphone_feed", "pc_speakers.monitor", folder_);
     ASSERT_TRUE(stats);
     EXPECT_NEAR(stats->rough_frequency, 1000, 20);
@@ -159,7 +159,7 @@ std::optional<SoundLength> sound_length(const std::filesystem::path& raw) {
 TEST_F(BridgeSound, RxBridgeCarriesATenSecondToneWholeWithoutGaps) {
     auto bridge = start_audio_bridge(BridgeKind::Rx, kCodecDevice, kSpeakersDevice, console_);
     ASSERT_TRUE(bridge.ok()) << bridge.error();
-    let_null_sinks_settle();
+    let_bridge_settle();
     const auto tone = folder_ / "tone_10s.wav";
     const auto raw = folder_ / "speakers.raw";
     ASSERT_TRUE(test_support::make_tone(tone, 1000, 10.0));
