@@ -12,14 +12,12 @@ namespace tavirex {
 namespace {
 
 // The capture callback: queues what the device delivered; a full queue drops the newest samples.
-class CaptureSink final : public StreamSink {
+class QueueWriter final : public CaptureSink {
   public:
-    explicit CaptureSink(std::shared_ptr<SampleQueue> queue) : queue_(std::move(queue)) {}
-    void on_samples(SampleSpan samples) override {
+    explicit QueueWriter(std::shared_ptr<SampleQueue> queue) : queue_(std::move(queue)) {}
+    void on_captured(CapturedSpan samples) override {
         enter_realtime_audio_class_once();
-        std::visit(
-            [&](auto span) { queue_->push(std::span<const typename decltype(span)::value_type>(span)); },
-            samples);
+        std::visit([&](auto span) { queue_->push(span); }, samples);
     }
 
   private:
@@ -27,9 +25,9 @@ class CaptureSink final : public StreamSink {
 };
 
 // The playback callback: plays what is queued, silence where the queue runs dry.
-class PlaybackSink final : public StreamSink {
+class QueueReader final : public StreamSink {
   public:
-    explicit PlaybackSink(std::shared_ptr<SampleQueue> queue) : queue_(std::move(queue)) {}
+    explicit QueueReader(std::shared_ptr<SampleQueue> queue) : queue_(std::move(queue)) {}
     void on_samples(SampleSpan samples) override {
         enter_realtime_audio_class_once();
         std::visit([&](auto span) { queue_->pop(span); }, samples);
@@ -60,12 +58,8 @@ AudioBridge::AudioBridge(BridgeKind kind, std::unique_ptr<AudioStream> capture,
     : kind_(kind), capture_(std::move(capture)), playback_(std::move(playback)), queue_(std::move(queue)) {}
 
 AudioBridge::~AudioBridge() {
-    // Both closes run at once under one deadline, playback first.
-    const auto deadline = std::chrono::steady_clock::now() + kStreamCloseLimit;
-    auto playback_closing = playback_->close();
-    auto capture_closing = capture_->close();
-    playback_closing->wait_until(deadline);
-    capture_closing->wait_until(deadline);
+    playback_.reset();
+    capture_.reset();
 }
 
 void AudioBridge::pause() {
@@ -97,11 +91,14 @@ Result<std::unique_ptr<AudioBridge>> start_audio_bridge(BridgeKind kind, std::st
         return make_error(filled(texts.playback_format_error, playback_device->format_error));
 
     const StreamFormat capture_format = *capture_device->default_format;
-    auto queue = std::make_shared<SampleQueue>(static_cast<std::size_t>(std::max(capture_format.channels, 1)),
-                                               fill_limits_for(capture_format.rate, capture_format.channels));
+    auto queue =
+        std::make_shared<SampleQueue>(static_cast<std::size_t>(std::max(capture_format.channels, 1)),
+                                      fill_limits_for(capture_format.rate, capture_format.channels),
+                                      bridge_queue_capacity(capture_format.rate, capture_format.channels));
     if (capture_format.format == SampleFormat::Other)
         return make_error(std::string(texts.capture_format_refused));
-    auto capture = AudioStream::open(*capture_device, capture_format, std::make_shared<CaptureSink>(queue));
+    auto capture = AudioStream::open_capture(*capture_device, capture_format,
+                                             std::make_shared<QueueWriter>(queue), kBridgeCaptureLatency);
     if (!capture) return make_error(filled(texts.capture_open_failed, capture.error()));
 
     // The playback side runs at the capture side's rate and channel count, in its own sample format.
@@ -109,8 +106,8 @@ Result<std::unique_ptr<AudioBridge>> start_audio_bridge(BridgeKind kind, std::st
     playback_format.format = playback_device->default_format->format;
     if (playback_format.format == SampleFormat::Other)
         return make_error(std::string(texts.playback_format_refused));
-    auto playback =
-        AudioStream::open(*playback_device, playback_format, std::make_shared<PlaybackSink>(queue));
+    auto playback = AudioStream::open_playback(*playback_device, playback_format,
+                                               std::make_shared<QueueReader>(queue), kBridgePlaybackLatency);
     if (!playback) return make_error(filled(texts.playback_open_failed, playback.error()));
 
     if (Status started = (*capture)->start(); !started)

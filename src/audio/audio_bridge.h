@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/result.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,11 +19,16 @@
 
 namespace tavirex {
 
+// The sound server delivers the capture side in fragments of this length and keeps this much queued for
+// the playback side: together with the queue's few milliseconds, the bridge's delay.
+inline constexpr std::chrono::milliseconds kBridgeCaptureLatency{10};
+inline constexpr std::chrono::milliseconds kBridgePlaybackLatency{30};
+
 class AudioBridge {
   public:
     AudioBridge(BridgeKind kind, std::unique_ptr<AudioStream> capture, std::unique_ptr<AudioStream> playback,
                 std::shared_ptr<SampleQueue> queue);
-    // Drops the playback stream, then the capture stream; bounded even when the devices vanished.
+    // Drops the playback stream, then the capture stream; at once, even when the devices vanished.
     ~AudioBridge();
     AudioBridge(const AudioBridge&) = delete;
     AudioBridge& operator=(const AudioBridge&) = delete;

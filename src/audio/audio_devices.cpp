@@ -2,35 +2,96 @@
 
 #include "audio/audio_layer_use.h"
 
-#include <SDL.h>
+#include <pulse/pulseaudio.h>
 
 namespace tavirex {
 
 namespace {
 
-int capture_flag(AudioDirection direction) {
-    return direction == AudioDirection::Input ? 1 : 0;
-}
-
-SampleFormat sample_format_of(SDL_AudioFormat format) {
+SampleFormat sample_format_of(pa_sample_format_t format) {
     switch (format) {
-    case AUDIO_F32SYS:
+    case PA_SAMPLE_FLOAT32NE:
         return SampleFormat::F32;
-    case AUDIO_S16SYS:
+    case PA_SAMPLE_S16NE:
         return SampleFormat::I16;
-    case AUDIO_U16SYS:
-        return SampleFormat::U16;
     default:
         return SampleFormat::Other;
     }
 }
 
-void take_format(AudioDevice& device, int result, const SDL_AudioSpec& obtained) {
-    if (result != 0) {
-        device.format_error = SDL_GetError();
-        return;
-    }
-    device.default_format = StreamFormat{obtained.channels, obtained.freq, sample_format_of(obtained.format)};
+// A sink or source as the server's list gives it.
+struct ListedDevice {
+    AudioDevice device;
+    bool monitor = false;
+};
+
+AudioDevice device_of(AudioDirection direction, const char* name, const char* description,
+                      const pa_sample_spec& spec) {
+    AudioDevice device;
+    device.direction = direction;
+    if (name) device.open_name = name;
+    if (description && *description)
+        device.description = DeviceDescription{description, device.open_name, std::nullopt};
+    if (pa_sample_spec_valid(&spec))
+        device.default_format =
+            StreamFormat{spec.channels, static_cast<int>(spec.rate), sample_format_of(spec.format)};
+    else
+        device.format_error = "format du périphérique illisible";
+    return device;
+}
+
+struct Listing {
+    const PulseConnection* connection;
+    std::vector<ListedDevice> devices;
+};
+
+void on_sink(pa_context*, const pa_sink_info* info, int end, void* userdata) {
+    auto& listing = *static_cast<Listing*>(userdata);
+    if (end || !info) return listing.connection->signal();
+    listing.devices.push_back(
+        {device_of(AudioDirection::Output, info->name, info->description, info->sample_spec), false});
+}
+
+void on_source(pa_context*, const pa_source_info* info, int end, void* userdata) {
+    auto& listing = *static_cast<Listing*>(userdata);
+    if (end || !info) return listing.connection->signal();
+    listing.devices.push_back(
+        {device_of(AudioDirection::Input, info->name, info->description, info->sample_spec),
+         info->monitor_of_sink != PA_INVALID_INDEX});
+}
+
+Result<std::vector<ListedDevice>> list_all(const PulseConnection& connection, AudioDirection direction) {
+    Listing listing{&connection, {}};
+    const auto locked = connection.lock();
+    pa_operation* operation =
+        direction == AudioDirection::Output
+            ? pa_context_get_sink_info_list(connection.context(), on_sink, &listing)
+            : pa_context_get_source_info_list(connection.context(), on_source, &listing);
+    if (!connection.wait_for(operation)) return make_error(connection.last_error());
+    return std::move(listing.devices);
+}
+
+struct ServerDefaults {
+    const PulseConnection* connection;
+    bool answered = false;
+    std::string sink, source;
+};
+
+void on_server_info(pa_context*, const pa_server_info* info, void* userdata) {
+    auto& defaults = *static_cast<ServerDefaults*>(userdata);
+    if (info && info->default_sink_name) defaults.sink = info->default_sink_name;
+    if (info && info->default_source_name) defaults.source = info->default_source_name;
+    defaults.answered = true;
+    defaults.connection->signal();
+}
+
+// The server's default device name of a direction; empty when it has none.
+std::string default_name(const PulseConnection& connection, AudioDirection direction) {
+    ServerDefaults defaults{&connection, false, {}, {}};
+    const auto locked = connection.lock();
+    if (!connection.wait_for(pa_context_get_server_info(connection.context(), on_server_info, &defaults)))
+        return {};
+    return direction == AudioDirection::Output ? defaults.sink : defaults.source;
 }
 
 } // namespace
@@ -38,36 +99,25 @@ void take_format(AudioDevice& device, int result, const SDL_AudioSpec& obtained)
 Result<std::vector<AudioDevice>> list_audio_devices(AudioDirection direction) {
     const auto use = AudioLayerUse::start();
     if (!use) return make_error(use.error());
-    const int count = SDL_GetNumAudioDevices(capture_flag(direction));
-    if (count < 0) return make_error(SDL_GetError());
+    auto listed = list_all(use->connection(), direction);
+    if (!listed) return make_error(listed.error());
     std::vector<AudioDevice> devices;
-    devices.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        AudioDevice device;
-        device.direction = direction;
-        if (const char* name = SDL_GetAudioDeviceName(i, capture_flag(direction))) {
-            device.open_name = name;
-            device.description = DeviceDescription{name, std::nullopt, std::nullopt};
-        }
-        SDL_AudioSpec obtained{};
-        take_format(device, SDL_GetAudioDeviceSpec(i, capture_flag(direction), &obtained), obtained);
-        devices.push_back(std::move(device));
-    }
+    devices.reserve(listed->size());
+    for (auto& entry : *listed)
+        if (!entry.monitor) devices.push_back(std::move(entry.device));
     return devices;
 }
 
 std::optional<AudioDevice> default_audio_device(AudioDirection direction) {
     const auto use = AudioLayerUse::start();
     if (!use) return std::nullopt;
-    char* name = nullptr;
-    SDL_AudioSpec obtained{};
-    if (SDL_GetDefaultAudioInfo(&name, &obtained, capture_flag(direction)) != 0) return std::nullopt;
-    AudioDevice device;
-    device.direction = direction;
-    if (name) device.description = DeviceDescription{name, std::nullopt, std::nullopt};
-    SDL_free(name);
-    take_format(device, 0, obtained);
-    return device;
+    const std::string name = default_name(use->connection(), direction);
+    if (name.empty()) return std::nullopt;
+    auto listed = list_all(use->connection(), direction);
+    if (!listed) return std::nullopt;
+    for (auto& entry : *listed)
+        if (entry.device.open_name == name) return std::move(entry.device);
+    return std::nullopt;
 }
 
 DeviceList descriptions_of(const std::vector<AudioDevice>& devices) {

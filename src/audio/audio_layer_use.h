@@ -1,28 +1,32 @@
 #pragma once
-// A hold on the audio device layer (SDL's audio subsystem). The layer runs only while someone holds it: a
-// device listing for its duration, an open stream for its lifetime. Its device-watching thread wakes
-// several times a second, so an idle program must hold none. Holds nest; the last one released stops the
-// layer. They may be taken and released on any thread.
+// A hold on the audio device layer: the connection to the sound server (PulseConnection). The layer runs
+// only while someone holds it: a device listing for its duration, an open stream for its lifetime, the
+// frames of a window that lists the devices on every frame. Holds share one connection; the last one
+// released closes it. They may be taken and released on any thread, never inside a layer callback.
 
+#include "audio/pulse_connection.h"
 #include "platform/result.h"
+
+#include <memory>
 
 namespace tavirex {
 
 class AudioLayerUse {
   public:
-    // Starts the layer unless it runs already; "couche audio indisponible : ..." when it cannot start.
+    // Connects unless a connection is up; "couche audio indisponible : ..." when the server cannot be
+    // reached.
     static Result<AudioLayerUse> start();
-    ~AudioLayerUse();
-    AudioLayerUse(AudioLayerUse&& other) noexcept : held_(other.held_) { other.held_ = false; }
-    AudioLayerUse& operator=(AudioLayerUse&& other) noexcept;
-    AudioLayerUse(const AudioLayerUse&) = delete;
-    AudioLayerUse& operator=(const AudioLayerUse&) = delete;
+    // True while the layer runs (someone holds it).
+    static bool running();
+
+    PulseConnection& connection() const { return *connection_; }
+    const std::shared_ptr<PulseConnection>& shared_connection() const { return connection_; }
 
   private:
-    AudioLayerUse() : held_(true) {}
-    void release();
+    explicit AudioLayerUse(std::shared_ptr<PulseConnection> connection)
+        : connection_(std::move(connection)) {}
 
-    bool held_;
+    std::shared_ptr<PulseConnection> connection_;
 };
 
 } // namespace tavirex

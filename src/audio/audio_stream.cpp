@@ -2,129 +2,235 @@
 
 #include "audio/audio_layer_use.h"
 
-#include <SDL.h>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <pulse/pulseaudio.h>
 
 namespace tavirex {
 
+struct AudioStream::Context {
+    Context(AudioLayerUse held, SampleFormat sample_format, std::shared_ptr<StreamSink> playback_sink,
+            std::shared_ptr<CaptureSink> capture_sink)
+        : layer(std::move(held)), format(sample_format), playback(std::move(playback_sink)),
+          capture(std::move(capture_sink)) {}
+
+    // First, so released last: the connection outlives the stream it carries.
+    AudioLayerUse layer;
+    SampleFormat format = SampleFormat::Other;
+    std::size_t frame_bytes = 1;
+    std::shared_ptr<StreamSink> playback;
+    std::shared_ptr<CaptureSink> capture;
+    pa_stream* stream = nullptr;
+    std::optional<PulseConnection::WatchId> watch;
+    std::atomic<bool> lost{false};
+};
+
 namespace {
 
-SDL_AudioFormat sdl_format_of(SampleFormat format) {
+using Context = AudioStream::Context;
+
+pa_sample_format_t pulse_format_of(SampleFormat format) {
     switch (format) {
     case SampleFormat::F32:
-        return AUDIO_F32SYS;
+        return PA_SAMPLE_FLOAT32NE;
     case SampleFormat::I16:
-        return AUDIO_S16SYS;
+        return PA_SAMPLE_S16NE;
     default:
-        return AUDIO_U16SYS;
+        // The server has no unsigned 16-bit samples, and a device never reports them.
+        return PA_SAMPLE_INVALID;
     }
 }
 
-template <class T> SampleSpan span_of(Uint8* bytes, int length) {
-    return std::span<T>(reinterpret_cast<T*>(bytes), static_cast<std::size_t>(length) / sizeof(T));
+template <class T> std::span<T> span_of(void* bytes, std::size_t length) {
+    return std::span<T>(static_cast<T*>(bytes), length / sizeof(T));
 }
 
-} // namespace
+template <class T> std::span<const T> const_span_of(const void* bytes, std::size_t length) {
+    return std::span<const T>(static_cast<const T*>(bytes), length / sizeof(T));
+}
 
-struct AudioStream::Context {
-    // First, so released last: the layer stays up until the device is closed and the sink is gone.
-    AudioLayerUse layer;
-    SampleFormat format;
-    std::shared_ptr<StreamSink> sink;
-};
-
-namespace {
-
-void SDLCALL run_callback(void* userdata, Uint8* bytes, int length) {
-    auto& context = *static_cast<AudioStream::Context*>(userdata);
+void fill(Context& context, void* bytes, std::size_t length) {
     switch (context.format) {
     case SampleFormat::F32:
-        context.sink->on_samples(span_of<float>(bytes, length));
-        break;
+        return context.playback->on_samples(span_of<float>(bytes, length));
     case SampleFormat::I16:
-        context.sink->on_samples(span_of<std::int16_t>(bytes, length));
-        break;
+        return context.playback->on_samples(span_of<std::int16_t>(bytes, length));
     default:
-        context.sink->on_samples(span_of<std::uint16_t>(bytes, length));
-        break;
+        return context.playback->on_samples(span_of<std::uint16_t>(bytes, length));
     }
 }
 
-// The layer's close runs on a thread of its own; the context stays alive until it has returned.
-class BackgroundClose final : public StreamClosing {
-  public:
-    BackgroundClose(std::uint32_t id, std::shared_ptr<const void> keep_alive) {
-        std::thread([state = state_, id, keep_alive = std::move(keep_alive)]() mutable {
-            SDL_CloseAudioDevice(id);
-            // Before the close counts as done, so a finished close has also let the layer stop.
-            keep_alive.reset();
-            std::lock_guard lock(state->mutex);
-            state->done = true;
-            state->finished.notify_all();
-        }).detach();
+void deliver(Context& context, const void* bytes, std::size_t length) {
+    switch (context.format) {
+    case SampleFormat::F32:
+        return context.capture->on_captured(const_span_of<float>(bytes, length));
+    case SampleFormat::I16:
+        return context.capture->on_captured(const_span_of<std::int16_t>(bytes, length));
+    default:
+        return context.capture->on_captured(const_span_of<std::uint16_t>(bytes, length));
     }
-    bool wait_until(std::chrono::steady_clock::time_point deadline) override {
-        std::unique_lock lock(state_->mutex);
-        return state_->finished.wait_until(lock, deadline, [&] { return state_->done; });
-    }
+}
 
-  private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable finished;
-        bool done = false;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
+void on_state(pa_stream* stream, void* userdata) {
+    auto& context = *static_cast<Context*>(userdata);
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) context.lost = true;
+    context.layer.connection().signal();
+}
+
+void on_moved(pa_stream*, void* userdata) {
+    static_cast<Context*>(userdata)->lost = true;
+}
+
+void on_read(pa_stream* stream, std::size_t, void* userdata) {
+    auto& context = *static_cast<Context*>(userdata);
+    while (pa_stream_readable_size(stream) > 0) {
+        const void* data = nullptr;
+        std::size_t length = 0;
+        if (pa_stream_peek(stream, &data, &length) < 0 || length == 0) return;
+        // A hole (no data) in the recording is skipped; the queue's reader plays silence for it.
+        if (data) deliver(context, data, length - length % context.frame_bytes);
+        pa_stream_drop(stream);
+    }
+}
+
+void on_write(pa_stream* stream, std::size_t wanted, void* userdata) {
+    auto& context = *static_cast<Context*>(userdata);
+    while (wanted >= context.frame_bytes) {
+        void* data = nullptr;
+        std::size_t length = wanted;
+        if (pa_stream_begin_write(stream, &data, &length) < 0 || !data) return;
+        length = std::min(length, wanted);
+        length -= length % context.frame_bytes;
+        if (length == 0) {
+            pa_stream_cancel_write(stream);
+            return;
+        }
+        fill(context, data, length);
+        pa_stream_write(stream, data, length, nullptr, 0, PA_SEEK_RELATIVE);
+        wanted -= length;
+    }
+}
+
+// Under the lock: no callback reaches the context afterwards.
+void release(Context& context) {
+    if (context.watch) context.layer.connection().unwatch(*context.watch);
+    context.watch.reset();
+    if (!context.stream) return;
+    pa_stream_set_state_callback(context.stream, nullptr, nullptr);
+    pa_stream_set_moved_callback(context.stream, nullptr, nullptr);
+    pa_stream_set_read_callback(context.stream, nullptr, nullptr);
+    pa_stream_set_write_callback(context.stream, nullptr, nullptr);
+    pa_stream_disconnect(context.stream);
+    pa_stream_unref(context.stream);
+    context.stream = nullptr;
+}
+
+// Creates and connects the stream, paused; on failure nothing stays connected.
+Status connect_stream(Context& context, const AudioDevice& device, StreamFormat format,
+                      std::chrono::milliseconds latency) {
+    PulseConnection& connection = context.layer.connection();
+    const pa_sample_spec spec{pulse_format_of(format.format), static_cast<std::uint32_t>(format.rate),
+                              static_cast<std::uint8_t>(format.channels)};
+    if (!pa_sample_spec_valid(&spec)) return make_error("format de flux non géré");
+    context.frame_bytes = pa_frame_size(&spec);
+    const auto locked = connection.lock();
+    context.stream = pa_stream_new(connection.context(), "Tavirex", &spec, nullptr);
+    if (!context.stream) return make_error(connection.last_error());
+    pa_stream_set_state_callback(context.stream, on_state, &context);
+    pa_stream_set_moved_callback(context.stream, on_moved, &context);
+    const bool playback = context.playback != nullptr;
+    if (playback)
+        pa_stream_set_write_callback(context.stream, on_write, &context);
+    else
+        pa_stream_set_read_callback(context.stream, on_read, &context);
+
+    // The server keeps `latency` of sound and asks for more (or delivers) in quarters of it.
+    const auto bytes = static_cast<std::uint32_t>(
+        pa_usec_to_bytes(static_cast<pa_usec_t>(std::chrono::microseconds(latency).count()), &spec));
+    pa_buffer_attr attributes{};
+    attributes.maxlength = static_cast<std::uint32_t>(-1);
+    attributes.tlength = playback ? bytes : static_cast<std::uint32_t>(-1);
+    attributes.prebuf = static_cast<std::uint32_t>(-1);
+    attributes.minreq = static_cast<std::uint32_t>(-1);
+    attributes.fragsize = playback ? static_cast<std::uint32_t>(-1) : bytes;
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
+                                                      PA_STREAM_DONT_MOVE);
+    const char* name = device.open_name.empty() ? nullptr : device.open_name.c_str();
+    const int connected =
+        playback ? pa_stream_connect_playback(context.stream, name, &attributes, flags, nullptr, nullptr)
+                 : pa_stream_connect_record(context.stream, name, &attributes, flags);
+    const auto settled = [&] { return pa_stream_get_state(context.stream) != PA_STREAM_CREATING; };
+    if (connected < 0 || !connection.wait_until(settled) ||
+        pa_stream_get_state(context.stream) != PA_STREAM_READY) {
+        std::string error = connection.last_error();
+        release(context);
+        return make_error(std::move(error));
+    }
+    context.lost = false;
+    Context* watched = &context;
+    context.watch = connection.watch_removal(playback ? PulseFacility::Sink : PulseFacility::Source,
+                                             pa_stream_get_device_index(context.stream),
+                                             [watched] { watched->lost = true; });
+    return {};
+}
 
 } // namespace
 
+AudioStream::AudioStream(StreamFormat format, std::unique_ptr<Context> context)
+    : format_(format), context_(std::move(context)) {}
+
 Result<std::unique_ptr<AudioStream>> AudioStream::open(const AudioDevice& device, StreamFormat format,
-                                                       std::shared_ptr<StreamSink> sink, int period_frames) {
+                                                       std::shared_ptr<StreamSink> playback,
+                                                       std::shared_ptr<CaptureSink> capture,
+                                                       std::chrono::milliseconds latency) {
+    if (format.format == SampleFormat::Other) return make_error("format d'échantillons non géré");
     auto layer = AudioLayerUse::start();
     if (!layer) return make_error(layer.error());
-    if (format.format == SampleFormat::Other) return make_error("format d'échantillons non géré");
-    auto context = std::make_shared<Context>(Context{std::move(*layer), format.format, std::move(sink)});
-    SDL_AudioSpec wanted{};
-    wanted.freq = format.rate;
-    wanted.format = sdl_format_of(format.format);
-    wanted.channels = static_cast<Uint8>(format.channels);
-    wanted.samples = static_cast<Uint16>(period_frames);
-    wanted.callback = run_callback;
-    wanted.userdata = context.get();
-    SDL_AudioSpec obtained{};
-    const char* name = device.open_name.empty() ? nullptr : device.open_name.c_str();
-    const SDL_AudioDeviceID id =
-        SDL_OpenAudioDevice(name, device.direction == AudioDirection::Input ? 1 : 0, &wanted, &obtained, 0);
-    if (id == 0) return make_error(SDL_GetError());
-    return std::unique_ptr<AudioStream>(new AudioStream(id, format, std::move(context)));
+    auto context =
+        std::make_unique<Context>(std::move(*layer), format.format, std::move(playback), std::move(capture));
+    // The lock is let go before a failed context (and maybe the connection with it) goes.
+    if (Status connected = connect_stream(*context, device, format, latency); !connected)
+        return make_error(connected.error());
+    return std::unique_ptr<AudioStream>(new AudioStream(format, std::move(context)));
+}
+
+Result<std::unique_ptr<AudioStream>> AudioStream::open_playback(const AudioDevice& device,
+                                                                StreamFormat format,
+                                                                std::shared_ptr<StreamSink> sink,
+                                                                std::chrono::milliseconds latency) {
+    return open(device, format, std::move(sink), nullptr, latency);
+}
+
+Result<std::unique_ptr<AudioStream>> AudioStream::open_capture(const AudioDevice& device, StreamFormat format,
+                                                               std::shared_ptr<CaptureSink> sink,
+                                                               std::chrono::milliseconds latency) {
+    return open(device, format, nullptr, std::move(sink), latency);
 }
 
 AudioStream::~AudioStream() {
-    // A close begun elsewhere was already waited for under its own deadline.
-    if (!closing_) close()->wait_until(std::chrono::steady_clock::now() + kStreamCloseLimit);
+    const auto locked = context_->layer.connection().lock();
+    release(*context_);
 }
 
 Status AudioStream::start() {
-    if (closing_) return make_error("flux fermé");
-    SDL_PauseAudioDevice(id_, 0);
-    if (lost()) return make_error("périphérique audio déconnecté");
+    const auto locked = context_->layer.connection().lock();
+    if (context_->lost || !context_->stream) return make_error("périphérique audio déconnecté");
+    if (pa_operation* operation = pa_stream_cork(context_->stream, 0, nullptr, nullptr))
+        pa_operation_unref(operation);
     return {};
 }
 
 void AudioStream::pause() {
-    if (!closing_) SDL_PauseAudioDevice(id_, 1);
+    const auto locked = context_->layer.connection().lock();
+    if (!context_->stream || context_->lost) return;
+    if (pa_operation* operation = pa_stream_cork(context_->stream, 1, nullptr, nullptr))
+        pa_operation_unref(operation);
 }
 
 bool AudioStream::lost() const {
-    return !closing_ && SDL_GetAudioDeviceStatus(id_) == SDL_AUDIO_STOPPED;
-}
-
-std::shared_ptr<StreamClosing> AudioStream::close() {
-    if (!closing_) closing_ = std::make_shared<BackgroundClose>(id_, std::move(context_));
-    return closing_;
+    return context_->lost.load();
 }
 
 } // namespace tavirex

@@ -9,8 +9,9 @@ namespace tavirex {
 
 enum class AudioDirection { Input, Output };
 
-// The device's name and up to two detail texts. Under PulseAudio the name is the sink's or source's
-// description ("USB Audio CODEC Analog Stereo"); the sound server gives no detail texts.
+// The device's name and up to two detail texts. From the sound server the name is the sink's or source's
+// description ("USB Audio CODEC Analog Stereo") and the first detail its server name, which tells apart two
+// cards of one model; there is no second detail.
 struct DeviceDescription {
     std::string name;
     std::optional<std::string> first_detail;

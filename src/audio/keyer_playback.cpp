@@ -7,12 +7,13 @@
 #include "audio/mp3_decoder.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tavirex {
 namespace {
 
-// About 90 ms at 44.1 kHz: the keyer's sound needs no short delay, and a loaded machine must not break it up.
-constexpr int kKeyerPeriodFrames = 4096;
+// The keyer's sound needs no short delay, and a loaded machine must not break it up.
+constexpr std::chrono::milliseconds kKeyerLatency{200};
 
 // Decodes on the stream's thread, from memory; silence once the sound is over.
 class DecodingSink final : public StreamSink {
@@ -33,27 +34,31 @@ class DecodingSink final : public StreamSink {
 
 class DevicePlayback final : public KeyerPlayback {
   public:
-    explicit DevicePlayback(std::unique_ptr<AudioStream> stream) : stream_(std::move(stream)) {}
-    ~DevicePlayback() override {
-        // Silent at once; the device's close finishes in the background.
-        stream_->pause();
-        stream_->close();
-    }
+    DevicePlayback(std::unique_ptr<AudioStream> stream, bool chosen)
+        : stream_(std::move(stream)), chosen_(chosen) {}
     Status start() override { return stream_->start(); }
+    bool lost() const override { return stream_->lost(); }
+    bool on_chosen_card() const override { return chosen_; }
 
   private:
     std::unique_ptr<AudioStream> stream_;
+    bool chosen_;
 };
 
-// The keyer's device, or the system's default output (the empty open name) when the choice finds none.
-AudioDevice keyer_output(std::string_view choice) {
+struct KeyerOutput {
+    AudioDevice device;
+    bool chosen = false; // found by the keyer's choice, not the default output
+};
+
+// The keyer's device, else the system's default output; none when the server has no output at all.
+std::optional<KeyerOutput> keyer_output(std::string_view choice) {
     if (auto devices = list_audio_devices(AudioDirection::Output)) {
         if (auto index = resolve_keyer_device(descriptions_of(*devices), choice))
-            return std::move((*devices)[*index]);
+            return KeyerOutput{std::move((*devices)[*index]), true};
     }
-    AudioDevice fallback;
-    fallback.direction = AudioDirection::Output;
-    return fallback;
+    if (auto fallback = default_audio_device(AudioDirection::Output))
+        return KeyerOutput{std::move(*fallback), false};
+    return std::nullopt;
 }
 
 class DeviceKeyerSound final : public KeyerSoundSource {
@@ -67,11 +72,13 @@ class DeviceKeyerSound final : public KeyerSoundSource {
         const StreamFormat format{decoder->channels(), decoder->rate(), SampleFormat::I16};
         // One start of the layer for the lookup and the opening; the stream then holds its own.
         const auto layer = AudioLayerUse::start();
-        auto stream =
-            AudioStream::open(keyer_output(device_choice), format,
-                              std::make_shared<DecodingSink>(std::move(*decoder)), kKeyerPeriodFrames);
+        if (!layer) return KeyerSoundError{KeyerSoundFailure::SoundCard, layer.error()};
+        const auto output = keyer_output(device_choice);
+        if (!output) return KeyerSoundError{KeyerSoundFailure::SoundCard, std::string(kNoOutputDevice)};
+        auto stream = AudioStream::open_playback(
+            output->device, format, std::make_shared<DecodingSink>(std::move(*decoder)), kKeyerLatency);
         if (!stream) return KeyerSoundError{KeyerSoundFailure::SoundCard, stream.error()};
-        return std::make_shared<DevicePlayback>(std::move(*stream));
+        return std::make_shared<DevicePlayback>(std::move(*stream), output->chosen);
     }
 };
 

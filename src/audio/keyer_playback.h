@@ -12,6 +12,11 @@
 
 namespace tavirex {
 
+// The layer's text when the sound server has no output device at all.
+inline constexpr std::string_view kNoOutputDevice = "aucune sortie audio";
+// The layer's text when the keyer's sound card went away while its sound played.
+inline constexpr std::string_view kOutputDeviceLost = "périphérique audio déconnecté";
+
 // A prepared sound: silent until started; dropping it stops the sound at once, without waiting for the
 // sound card.
 class KeyerPlayback {
@@ -19,6 +24,10 @@ class KeyerPlayback {
     virtual ~KeyerPlayback() = default;
     // Starts the sound; an error when the sound card has gone away since the sound was prepared.
     virtual Status start() = 0;
+    // The sound card has gone away since the sound was prepared (the server ended its stream).
+    virtual bool lost() const = 0;
+    // False when the keyer's choice found no card and the sound plays on the system's default output.
+    virtual bool on_chosen_card() const = 0;
 };
 
 enum class KeyerSoundFailure {

@@ -2,13 +2,14 @@
 
 #include "platform/console.h"
 
-#include <SDL.h>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <dbus/dbus.h>
 #include <fmt/format.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -44,14 +45,55 @@ struct RealtimeMembership {
 
 thread_local RealtimeMembership membership;
 
+// rtkit grants the class only to a thread whose process caps its real-time CPU time.
+constexpr rlim_t kRealtimeCpuLimitMicroseconds = 200000;
+constexpr int kRtkitAnswerLimitMilliseconds = 500;
+
+void cap_realtime_cpu_time() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_RTTIME, &limit) != 0) return;
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max <= kRealtimeCpuLimitMicroseconds) return;
+    limit.rlim_cur = limit.rlim_max = kRealtimeCpuLimitMicroseconds;
+    setrlimit(RLIMIT_RTTIME, &limit);
+}
+
+// The desktop's real-time service on the system bus; true when it granted the class to this thread.
+bool ask_rtkit() {
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* bus = dbus_bus_get_private(DBUS_BUS_SYSTEM, &error);
+    dbus_error_free(&error);
+    if (!bus) return false;
+    dbus_connection_set_exit_on_disconnect(bus, false);
+    bool granted = false;
+    if (DBusMessage* call =
+            dbus_message_new_method_call("org.freedesktop.RealtimeKit1", "/org/freedesktop/RealtimeKit1",
+                                         "org.freedesktop.RealtimeKit1", "MakeThreadRealtime")) {
+        dbus_uint64_t thread = static_cast<dbus_uint64_t>(syscall(SYS_gettid));
+        dbus_uint32_t priority = kAudioRealtimePriority;
+        dbus_message_append_args(call, DBUS_TYPE_UINT64, &thread, DBUS_TYPE_UINT32, &priority,
+                                 DBUS_TYPE_INVALID);
+        cap_realtime_cpu_time();
+        dbus_error_init(&error);
+        DBusMessage* reply =
+            dbus_connection_send_with_reply_and_block(bus, call, kRtkitAnswerLimitMilliseconds, &error);
+        granted = reply != nullptr && !dbus_error_is_set(&error);
+        dbus_error_free(&error);
+        if (reply) dbus_message_unref(reply);
+        dbus_message_unref(call);
+    }
+    dbus_connection_close(bus);
+    dbus_connection_unref(bus);
+    return granted;
+}
+
 // SCHED_FIFO directly (root, or a user with an RLIMIT_RTPRIO), then rtkit; the error of the direct call.
 int ask_realtime_class() {
     sched_param param{};
     param.sched_priority = kAudioRealtimePriority;
     const int direct = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
     if (direct == 0) return 0;
-    const auto tid = static_cast<Sint64>(syscall(SYS_gettid));
-    if (SDL_LinuxSetThreadPriorityAndPolicy(tid, SDL_THREAD_PRIORITY_LOW, SCHED_FIFO) == 0) return 0;
+    if (ask_rtkit()) return 0;
     return direct;
 }
 

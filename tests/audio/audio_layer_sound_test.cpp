@@ -1,5 +1,5 @@
-// The audio layer runs only while something uses it: listings, open streams and the keyer's sound. Its
-// device-watching thread must not keep an idle program awake.
+// The audio layer runs only while something uses it: listings, open streams and the keyer's sound. An idle
+// program keeps no connection to the sound server.
 
 #include "audio/audio_devices.h"
 #include "audio/audio_stream.h"
@@ -8,7 +8,6 @@
 #include "audio/sound_server_fixture.h"
 #include "support/mp3_files.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -22,10 +21,9 @@ using namespace std::chrono_literals;
 class AudioLayerSound : public test_support::SoundServerFixture {};
 
 bool layer_up() {
-    return SDL_WasInit(SDL_INIT_AUDIO) != 0;
+    return AudioLayerUse::running();
 }
 
-// A stream's close, and so the layer's stop, ends on a thread of its own.
 bool layer_stops_within(std::chrono::milliseconds limit) {
     for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
         if (!layer_up()) return true;
@@ -62,7 +60,7 @@ TEST_F(AudioLayerSound, ListingsLeaveItDownAndAStreamKeepsItUpUntilClosed) {
     EXPECT_FALSE(layer_up());
 
     auto sink = std::make_shared<CountingSilence>();
-    auto stream = AudioStream::open(*output, *output->default_format, sink);
+    auto stream = AudioStream::open_playback(*output, *output->default_format, sink, 20ms);
     ASSERT_TRUE(stream.ok()) << stream.error();
     ASSERT_TRUE((*stream)->start().ok());
     ASSERT_TRUE(periods_pass(*sink, 2));
@@ -73,8 +71,8 @@ TEST_F(AudioLayerSound, ListingsLeaveItDownAndAStreamKeepsItUpUntilClosed) {
     EXPECT_FALSE((*stream)->lost());
     EXPECT_TRUE(periods_pass(*sink, 2));
 
-    // Done means the layer has been let go as well.
-    ASSERT_TRUE((*stream)->close()->wait_until(std::chrono::steady_clock::now() + 5s));
+    // Dropped, the stream lets the layer go at once.
+    stream->reset();
     EXPECT_FALSE(layer_up());
 }
 
@@ -87,7 +85,7 @@ TEST_F(AudioLayerSound, AKeyerSoundHoldsItUntilDropped) {
     ASSERT_TRUE(playback->start().ok());
     std::this_thread::sleep_for(200ms);
     EXPECT_TRUE(layer_up());
-    // Dropped mid-sound: its device closes in the background, and the layer stops once that is done.
+    // Dropped mid-sound: the stream ends and the layer stops.
     playback.reset();
     EXPECT_TRUE(layer_stops_within(5s));
 }

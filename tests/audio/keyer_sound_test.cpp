@@ -107,3 +107,20 @@ TEST_F(KeyerSound, MissingAndUndecodableFilesFailBeforeAnyCardOpens) {
 
 } // namespace
 } // namespace tavirex
+
+namespace tavirex {
+namespace {
+
+TEST_F(KeyerSound, NoOutputDeviceAtAllRefusesTheSoundCard) {
+    const auto mp3 = folder_ / "cq.mp3";
+    ASSERT_TRUE(test_support::make_mp3_tone(mp3, 1.0));
+    test_support::PrivateSoundServer server({});
+    ASSERT_TRUE(server.ready());
+    const auto prepared = device_keyer_sound().prepare(mp3.string(), kAutomaticKeyerDevice);
+    ASSERT_TRUE(std::holds_alternative<KeyerSoundError>(prepared));
+    EXPECT_EQ(std::get<KeyerSoundError>(prepared).failure, KeyerSoundFailure::SoundCard);
+    EXPECT_EQ(std::get<KeyerSoundError>(prepared).text, kNoOutputDevice);
+}
+
+} // namespace
+} // namespace tavirex

@@ -22,7 +22,7 @@ TEST(SampleConversion, EdgeValues) {
 
 // Limits that never skip, to see the queue alone.
 FillLimits no_bound() {
-    return FillLimits{.hard_limit = 1u << 30, .soft_limit = 1u << 30, .window = 1u << 30};
+    return FillLimits{.soft_limit = 1u << 30, .window = 1u << 30};
 }
 
 TEST(SampleQueue, EmptyPlaysSilenceOfEachFormat) {
@@ -57,11 +57,16 @@ TEST(SampleQueue, FullQueueDropsTheNewestWholeFramesAndCountsThem) {
     EXPECT_EQ(back, (std::vector<std::int16_t>{32767, -32767, 0, 0})); // the frame that fitted, then silence
 }
 
-TEST(QueueFillBound, BurstIsCutToTheHardTarget) {
-    const FillLimits limits = fill_limits_for(48000, 2); // 96 samples per ms
+TEST(QueueFillBound, BlocksThatArriveAtOnceArePlayedWhole) {
+    const FillLimits limits = fill_limits_for(48000, 1); // 48 samples per ms; window 48000 samples
+    // A source that delivers 2 s at a time: the fill jumps to 2 s and drains to nothing before the next
+    // block.
     QueueFillBound bound(limits);
-    EXPECT_EQ(bound.samples_to_skip(100 * 96, 1024), 0u);
-    EXPECT_EQ(bound.samples_to_skip(100 * 96 + 2, 1024), 100 * 96 + 2 - 40 * 96);
+    std::size_t skipped = 0;
+    for (int block = 0; block < 10; ++block)
+        for (std::size_t fill = 96000; fill >= 480; fill -= 480)
+            skipped += bound.samples_to_skip(fill, 480);
+    EXPECT_EQ(skipped, 0u);
 }
 
 TEST(QueueFillBound, StandingSurplusIsRemovedOncePerWindowJitterIsNot) {
@@ -72,16 +77,22 @@ TEST(QueueFillBound, StandingSurplusIsRemovedOncePerWindowJitterIsNot) {
     for (int i = 0; i < 200; ++i)
         skipped += bound.samples_to_skip(i % 2 ? 40 * 48 : 48, 512);
     EXPECT_EQ(skipped, 0u);
-    // Never less than 1648 samples (34.3 ms) left after a callback for a whole window: brought down to
-    // 5 ms, at the window's end only.
+    // Never less than 1648 samples (34.3 ms) left after a callback for three whole windows: brought down to
+    // 5 ms, at the third window's end only.
     QueueFillBound drifting(limits);
     std::size_t first_skip_at = 0, skip = 0;
-    for (std::size_t i = 1; i <= 200 && skip == 0; ++i) {
+    for (std::size_t i = 1; i <= 400 && skip == 0; ++i) {
         skip = drifting.samples_to_skip(45 * 48 + (i % 3) * 48, 512);
         first_skip_at = i;
     }
-    EXPECT_EQ(first_skip_at, 94u); // 94 x 512 >= 48000
+    EXPECT_EQ(first_skip_at, 3 * 94u); // 94 x 512 >= 48000
     EXPECT_EQ(skip, 45u * 48 - 512 - 5 * 48);
+}
+
+TEST(SampleQueue, ABridgesQueueHoldsTwoAndAHalfSecondsOfItsCapture) {
+    EXPECT_EQ(bridge_queue_capacity(48000, 1), 120000u);
+    EXPECT_EQ(bridge_queue_capacity(44100, 2), 220500u);
+    EXPECT_EQ(bridge_queue_capacity(8000, 1), kSampleQueueCapacity);
 }
 
 TEST(SampleQueue, DriftKeepsTheQueueShort) {
@@ -99,7 +110,7 @@ TEST(SampleQueue, DriftKeepsTheQueueShort) {
     EXPECT_EQ(queue.dropped_full(), 0u);
     EXPECT_GT(queue.skipped(), 0u);
     EXPECT_EQ(silent, 0u);                   // skipping never starves the playback side
-    EXPECT_LE(largest, 2 * 1025 + 22u * 96); // a period, the allowed 20 ms and what one window adds
+    EXPECT_LE(largest, 2 * 1025 + 24u * 96); // a period, the allowed 20 ms and what three windows add
 }
 
 } // namespace

@@ -24,10 +24,16 @@ class SoundServerFixture : public ::testing::Test {
 };
 
 // An idle null sink finishes its current 2 s block before it takes a new stream's short latency, so the
-// first two seconds through it come late and in one burst (a bridge cuts it short, a recording of its
+// first two seconds through it come late and in one burst (see let_bridge_settle; a recording of its
 // monitor starts with it); real sound cards do not.
 inline void let_null_sinks_settle() {
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+}
+
+// A bridge just started over an idle null sink: that first block, left queued as a surplus, is trimmed once
+// it has lasted three seconds (the bridge never trims a block that may yet drain).
+inline void let_bridge_settle() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(6000));
 }
 
 } // namespace tavirex::test_support

@@ -4,11 +4,14 @@
 
 #include "platform/process_launch.h"
 #include "support/program_output.h"
+#include "support/temp_working_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,6 +149,92 @@ class PluggableCodec {
         return index;
     }
     std::string feed_, description_, feed_module_, source_module_;
+};
+
+} // namespace tavirex::test_support
+
+namespace tavirex::test_support {
+
+// A sound server of the test's own, started with the given configuration lines after its socket's, for the
+// tests that unload its devices without disturbing the shared one. While it lives PULSE_SERVER names it
+// (programs started meanwhile and the audio layer's next connection use it); the audio layer must hold no
+// connection when it starts or ends.
+class PrivateSoundServer {
+  public:
+    explicit PrivateSoundServer(const std::vector<std::string>& lines) {
+        if (const char* shared = std::getenv("PULSE_SERVER")) shared_ = shared;
+        const std::string dir = folder_.path().string();
+        std::string config =
+            "load-module module-native-protocol-unix auth-anonymous=1 socket=" + dir + "/native\n";
+        for (const auto& line : lines)
+            config += line + "\n";
+        write_file(folder_.path() / "default.pa", config);
+        // The server's own folders, inherited from this process for the time of its start.
+        const std::vector<std::pair<const char*, std::string>> variables{
+            {"HOME", dir}, {"XDG_RUNTIME_DIR", dir}, {"PULSE_RUNTIME_PATH", dir}, {"PULSE_STATE_PATH", dir}};
+        std::vector<std::optional<std::string>> saved;
+        for (const auto& [name, value] : variables) {
+            const char* old = std::getenv(name);
+            saved.push_back(old ? std::optional<std::string>(old) : std::nullopt);
+            ::setenv(name, value.c_str(), 1);
+        }
+        const std::vector<std::string> arguments{"pulseaudio",
+                                                 "-n",
+                                                 "-F",
+                                                 dir + "/default.pa",
+                                                 "--daemonize=no",
+                                                 "--exit-idle-time=-1",
+                                                 "--disallow-exit",
+                                                 "--use-pid-file=no",
+                                                 "--log-target=file:" + dir + "/pulseaudio.log"};
+        auto started = start_program(arguments);
+        for (std::size_t i = 0; i < variables.size(); ++i) {
+            if (saved[i])
+                ::setenv(variables[i].first, saved[i]->c_str(), 1);
+            else
+                ::unsetenv(variables[i].first);
+        }
+        if (!started) return;
+        child_.emplace(std::move(*started));
+        ::setenv("PULSE_SERVER", ("unix:" + dir + "/native").c_str(), 1);
+        for (int i = 0; i < 150 && !ready_; ++i) {
+            ready_ = run_tool({"pactl", "info"});
+            if (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    ~PrivateSoundServer() {
+        if (child_) child_->kill();
+        if (shared_)
+            ::setenv("PULSE_SERVER", shared_->c_str(), 1);
+        else
+            ::unsetenv("PULSE_SERVER");
+    }
+    PrivateSoundServer(const PrivateSoundServer&) = delete;
+    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
+
+    bool ready() const { return ready_; }
+
+    // Unloads every module that made a sink (and so the sources fed by their monitors).
+    bool unload_every_sink() {
+        const auto modules = run_for_output({"pactl", "list", "short", "modules"});
+        if (!modules || modules->exit_code != 0) return false;
+        std::istringstream lines(modules->text);
+        bool all = true;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("module-null-sink") != std::string::npos)
+                all = run_tool({"pactl", "unload-module", line.substr(0, line.find('\t'))}) && all;
+        return all;
+    }
+
+  private:
+    static void write_file(const std::filesystem::path& path, const std::string& text) {
+        std::ofstream(path) << text;
+    }
+
+    TempFolder folder_{"tavirex-sound-"};
+    std::optional<std::string> shared_;
+    std::optional<ChildProcess> child_;
+    bool ready_ = false;
 };
 
 } // namespace tavirex::test_support

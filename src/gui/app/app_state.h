@@ -60,6 +60,9 @@ struct KeyerState {
     std::size_t current_slot = 0;
     bool window_shown = false; // mirrors the keyer window's show flag
     bool loop_running = false;
+    // Whether the running loop's first sound found the chosen card (a later phase that would fall back to
+    // the default output has lost it).
+    std::optional<bool> loop_on_chosen_card;
     KeyerEditorState editor;
 };
 

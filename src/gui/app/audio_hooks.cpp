@@ -92,8 +92,10 @@ void keyer_tick(AppState& state, RepaintHandle& repaint) {
     save_keyer_edits(state, repaint, false);
     if (!state.keyer.loop_running) return;
     repaint.request_repaint_after(kKeyerRepaintDelay);
-    run_keyer_step(state.keyer,
-                   KeyerStep{keyer_radio(state), device_keyer_sound(), state.language_config, state.now()});
+    // A failed sound card changes where the keyer's sound would go: the routing line says so at once.
+    if (run_keyer_step(state.keyer, KeyerStep{keyer_radio(state), device_keyer_sound(), state.language_config,
+                                              state.now()}))
+        update_routing_status(state.keyer);
 }
 
 void stop_keyer_loop(AppState& state) {

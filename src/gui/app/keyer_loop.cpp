@@ -38,33 +38,29 @@ std::string_view failure_key(KeyerSoundFailure failure) {
 
 // The sound cannot play: nothing is keyed, the loop stops and the window shows why. A first phase stops
 // without a command (nothing was keyed yet); a later one stops as the stop button does, taking DATA off.
-void refuse_transmission(KeyerState& keyer, const KeyerStep& step, const KeyerSoundError& error) {
+// True: the sound card failed.
+bool refuse_transmission(KeyerState& keyer, const KeyerStep& step, const KeyerSoundError& error) {
     keyer.keyer_error = fmt::format("{}: {}", tr(step.language, failure_key(error.failure)), error.text);
     if (keyer.phase != KeyerPhase::Starting) {
         stop_keyer(keyer, step.radio, step.now);
-        return;
+    } else {
+        keyer.loop_running = false;
+        keyer.playback.reset();
     }
-    keyer.loop_running = false;
-    keyer.playback.reset();
+    return error.failure == KeyerSoundFailure::SoundCard;
 }
 
-void begin_transmission(KeyerState& keyer, const KeyerStep& step) {
-    const KeyerSlot& slot = current_slot(keyer);
-    std::shared_ptr<KeyerPlayback> playback;
-    if (!blank(slot.mp3path)) {
-        PreparedSound prepared = step.sound.prepare(slot.mp3path, keyer.keyer_chosen_device);
-        if (const auto* error = std::get_if<KeyerSoundError>(&prepared))
-            return refuse_transmission(keyer, step, *error);
-        playback = std::get<std::shared_ptr<KeyerPlayback>>(std::move(prepared));
-        if (Status started = playback->start(); !started)
-            return refuse_transmission(keyer, step, {KeyerSoundFailure::SoundCard, started.error()});
-        keyer.keyer_error.reset();
-    }
-    keyer.phase_length = keyer_phase_length(slot.duration, default_keyer_slot(0).duration);
-    keyer.phase = KeyerPhase::Transmitting;
-    keyer.phase_started = step.now;
+// The keyer's card went away while the loop ran: stopped as by the stop button (PTT off, then DATA off).
+bool lose_sound_card(KeyerState& keyer, const KeyerStep& step) {
+    keyer.keyer_error =
+        fmt::format("{}: {}", tr(step.language, "status_error_soundcard_init"), kOutputDeviceLost);
+    stop_keyer(keyer, step.radio, step.now);
+    return true;
+}
+
+void key(const KeyerStep& step, bool datamode) {
     // DATA always goes before PTT, so the radio transmits the USB audio from the first moment.
-    if (slot.datamode) {
+    if (datamode) {
         step.radio.is_data_mode = true;
         stamp(step.radio, step.now);
         send(step.radio, RadioCommandKind::SetDataMode, true);
@@ -72,7 +68,37 @@ void begin_transmission(KeyerState& keyer, const KeyerStep& step) {
     step.radio.ptt = true;
     stamp(step.radio, step.now);
     send(step.radio, RadioCommandKind::SetPtt, true);
+}
+
+// Everything that can fail is tried first; then the key goes down and the sound starts, so the message's
+// start goes out on the air. True: the sound card failed.
+bool begin_transmission(KeyerState& keyer, const KeyerStep& step) {
+    const KeyerSlot& slot = current_slot(keyer);
+    std::shared_ptr<KeyerPlayback> playback;
+    if (!blank(slot.mp3path)) {
+        PreparedSound prepared = step.sound.prepare(slot.mp3path, keyer.keyer_chosen_device);
+        if (const auto* error = std::get_if<KeyerSoundError>(&prepared))
+            return refuse_transmission(keyer, step, *error);
+        playback = std::get<std::shared_ptr<KeyerPlayback>>(std::move(prepared));
+        // A card the loop's first sound found and that is gone now: no falling back to another one mid-loop.
+        if (keyer.loop_on_chosen_card.value_or(false) && !playback->on_chosen_card())
+            return lose_sound_card(keyer, step);
+        if (!keyer.loop_on_chosen_card) keyer.loop_on_chosen_card = playback->on_chosen_card();
+        keyer.keyer_error.reset();
+    }
+    keyer.phase_length = keyer_phase_length(slot.duration, default_keyer_slot(0).duration);
+    keyer.phase = KeyerPhase::Transmitting;
+    keyer.phase_started = step.now;
+    key(step, slot.datamode);
     keyer.playback = std::move(playback);
+    if (!keyer.playback) return false;
+    if (Status started = keyer.playback->start(); !started) {
+        keyer.keyer_error =
+            fmt::format("{}: {}", tr(step.language, "status_error_soundcard_init"), started.error());
+        stop_keyer(keyer, step.radio, step.now);
+        return true;
+    }
+    return false;
 }
 
 // PTT off and the wait begins; DATA stays as it is.
@@ -100,24 +126,32 @@ Duration keyer_phase_length(float seconds, float fallback) {
 void start_keyer_loop(KeyerState& keyer) {
     keyer.loop_running = true;
     keyer.phase = KeyerPhase::Starting;
+    keyer.loop_on_chosen_card.reset();
 }
 
-void run_keyer_step(KeyerState& keyer, const KeyerStep& step) {
-    if (!keyer.loop_running) return;
+bool run_keyer_step(KeyerState& keyer, const KeyerStep& step) {
+    if (!keyer.loop_running) return false;
     switch (keyer.phase) {
     case KeyerPhase::Starting:
-        begin_transmission(keyer, step);
-        break;
+        return begin_transmission(keyer, step);
     case KeyerPhase::Transmitting:
-        if (!step.radio.ptt) return stop_keyer(keyer, step.radio, step.now); // the operator released PTT
+        if (keyer.playback && keyer.playback->lost()) return lose_sound_card(keyer, step);
+        if (!step.radio.ptt) {
+            stop_keyer(keyer, step.radio, step.now); // the operator released PTT
+            return false;
+        }
         if (elapsed_in_phase(keyer, step.now) >= keyer.phase_length)
             end_transmission(keyer, step.radio, step.now);
-        break;
+        return false;
     case KeyerPhase::Waiting:
-        if (step.radio.ptt) return stop_keyer(keyer, step.radio, step.now); // the operator keyed
-        if (elapsed_in_phase(keyer, step.now) >= keyer.phase_length) begin_transmission(keyer, step);
-        break;
+        if (step.radio.ptt) {
+            stop_keyer(keyer, step.radio, step.now); // the operator keyed
+            return false;
+        }
+        if (elapsed_in_phase(keyer, step.now) >= keyer.phase_length) return begin_transmission(keyer, step);
+        return false;
     }
+    return false;
 }
 
 void stop_keyer(KeyerState& keyer, const KeyerRadio& radio, Instant now) {

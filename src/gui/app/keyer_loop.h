@@ -2,7 +2,8 @@
 // The voice keyer's loop: key the transmitter and play the current slot's sound for the slot's duration,
 // unkey and wait its interval, and start over, until the operator stops it or takes over the PTT. Driven once
 // per frame with the frame's instant; it owns no thread and no clock. A sound that cannot be played never
-// keys the transmitter: the loop stops and says why.
+// keys the transmitter, and a sound card that goes away while the loop runs unkeys it: the loop stops and
+// says why.
 
 #include "audio/keyer_playback.h"
 #include "comm/radio_command.h"
@@ -42,8 +43,9 @@ Duration keyer_phase_length(float seconds, float fallback);
 // The start button: the next step begins the first transmit phase.
 void start_keyer_loop(KeyerState& keyer);
 
-// One step of a running loop (nothing when it is stopped).
-void run_keyer_step(KeyerState& keyer, const KeyerStep& step);
+// One step of a running loop (nothing when it is stopped); true when the keyer's sound card failed in it
+// (none to open, or gone while the loop ran): the loop is stopped and the reason is in `keyer_error`.
+bool run_keyer_step(KeyerState& keyer, const KeyerStep& step);
 
 // Stops the loop and the sound, clears PTT and DATA, and sends both off when a link can take them.
 void stop_keyer(KeyerState& keyer, const KeyerRadio& radio, Instant now);

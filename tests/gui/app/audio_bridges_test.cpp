@@ -1,10 +1,10 @@
 // The bridges as the per-frame supervision drives them, through the test sound server's devices.
 #include "app_test_support.h"
 #include "audio/audio_bridge.h"
+#include "audio/audio_layer_use.h"
 #include "gui/app/audio_hooks.h"
 #include "support/sound_server.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -75,7 +75,9 @@ TEST_F(AudioBridges, TxBridgeCarriesTheMicrophoneToTheCodecInDataModeWithPtt) {
     h.state.radio.active().data = h.state.radio.ptt = true;
     supervise();
     ASSERT_NE(h.state.audio.tx_bridge, nullptr);
-    std::this_thread::sleep_for(2500ms); // an idle null sink finishes its 2 s block first
+    // An idle null sink finishes its 2 s block first, and the bridge holds what that block left queued until
+    // it has lasted three seconds (it never trims a block that may yet drain).
+    std::this_thread::sleep_for(6s);
     const auto tone = folder.path() / "tone.wav";
     const auto raw = folder.path() / "codec.raw";
     ASSERT_TRUE(test_support::make_tone(tone, 1000, 3.0, 44100, 2));
@@ -152,16 +154,16 @@ TEST_F(AudioBridges, UnpluggedCodecStopsTheBridgeAndIsPickedUpWhenItReturns) {
 // layer stays up through those frames rather than starting again for each, and stops after the first frame
 // that lists nothing.
 TEST_F(AudioBridges, EveryFrameListingsKeepTheAudioLayerOnlyWhileTheyLast) {
-    ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    ASSERT_FALSE(AudioLayerUse::running());
     for (int frame = 0; frame < 3; ++frame) {
         hold_audio_layer_this_frame(h.state);
         refresh_sound_cards(h.state);
         end_audio_layer_frame(h.state);
-        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        EXPECT_TRUE(AudioLayerUse::running());
     }
     EXPECT_FALSE(h.state.audio.output_device_list.empty());
     end_audio_layer_frame(h.state);
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_FALSE(AudioLayerUse::running());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "gui/app/save_schedule.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -21,23 +22,33 @@ using testing_support::TempWorkingFolder;
 struct FakePlayback final : KeyerPlayback {
     std::shared_ptr<int> started = std::make_shared<int>(0);
     std::optional<std::string> start_error;
+    std::shared_ptr<bool> gone = std::make_shared<bool>(false);
+    bool chosen = true;
+    std::function<void()> on_start;
     Status start() override {
         ++*started;
+        if (on_start) on_start();
         if (start_error) return make_error(*start_error);
         return {};
     }
+    bool lost() const override { return *gone; }
+    bool on_chosen_card() const override { return chosen; }
 };
 
 struct FakeSound final : KeyerSoundSource {
     std::vector<std::pair<std::string, std::string>> asked; // file, device choice
     std::optional<KeyerSoundError> error;
     std::optional<std::string> start_error;
-    std::weak_ptr<KeyerPlayback> last;
+    bool chosen = true;
+    std::function<void()> on_start;
+    std::weak_ptr<FakePlayback> last;
     PreparedSound prepare(const std::string& file, std::string_view device) override {
         asked.emplace_back(file, std::string(device));
         if (error) return *error;
         auto playback = std::make_shared<FakePlayback>();
         playback->start_error = start_error;
+        playback->chosen = chosen;
+        playback->on_start = on_start;
         last = playback;
         return playback;
     }
@@ -60,8 +71,8 @@ class KeyerLoopTest : public testing::Test {
         if (connected) r.send = [this](const RadioCommand& c) { sent.push_back(c); };
         return r;
     }
-    void step(bool connected = true) {
-        run_keyer_step(keyer, KeyerStep{radio(connected), sound, language, now});
+    bool step(bool connected = true) {
+        return run_keyer_step(keyer, KeyerStep{radio(connected), sound, language, now});
     }
     std::vector<RadioCommand> take() { return std::exchange(sent, {}); }
 
@@ -76,14 +87,17 @@ class KeyerLoopTest : public testing::Test {
 };
 
 TEST_F(KeyerLoopTest, PhasesKeyAndUnkeyWithDataBeforePttAtEachEdge) {
+    std::size_t sent_when_started = 0;
+    sound.on_start = [&] { sent_when_started = sent.size(); };
     start_keyer_loop(keyer);
     step();
     EXPECT_EQ(take(), (std::vector{flag(K::SetDataMode, true), flag(K::SetPtt, true)}));
+    EXPECT_EQ(sent_when_started, 2u); // the key goes down first, then the sound starts
     EXPECT_EQ(keyer.phase, KeyerPhase::Transmitting);
     EXPECT_EQ(keyer.phase_length, Duration(5s));
     EXPECT_TRUE(ptt && data);
     EXPECT_EQ(stamp, now);
-    // The file as stored (untrimmed) on the chosen card; the sound started before the key went down.
+    // The file as stored (untrimmed) on the chosen card.
     ASSERT_EQ(sound.asked.size(), 1u);
     EXPECT_EQ(sound.asked[0],
               std::make_pair(std::string("samples/cq.mp3 "), std::string("Sélection automatique")));
@@ -188,11 +202,10 @@ TEST_F(KeyerLoopTest, ASoundThatCannotPlayNeverKeys) {
          "status_error_audio_not_found",
          "No such file or directory"},
         {KeyerSoundError{KeyerSoundFailure::Decode, "no sync"}, {}, "status_error_mp3_decode", "no sync"},
-        {KeyerSoundError{KeyerSoundFailure::SoundCard, "no device"},
+        {KeyerSoundError{KeyerSoundFailure::SoundCard, "aucune sortie audio"},
          {},
          "status_error_soundcard_init",
-         "no device"},
-        {std::nullopt, "device gone", "status_error_soundcard_init", "device gone"},
+         "aucune sortie audio"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -225,6 +238,59 @@ TEST_F(KeyerLoopTest, ASoundThatCannotPlayNeverKeys) {
         EXPECT_EQ(keyer.phase, KeyerPhase::Starting);
         EXPECT_TRUE(keyer.keyer_error);
     }
+}
+
+TEST_F(KeyerLoopTest, ASoundCardThatGoesAwayUnkeysAndStopsTheLoop) {
+    const std::string reason =
+        fmt::format("{}: {}", tr(language, "status_error_soundcard_init"), kOutputDeviceLost);
+    struct Case {
+        const char* name;
+        std::function<void(FakeSound&)> lose; // after the first phase's key went down
+        Duration after;                       // when the loss is seen
+        std::string error;
+    };
+    const Case cases[] = {
+        // The card vanished between its opening and the sound's start.
+        {"at the start", [](FakeSound& s) { s.start_error = "périphérique audio déconnecté"; }, 0s,
+         fmt::format("{}: {}", tr(language, "status_error_soundcard_init"), "périphérique audio déconnecté")},
+        // The server ended the stream in the middle of the transmission.
+        {"mid-phase", [](FakeSound& s) { *s.last.lock()->gone = true; }, 2s, reason},
+        // Gone during the wait: the next phase would play on the default output instead.
+        {"during the wait", [](FakeSound& s) { s.chosen = false; }, 15s, reason},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sound = FakeSound{};
+        now = start;
+        ptt = data = false;
+        keyer.keyer_error.reset();
+        start_keyer_loop(keyer);
+        if (c.after == 0s) c.lose(sound);
+        EXPECT_EQ(step(), c.after == 0s);
+        if (c.after > 0s) {
+            EXPECT_TRUE(ptt);
+            c.lose(sound);
+            for (now = start + 1s; now <= start + c.after; now += 1s)
+                if (step()) break;
+        }
+        const auto commands = take();
+        ASSERT_GE(commands.size(), 2u);
+        EXPECT_EQ(std::vector(commands.end() - 2, commands.end()),
+                  (std::vector{flag(K::SetPtt, false), flag(K::SetDataMode, false)}));
+        EXPECT_FALSE(ptt || data || keyer.loop_running || sound.playing());
+        EXPECT_EQ(keyer.keyer_error, c.error);
+    }
+    // A loop whose first sound already went to the default output goes on there.
+    sound = FakeSound{};
+    sound.chosen = false;
+    now = start;
+    start_keyer_loop(keyer);
+    EXPECT_FALSE(step());
+    now = start + 5s;
+    EXPECT_FALSE(step());
+    now = start + 15s;
+    EXPECT_FALSE(step());
+    EXPECT_TRUE(keyer.loop_running && ptt);
 }
 
 TEST_F(KeyerLoopTest, LengthsAreKeptWithinOneSecondAndTenMinutes) {
@@ -320,6 +386,28 @@ TEST(KeyerTickTest, TheFrameEndsAStalledTransmissionAndTicksEvery50Ms) {
     EXPECT_EQ(h.state.keyer.phase, KeyerPhase::Waiting);
     stop_keyer_loop(h.state);
     EXPECT_EQ(h.link().take_commands(), (std::vector{flag(K::SetPtt, false), flag(K::SetDataMode, false)}));
+}
+
+} // namespace
+} // namespace tavirex
+
+namespace tavirex {
+namespace {
+
+TEST(KeyerTickTest, ClosingDuringAPhaseUnkeysBeforeAnythingElse) {
+    TempWorkingFolder folder;
+    AppHarness h;
+    h.connect_link();
+    h.state.keyer.slots[0].mp3path = "";
+    start_keyer_loop(h.state.keyer);
+    h.frame();
+    EXPECT_EQ(h.link().take_commands(), (std::vector{flag(K::SetDataMode, true), flag(K::SetPtt, true)}));
+    EXPECT_TRUE(h.frame(true)); // the main bar asked to close
+    EXPECT_EQ(h.link().take_commands(), (std::vector{flag(K::SetPtt, false), flag(K::SetDataMode, false)}));
+    EXPECT_FALSE(h.state.keyer.loop_running || h.state.radio.ptt || h.state.radio.active().data);
+    // A close with the keyer stopped sends nothing of its own.
+    EXPECT_TRUE(h.frame(true));
+    EXPECT_TRUE(h.link().take_commands().empty());
 }
 
 } // namespace
