@@ -3,7 +3,7 @@
 // BM_BuildFontAtlasWithTextsInHand bakes as well the characters of texts in other scripts (Greek, Romanian,
 // 60 CJK characters from the fallback font, a few emoji), as a start after such texts were shown does.
 
-#include "gui/shell/font_registry.h"
+#include "gui/shell/fonts/font_registry.h"
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>

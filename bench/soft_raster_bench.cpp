@@ -5,8 +5,8 @@
 
 #include "gui/shell/backdrop_fold.h"
 #include "gui/shell/headless_imgui.h"
-#include "gui/shell/soft_damage.h"
-#include "gui/shell/soft_raster.h"
+#include "gui/shell/painter/soft_damage.h"
+#include "gui/shell/painter/soft_raster.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

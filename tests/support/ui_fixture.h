@@ -4,7 +4,7 @@
 
 #include "comm/radio_command.h"
 #include "gui/app/app_state.h"
-#include "gui/shell/font_files.h"
+#include "gui/shell/fonts/font_files.h"
 #include "gui/shell/shell.h"
 #include "gui/theme/theme_style.h"
 #include "gui/theme/theme_visuals.h"

@@ -1,7 +1,7 @@
 #include "gui/app/eibi_download_control.h"
 
 #include "gui/app/tuning.h"
-#include "gui/window_frame/window_registry.h"
+#include "gui/app/window_registry.h"
 #include "platform/thread.h"
 
 namespace tavirex {

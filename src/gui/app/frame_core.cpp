@@ -5,7 +5,7 @@
 #include "gui/app/knob_events.h"
 #include "gui/app/link_control.h"
 #include "gui/app/radio_events.h"
-#include "gui/window_frame/window_registry.h"
+#include "gui/app/window_registry.h"
 
 #include <fmt/core.h>
 

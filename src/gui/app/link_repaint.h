@@ -4,7 +4,7 @@
 // meter reading the reception window, a change of state every window). So a link thread wakes the
 // application's frame only, and no window unless the event changes it.
 
-#include "gui/window_frame/window_registry.h"
+#include "gui/app/window_registry.h"
 #include "platform/repaint.h"
 
 #include <memory>

@@ -7,7 +7,7 @@
 #include "gui/app/state_push.h"
 #include "gui/app/tuning.h"
 #include "gui/app/waterfall.h"
-#include "gui/window_frame/window_registry.h"
+#include "gui/app/window_registry.h"
 
 #include <algorithm>
 #include <optional>

@@ -5,7 +5,7 @@
 // ImGui while their window's context is current and react to the plain WindowInput; they change their window
 // through WindowCommands (applied between frames) and ask for frames through RepaintHandle.
 
-#include "gui/shell/font_registry.h"
+#include "gui/shell/fonts/font_registry.h"
 #include "gui/shell/function_ref.h"
 #include "gui/shell/renderer.h"
 #include "gui/shell/texture.h"

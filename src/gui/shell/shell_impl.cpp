@@ -1,10 +1,10 @@
 #include "gui/shell/shell_impl.h"
 
-#include "gui/shell/drawing_choice.h"
-#include "gui/shell/font_atlas_cache.h"
-#include "gui/shell/font_bake.h"
-#include "gui/shell/gl_driver_probe.h"
-#include "gui/shell/glyph_demand.h"
+#include "gui/shell/fonts/font_atlas_cache.h"
+#include "gui/shell/fonts/font_bake.h"
+#include "gui/shell/fonts/glyph_demand.h"
+#include "gui/shell/painter/drawing_choice.h"
+#include "gui/shell/painter/gl_driver_probe.h"
 #include "platform/clock.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 // run a frame (the root's body, and the bodies of the windows that have something new), draw the windows
 // whose picture changed, apply the queued window commands.
 
-#include "gui/shell/glyph_demand.h"
+#include "gui/shell/fonts/glyph_demand.h"
 #include "gui/shell/sdl_keys.h"
 #include "gui/shell/shell_impl.h"
 

@@ -1,6 +1,6 @@
 #include "gui/widgets/form_rows.h"
 
-#include "gui/shell/glyph_demand.h"
+#include "gui/shell/fonts/glyph_demand.h"
 #include "gui/theme/accent_colour.h"
 #include "gui/widgets/im_colour.h"
 #include "gui/widgets/label_colour.h"

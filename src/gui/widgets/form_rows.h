@@ -3,7 +3,7 @@
 // identity, single-line text fields that tell when they lose the keyboard focus, headings and notes.
 
 #include "gui/app/app_state.h"
-#include "gui/shell/font_registry.h"
+#include "gui/shell/fonts/font_registry.h"
 
 #include <cstddef>
 #include <string>

@@ -2,7 +2,7 @@
 // The clickable rows of the bands window's lists: a rectangle reserved at the cursor, its highlight, and its
 // texts laid from left to right, centred in its height.
 
-#include "gui/shell/font_registry.h"
+#include "gui/shell/fonts/font_registry.h"
 #include "gui/widgets/ui_helpers.h"
 
 #include <imgui.h>

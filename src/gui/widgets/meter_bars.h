@@ -2,7 +2,7 @@
 // A meter bar: a caption row (caption at the left, readout at the right edge) over a 14-point bar of 60
 // segments, in the caller's column. It only draws.
 
-#include "gui/shell/font_registry.h"
+#include "gui/shell/fonts/font_registry.h"
 #include "gui/theme/colour.h"
 #include "gui/widgets/meter_readouts.h"
 

@@ -1,6 +1,6 @@
 #include "gui/widgets/ui_helpers.h"
 
-#include "gui/shell/glyph_demand.h"
+#include "gui/shell/fonts/glyph_demand.h"
 #include "gui/theme/theme_visuals.h"
 #include "gui/widgets/im_colour.h"
 #include "gui/widgets/label_colour.h"

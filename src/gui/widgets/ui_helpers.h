@@ -2,7 +2,7 @@
 // Small layout and text helpers the window bodies share: coloured labels in a given face and size, vertical
 // space, items centred in a row, and a horizontal or vertical separator of the theme.
 
-#include "gui/shell/font_registry.h"
+#include "gui/shell/fonts/font_registry.h"
 #include "gui/theme/colour.h"
 
 #include <imgui.h>

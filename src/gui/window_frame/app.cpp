@@ -2,9 +2,9 @@
 
 #include "database/settings_store.h"
 #include "gui/app/build_app_state.h"
+#include "gui/app/window_registry.h"
 #include "gui/window_frame/start_choices.h"
 #include "gui/window_frame/update_ui.h"
-#include "gui/window_frame/window_registry.h"
 #include "platform/app_version.h"
 
 namespace tavirex {

@@ -4,8 +4,8 @@
 // empty panel.
 
 #include "gui/app/app_state.h"
+#include "gui/app/window_registry.h"
 #include "gui/shell/shell.h"
-#include "gui/window_frame/window_registry.h"
 
 namespace tavirex {
 

@@ -1,7 +1,7 @@
 #pragma once
 // How hard each operating window may be held back by the frame limiter this frame.
 
-#include "gui/window_frame/window_registry.h"
+#include "gui/app/window_registry.h"
 
 namespace tavirex {
 

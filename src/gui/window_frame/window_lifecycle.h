@@ -3,9 +3,9 @@
 // the close-time snapshot, position and size tracking, and its own close button. Plain values in and out, so
 // the rules run in tests without a window.
 
+#include "gui/app/window_registry.h"
 #include "gui/shell/geometry.h"
 #include "gui/window_frame/window_frame_shared.h"
-#include "gui/window_frame/window_registry.h"
 #include "platform/clock.h"
 
 #include <optional>

@@ -3,8 +3,8 @@
 // window's visibility on the first frame, and the focus rule that raises every window when the main bar gets
 // the focus.
 
+#include "gui/app/window_registry.h"
 #include "gui/shell/geometry.h"
-#include "gui/window_frame/window_registry.h"
 
 #include <array>
 #include <functional>

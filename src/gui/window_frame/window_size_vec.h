@@ -1,8 +1,8 @@
 #pragma once
 // The registry's sizes in the shell's vector type.
 
+#include "gui/app/window_registry.h"
 #include "gui/shell/geometry.h"
-#include "gui/window_frame/window_registry.h"
 
 #include <optional>
 

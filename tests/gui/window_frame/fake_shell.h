@@ -2,7 +2,7 @@
 // A shell without a display for the per-frame body: one headless ImGui context for every window, window input
 // set by the test, and every window command and shown window written down.
 
-#include "gui/shell/font_registry.h"
+#include "gui/shell/fonts/font_registry.h"
 #include "gui/shell/shell.h"
 #include "support/recording_repaint.h"
 

@@ -18,7 +18,7 @@
 #include "gui/app/settings/keyer_slot.h"
 #include "gui/app/settings/performance_profile.h"
 #include "gui/app/settings/theme.h"
-#include "gui/window_frame/window_registry.h"
+#include "gui/app/window_registry.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // and mode.
 
 #include "gui/app/app_state.h"
-#include "gui/shell/font_registry.h"
+#include "gui/shell/fonts/font_registry.h"
 
 namespace tavirex {
 

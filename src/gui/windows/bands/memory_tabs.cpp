@@ -4,7 +4,7 @@
 #include "gui/app/language/language_config.h"
 #include "gui/app/memory_groups.h"
 #include "gui/app/tuning.h"
-#include "gui/shell/glyph_demand.h"
+#include "gui/shell/fonts/glyph_demand.h"
 #include "gui/widgets/list_rows.h"
 #include "gui/windows/bands/eibi_download_row.h"
 #include "gui/windows/bands/station_texts.h"

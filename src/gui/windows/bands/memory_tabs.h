@@ -3,7 +3,7 @@
 // schedule's download, a search in the stored schedule and the stations found; a click tunes to one in AM).
 
 #include "gui/app/app_state.h"
-#include "gui/shell/font_registry.h"
+#include "gui/shell/fonts/font_registry.h"
 #include "platform/repaint.h"
 
 #include <memory>

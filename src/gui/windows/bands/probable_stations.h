@@ -3,7 +3,7 @@
 // each station marked on the air or not by the UTC time; a click tunes, the "ℹ" button searches the web.
 
 #include "gui/app/app_state.h"
-#include "gui/shell/font_registry.h"
+#include "gui/shell/fonts/font_registry.h"
 
 #include <cstdint>
 #include <functional>

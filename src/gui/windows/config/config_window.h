@@ -4,7 +4,7 @@
 // COM ports offered to other CAT programs. The form is locked while a link is up, with a way to disconnect.
 
 #include "gui/app/app_state.h"
-#include "gui/shell/font_registry.h"
+#include "gui/shell/fonts/font_registry.h"
 #include "gui/shell/shell.h"
 
 namespace tavirex {

@@ -3,7 +3,7 @@
 // a scroll area, and under it the button that reads the file again with a note on how to edit it.
 
 #include "gui/app/app_state.h"
-#include "gui/shell/font_registry.h"
+#include "gui/shell/fonts/font_registry.h"
 #include "gui/shell/shell.h"
 #include "gui/widgets/form_rows.h"
 

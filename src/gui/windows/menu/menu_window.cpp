@@ -2,7 +2,7 @@
 
 #include "gui/app/language/language_config.h"
 #include "gui/app/settings/persist_settings.h"
-#include "gui/shell/glyph_demand.h"
+#include "gui/shell/fonts/glyph_demand.h"
 #include "gui/widgets/ui_helpers.h"
 #include "gui/windows/menu/local_page.h"
 

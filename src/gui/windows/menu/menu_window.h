@@ -3,7 +3,7 @@
 // and the buttons that open the local guides, in a scroll area filling the window.
 
 #include "gui/app/app_state.h"
-#include "gui/shell/font_registry.h"
+#include "gui/shell/fonts/font_registry.h"
 #include "gui/shell/shell.h"
 #include "gui/windows/menu/menu_switches.h"
 #include "platform/result.h"

@@ -3,7 +3,7 @@
 // may use: its left edge and its width in screen points.
 
 #include "gui/app/app_state.h"
-#include "gui/shell/font_registry.h"
+#include "gui/shell/fonts/font_registry.h"
 #include "gui/widgets/hardware_button_look.h"
 #include "gui/widgets/ui_helpers.h"
 

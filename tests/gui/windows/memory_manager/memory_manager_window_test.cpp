@@ -1,7 +1,7 @@
 #include "database/database.h"
 #include "database/memories.h"
+#include "gui/app/window_registry.h"
 #include "gui/widgets/im_colour.h"
-#include "gui/window_frame/window_registry.h"
 #include "gui/windows/memory_manager/memory_manager_window.h"
 #include "support/temp_working_folder.h"
 #include "support/ui_fixture.h"
