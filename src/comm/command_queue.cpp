@@ -141,6 +141,13 @@ bool CommandQueue::holds_ptt_off() const {
                        [](const Entry& e) { return e.command.kind == K::SetPtt && !e.command.flag(); });
 }
 
+std::optional<RadioCommand> CommandQueue::data_mode_off() const {
+    const auto last = std::find_if(ordinary_.rbegin(), ordinary_.rend(),
+                                   [](const Entry& e) { return e.command.kind == K::SetDataMode; });
+    if (last == ordinary_.rend() || last->command.flag()) return std::nullopt;
+    return last->command;
+}
+
 void CommandQueue::clear() {
     keying_.clear();
     ordinary_.clear();

@@ -37,6 +37,8 @@ class CommandQueue {
 
     // A SetPtt off waits.
     bool holds_ptt_off() const;
+    // The newest SetDataMode off that waits, if any.
+    std::optional<RadioCommand> data_mode_off() const;
     // Everything waiting is dropped (not counted): the link ends.
     void clear();
     // Ordinary commands dropped by the cap since the start.

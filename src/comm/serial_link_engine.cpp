@@ -96,15 +96,22 @@ void SerialLinkEngine::finish_queued_commands() {
 }
 
 // Whoever keyed unkeys: a link that wrote a PTT on, or was asked for a PTT off, leaves the radio in receive
-// as it ends. Nothing else that waits is sent: the link does not work through a backlog on its way out.
+// as it ends, and a DATA off asked for before the end (the keyer's stop) follows it, so the next PTT does not
+// send the wrong input. Nothing else that waits is sent: the link does not work through a backlog on its way
+// out.
 void SerialLinkEngine::release_key() {
     const bool unkey = keyed_ || pacer_.queue().holds_ptt_off();
+    const std::optional<RadioCommand> data_off = pacer_.queue().data_mode_off();
     pacer_.clear();
-    if (!unkey) return;
+    if (unkey) send_on_its_slot(make_flag_command(RadioCommandKind::SetPtt, false));
+    if (data_off) send_on_its_slot(*data_off);
+}
+
+void SerialLinkEngine::send_on_its_slot(const RadioCommand& command) {
     const Instant now = io_.clock.now();
     if (now < pacer_.next_due())
         io_.sleeper.sleep_for(std::chrono::ceil<milliseconds>(pacer_.next_due() - now));
-    (void)handle(make_flag_command(RadioCommandKind::SetPtt, false));
+    (void)handle(command);
 }
 
 void SerialLinkEngine::open_if_due(Instant pass_start) {

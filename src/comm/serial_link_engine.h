@@ -116,6 +116,7 @@ class SerialLinkEngine {
     // False when the command was a Stop, or its write failed under rules that end the link.
     bool handle(const RadioCommand& command);
     void release_key();
+    void send_on_its_slot(const RadioCommand& command);
     bool write_power_on();
     bool command_write_failed(const Status& written);
     void check_liveness_and_poll(Instant pass_start);

@@ -95,10 +95,13 @@ loss_case() {
     local frames
     frames="$(keying_frames "$mark")"
     (($(grep -c ' 1C 00 01 FD$' <<<"$frames") == 1)) || sim_fail "$name: the radio was keyed again: $frames"
-    local on off data_off
+    local on off data_off after_key
     on="$(awk '/ 1C 00 01 FD$/ { print $1; exit }' <<<"$frames")"
-    off="$(awk '/ 1C 00 00 FD$/ { print $1; exit }' <<<"$frames")"
-    data_off="$(awk '/ 1A 06 00 / { print $1; exit }' <<<"$frames")"
+    # What the phase's loss sent: the frames after the key (the connection's state push, which also sends
+    # PTT off and DATA off, may still be ending when the loop starts).
+    after_key="$(awk 'keyed; / 1C 00 01 FD$/ { keyed = 1 }' <<<"$frames")"
+    off="$(awk '/ 1C 00 00 FD$/ { print $1; exit }' <<<"$after_key")"
+    data_off="$(awk '/ 1A 06 00 / { print $1; exit }' <<<"$after_key")"
     [[ -n "$off" && -n "$data_off" ]] || sim_fail "$name: no PTT off and DATA off after the loss: $frames"
     awk -v a="$off" -v b="$data_off" 'BEGIN { exit !(a <= b) }' || sim_fail "$name: DATA went off before PTT"
     # The loss comes about 1.2 s into the 4 s phase: an unkey at the phase's end would come 4 s after the key.

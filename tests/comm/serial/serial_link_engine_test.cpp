@@ -414,6 +414,28 @@ TEST(SerialLinkEngine, StopIsTakenAtTheNextSlotAndUnkeysTheRadioThisLinkKeyed) {
     EXPECT_FALSE(h.engine.remembered().transmit);
 }
 
+// The keyer's stop asks for PTT off, then DATA off, just before the program closes: both reach the radio,
+// in that order, and nothing else that waits.
+TEST(SerialLinkEngine, StopAfterTheKeyersStopSendsPttOffThenDataOff) {
+    EngineHarness h(radio_off());
+    h.send(make_flag_command(K::SetDataMode, true));
+    h.send(make_flag_command(K::SetPtt, true));
+    h.run_for(100ms);
+    ASSERT_EQ(h.writes_of("1C 00 01").size(), 1u);
+    const std::size_t before = h.line->writes.size();
+    h.send(make_flag_command(K::SetSplit, true));
+    h.send(make_flag_command(K::SetPtt, false));
+    h.send(make_flag_command(K::SetDataMode, false));
+    h.send(make_command(K::Stop));
+    EXPECT_FALSE(h.run_for(1s));
+    ASSERT_EQ(h.line->writes.size(), before + 2);
+    EXPECT_EQ(h.line->writes[before].bytes, hex("FE FE 94 E0 1C 00 00 FD"));
+    EXPECT_EQ(h.line->writes[before + 1].bytes.at(4), 0x1A);
+    EXPECT_EQ(h.line->writes[before + 1].bytes.at(5), 0x06);
+    EXPECT_EQ(h.line->writes[before + 1].bytes.at(6), 0x00);
+    EXPECT_GE(h.line->writes[before + 1].at - h.line->writes[before].at, kCommandSpacing);
+}
+
 TEST(SerialLinkEngine, StopOfALinkThatNeverKeyedWritesNothing) {
     EngineHarness h(radio_off());
     h.send(make_flag_command(K::SetSplit, true));
