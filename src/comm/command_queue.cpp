@@ -7,10 +7,12 @@ namespace {
 
 using K = RadioCommandKind;
 
-// Commands that act on the selected VFO, and commands that change which VFO that is: neither merges across
-// the other, or a value meant for one VFO would land on the other.
+// Commands that act on one VFO by its place (the selected one, or the other one for a split frequency), and
+// commands that change which VFO that is: neither merges across the other, or a value meant for one VFO would
+// land on the other.
 bool is_vfo_bound(K kind) {
-    return kind == K::SetFrequency || kind == K::SetMode || kind == K::SetDataMode;
+    return kind == K::SetFrequency || kind == K::SetMode || kind == K::SetDataMode ||
+           kind == K::SetOtherVfoFrequency;
 }
 
 bool is_vfo_change(K kind) {

@@ -31,6 +31,8 @@ TEST(CommandPacer, TheKeyGoesFirstAndEveryOtherKindKeepsItsNewestAtItsPlace) {
     const auto vfo_a = make_byte_command(K::SelectVfo, 0), vfo_b = make_byte_command(K::SelectVfo, 1);
     const auto swap = make_command(K::SwapVfo), equal = make_command(K::EqualizeVfo);
     const auto split = make_flag_command(K::SetSplit, false), tuner = make_flag_command(K::SetTuner, true);
+    const auto split_a = make_other_vfo_frequency_command(7'080'000);
+    const auto split_b = make_other_vfo_frequency_command(7'090'000);
     const std::vector<MergeCase> cases{
         {"levels around a mode",
          {af(1), af(2), af(3), af(4), af(5), mode, af(6), af(7), af(8), af(9), af(10)},
@@ -48,6 +50,9 @@ TEST(CommandPacer, TheKeyGoesFirstAndEveryOtherKindKeepsItsNewestAtItsPlace) {
          {vfo_a, f1, vfo_b, f2, vfo_a},
          {vfo_a, f1, vfo_b, f2, vfo_a}},
         {"modes of two VFOs", {mode, equal, lsb}, {mode, equal, lsb}},
+        // A split frequency names the VFO that is not selected: across a select it is another VFO's.
+        {"split frequencies of two VFOs", {split_a, vfo_b, split_b}, {split_a, vfo_b, split_b}},
+        {"split frequencies of one VFO", {split_a, af(1), split_b}, {af(1), split_b}},
         {"two swaps are not one", {swap, swap}, {swap, swap}},
         {"ptt off ahead of everything", {f1, mode, af(1), tuner, ptt_off}, {ptt_off, f1, mode, af(1), tuner}},
         // A transmission never starts where the radio was already told to leave.
