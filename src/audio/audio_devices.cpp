@@ -26,15 +26,15 @@ struct ListedDevice {
 };
 
 AudioDevice device_of(AudioDirection direction, const char* name, const char* description,
-                      const pa_sample_spec& spec) {
+                      const pa_sample_spec& layout) {
     AudioDevice device;
     device.direction = direction;
     if (name) device.open_name = name;
     if (description && *description)
         device.description = DeviceDescription{description, device.open_name, std::nullopt};
-    if (pa_sample_spec_valid(&spec))
+    if (pa_sample_spec_valid(&layout))
         device.default_format =
-            StreamFormat{spec.channels, static_cast<int>(spec.rate), sample_format_of(spec.format)};
+            StreamFormat{layout.channels, static_cast<int>(layout.rate), sample_format_of(layout.format)};
     else
         device.format_error = "format du périphérique illisible";
     return device;

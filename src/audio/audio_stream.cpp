@@ -131,12 +131,12 @@ void release(Context& context) {
 Status connect_stream(Context& context, const AudioDevice& device, StreamFormat format,
                       std::chrono::milliseconds latency) {
     PulseConnection& connection = context.layer.connection();
-    const pa_sample_spec spec{pulse_format_of(format.format), static_cast<std::uint32_t>(format.rate),
-                              static_cast<std::uint8_t>(format.channels)};
-    if (!pa_sample_spec_valid(&spec)) return make_error("format de flux non géré");
-    context.frame_bytes = pa_frame_size(&spec);
+    const pa_sample_spec layout{pulse_format_of(format.format), static_cast<std::uint32_t>(format.rate),
+                                static_cast<std::uint8_t>(format.channels)};
+    if (!pa_sample_spec_valid(&layout)) return make_error("format de flux non géré");
+    context.frame_bytes = pa_frame_size(&layout);
     const auto locked = connection.lock();
-    context.stream = pa_stream_new(connection.context(), "Tavirex", &spec, nullptr);
+    context.stream = pa_stream_new(connection.context(), "Tavirex", &layout, nullptr);
     if (!context.stream) return make_error(connection.last_error());
     pa_stream_set_state_callback(context.stream, on_state, &context);
     pa_stream_set_moved_callback(context.stream, on_moved, &context);
@@ -148,7 +148,7 @@ Status connect_stream(Context& context, const AudioDevice& device, StreamFormat 
 
     // The server keeps `latency` of sound and asks for more (or delivers) in quarters of it.
     const auto bytes = static_cast<std::uint32_t>(
-        pa_usec_to_bytes(static_cast<pa_usec_t>(std::chrono::microseconds(latency).count()), &spec));
+        pa_usec_to_bytes(static_cast<pa_usec_t>(std::chrono::microseconds(latency).count()), &layout));
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
     attributes.tlength = playback ? bytes : static_cast<std::uint32_t>(-1);

@@ -89,8 +89,8 @@ mark="$(sim_mark)"
 point "${knob[@]}"
 sleep 0.15
 xdotool mousedown 1
-for _ in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool mousemove_relative -- 5 0
+for step in 1 2 3 4 5 6 7 8 9 10; do
+    point $((knob[0] + 5 * step)) "${knob[1]}"
     sleep 0.03
 done
 xdotool mouseup 1

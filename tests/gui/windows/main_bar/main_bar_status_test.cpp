@@ -14,6 +14,25 @@ struct StatusCase {
     std::uint32_t colour;
 };
 
+// A link on the port, addresses and texts that the cases below name.
+LinkStatusInput link_input(bool connected, bool synced, ConnectionMode mode) {
+    return LinkStatusInput{
+        .connected = connected,
+        .synced = synced,
+        .mode = mode,
+        .selected_radio = 0,
+        .port_name = "/dev/ttyUSB0",
+        .baud_rate = 115200,
+        .local_ip = "192.168.1.20",
+        .client_ip = "10.0.0.7",
+        .server_port = 50005,
+        .status_connected = "Connecté",
+        .status_disconnected = "Déconnecté",
+        .store_error = {},
+        .other_address = {},
+    };
+}
+
 TEST(LinkStatusLine, OneTextPerLinkState) {
     const std::vector<StatusCase> cases = {
         {true, ConnectionMode::Local, true, "ONLINE (Icom IC-9700 : /dev/ttyUSB0 @ 115200 bauds)", 0x00ff00},
@@ -28,21 +47,9 @@ TEST(LinkStatusLine, OneTextPerLinkState) {
         {false, ConnectionMode::Client, false, "OFFLINE (TCP 10.0.0.7:50005)", 0xdcdcdc},
     };
     for (const auto& c : cases) {
-        const StatusLine line = link_status_line(LinkStatusInput{
-            .connected = c.connected,
-            .synced = c.synced,
-            .mode = c.mode,
-            .selected_radio = 2,
-            .port_name = "/dev/ttyUSB0",
-            .baud_rate = 115200,
-            .local_ip = "192.168.1.20",
-            .client_ip = "10.0.0.7",
-            .server_port = 50005,
-            .status_connected = "Connecté",
-            .status_disconnected = "Déconnecté",
-            .store_error = {},
-            .other_address = {},
-        });
+        LinkStatusInput input = link_input(c.connected, c.synced, c.mode);
+        input.selected_radio = 2;
+        const StatusLine line = link_status_line(input);
         EXPECT_EQ(line.text, c.text);
         EXPECT_EQ(line.colour, rgb_hex(c.colour)) << c.text;
     }
@@ -50,21 +57,9 @@ TEST(LinkStatusLine, OneTextPerLinkState) {
 
 TEST(LinkStatusLine, AStoreErrorComesFirstInRed) {
     for (const bool connected : {false, true}) {
-        const StatusLine line = link_status_line(LinkStatusInput{
-            .connected = connected,
-            .synced = true,
-            .mode = ConnectionMode::Local,
-            .selected_radio = 0,
-            .port_name = "/dev/ttyUSB0",
-            .baud_rate = 115200,
-            .local_ip = {},
-            .client_ip = {},
-            .server_port = 0,
-            .status_connected = "Connecté",
-            .status_disconnected = "Déconnecté",
-            .store_error = "Erreur memories.db : file is not a database",
-            .other_address = {},
-        });
+        LinkStatusInput input = link_input(connected, true, ConnectionMode::Local);
+        input.store_error = "Erreur memories.db : file is not a database";
+        const StatusLine line = link_status_line(input);
         EXPECT_EQ(line.text, connected
                                  ? "Erreur memories.db : file is not a database · ONLINE (Icom IC-7300 : "
                                    "/dev/ttyUSB0 @ 115200 bauds)"
@@ -92,21 +87,9 @@ TEST(LinkStatusLine, ARadioAtAnotherAddressIsNamedInsteadOfRadioOff) {
         {ConnectionMode::Local, true, "ONLINE (Icom IC-7300 : /dev/ttyUSB0 @ 115200 bauds)"},
     };
     for (const Case& c : cases) {
-        const StatusLine line = link_status_line(LinkStatusInput{
-            .connected = true,
-            .synced = c.synced,
-            .mode = c.mode,
-            .selected_radio = 0,
-            .port_name = "/dev/ttyUSB0",
-            .baud_rate = 115200,
-            .local_ip = "192.168.1.20",
-            .client_ip = "10.0.0.7",
-            .server_port = 50005,
-            .status_connected = "Connecté",
-            .status_disconnected = "Déconnecté",
-            .store_error = {},
-            .other_address = "la radio répond à l'adresse 98h, réglée : 94h",
-        });
+        LinkStatusInput input = link_input(true, c.synced, c.mode);
+        input.other_address = "la radio répond à l'adresse 98h, réglée : 94h";
+        const StatusLine line = link_status_line(input);
         EXPECT_EQ(line.text, c.text);
     }
 }
