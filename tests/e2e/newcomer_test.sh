@@ -10,7 +10,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 work="$(mktemp -d "${TMPDIR:-/tmp}/tavirex-newcomer.XXXXXX")"
 sim_pid=""
 cleanup() {
-    [[ -z "$sim_pid" ]] || kill "$sim_pid" 2>/dev/null || true
+    if [[ -n "$sim_pid" ]]; then
+        # civ-sim stops on "quit" (a signal alone waits for its standard input to end).
+        echo quit >&"${SIM[1]}" 2>/dev/null || kill "$sim_pid" 2>/dev/null || true
+        wait "$sim_pid" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
