@@ -10,6 +10,8 @@ std::optional<RadioEvent> carried_event(const RadioCommand& command) {
     switch (command.kind) {
     case K::SelectVfo:
         return vfo_select_written_event(command.first == 0 ? 0 : 1);
+    case K::SetPtt:
+        return flag(E::PttWritten);
     case K::SetAfGain:
         return level(E::AfGain);
     case K::SetRfGain:

@@ -56,7 +56,7 @@ RadioEvent status_event(std::string text, LinkStatusKind status) {
 }
 
 std::string_view radio_event_kind_name(RadioEventKind kind) {
-    static constexpr std::array<std::string_view, 29> kNames{"Frequency",
+    static constexpr std::array<std::string_view, 30> kNames{"Frequency",
                                                              "OperatingMode",
                                                              "ActiveVfo",
                                                              "Split",
@@ -84,7 +84,8 @@ std::string_view radio_event_kind_name(RadioEventKind kind) {
                                                              "Status",
                                                              "VfoSelectWritten",
                                                              "OtherVfoFrequency",
-                                                             "OtherVfoMode"};
+                                                             "OtherVfoMode",
+                                                             "PttWritten"};
     const auto index = static_cast<std::size_t>(kind);
     return index < kNames.size() ? kNames[index] : std::string_view("?");
 }
@@ -109,6 +110,7 @@ std::string describe_event(const RadioEvent& event) {
         return fmt::format("{} {:02X}={}", name, static_cast<unsigned>(event.meter), event.value);
     case K::Split:
     case K::TxState:
+    case K::PttWritten:
     case K::Attenuator:
     case K::Tuner:
     case K::NoiseBlanker:

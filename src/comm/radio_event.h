@@ -42,6 +42,9 @@ enum class RadioEventKind : std::uint8_t {
     // The unselected VFO's frequency and mode, as the radio reports them (25 01, 26 01).
     OtherVfoFrequency = 27,
     OtherVfoMode = 28,
+    // The link wrote a PTT change to the radio (on = keyed), whoever asked for it: the transmitter is keyed
+    // or released from this instant, not from the request.
+    PttWritten = 29,
 };
 
 // The meters the radio reports, by their CI-V 15 sub-command; a reply to another sub-command (the squelch
@@ -92,7 +95,7 @@ RadioEvent other_vfo_mode_event(std::uint8_t filter, RadioMode mode, bool data_m
 RadioEvent meter_event(MeterKind meter, std::uint8_t value);
 // Level kinds, Preamp and Agc.
 RadioEvent value_event(RadioEventKind kind, std::uint8_t value);
-// Split, TxState, Attenuator, Tuner, NoiseBlanker, NoiseReduction.
+// Split, TxState, PttWritten, Attenuator, Tuner, NoiseBlanker, NoiseReduction.
 RadioEvent on_off_event(RadioEventKind kind, bool on);
 RadioEvent scope_line_event(std::vector<std::uint8_t> points);
 RadioEvent scope_span_event(std::uint32_t span_hz);

@@ -118,6 +118,9 @@ struct LinkState {
     std::string other_address_notice;
     Instant last_frequency_send{};
     Instant last_local_change{}; // the operator's last change: radio reports are held back just after it
+    // The last PTT change the link wrote to the radio (whoever asked) and when it was told of it.
+    std::optional<bool> ptt_written;
+    Instant ptt_written_at{};
 };
 
 // What the program keeps in the settings besides the radio's values, the scope's and the keyer's: how the

@@ -272,6 +272,7 @@ void take_quiet(Intake& in, const RadioEvent& e) {
     case K::ScopeLine:
     case K::Status:
     case K::VfoSelectWritten:
+    case K::PttWritten:
         break;
     }
 }
@@ -291,6 +292,10 @@ void take_event(Intake& in, const RadioEvent& e) {
     case RadioEventKind::VfoSelectWritten:
         // The radio has that VFO from now on, whoever asked: the read-back that follows belongs to it.
         take_active_vfo(in, e.vfo);
+        return;
+    case RadioEventKind::PttWritten:
+        in.state.link.ptt_written = e.on;
+        in.state.link.ptt_written_at = in.state.now();
         return;
     default:
         break;
