@@ -183,9 +183,10 @@ TEST_F(CommandOrderOverPty, APowerOffAskedDuringThePushIsWrittenByTheStop) {
     send(make_flag_command(K::SetPower, false));
     std::this_thread::sleep_for(300ms);
     disconnect();
-    const auto frames = sim->frames();
-    figure("power_off_written", find_frame(frames, "18 00") ? 1 : 0);
-    EXPECT_TRUE(find_frame(frames, "18 00"));
+    // The emulated radio reads what the link wrote last on its own thread.
+    const bool written = sim->wait_for([](const auto& f) { return find_frame(f, "18 00").has_value(); }, 1s);
+    figure("power_off_written", written ? 1 : 0);
+    EXPECT_TRUE(written);
     EXPECT_FALSE(sim->radio_state().powered);
 }
 
