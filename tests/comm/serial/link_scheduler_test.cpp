@@ -23,7 +23,7 @@ struct MergeCase {
     std::vector<RadioCommand> out;
 };
 
-TEST(CommandPacer, TheKeyGoesFirstAndEveryOtherKindKeepsItsNewestAtItsPlace) {
+TEST(CommandPacer, TheReleaseGoesFirstTheKeyInItsOrderAndEveryOtherKindKeepsItsNewestAtItsPlace) {
     const auto mode = make_mode_command(2, RadioMode::Usb), lsb = make_mode_command(1, RadioMode::Lsb);
     const auto ptt_on = make_flag_command(K::SetPtt, true), ptt_off = make_flag_command(K::SetPtt, false);
     const auto stop = make_command(K::Stop);
