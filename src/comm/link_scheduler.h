@@ -28,7 +28,7 @@ inline constexpr milliseconds kPowerOnWindow{5000};
 inline constexpr milliseconds kReadBackDelay{150};
 inline constexpr milliseconds kReadBackLatest{300};
 
-// Commands waiting for the radio (CommandQueue: the key first, one command of each kind), one per 20 ms.
+// Commands waiting for the radio (CommandQueue: in the order asked, the release first), one per 20 ms.
 class CommandPacer {
   public:
     explicit CommandPacer(Instant start);
@@ -39,6 +39,9 @@ class CommandPacer {
     std::vector<RadioCommand> queued() const { return queue_.in_send_order(); }
     // The link ends: what waits is dropped.
     void clear() { queue_.clear(); }
+    // How many commands the bound refused in a run that has ended; the run so far when the link ends.
+    std::optional<std::size_t> take_ended_refusal_run() { return queue_.take_ended_refusal_run(); }
+    std::optional<std::size_t> take_refusal_run() { return queue_.take_refusal_run(); }
 
     // The front command once 20 ms have passed since the last one was written. Taking a command other than
     // Stop starts the cooldown at `now`.

@@ -49,6 +49,7 @@ bool SerialLinkEngine::run_pass() {
     drain_commands();
     if (auto command = pacer_.take_due(io_.clock.now()))
         if (!handle(*command)) return false;
+    tell_refused(pacer_.take_ended_refusal_run());
     // While a power-on window runs, neither watchdog, probe nor polls: only the read, whose failure stays
     // quiet, since a radio booting may drop its USB port. Over a network connection the probe goes on.
     const bool in_window = liveness_.window_open(io_.clock.now());
@@ -97,14 +98,22 @@ void SerialLinkEngine::finish_queued_commands() {
 
 // Whoever keyed unkeys: a link that wrote a PTT on, or was asked for a PTT off, leaves the radio in receive
 // as it ends, and a DATA off asked for before the end (the keyer's stop) follows it, so the next PTT does not
-// send the wrong input. Nothing else that waits is sent: the link does not work through a backlog on its way
-// out.
+// send the wrong input. A power command asked for before the end goes last (the power button switches the
+// radio off, then disconnects). Nothing else that waits is sent: the link does not work through a backlog on
+// its way out.
 void SerialLinkEngine::release_key() {
     const bool unkey = keyed_ || pacer_.queue().holds_ptt_off();
     const std::optional<RadioCommand> data_off = pacer_.queue().data_mode_off();
+    const std::optional<RadioCommand> power = pacer_.queue().power_command();
+    tell_refused(pacer_.take_refusal_run());
     pacer_.clear();
     if (unkey) send_on_its_slot(make_flag_command(RadioCommandKind::SetPtt, false));
     if (data_off) send_on_its_slot(*data_off);
+    if (power) send_on_its_slot(*power);
+}
+
+void SerialLinkEngine::tell_refused(std::optional<std::size_t> refused) {
+    if (refused) io_.console.out(fmt::format(fmt::runtime(kCommandsRefusedLineFormat), *refused));
 }
 
 void SerialLinkEngine::send_on_its_slot(const RadioCommand& command) {

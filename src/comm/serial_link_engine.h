@@ -42,6 +42,9 @@ inline constexpr std::string_view kWatchdogLine =
     "⚠️ Watchdog : pas de réponse. Passage en mode VEILLE asynchrone.\n";
 inline constexpr std::string_view kIoErrorLineFormat =
     "⚠️ Erreur d'I/O détectée sur le port série local : {}\n";
+// The command queue was full; {} is how many commands a run of refusals refused.
+inline constexpr std::string_view kCommandsRefusedLineFormat =
+    "⚠️ File de commandes pleine : {} commandes refusées\n";
 // {0} is the address the frames come from, {1} the one set (hex, two digits).
 inline constexpr std::string_view kOtherAddressStatusFormat =
     "la radio répond à l'adresse {0:02X}h, réglée : {1:02X}h";
@@ -97,7 +100,8 @@ class SerialLinkEngine {
     // rules that end it: the thread ends.
     bool run_pass();
     // The stop flag was seen after a pass: the radio is unkeyed when this link keyed it or a PTT off waits
-    // (20 ms after the last command); every other command waiting is dropped. A Stop does the same.
+    // (20 ms after the last command), then a waiting DATA off and power command are sent; every other
+    // command waiting is dropped. A Stop does the same.
     void finish_queued_commands();
 
     bool port_open() const { return port_ != nullptr; }
@@ -116,6 +120,7 @@ class SerialLinkEngine {
     // False when the command was a Stop, or its write failed under rules that end the link.
     bool handle(const RadioCommand& command);
     void release_key();
+    void tell_refused(std::optional<std::size_t> refused);
     void send_on_its_slot(const RadioCommand& command);
     bool write_power_on();
     bool command_write_failed(const Status& written);

@@ -89,6 +89,24 @@ TEST(NetworkClientEngine, TheKeyLeavesAtTheNextSlotAndAStopUnkeysThroughAFlood) 
     EXPECT_LE(h.writes_of("1C 00 00")[1].at - stopped, kCommandSpacing);
 }
 
+// The power button over a network link: a power off asked behind a backlog, then the Stop. The link's end
+// drops the backlog but still switches the radio off.
+TEST(NetworkClientEngine, AStopSendsThePowerOffAskedBeforeItAndDropsTheBacklog) {
+    EngineHarness h({}, network_client_link_rules());
+    h.run_for(300ms);
+    h.take_events();
+    for (int i = 0; i < 20; ++i)
+        h.send(make_command(K::SwapVfo));
+    h.send(make_flag_command(K::SetPower, false));
+    h.run_for(100ms);
+    const std::size_t swaps_before_stop = h.writes_of("07 B0").size();
+    h.send(make_command(K::Stop));
+    EXPECT_FALSE(h.run_for(1s));
+    ASSERT_EQ(h.writes_of("18 00").size(), 1u);
+    EXPECT_EQ(h.writes_of("07 B0").size(), swaps_before_stop);
+    EXPECT_EQ(h.statuses(), std::vector<std::string>{"Radio hors tension (veille série active)"});
+}
+
 TEST(NetworkClientEngine, PowerOffTellsTheGuiAndStopsThePolls) {
     EngineHarness h({}, network_client_link_rules());
     h.run_for(300ms);

@@ -23,7 +23,7 @@ struct MergeCase {
     std::vector<RadioCommand> out;
 };
 
-TEST(CommandPacer, TheKeyGoesFirstAndEveryOtherKindKeepsItsNewestAtItsPlace) {
+TEST(CommandPacer, TheReleaseGoesFirstTheKeyInItsOrderAndEveryOtherKindKeepsItsNewestAtItsPlace) {
     const auto mode = make_mode_command(2, RadioMode::Usb), lsb = make_mode_command(1, RadioMode::Lsb);
     const auto ptt_on = make_flag_command(K::SetPtt, true), ptt_off = make_flag_command(K::SetPtt, false);
     const auto stop = make_command(K::Stop);
@@ -37,7 +37,8 @@ TEST(CommandPacer, TheKeyGoesFirstAndEveryOtherKindKeepsItsNewestAtItsPlace) {
         {"levels around a mode",
          {af(1), af(2), af(3), af(4), af(5), mode, af(6), af(7), af(8), af(9), af(10)},
          {mode, af(10)}},
-        {"ptt between levels", {af(10), af(20), ptt_on, af(30)}, {ptt_on, af(30)}},
+        // The key leaves after what was asked before it; a level asked after it stays after it.
+        {"ptt between levels", {af(10), af(20), ptt_on, af(30)}, {af(20), ptt_on, af(30)}},
         {"a repeated key or mode goes once", {ptt_on, ptt_on, mode, mode}, {ptt_on, mode}},
         {"the newest mode at its own place", {mode, tuner, lsb}, {tuner, lsb}},
         {"kinds merge apart, a Stop first", {f1, af(1), f2, af(2), stop}, {stop, f2, af(2)}},
@@ -55,26 +56,25 @@ TEST(CommandPacer, TheKeyGoesFirstAndEveryOtherKindKeepsItsNewestAtItsPlace) {
         {"split frequencies of one VFO", {split_a, af(1), split_b}, {af(1), split_b}},
         {"two swaps are not one", {swap, swap}, {swap, swap}},
         {"ptt off ahead of everything", {f1, mode, af(1), tuner, ptt_off}, {ptt_off, f1, mode, af(1), tuner}},
-        // A transmission never starts where the radio was already told to leave.
-        {"ptt on after the tuning queued before it",
+        // A transmission never starts with anything the radio was asked before the key still waiting.
+        {"ptt on after everything queued before it",
          {af(1), f1, tuner, split, ptt_on, mode},
-         {f1, split, ptt_on, af(1), tuner, mode}},
-        // A newer frequency replaces one queued before the key at its place: tuned before keying.
-        {"ptt on after a retuning", {af(1), f1, ptt_on, f2}, {f2, ptt_on, af(1)}},
+         {af(1), f1, tuner, split, ptt_on, mode}},
+        {"a retuning asked after the key comes after it", {af(1), f1, ptt_on, f2}, {af(1), f1, ptt_on, f2}},
         {"ptt off cancels a ptt on still waiting", {ptt_on, ptt_off}, {ptt_off}},
         {"key, release, key again", {ptt_on, ptt_off, ptt_on}, {ptt_off, ptt_on}},
-        {"one Stop is enough", {stop, af(1), stop}, {stop, af(1)}},
+        {"one Stop is enough, and what was asked after it is dropped", {stop, af(1), stop}, {stop}},
     };
     for (const auto& c : cases) {
         CommandPacer pacer(Instant{});
         for (const auto& command : c.in)
             pacer.push(command);
         EXPECT_EQ(queued(pacer), c.out) << c.name;
-        EXPECT_EQ(pacer.queue().dropped(), 0u) << c.name;
+        EXPECT_EQ(pacer.queue().refused(), 0u) << c.name;
     }
 }
 
-// A CAT program that floods the port collapses to a queue of a few commands; what cannot merge is capped.
+// A CAT program that floods the port collapses to a queue of a few commands; what cannot merge is bounded.
 TEST(CommandPacer, AFloodCollapsesAndTheKeyStillGoesNext) {
     CommandPacer pacer(Instant{});
     for (int i = 0; i < 10'000; ++i) {
@@ -86,15 +86,16 @@ TEST(CommandPacer, AFloodCollapsesAndTheKeyStillGoesNext) {
     const auto waiting = queued(pacer);
     ASSERT_EQ(waiting.size(), 4u);
     EXPECT_EQ(waiting.front(), make_flag_command(K::SetPtt, false));
-    EXPECT_EQ(pacer.queue().dropped(), 0u);
+    EXPECT_EQ(pacer.queue().refused(), 0u);
 
+    // Swaps never merge and are never refused below the ceiling.
     CommandPacer swaps(Instant{});
-    for (int i = 0; i < 200; ++i)
+    for (std::size_t i = 0; i < kCommandQueueCeiling + 50; ++i)
         swaps.push(make_command(K::SwapVfo));
     swaps.push(make_flag_command(K::SetPtt, true));
-    EXPECT_EQ(swaps.queue().size(), kOrdinaryCommandCap + 1);
-    EXPECT_EQ(swaps.queue().dropped(), 200 - kOrdinaryCommandCap);
-    // A PTT on behind 64 swaps waits for them (a swap moves the frequency); a PTT off would not.
+    EXPECT_EQ(swaps.queue().size(), kCommandQueueCeiling + 1);
+    EXPECT_EQ(swaps.queue().refused(), 50u);
+    // A PTT on behind the swaps waits for them; a PTT off would not.
     swaps.push(make_flag_command(K::SetPtt, false));
     EXPECT_EQ(queued(swaps).front(), make_flag_command(K::SetPtt, false));
 }
