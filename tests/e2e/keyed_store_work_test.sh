@@ -7,7 +7,7 @@
 #   clicked during the import reaches the radio as PTT off within 100 ms, and the import completes with its
 #   counts;
 #   a voice-keyer phase of 2 s run during the EiBi import ends on time (with the test sound server).
-# The delays are upper bounds: from the click's end to the frame's line in the radio's record.
+# The delays are upper bounds: from the click to the frame's line seen in the radio's record.
 # shellcheck disable=SC2046 # screen positions are handed on as separate words
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/civ_sim_lib.sh"
@@ -82,21 +82,41 @@ key() {
     click_screen "${transmit[@]}"
     sim_await 3 "$mark" '^1C 00 01$' "$1: the transmit button"
 }
-# Clicks the transmit button to release and prints the milliseconds until the radio got PTT off.
+# The release's click goes through one xdotool that stays, and the radio's record is watched as it grows, so
+# that no process is started between the click and the frame seen (this machine may be loaded).
+mkfifo "$e2e_dir/pointer"
+xdotool - <"$e2e_dir/pointer" >/dev/null 2>&1 &
+e2e_pids+=($!)
+exec 8>"$e2e_dir/pointer"
+: >"$e2e_dir/released"
+tail -n 0 -F "$sim_record" 2>/dev/null | while IFS= read -r line; do
+    if [[ "$line" == *" E0 1C 00 00 FD" ]]; then echo "$EPOCHREALTIME" >>"$e2e_dir/released"; fi
+done &
+e2e_pids+=($!)
+released_count() { wc -l <"$e2e_dir/released"; }
+released_more() { (($(released_count) > $1)); }
+
+# Clicks the transmit button to release and prints the milliseconds from the click to the radio's PTT off (the
+# frame's line seen in the record: an upper bound).
 release_ms() {
-    local mark start
-    mark="$(sim_mark)"
+    local before start seen
     e2e_point "${transmit[@]}"
     sleep 0.15
-    xdotool click 1
-    start=$(date +%s%N)
-    until sim_payloads "$mark" | grep -qx '1C 00 00'; do
-        (($(date +%s%N) - start < 120000000000)) || break
-        sleep 0.005
-    done
-    echo $((($(date +%s%N) - start) / 1000000))
+    before="$(released_count)"
+    start=$EPOCHREALTIME
+    echo "click 1" >&8
+    e2e_wait 120 released_more "$before" || {
+        echo 999999
+        return
+    }
+    seen="$(sed -n "$((before + 1))p" "$e2e_dir/released")"
+    awk -v a="$start" -v b="$seen" 'BEGIN { printf "%d", (b - a) * 1000 }'
 }
-count() { sqlite3 "$e2e_work/memories.db" "PRAGMA busy_timeout = 5000; SELECT COUNT(*) FROM $1;"; }
+# The same release with no store work, for comparison.
+key "no store work"
+echo "no store work: PTT off $(release_ms) ms after the release"
+
+count() { sqlite3 -cmd ".timeout 5000" "$e2e_work/memories.db" "SELECT COUNT(*) FROM $1;"; }
 count_is() { [[ "$(count "$1")" == "$2" ]]; }
 
 # A keyer phase while the import runs: its PTT on and off 2 s apart.

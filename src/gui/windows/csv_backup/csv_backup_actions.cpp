@@ -58,26 +58,26 @@ bool is_setting_key(std::string_view key) {
     return keys.contains(std::string(key));
 }
 
-// The outcome shown in the status line once a job's result is applied.
-void report(AppState& state, std::string_view success_key, const Result<std::size_t>& outcome) {
+// The job has ended: its outcome replaces the progress in the status line.
+void end_job(AppState& state, std::string status) {
     state.ui.csv_job.reset();
     state.ui.csv_notice.clear();
-    // After a settings import the language may have changed: the status speaks the new one.
-    state.ui.csv_status_text = outcome ? csv_success_text(state.language_config, success_key, *outcome)
-                                       : csv_error_text(state.language_config, outcome.error());
+    state.ui.csv_status_text = std::move(status);
+}
+
+// An import's outcome. After a settings import the language may have changed: the status speaks the new one.
+void report(AppState& state, std::string_view success_key, const Result<std::size_t>& outcome) {
+    end_job(state, outcome ? csv_success_text(state.language_config, success_key, *outcome)
+                           : csv_error_text(state.language_config, outcome.error()));
 }
 
 StoreResult export_result(const Status& exported, std::string_view success_key) {
     return [exported, success_key](AppState& state, WindowCommands&) {
-        state.ui.csv_job.reset();
-        state.ui.csv_notice.clear();
-        state.ui.csv_status_text = exported ? csv_success_text(state.language_config, success_key)
-                                            : csv_error_text(state.language_config, exported.error());
+        end_job(state, exported ? csv_success_text(state.language_config, success_key)
+                                : csv_error_text(state.language_config, exported.error()));
     };
 }
 
-// Imports the file on the worker; the result brings the running state in step with the table that was just
-// replaced or updated (a settings import applies the settings the file held, and only those).
 // The EiBi lists' question when the import started: the worker reads the new table's answers.
 struct EibiQuery {
     std::string search_text;
@@ -103,6 +103,8 @@ StoreResult import_eibi(const std::string& path, CsvProgress& progress, const Ei
     };
 }
 
+// Imports the file on the worker; the result brings the running state in step with the table that was just
+// replaced or updated (a settings import applies the settings the file held, and only those).
 StoreResult import_backup(CsvBackup backup, const std::string& path, CsvProgress& progress,
                           const EibiQuery& query) {
     const std::string_view key = texts_of(backup).imported;
