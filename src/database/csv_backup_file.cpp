@@ -96,6 +96,7 @@ Result<CsvBackupReader> CsvBackupReader::open(const std::string& path, std::stri
         return make_error(
             fmt::format("« {} » : fichier trop volumineux (plus de {} octets)", path, kCsvBackupSizeLimit));
     CsvBackupReader reader(path, std::move(*file), kCsvBackupLineLimit);
+    reader.file_size_ = static_cast<std::size_t>(info.st_size);
     auto first = reader.read_header();
     if (!first) return make_error(first.error());
     if (*first != header)

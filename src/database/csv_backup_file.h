@@ -48,6 +48,10 @@ class CsvBackupReader {
     // is not UTF-8 or too long, a failed read, the file grown past the cap, or the sink's own error.
     Status for_each_record(const RecordSink& sink);
 
+    // Bytes read so far (the header included) and the file's size when it was opened.
+    std::size_t bytes_read() const { return bytes_read_; }
+    std::size_t file_size() const { return file_size_; }
+
   private:
     CsvBackupReader(std::string path, FileDescriptor file, std::size_t max_line);
     Result<std::string> read_header();
@@ -59,6 +63,7 @@ class CsvBackupReader {
     LineSplitter splitter_;
     std::string pending_; // bytes read with the header that come after it
     std::size_t bytes_read_ = 0;
+    std::size_t file_size_ = 0;
 };
 
 // Every record of a backup file at once (for small files and checks).

@@ -54,8 +54,8 @@ Status export_eibi_csv(const std::string& path) {
     return write_csv_backup(path, kEibiCsvHeader, *lines);
 }
 
-Result<std::size_t> import_eibi_csv(const std::string& path) {
-    return import_csv_backup(path, kEibiCsvHeader, "DELETE FROM eibi", kInsertSql, bind_eibi);
+Result<std::size_t> import_eibi_csv(const std::string& path, CsvProgress* progress) {
+    return import_csv_backup(path, kEibiCsvHeader, "DELETE FROM eibi", kInsertSql, bind_eibi, progress);
 }
 
 } // namespace tavirex

@@ -47,8 +47,9 @@ Status export_memories_csv(const std::string& path) {
     return write_csv_backup(path, kMemoriesCsvHeader, lines);
 }
 
-Result<std::size_t> import_memories_csv(const std::string& path) {
-    return import_csv_backup(path, kMemoriesCsvHeader, "DELETE FROM memories", kInsertMemorySql, bind_memory);
+Result<std::size_t> import_memories_csv(const std::string& path, CsvProgress* progress) {
+    return import_csv_backup(path, kMemoriesCsvHeader, "DELETE FROM memories", kInsertMemorySql, bind_memory,
+                             progress);
 }
 
 } // namespace tavirex

@@ -2,6 +2,7 @@
 // The memories backup: every memory as one line of category, name, frequency, mode, DATA flag, filter and
 // preamplifier (no id), and restoring the table from such a file.
 
+#include "database/csv_progress.h"
 #include "platform/result.h"
 
 #include <cstddef>
@@ -16,8 +17,8 @@ Status export_memories_csv(const std::string& path);
 // Replaces the whole `memories` table by the records with at least four fields, in one transaction. Numbers
 // that do not read take their defaults (frequency 0, DATA 0, filter 1, preamplifier 0); a frequency the
 // engine cannot hold leaves its record out. Returns the number of memories stored. A file without the
-// memories header, or any failed statement, changes nothing. The caller reloads the list (`init_database`),
-// which seeds the defaults again when nothing was stored.
-Result<std::size_t> import_memories_csv(const std::string& path);
+// memories header or without a record, or any failed statement, changes nothing. The caller reloads the list
+// (`init_database`). `progress`, when given, follows the reading and can stop it (see import_csv_backup).
+Result<std::size_t> import_memories_csv(const std::string& path, CsvProgress* progress = nullptr);
 
 } // namespace tavirex

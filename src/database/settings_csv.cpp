@@ -23,7 +23,8 @@ Status export_settings_csv(const std::string& path) {
 }
 
 Result<SettingsImport> import_settings_csv(const std::string& path,
-                                           const std::function<bool(std::string_view key)>& wanted) {
+                                           const std::function<bool(std::string_view key)>& wanted,
+                                           CsvProgress* progress) {
     SettingsMap values;
     auto stored = import_csv_backup(
         path, kSettingsCsvHeader, {}, kUpsertSettingSql,
@@ -31,7 +32,8 @@ Result<SettingsImport> import_settings_csv(const std::string& path,
             if (record.size() < 2) return false;
             if (!wanted || wanted(record[0])) values.insert_or_assign(record[0], record[1]);
             return bind_all({upsert.bind_text(1, record[0]), upsert.bind_text(2, record[1])});
-        });
+        },
+        progress);
     if (!stored) return make_error(stored.error());
     return SettingsImport{*stored, std::move(values)};
 }

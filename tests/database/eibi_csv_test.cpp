@@ -55,14 +55,12 @@ TEST_F(EibiCsvTest, RecordsAreReadAsThePartsSay) {
     EXPECT_EQ(table(), "2000|six|fields|x|y / 0|decimal|t|l|g / 0|space|t|l|g / 0|beyond u64|t|l|g");
 }
 
-TEST_F(EibiCsvTest, EmptyTableGivesTheHeaderAloneWhichEmptiesTheTable) {
+TEST_F(EibiCsvTest, EmptyTableGivesTheHeaderAloneWhichKeepsTheTable) {
     ASSERT_TRUE(export_eibi_csv("empty.csv"));
     EXPECT_EQ(read_file("empty.csv"), kHeader);
     sql("INSERT INTO eibi (frequency, station, time, language, target) VALUES (1, 's', 't', 'l', 'g')");
-    const auto imported = import_eibi_csv("empty.csv");
-    ASSERT_TRUE(imported);
-    EXPECT_EQ(*imported, 0u);
-    EXPECT_EQ(query_text("SELECT COUNT(*) FROM eibi"), "0");
+    EXPECT_FALSE(import_eibi_csv("empty.csv")); // no record: refused (csv_import_test)
+    EXPECT_EQ(query_text("SELECT COUNT(*) FROM eibi"), "1");
 }
 
 TEST_F(EibiCsvTest, UnreadableRowsAreLeftOutOfTheExport) {

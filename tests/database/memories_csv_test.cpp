@@ -94,15 +94,6 @@ TEST_F(MemoriesCsvTest, MissingOrUnreadableNumbersTakeTheirDefaults) {
     EXPECT_EQ(bad->mode, RadioMode::Am); // "usb" is not a mode name
 }
 
-TEST_F(MemoriesCsvTest, HeaderAloneEmptiesTheTableAndTheDefaultsReturn) {
-    write_file("in.csv", kHeader);
-    const auto imported = import_memories_csv("in.csv");
-    ASSERT_TRUE(imported);
-    EXPECT_EQ(*imported, 0u);
-    EXPECT_EQ(query_text("SELECT COUNT(*) FROM memories"), "0");
-    EXPECT_EQ(init_database().size(), kDefaultMemories.size());
-}
-
 TEST_F(MemoriesCsvTest, WrongFilesChangeNothing) {
     const auto before = load_memories();
     write_file("settings.csv", "key;value\nport_name;x;1;AM\n");
@@ -132,13 +123,14 @@ void import_with_headroom(const char* file, std::size_t headroom, bool expected_
 
 TEST_F(MemoriesCsvTest, AFullSizeFileIsImportedInBoundedMemory) {
     // 64 MiB of blank lines under the right header, and the same without it: each line is read and
-    // dropped in turn, and the file without the header is refused at its first line.
+    // dropped in turn (the file then holds no record and is refused), and the file without the header is
+    // refused at its first line.
     const std::size_t size = kCsvBackupSizeLimit;
     write_file("blank.csv", std::string(kHeader) + std::string(size - std::strlen(kHeader), '\n'));
     write_file("headless.csv", std::string(size, '\n'));
     constexpr std::size_t kHeadroom = 200u * 1024u * 1024u;
     EXPECT_EXIT(import_with_headroom("headless.csv", kHeadroom, false), ::testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(import_with_headroom("blank.csv", kHeadroom, true), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(import_with_headroom("blank.csv", kHeadroom, false), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MemoriesCsvTest, FailedDeleteOrInsertRollsBack) {

@@ -64,16 +64,6 @@ TEST_F(SettingsCsvTest, ImportUpsertsRecordsInFileOrderAndKeepsOtherRows) {
                                             {" spaced ", " kept "}}));
 }
 
-TEST_F(SettingsCsvTest, HeaderAloneStoresNothingAndSucceeds) {
-    ASSERT_TRUE(save_settings(SettingPairs{{"a", "1"}}));
-    write_file("in.csv", "key;value\n");
-    const auto imported = import_settings_csv("in.csv");
-    ASSERT_TRUE(imported);
-    EXPECT_EQ(imported->stored, 0u);
-    EXPECT_TRUE(imported->values.empty());
-    EXPECT_EQ(load_settings(), (SettingsMap{{"a", "1"}}));
-}
-
 TEST_F(SettingsCsvTest, MemoriesFileIsRefusedAndChangesNothing) {
     ASSERT_TRUE(save_settings(SettingPairs{{"port_name", "/dev/ttyUSB0"}}));
     write_file("memories_backup.csv",

@@ -8,6 +8,7 @@
 #include "gui/shell/shell.h"
 #include "gui/theme/theme_style.h"
 #include "gui/theme/theme_visuals.h"
+#include "gui/widgets/shell_windows_by_name.h"
 #include "support/missing_service.h"
 #include "support/recording_repaint.h"
 
@@ -163,6 +164,9 @@ class UiFixture : public ::testing::Test {
         body(ctx);
         ImGui::End();
         ImGui::EndFrame();
+        // As the main loop does at the end of each frame: what the store's work found is applied.
+        ShellWindowsByName windows(shell);
+        take_store_results(state, windows);
         input.key_events.clear();
         input.scroll_delta = {};
         return GImGui->HoveredId;

@@ -13,6 +13,7 @@
 #include "comm/radio_mode.h"
 #include "comm/radio_model.h"
 #include "comm/rc28/rc28_event.h"
+#include "database/csv_progress.h"
 #include "database/eibi.h"
 #include "database/memories.h"
 #include "gui/app/keyer_editor_state.h"
@@ -22,6 +23,7 @@
 #include "gui/app/settings/keyer_slot.h"
 #include "gui/app/settings/performance_profile.h"
 #include "gui/app/settings/theme.h"
+#include "gui/app/store_work.h"
 #include "gui/app/window_registry.h"
 #include "platform/channel.h"
 #include "platform/clock.h"
@@ -165,6 +167,13 @@ struct GuideNotice {
     std::string text;
 };
 
+// A CSV backup running on the store's worker, as the CSV window shows it.
+struct CsvJobInProgress {
+    bool import = false;
+    std::string path;
+    std::shared_ptr<const CsvProgress> progress;
+};
+
 // What the windows remember between frames that is not saved.
 struct UiState {
     WindowFlags alive; // drawn this run; clear: the next opening uses the saved geometry
@@ -181,6 +190,8 @@ struct UiState {
     std::string memories_csv_path = "memories_backup.csv";
     std::string eibi_csv_path = "eibi_backup.csv";
     std::string csv_status_text = "En attente...";
+    std::optional<CsvJobInProgress> csv_job; // while one runs; its result then sets `csv_status_text`
+    std::string csv_notice;                  // why a button was refused while `csv_job` runs
     std::string eibi_status_text; // the EiBi download's latest text, kept once the download has ended
     std::string info_text;
     std::optional<std::string> store_error; // "memories.db" cannot be used: the main bar's status says so
@@ -210,6 +221,8 @@ struct AppState {
     ScopeState scope; // the spectrum and the waterfall picture
     KeyerState keyer;
     LanguageConfig language_config = default_language_config();
+    // Last, so that its work ends before the rest of the state goes.
+    std::unique_ptr<StoreWork> store = std::make_unique<StoreWork>();
 };
 
 } // namespace tavirex

@@ -5,6 +5,9 @@
 #include "gui/app/memory_form_rules.h"
 
 #include <fmt/format.h>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace tavirex {
 namespace {
@@ -27,6 +30,24 @@ std::string notice_of(const Result<bool>& changed) {
     return *changed ? std::string() : std::string(kGoneNotice);
 }
 
+// Runs the write on the store's worker, then reads the list again there; the result brings the form and
+// `memory_list` in step. `applied` adjusts the form once the write's outcome is known.
+void write_on_worker(AppState& state, std::function<Result<bool>()> write,
+                     std::function<void(MemoryForm& form, const Result<bool>& written)> applied) {
+    const Status queued = state.store->submit(
+        [write = std::move(write), applied = std::move(applied)](const std::atomic<bool>&) {
+            Result<bool> written = write();
+            std::vector<MemoryEntry> list = init_database();
+            return StoreResult([written = std::move(written), list = std::move(list),
+                                applied](AppState& state, WindowCommands&) mutable {
+                state.ui.memory_form.notice = notice_of(written);
+                state.lists.memory_list = std::move(list);
+                applied(state.ui.memory_form, written);
+            });
+        });
+    if (!queued) state.ui.memory_form.notice = notice_of(make_error(queued.error()));
+}
+
 } // namespace
 
 void store_memory_form(AppState& state) {
@@ -37,18 +58,25 @@ void store_memory_form(AppState& state) {
     }
     const MemoryRow row =
         row_of(form, *memory_frequency_hz(form.frequency_mhz, state.settings.selected_radio));
-    const Result<bool> written =
-        form.editing_id ? modify_memory(*form.editing_id, row) : [&]() -> Result<bool> {
-        if (auto added = add_memory(row); !added) return make_error(added.error());
-        return true;
-    }();
-    form.notice = notice_of(written);
-    state.lists.memory_list = init_database();
-    if (!written) return;    // the typed memory stays in the form for another try
-    form.editing_id.reset(); // a memory deleted meanwhile: what was typed can be added as a new one
-    if (!*written) return;
-    form.name.clear();
-    form.frequency_mhz.clear();
+    const std::optional<std::int32_t> editing = form.editing_id;
+    write_on_worker(
+        state,
+        [row, editing]() -> Result<bool> {
+            if (editing) return modify_memory(*editing, row);
+            if (auto added = add_memory(row); !added) return make_error(added.error());
+            return true;
+        },
+        // What was typed stays while the write runs; once done, the form adds again, unless the operator
+        // has meanwhile turned to another memory or typed anew.
+        [editing, name = form.name, frequency = form.frequency_mhz](MemoryForm& form,
+                                                                    const Result<bool>& written) {
+            if (!written) return; // the typed memory stays in the form for another try
+            if (form.editing_id != editing) return;
+            form.editing_id.reset(); // a memory deleted meanwhile: what was typed can be added as a new one
+            if (!*written || form.name != name || form.frequency_mhz != frequency) return;
+            form.name.clear();
+            form.frequency_mhz.clear();
+        });
 }
 
 void capture_current_state(AppState& state) {
@@ -81,8 +109,8 @@ void edit_memory(MemoryForm& form, const MemoryEntry& memory) {
 }
 
 void delete_listed_memory(AppState& state, std::int32_t id) {
-    state.ui.memory_form.notice = notice_of(delete_memory(id));
-    state.lists.memory_list = init_database();
+    write_on_worker(
+        state, [id] { return delete_memory(id); }, [](MemoryForm&, const Result<bool>&) {});
 }
 
 } // namespace tavirex

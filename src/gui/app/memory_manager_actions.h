@@ -1,6 +1,7 @@
 #pragma once
-// What the memory manager's form buttons and list rows do to the state, each on the GUI thread in the frame
-// of the click; every change of the table is followed by a reload of `memory_list`.
+// What the memory manager's form buttons and list rows do to the state. The writes run on the store's worker
+// (a store another program holds locked never holds up the window thread); each is followed there by a
+// reload of the list, and its result brings `memory_list` and the form in step (take_store_results).
 
 #include "database/memories.h"
 #include "gui/app/app_state.h"

@@ -10,7 +10,10 @@
 namespace tavirex {
 
 App::App(AppState state, std::shared_ptr<RepaintHandle> repaint)
-    : state_(std::move(state)), repaint_(std::move(repaint)), main_bar_{state_.now(), false} {}
+    : state_(std::move(state)), repaint_(std::move(repaint)), main_bar_{state_.now(), false} {
+    // The program's store work that may wait runs off the window thread.
+    state_.store->use_worker(repaint_);
+}
 
 void App::update_frame(shell::Shell& shell) {
     shell::ViewportContext& root = shell.root();

@@ -3,7 +3,9 @@
 #include "gui/app/audio_hooks.h"
 #include "gui/app/frame_core.h"
 #include "gui/app/link_control.h"
+#include "gui/app/store_work.h"
 #include "gui/theme/theme_style.h"
+#include "gui/widgets/shell_windows_by_name.h"
 #include "gui/window_frame/floating_windows.h"
 #include "gui/windows/main_bar/main_bar.h"
 #include "gui/windows/main_bar/main_bar_panel.h"
@@ -26,6 +28,8 @@ void apply_selected_theme(const AppState& state, shell::Shell& shell) {
 
 void close_program(AppState& state, shell::Shell& shell) {
     close_link_for_exit(state);
+    // The settings save just queued is written; an import still running is rolled back.
+    state.store->finish();
     shell.quit();
 }
 
@@ -54,6 +58,10 @@ void update_ui(AppState& state, shell::Shell& shell, const std::shared_ptr<Repai
     end_audio_layer_frame(state);
 
     apply_main_bar_space_ptt(state, root);
+    // What the store's worker finished is applied after every key of this frame was sent: a list read
+    // again never holds up the transmitter.
+    ShellWindowsByName windows(shell);
+    take_store_results(state, windows);
     apply_focus_rule(state, shell);
     if (root_close_requested) close_program(state, shell);
 }

@@ -91,9 +91,26 @@ TEST(MemoryFormRules, ListTexts) {
     EXPECT_EQ(form_frequency_text(145500000), "145.500000");
 }
 
+class NoWindows final : public WindowCommands {
+  public:
+    void set_outer_position(std::string_view, float, float) override {}
+    void set_inner_size(std::string_view, float, float) override {}
+};
+
+// The actions over a real store; their writes run at once (no worker), and their results are applied as the
+// main loop applies them, after the frame.
 class MemoryManagerActionsTest : public ::testing::Test {
   protected:
     void SetUp() override { state.lists.memory_list = init_database(); }
+    void store() {
+        store_memory_form(state);
+        take_store_results(state, windows);
+    }
+    void remove(std::int32_t id) {
+        delete_listed_memory(state, id);
+        take_store_results(state, windows);
+    }
+    NoWindows windows;
     const MemoryEntry* find(std::string_view name) const {
         for (const auto& memory : state.lists.memory_list)
             if (memory.name == name) return &memory;
@@ -111,7 +128,7 @@ TEST_F(MemoryManagerActionsTest, AddThenModifyThenDelete) {
     form.mode = RadioMode::Usb;
     form.is_data = true;
     form.filter = 2;
-    store_memory_form(state);
+    store();
     ASSERT_NE(find("FT8 40 m"), nullptr);
     EXPECT_EQ(find("FT8 40 m")->frequency, 7074000u);
     EXPECT_TRUE(find("FT8 40 m")->is_data);
@@ -124,13 +141,13 @@ TEST_F(MemoryManagerActionsTest, AddThenModifyThenDelete) {
     edit_memory(form, *find("FT8 40 m"));
     EXPECT_EQ(form.frequency_mhz, "7.074000");
     form.name = "FT8 40 m bis";
-    store_memory_form(state);
+    store();
     EXPECT_EQ(find("FT8 40 m"), nullptr);
     ASSERT_NE(find("FT8 40 m bis"), nullptr);
     EXPECT_FALSE(form.editing_id);
     EXPECT_EQ(state.lists.memory_list.size(), 24u);
 
-    delete_listed_memory(state, find("FT8 40 m bis")->id);
+    remove(find("FT8 40 m bis")->id);
     EXPECT_EQ(find("FT8 40 m bis"), nullptr);
     EXPECT_EQ(state.lists.memory_list.size(), 23u);
 }
@@ -138,7 +155,7 @@ TEST_F(MemoryManagerActionsTest, AddThenModifyThenDelete) {
 TEST_F(MemoryManagerActionsTest, AnIncompleteFormWritesNothing) {
     state.ui.memory_form.name = "Trop haut";
     state.ui.memory_form.frequency_mhz = "1e13";
-    store_memory_form(state);
+    store();
     EXPECT_NE(state.ui.memory_form.notice, "");
     EXPECT_EQ(state.ui.memory_form.name, "Trop haut");
     EXPECT_EQ(load_memories().size(), 23u);
@@ -149,14 +166,14 @@ TEST_F(MemoryManagerActionsTest, RowsThatNoLongerExistAreReported) {
     ASSERT_TRUE(delete_memory(stale.id));
     edit_memory(state.ui.memory_form, stale);
     state.ui.memory_form.name = "Renamed";
-    store_memory_form(state);
+    store();
     EXPECT_NE(state.ui.memory_form.notice.find("n'existe plus"), std::string::npos);
     EXPECT_FALSE(state.ui.memory_form.editing_id);
     EXPECT_EQ(state.ui.memory_form.name, "Renamed"); // can be added as a new memory
     EXPECT_EQ(find("Renamed"), nullptr);
 
     const auto before = load_memories();
-    delete_listed_memory(state, stale.id);
+    remove(stale.id);
     EXPECT_NE(state.ui.memory_form.notice.find("n'existe plus"), std::string::npos);
     EXPECT_EQ(load_memories(), before);
 }

@@ -3,6 +3,8 @@
 #include "gui/app/settings/settings_binding.h"
 #include "gui/app/waterfall_history.h"
 
+#include <optional>
+
 namespace tavirex {
 
 SettingPairs settings_pairs_of(const AppState& state) {
@@ -10,10 +12,18 @@ SettingPairs settings_pairs_of(const AppState& state) {
 }
 
 void persist_settings(const AppState& state) {
-    // Every failure is silent: nothing can be done about it here, and the next save writes everything again.
     // Defaults taken because the table could not be read at start are never written over it.
-    if (!state.ui.settings_unread) (void)save_settings(settings_pairs_of(state));
-    (void)write_waterfall_history(kWaterfallHistoryFile, state.scope.waterfall_history);
+    std::optional<SettingPairs> pairs;
+    if (!state.ui.settings_unread) pairs = settings_pairs_of(state);
+    // The writing runs on the store's worker with a copy of what is saved now: a store another program
+    // holds locked never holds up the window thread. Every failure is silent: nothing can be done about it
+    // here, and the next save writes everything again.
+    (void)state.store->submit([pairs = std::move(pairs), history = state.scope.waterfall_history](
+                                  const std::atomic<bool>&) -> StoreResult {
+        if (pairs) (void)save_settings(*pairs);
+        (void)write_waterfall_history(kWaterfallHistoryFile, history);
+        return {};
+    });
 }
 
 } // namespace tavirex

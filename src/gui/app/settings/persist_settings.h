@@ -1,6 +1,7 @@
 #pragma once
-// Writes the whole remembered state: every settings key in one transaction, then "waterfall_history.bin".
-// Failures are silent; the next save writes everything again.
+// Writes the whole remembered state: every settings key in one transaction, then "waterfall_history.bin",
+// on the store's worker (the values are taken at the call). Failures are silent; the next save writes
+// everything again.
 
 #include "database/settings_store.h"
 #include "gui/app/app_state.h"

@@ -1,6 +1,7 @@
 #include "gui/windows/csv_backup/csv_backup_actions.h"
 
 #include "database/database.h"
+#include "database/eibi.h"
 #include "database/eibi_csv.h"
 #include "database/memories_csv.h"
 #include "database/settings_csv.h"
@@ -9,9 +10,12 @@
 #include "gui/app/settings/settings_binding.h"
 #include "gui/app/tuning.h"
 
+#include <algorithm>
 #include <fmt/format.h>
+#include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace tavirex {
 namespace {
@@ -54,28 +58,82 @@ bool is_setting_key(std::string_view key) {
     return keys.contains(std::string(key));
 }
 
-// Imports the file; the running state follows the table that was just replaced or updated (a settings import
-// applies the settings the file held, and only those).
-Result<std::size_t> import_backup(AppState& state, CsvBackup backup, const std::string& path,
-                                  WindowCommands& windows) {
+// The job has ended: its outcome replaces the progress in the status line.
+void end_job(AppState& state, std::string status) {
+    state.ui.csv_job.reset();
+    state.ui.csv_notice.clear();
+    state.ui.csv_status_text = std::move(status);
+}
+
+// An import's outcome. After a settings import the language may have changed: the status speaks the new one.
+void report(AppState& state, std::string_view success_key, const Result<std::size_t>& outcome) {
+    end_job(state, outcome ? csv_success_text(state.language_config, success_key, *outcome)
+                           : csv_error_text(state.language_config, outcome.error()));
+}
+
+StoreResult export_result(const Status& exported, std::string_view success_key) {
+    return [exported, success_key](AppState& state, WindowCommands&) {
+        end_job(state, exported ? csv_success_text(state.language_config, success_key)
+                                : csv_error_text(state.language_config, exported.error()));
+    };
+}
+
+// The EiBi lists' question when the import started: the worker reads the new table's answers.
+struct EibiQuery {
+    std::string search_text;
+    std::uint64_t hz = 0;
+};
+
+StoreResult import_eibi(const std::string& path, CsvProgress& progress, const EibiQuery& query) {
+    const std::string_view key = texts_of(CsvBackup::Eibi).imported;
+    auto stored = import_eibi_csv(path, &progress);
+    if (!stored) return [stored, key](AppState& state, WindowCommands&) { report(state, key, stored); };
+    StationLists lists;
+    lists.eibi_results = search_eibi(query.search_text, query.hz);
+    lists.nearby_stations = eibi_near_frequency(query.hz);
+    return [stored, lists = std::move(lists), query, key](AppState& state, WindowCommands&) mutable {
+        // Tuned or typed meanwhile: the lists are read again for what is asked now.
+        if (state.ui.eibi_search_text == query.search_text && state.radio.active().hz == query.hz) {
+            state.lists.eibi_results = std::move(lists.eibi_results);
+            state.lists.nearby_stations = std::move(lists.nearby_stations);
+        } else {
+            refresh_eibi_lists(state);
+        }
+        report(state, key, stored);
+    };
+}
+
+// Imports the file on the worker; the result brings the running state in step with the table that was just
+// replaced or updated (a settings import applies the settings the file held, and only those).
+StoreResult import_backup(CsvBackup backup, const std::string& path, CsvProgress& progress,
+                          const EibiQuery& query) {
+    const std::string_view key = texts_of(backup).imported;
     switch (backup) {
     case CsvBackup::Settings: {
-        auto imported = import_settings_csv(path, is_setting_key);
-        if (!imported) return make_error(imported.error());
-        apply_imported_settings(state, imported->values, windows);
-        return imported->stored;
+        auto imported = import_settings_csv(path, is_setting_key, &progress);
+        return [imported = std::move(imported), key](AppState& state, WindowCommands& windows) {
+            if (imported) apply_imported_settings(state, imported->values, windows);
+            report(state, key,
+                   imported ? Result<std::size_t>(imported->stored) : make_error(imported.error()));
+        };
     }
     case CsvBackup::Memories: {
-        auto stored = import_memories_csv(path);
-        if (stored) state.lists.memory_list = init_database();
-        return stored;
+        auto stored = import_memories_csv(path, &progress);
+        std::optional<std::vector<MemoryEntry>> list;
+        if (stored) list = init_database();
+        return [stored, list = std::move(list), key](AppState& state, WindowCommands&) mutable {
+            if (list) state.lists.memory_list = std::move(*list);
+            report(state, key, stored);
+        };
     }
     case CsvBackup::Eibi:
         break;
     }
-    auto stored = import_eibi_csv(path);
-    if (stored) refresh_eibi_lists(state);
-    return stored;
+    return import_eibi(path, progress, query);
+}
+
+std::uint64_t percent_of(std::uint64_t part, std::uint64_t whole) {
+    return whole == 0 ? 0 : std::min<std::uint64_t>(100, part * 100 / whole);
 }
 
 } // namespace
@@ -103,22 +161,45 @@ std::string csv_error_text(const LanguageConfig& language, std::string_view erro
     return fmt::format("{}: {}", tr(language, std::string_view("status_error")), error);
 }
 
-void run_csv_backup(AppState& state, CsvBackup backup, CsvAction action, WindowCommands& windows) {
+bool csv_backup_running(const AppState& state) {
+    return state.ui.csv_job.has_value();
+}
+
+std::string csv_progress_text(const CsvJobInProgress& job) {
+    if (!job.import) return fmt::format("Exportation vers « {} » en cours…", job.path);
+    const std::uint64_t records = job.progress->records.load(std::memory_order_relaxed);
+    const std::uint64_t percent = percent_of(job.progress->bytes_read.load(std::memory_order_relaxed),
+                                             job.progress->file_bytes.load(std::memory_order_relaxed));
+    return fmt::format("Importation de « {} » en cours : {} enregistrements lus ({} % du fichier)…", job.path,
+                       records, percent);
+}
+
+std::string csv_busy_text(const CsvJobInProgress& job) {
+    return fmt::format("Refusé : {} de « {} » est en cours, attendez sa fin.",
+                       job.import ? "l'importation" : "l'exportation", job.path);
+}
+
+void start_csv_backup(AppState& state, CsvBackup backup, CsvAction action) {
+    if (state.ui.csv_job) {
+        state.ui.csv_notice = csv_busy_text(*state.ui.csv_job);
+        return;
+    }
     const std::string path = csv_backup_path(state, backup);
-    const BackupTexts texts = texts_of(backup);
-    if (action == CsvAction::Export) {
-        const Status exported = export_backup(backup, path);
-        state.ui.csv_status_text = exported ? csv_success_text(state.language_config, texts.exported)
-                                            : csv_error_text(state.language_config, exported.error());
-        return;
+    auto progress = std::make_shared<CsvProgress>();
+    state.ui.csv_job = CsvJobInProgress{action == CsvAction::Import, path, progress};
+    state.ui.csv_notice.clear();
+    const EibiQuery query{state.ui.eibi_search_text, state.radio.active().hz};
+    const Status started =
+        state.store->submit([backup, action, path, progress, query](const std::atomic<bool>& stopping) {
+            progress->cancel = &stopping;
+            if (action == CsvAction::Export)
+                return export_result(export_backup(backup, path), texts_of(backup).exported);
+            return import_backup(backup, path, *progress, query);
+        });
+    if (!started) {
+        state.ui.csv_job.reset();
+        state.ui.csv_status_text = csv_error_text(state.language_config, started.error());
     }
-    const auto stored = import_backup(state, backup, path, windows);
-    if (!stored) {
-        state.ui.csv_status_text = csv_error_text(state.language_config, stored.error());
-        return;
-    }
-    // After the settings import the language may have changed: the status speaks the new one.
-    state.ui.csv_status_text = csv_success_text(state.language_config, texts.imported, *stored);
 }
 
 } // namespace tavirex

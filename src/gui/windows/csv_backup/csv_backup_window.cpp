@@ -4,11 +4,11 @@
 #include "gui/widgets/group_box.h"
 #include "gui/widgets/im_colour.h"
 #include "gui/widgets/label_colour.h"
-#include "gui/widgets/shell_windows_by_name.h"
 #include "gui/widgets/ui_helpers.h"
 #include "gui/windows/csv_backup/csv_backup_actions.h"
 
 #include <array>
+#include <chrono>
 #include <fmt/format.h>
 #include <imgui.h>
 
@@ -16,6 +16,7 @@ namespace tavirex {
 namespace {
 
 constexpr Rgba8 kStatusColour{255, 255, 0, 255};
+constexpr std::chrono::milliseconds kCsvProgressRepaint{200};
 
 struct BackupRow {
     CsvBackup backup;
@@ -36,18 +37,15 @@ struct RowTexts {
     std::string import_label;
 };
 
-void backup_buttons(const ConfigUi& ui, const BackupRow& row, const RowTexts& texts,
-                    WindowCommands& windows) {
+void backup_buttons(const ConfigUi& ui, const BackupRow& row, const RowTexts& texts) {
     ImGui::PushID(row.id);
-    if (ImGui::Button(texts.export_label.c_str()))
-        run_csv_backup(ui.state, row.backup, CsvAction::Export, windows);
+    if (ImGui::Button(texts.export_label.c_str())) start_csv_backup(ui.state, row.backup, CsvAction::Export);
     ImGui::SameLine();
-    if (ImGui::Button(texts.import_label.c_str()))
-        run_csv_backup(ui.state, row.backup, CsvAction::Import, windows);
+    if (ImGui::Button(texts.import_label.c_str())) start_csv_backup(ui.state, row.backup, CsvAction::Import);
     ImGui::PopID();
 }
 
-void backup_box(const ConfigUi& ui, const BackupRow& row, const RowTexts& texts, WindowCommands& windows) {
+void backup_box(const ConfigUi& ui, const BackupRow& row, const RowTexts& texts) {
     group_box([&] {
         {
             const shell::ScopedFont strong(ui.fonts, shell::FontRole::Strong, shell::kDefaultFontSize);
@@ -56,7 +54,7 @@ void backup_box(const ConfigUi& ui, const BackupRow& row, const RowTexts& texts,
         }
         const std::string field_id = fmt::format("##{}_file", row.id);
         labelled_text_field(texts.file, field_id.c_str(), csv_backup_path(ui.state, row.backup));
-        backup_buttons(ui, row, texts, windows);
+        backup_buttons(ui, row, texts);
     });
 }
 
@@ -68,11 +66,14 @@ void labelled_text_field(std::string_view label_text, const char* id, std::strin
 }
 
 std::string csv_status_line(const AppState& state) {
-    return fmt::format("{} : {}", tr(state.language_config, std::string_view("lbl_status")),
-                       state.ui.csv_status_text);
+    const std::string_view label = tr(state.language_config, std::string_view("lbl_status"));
+    if (!state.ui.csv_job) return fmt::format("{} : {}", label, state.ui.csv_status_text);
+    std::string line = fmt::format("{} : {}", label, csv_progress_text(*state.ui.csv_job));
+    if (!state.ui.csv_notice.empty()) line += "\n" + state.ui.csv_notice;
+    return line;
 }
 
-void csv_backups_panel(const ConfigUi& ui, WindowCommands& windows) {
+void csv_backups_panel(const ConfigUi& ui) {
     const LanguageConfig& language = ui.state.language_config;
     const RowTexts texts{tr(language, std::string_view("lbl_file")),
                          std::string(tr(language, std::string_view("btn_export"))),
@@ -81,7 +82,7 @@ void csv_backups_panel(const ConfigUi& ui, WindowCommands& windows) {
     add_space(5);
     for (std::size_t i = 0; i < kRows.size(); ++i) {
         if (i > 0) add_space(5);
-        backup_box(ui, kRows[i], texts, windows);
+        backup_box(ui, kRows[i], texts);
     }
     add_space(10);
     ImGui::Separator();
@@ -96,8 +97,9 @@ void csv_backups_panel(const ConfigUi& ui, WindowCommands& windows) {
 }
 
 void show_csv_viewport(AppState& state, shell::ViewportContext& ctx) {
-    ShellWindowsByName windows(ctx.shell());
-    csv_backups_panel(ConfigUi{state, ctx.fonts(), ImGui::GetContentRegionAvail().x}, windows);
+    csv_backups_panel(ConfigUi{state, ctx.fonts(), ImGui::GetContentRegionAvail().x});
+    // The work goes on on the worker: its progress is drawn again every so often while it runs.
+    if (state.ui.csv_job) ctx.repaint().request_repaint_after(kCsvProgressRepaint);
 }
 
 } // namespace tavirex

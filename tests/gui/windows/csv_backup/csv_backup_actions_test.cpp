@@ -1,12 +1,19 @@
 #include "database/database.h"
+#include "database/memories.h"
 #include "database/settings_store.h"
+#include "gui/app/settings/persist_settings.h"
 #include "gui/windows/csv_backup/csv_backup_actions.h"
+#include "platform/repaint.h"
 #include "support/file_bytes.h"
 #include "support/temp_working_folder.h"
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace tavirex {
 namespace {
@@ -20,14 +27,39 @@ class NoWindows final : public WindowCommands {
     void set_inner_size(std::string_view, float, float) override {}
 };
 
-// The buttons' work in a working folder of its own; translations are absent, so texts show their keys.
+// The buttons' work in a working folder of its own, on the store's worker as in the program; translations
+// are absent, so texts show their keys.
 class CsvBackupActionsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         state.lists.memory_list = init_database();
         state.radio.active().hz = 9'410'000;
+        state.store->use_worker(std::make_shared<NullRepaint>());
     }
-    void run(CsvBackup backup, CsvAction action) { run_csv_backup(state, backup, action, windows); }
+    void run(CsvBackup backup, CsvAction action) {
+        start_csv_backup(state, backup, action);
+        settle();
+    }
+    // Frames go on, each taking what the worker finished, until the action's result has arrived.
+    void settle() {
+        for (int frame = 0; frame < 20'000 && csv_backup_running(state); ++frame) {
+            take_store_results(state, windows);
+            if (csv_backup_running(state)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(csv_backup_running(state)) << "no result after 20 s";
+    }
+    // Holds the worker until `release` turns true or the program closes.
+    void hold_worker() {
+        ASSERT_TRUE(state.store->submit([this](const std::atomic<bool>& stopping) -> StoreResult {
+            while (!release.load() && !stopping.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return {};
+        }));
+    }
+    static constexpr const char* kTwoMemories = "category;name;frequency;mode;is_data;filter;preamp\n"
+                                                "Mine;One;7074000;USB;1;2;0\nMine;Two;3600000;LSB;0;1;0\n";
+
+    std::atomic<bool> release{false};
 
     test_support::TempWorkingFolder folder;
     AppState state;
@@ -50,8 +82,9 @@ TEST_F(CsvBackupActionsTest, EachButtonSaysWhatItDid) {
 
     run(CsvBackup::Eibi, CsvAction::Export);
     EXPECT_EQ(state.ui.csv_status_text, "status_eibi_exported");
-    run(CsvBackup::Eibi, CsvAction::Import);
-    EXPECT_EQ(state.ui.csv_status_text, "status_eibi_imported — lbl_records_stored 0");
+    run(CsvBackup::Eibi, CsvAction::Import); // the table was empty: the file holds no record
+    EXPECT_EQ(state.ui.csv_status_text,
+              "status_error: Aucun enregistrement dans « eibi_backup.csv » : table conservée.");
 }
 
 TEST_F(CsvBackupActionsTest, ASettingsImportAppliesOnlyWhatTheFileHolds) {
@@ -103,9 +136,15 @@ TEST_F(CsvBackupActionsTest, ImportsBringTheListsInStep) {
     ASSERT_EQ(state.lists.memory_list.size(), 1u);
     EXPECT_EQ(state.lists.memory_list[0].name, "Only one");
 
-    write_file("memories_backup.csv", "category;name;frequency;mode;is_data;filter;preamp\n");
-    run(CsvBackup::Memories, CsvAction::Import);
-    EXPECT_EQ(state.lists.memory_list.size(), 23u); // the defaults come back at once
+    for (const char* empty : {"", "\n\n"}) { // a file without records keeps the memories
+        write_file("memories_backup.csv",
+                   std::string("category;name;frequency;mode;is_data;filter;preamp\n") + empty);
+        run(CsvBackup::Memories, CsvAction::Import);
+        EXPECT_EQ(load_memories().size(), 1u);
+        EXPECT_EQ(state.lists.memory_list.size(), 1u);
+        EXPECT_EQ(state.ui.csv_status_text,
+                  "status_error: Aucun enregistrement dans « memories_backup.csv » : table conservée.");
+    }
 
     state.ui.eibi_search_text = "Radio";
     write_file("eibi_backup.csv", "frequency;station;time;language;target\n"
@@ -128,6 +167,44 @@ TEST_F(CsvBackupActionsTest, EachRowUsesItsOwnFileName) {
     EXPECT_TRUE(std::filesystem::exists("eibi_backup.csv"));
     EXPECT_TRUE(std::filesystem::exists("settings_backup.csv"));
     EXPECT_FALSE(std::filesystem::exists("memories_backup.csv"));
+}
+
+TEST_F(CsvBackupActionsTest, AnImportShowsItsProgressAndRefusesASecondOne) {
+    write_file("memories_backup.csv", kTwoMemories);
+    hold_worker();
+    start_csv_backup(state, CsvBackup::Memories, CsvAction::Import);
+    take_store_results(state, windows);
+    ASSERT_TRUE(csv_backup_running(state));
+    ASSERT_TRUE(state.ui.csv_job);
+    EXPECT_EQ(csv_progress_text(*state.ui.csv_job),
+              "Importation de « memories_backup.csv » en cours : 0 enregistrements lus (0 % du fichier)…");
+    EXPECT_EQ(state.ui.csv_status_text, "En attente...");
+
+    start_csv_backup(state, CsvBackup::Eibi, CsvAction::Export);
+    EXPECT_EQ(state.ui.csv_notice,
+              "Refusé : l'importation de « memories_backup.csv » est en cours, attendez sa fin.");
+    release = true;
+    settle();
+    EXPECT_EQ(state.ui.csv_status_text, "status_memories_restored — lbl_records_stored 2");
+    EXPECT_EQ(state.ui.csv_notice, "");
+    EXPECT_EQ(state.lists.memory_list.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists("eibi_backup.csv")); // the refused export never ran
+
+    // Once it has ended, the next one runs.
+    run(CsvBackup::Eibi, CsvAction::Export);
+    EXPECT_EQ(state.ui.csv_status_text, "status_eibi_exported");
+}
+
+TEST_F(CsvBackupActionsTest, ClosingDuringAnImportRollsItBackAndStillSaves) {
+    write_file("memories_backup.csv", kTwoMemories);
+    const auto before = load_memories();
+    hold_worker(); // held until the close
+    start_csv_backup(state, CsvBackup::Memories, CsvAction::Import);
+    state.radio.af_gain = 77;
+    persist_settings(state); // queued behind the import
+    state.store->finish();   // the close
+    EXPECT_EQ(load_memories(), before);
+    EXPECT_EQ(load_settings().at("af_gain"), "77");
 }
 
 } // namespace

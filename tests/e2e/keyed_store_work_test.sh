@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# While the operator transmits, the store's long or blocked work never holds the release back. Keyed by the
+# VFO window's transmit button against the emulated radio:
+#   another program holds memories.db write-locked: a memory saved in the memory manager, then the release:
+#   PTT off within 100 ms, and the memory is stored once the lock is gone;
+#   a 64 MiB EiBi CSV import, then a 1,000,000-memory import, each started from the CSV window: the release
+#   clicked during the import reaches the radio as PTT off within 100 ms, and the import completes with its
+#   counts;
+#   a voice-keyer phase of 2 s run during the EiBi import ends on time (with the test sound server).
+# The delays are upper bounds: from the click to the frame's line seen in the radio's record.
+# shellcheck disable=SC2046 # screen positions are handed on as separate words
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/civ_sim_lib.sh"
+e2e_start_display
+
+# The two backups, as large as the program takes them.
+awk 'BEGIN {
+    print "frequency;station;time;language;target"; size = 39; limit = 64 * 1024 * 1024
+    for (i = 0;; i++) {
+        line = (5900000 + i % 20000000) ";Station " i ";0000-2400;E;Eu"
+        if (size + length(line) + 1 > limit) break
+        print line; size += length(line) + 1
+    }
+}' >"$e2e_work/eibi_backup.csv"
+eibi_records=$(($(wc -l <"$e2e_work/eibi_backup.csv") - 1))
+awk 'BEGIN { print "category;name;frequency;mode;is_data;filter;preamp"
+             for (i = 0; i < 1000000; i++) print "Essai;Mémoire " i ";" (7000000 + i) ";USB;0;1;0" }' \
+    >"$e2e_work/memories_backup.csv"
+
+# The keyer's message, when the sound server is there to play it.
+keyer=0
+if [[ -n "${PULSE_SERVER:-}" ]] && command -v sox >/dev/null && command -v lame >/dev/null && pactl info >/dev/null 2>&1; then
+    sox -n -r 44100 -c 1 -b 16 "$e2e_dir/tone.wav" synth 1.5 sine 1000 vol 0.5
+    lame --quiet -b 128 "$e2e_dir/tone.wav" "$e2e_work/cq.mp3" && keyer=1
+fi
+
+# The VFO window, the CSV window, the memory manager and the keyer side by side (the keyer's corner under the
+# manager holds nothing the test clicks).
+sim_start
+sim_seed show_mid_window=0 show_right_window=0 tx_lock=0 show_csv_manager=1 csv_window_x=560 csv_window_y=100 \
+    csv_window_width=420 csv_window_height=360 show_mem_manager=1 mem_window_x=1000 mem_window_y=100 \
+    mem_window_width=760 mem_window_height=560 show_keyer_window="$keyer" keyer_window_x=560 keyer_window_y=560 \
+    keyer_window_width=717 keyer_window_height=412 keyer_mp3path_0=cq.mp3 keyer_duration_0=2 keyer_interval_0=2 \
+    keyer_datamode_0=0
+e2e_start_app
+bar="$(e2e_main_bar)"
+read -r bx by <<<"$(e2e_client_origin "$bar")"
+for title in 'Double VFO' 'CSV' 'Gestionnaire de m'; do
+    e2e_wait 10 e2e_window_exists "$title" || e2e_fail "no window '$title'"
+done
+read -r vx vy <<<"$(e2e_client_origin "$(e2e_find_window 'Double VFO')")"
+read -r cx cy <<<"$(e2e_client_origin "$(e2e_find_window 'CSV')")"
+read -r mx my <<<"$(e2e_client_origin "$(e2e_find_window 'Gestionnaire de m')")"
+transmit=($((vx + 200)) $((vy + 510)))
+memories_import=($((cx + 107)) $((cy + 166)))
+eibi_import=($((cx + 107)) $((cy + 246)))
+name_field=($((mx + 530)) $((my + 68)))
+frequency_field=($((mx + 140)) $((my + 142)))
+add_button=($((mx + 66)) $((my + 203)))
+if ((keyer)); then
+    e2e_wait 10 e2e_window_exists 'Keyer vocal' || e2e_fail "no keyer window"
+    read -r kx ky <<<"$(e2e_client_origin "$(e2e_find_window 'Keyer vocal')")"
+    keyer_button=($((kx + 275)) $((ky + 322)))
+fi
+
+said() { grep -q "$1" "$e2e_dir/stdout"; }
+click_screen() {
+    e2e_point "$1" "$2"
+    sleep 0.15 # a frame with the pointer there before the press
+    xdotool click 1
+}
+e2e_wait 15 said "Moteur de rendu" || e2e_fail "the renderer did not start"
+click_screen $((bx + 860)) $((by + 22))
+sleep 0.2
+e2e_wait 5 said "Port série physique local" || click_screen $((bx + 860)) $((by + 22))
+e2e_wait 15 sim_has 0 '^1C 00 00$' || sim_fail "the link did not synchronise"
+sleep 1 # the state push written
+
+key() {
+    local mark
+    mark="$(sim_mark)"
+    click_screen "${transmit[@]}"
+    sim_await 3 "$mark" '^1C 00 01$' "$1: the transmit button"
+}
+# The release's click goes through one xdotool that stays, and the radio's record is watched as it grows, so
+# that no process is started between the click and the frame seen (this machine may be loaded).
+mkfifo "$e2e_dir/pointer"
+xdotool - <"$e2e_dir/pointer" >/dev/null 2>&1 &
+e2e_pids+=($!)
+exec 8>"$e2e_dir/pointer"
+: >"$e2e_dir/released"
+tail -n 0 -F "$sim_record" 2>/dev/null | while IFS= read -r line; do
+    if [[ "$line" == *" E0 1C 00 00 FD" ]]; then echo "$EPOCHREALTIME" >>"$e2e_dir/released"; fi
+done &
+e2e_pids+=($!)
+released_count() { wc -l <"$e2e_dir/released"; }
+released_more() { (($(released_count) > $1)); }
+
+# Clicks the transmit button to release and prints the milliseconds from the click to the radio's PTT off (the
+# frame's line seen in the record: an upper bound).
+release_ms() {
+    local before start seen
+    e2e_point "${transmit[@]}"
+    sleep 0.15
+    before="$(released_count)"
+    start=$EPOCHREALTIME
+    echo "click 1" >&8
+    e2e_wait 120 released_more "$before" || {
+        echo 999999
+        return
+    }
+    seen="$(sed -n "$((before + 1))p" "$e2e_dir/released")"
+    awk -v a="$start" -v b="$seen" 'BEGIN { printf "%d", (b - a) * 1000 }'
+}
+# The same release with no store work, for comparison.
+key "no store work"
+echo "no store work: PTT off $(release_ms) ms after the release"
+
+count() { sqlite3 -cmd ".timeout 5000" "$e2e_work/memories.db" "SELECT COUNT(*) FROM $1;"; }
+count_is() { [[ "$(count "$1")" == "$2" ]]; }
+
+# A keyer phase while the import runs: its PTT on and off 2 s apart.
+keyer_phase() {
+    local mark on off
+    mark="$(sim_mark)"
+    click_screen "${keyer_button[@]}"
+    sleep 3 # the phase, and into its pause
+    click_screen "${keyer_button[@]}"
+    on="$(tail -n +$((mark + 1)) "$sim_record" | awk '/ E0 1C 00 01 FD$/ { print $1; exit }')"
+    off="$(tail -n +$((mark + 1)) "$sim_record" | awk '/ E0 1C 00 00 FD$/ { print $1; exit }')"
+    [[ -n "$on" && -n "$off" ]] || sim_fail "the keyer's phase during the import did not key and release"
+    echo "keyer phase during the import: $(awk -v a="$on" -v b="$off" 'BEGIN { printf "%.3f", b - a }') s (2 s asked)"
+    awk -v a="$on" -v b="$off" 'BEGIN { d = b - a - 2; exit !(d >= -0.1 && d <= 0.1) }' ||
+        sim_fail "the keyer's phase during the import lasted from $on to $off, not 2 s"
+}
+
+# Each import: keyed, the import clicked, the release clicked while it runs.
+keyed_import() {
+    local what="$1" table="$2" records="$3" button_x="$4" button_y="$5" late
+    key "$what"
+    click_screen "$button_x" "$button_y"
+    sleep 0.5
+    late="$(release_ms)"
+    echo "$what: PTT off ${late} ms after the release"
+    ((late < 100)) || sim_fail "$what: PTT off ${late} ms after the release"
+    count_is "$table" "$records" && sim_fail "$what: the import had ended before the release (too small to tell)"
+    if ((keyer)) && [[ "$table" == eibi ]]; then keyer_phase; fi
+    e2e_wait 150 count_is "$table" "$records" || e2e_fail "$what: $(count "$table") rows, expected $records"
+}
+# The memory manager's form filled in, then the store write-locked by another program.
+click_screen "${name_field[@]}"
+xdotool type --delay 40 "Verrou"
+click_screen "${frequency_field[@]}"
+xdotool type --delay 40 "14.2345"
+mkfifo "$e2e_dir/holder"
+sqlite3 "$e2e_work/memories.db" <"$e2e_dir/holder" >/dev/null 2>&1 &
+e2e_pids+=($!)
+exec 3>"$e2e_dir/holder"
+echo "BEGIN IMMEDIATE; INSERT INTO settings VALUES ('held', '1');" >&3
+store_locked() { ! sqlite3 "$e2e_work/memories.db" "BEGIN IMMEDIATE; ROLLBACK;" >/dev/null 2>&1; }
+e2e_wait 10 store_locked || e2e_fail "the other program did not lock the store"
+
+key "locked store"
+click_screen "${add_button[@]}"
+sleep 0.3
+late="$(release_ms)"
+echo "memory saved with the store locked: PTT off ${late} ms after the release"
+((late < 100)) || sim_fail "locked store: PTT off ${late} ms after the release"
+exec 3>&- # the other program lets go
+stored() { [[ "$(sqlite3 "$e2e_work/memories.db" "SELECT COUNT(*) FROM memories WHERE name = 'Verrou' AND frequency = 14234500")" == 1 ]]; }
+e2e_wait 10 stored || e2e_fail "the memory saved while the store was locked was not stored"
+
+keyed_import "EiBi import of 64 MiB" eibi "$eibi_records" "${eibi_import[@]}"
+keyed_import "import of 1,000,000 memories" memories 1000000 "${memories_import[@]}"
+
+
+e2e_close_window "$bar"
+e2e_wait_app_exit 10
+echo "PASS"
