@@ -44,7 +44,7 @@ inline constexpr std::string_view kIoErrorLineFormat =
     "⚠️ Erreur d'I/O détectée sur le port série local : {}\n";
 // The command queue was full; {} is how many commands a run of refusals refused.
 inline constexpr std::string_view kCommandsRefusedLineFormat =
-    "⚠️ File de commandes pleine : {} commandes refusées\n";
+    "⚠️ File de commandes pleine : {} commande(s) refusée(s)\n";
 // {0} is the address the frames come from, {1} the one set (hex, two digits).
 inline constexpr std::string_view kOtherAddressStatusFormat =
     "la radio répond à l'adresse {0:02X}h, réglée : {1:02X}h";

@@ -250,13 +250,13 @@ TEST(SerialLinkEngine, AFullQueueSaysOncePerRunHowManyCommandsItRefused) {
     const std::size_t first_run = h.engine.pacer().queue().refused();
     ASSERT_GT(first_run, 0u);
     EXPECT_EQ(
-        h.console.count(fmt::format("⚠️ File de commandes pleine : {} commandes refusées\n", first_run)),
+        h.console.count(fmt::format("⚠️ File de commandes pleine : {} commande(s) refusée(s)\n", first_run)),
         1u);
     for (const auto& command : swaps_and_frequencies(100, 45))
         h.send(command);
     h.run_for(2s);
     EXPECT_EQ(h.console.count("File de commandes pleine"), 2u);
-    EXPECT_EQ(h.console.count(fmt::format("⚠️ File de commandes pleine : {} commandes refusées\n",
+    EXPECT_EQ(h.console.count(fmt::format("⚠️ File de commandes pleine : {} commande(s) refusée(s)\n",
                                           h.engine.pacer().queue().refused() - first_run)),
               1u);
 }
