@@ -178,8 +178,9 @@ TEST_F(CatClientTest, ModeSetsAfterAnRttySetStillReachTheRadio) {
     EXPECT_TRUE(
         run_frames_until(state, repaint, 1s, [&] { return state.radio.active().mode == RadioMode::Usb; }));
 
-    // Set on the radio itself: the program and the CAT port both say RTTY-R.
-    ASSERT_TRUE(run_frames_until(state, repaint, 2s, [&] { return reports_allowed(state); }));
+    // Set on the radio itself, later (the CAT port's mirror holds a set against the radio's older reports for
+    // a moment): the program and the CAT port both say RTTY-R.
+    run_frames_until(state, repaint, 300ms, [] { return false; });
     sim->set_panel_mode(0x08, 1);
     EXPECT_TRUE(
         run_frames_until(state, repaint, 2s, [&] { return state.radio.active().mode == RadioMode::RttyR; }));

@@ -169,12 +169,18 @@ class VfoCatFollowTest : public testing::UiFixture {
                                      return shown();
                                  }))
             << "never drawn; drawn: " << drawn;
+        // The window may be drawn before the radio's side has taken the bytes in.
+        const auto received = [&](const std::vector<civsim::RecordedFrame>& frames) {
+            return std::find_if(frames.begin() + static_cast<std::ptrdiff_t>(mark), frames.end(),
+                                [&](const civsim::RecordedFrame& f) { return f.bytes == set; });
+        };
+        ASSERT_TRUE(sim->wait_for([&](const auto& frames) { return received(frames) != frames.end(); }, 1s))
+            << "the radio never got it";
         const auto frames = sim->frames();
-        const auto written = std::find_if(frames.begin() + static_cast<std::ptrdiff_t>(mark), frames.end(),
-                                          [&](const civsim::RecordedFrame& f) { return f.bytes == set; });
-        ASSERT_NE(written, frames.end()) << "the radio never got it";
-        EXPECT_LE(drawn_at - written->at, 100ms)
-            << std::chrono::duration_cast<milliseconds>(drawn_at - written->at).count() << " ms";
+        const auto written = received(frames);
+        const auto late = std::chrono::duration_cast<milliseconds>(drawn_at - written->at);
+        RecordProperty(what, static_cast<int>(late.count()));
+        EXPECT_LE(late, 100ms) << late.count() << " ms";
         setter->drain();
     }
 
