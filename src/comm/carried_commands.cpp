@@ -1,69 +1,43 @@
 #include "comm/carried_commands.h"
 
+#include "comm/civ_parameters.h"
+
 namespace tavirex {
 
 std::optional<RadioEvent> carried_event(const RadioCommand& command) {
     using K = RadioCommandKind;
     using E = RadioEventKind;
-    const auto level = [&](E kind) { return value_event(kind, command.first); };
-    const auto flag = [&](E kind) { return on_off_event(kind, command.flag()); };
+    if (const CivParameter* parameter = parameter_for_command(command.kind))
+        return parameter_event(*parameter, parameter_command_value(*parameter, command));
     switch (command.kind) {
     case K::SelectVfo:
         return vfo_select_written_event(command.first == 0 ? 0 : 1);
+    case K::SwapVfo:
+        return RadioEvent{.kind = E::VfoSwapWritten};
+    case K::SetSplit:
+        return on_off_event(E::SplitWritten, command.flag());
+    case K::SetDataMode:
+        return on_off_event(E::DataModeWritten, command.flag());
     case K::SetPtt:
-        return flag(E::PttWritten);
-    case K::SetAfGain:
-        return level(E::AfGain);
-    case K::SetRfGain:
-        return level(E::RfGain);
-    case K::SetSquelch:
-        return level(E::Squelch);
-    case K::SetMicGain:
-        return level(E::MicGain);
-    case K::SetRfPower:
-        return level(E::RfPower);
-    case K::SetCompLevel:
-        return level(E::CompLevel);
-    case K::SetMonitorLevel:
-        return level(E::MonitorLevel);
-    case K::SetNoiseBlankerLevel:
-        return level(E::NoiseBlankerLevel);
-    case K::SetNoiseReductionLevel:
-        return level(E::NoiseReductionLevel);
-    case K::SetUsbRxLevel:
-        return level(E::UsbRxLevel);
-    case K::SetUsbTxLevel:
-        return level(E::UsbTxLevel);
-    case K::SetPreamp:
-        return level(E::Preamp);
-    case K::SetAgc:
-        return level(E::Agc);
-    case K::SetAttenuator:
-        return on_off_event(E::Attenuator, command.first != 0);
-    case K::SetTuner:
-        return flag(E::Tuner);
-    case K::SetNoiseBlanker:
-        return flag(E::NoiseBlanker);
-    case K::SetNoiseReduction:
-        return flag(E::NoiseReduction);
+        return on_off_event(E::PttWritten, command.flag());
     default:
         return std::nullopt;
     }
 }
 
-void SelectedVfo::note_written(std::uint8_t vfo, Instant now) {
-    vfo_ = vfo;
+void WrittenValue::note_written(std::uint8_t value, Instant now) {
+    value_ = value;
     written_at_ = now;
 }
 
-SelectedVfo::Report SelectedVfo::judge_report(std::uint8_t vfo, Instant now) {
-    if (!vfo_) {
-        vfo_ = vfo;
+WrittenValue::Report WrittenValue::judge_report(std::uint8_t value, Instant now) {
+    if (!value_) {
+        value_ = value;
         return Report::Same;
     }
-    if (*vfo_ == vfo) return Report::Same;
+    if (*value_ == value) return Report::Same;
     if (now - written_at_ < kVfoReportHold) return Report::Stale;
-    vfo_ = vfo;
+    value_ = value;
     return Report::Changed;
 }
 

@@ -2,6 +2,7 @@
 
 #include "comm/civ_codec.h"
 #include "comm/civ_frame.h"
+#include "comm/civ_parameters.h"
 #include "comm/scope_assembly.h"
 
 namespace tavirex {
@@ -32,9 +33,10 @@ std::optional<RadioEvent> frequency_reply(Frame f, const CivReplyContext& contex
     return frequency_event(hz);
 }
 
-std::optional<RadioEvent> mode_reply(Frame f, const RememberedLinkState& remembered) {
+std::optional<RadioEvent> mode_reply(Frame f, const CivReplyContext& context,
+                                     const RememberedLinkState& remembered) {
     if (f.size() < 8) return std::nullopt;
-    const auto mode = radio_mode_from_code(f[5]);
+    const auto mode = model_mode(context.model, f[5]);
     if (!mode) return std::nullopt;
     // The short form has no data-mode byte: the link's own last choice stands in for it.
     if (f.size() == 8) return operating_mode_event(f[6], *mode, remembered.data_mode);
@@ -50,9 +52,9 @@ std::optional<RadioEvent> vfo_frequency_reply(Frame f, const CivReplyContext& co
 }
 
 // 26 00 / 26 01: mode, data flag and filter of the selected or the unselected VFO.
-std::optional<RadioEvent> vfo_mode_reply(Frame f) {
+std::optional<RadioEvent> vfo_mode_reply(Frame f, const CivReplyContext& context) {
     if (f.size() < 10 || f[5] > 0x01) return std::nullopt;
-    const auto mode = radio_mode_from_code(f[6]);
+    const auto mode = model_mode(context.model, f[6]);
     if (!mode) return std::nullopt;
     const bool data = f[7] == 0x01;
     return f[5] == 0x00 ? operating_mode_event(f[8], *mode, data) : other_vfo_mode_event(f[8], *mode, data);
@@ -65,71 +67,19 @@ std::optional<RadioEvent> vfo_reply(Frame f) {
     return std::nullopt;
 }
 
-std::optional<RadioEvent> level_reply(Frame f) {
-    if (f.size() < 8) return std::nullopt;
-    std::optional<E> kind;
-    switch (f[5]) {
-    case 0x01:
-        kind = E::AfGain;
-        break;
-    case 0x02:
-        kind = E::RfGain;
-        break;
-    case 0x03:
-        kind = E::Squelch;
-        break;
-    case 0x06:
-        kind = E::NoiseReductionLevel;
-        break;
-    case 0x0A:
-        kind = E::RfPower;
-        break;
-    case 0x0B:
-        kind = E::MicGain;
-        break;
-    case 0x0E:
-        kind = E::CompLevel;
-        break;
-    case 0x12:
-        kind = E::NoiseBlankerLevel;
-        break;
-    case 0x15:
-        kind = E::MonitorLevel;
-        break;
-    default:
-        return std::nullopt;
-    }
-    return value_event(*kind, level_from(f, 6));
+// A level or a switch of the parameter table (14 xx, 16 xx, 1A 05 00 xx, 11, 1C 01): its value runs from
+// the byte after its address up to the one before FD.
+std::optional<RadioEvent> parameter_reply(Frame f) {
+    const auto addressed = addressed_parameter(f[4], f.subspan(5, f.size() - 6));
+    if (!addressed) return std::nullopt;
+    const auto value = parameter_reading(*addressed->parameter, addressed->value);
+    if (!value) return std::nullopt;
+    return parameter_event(*addressed->parameter, *value);
 }
 
-// 16 xx v: the value byte is byte 6, so a frame must reach past it (FD at 7 at the earliest).
-std::optional<RadioEvent> function_reply(Frame f) {
-    if (f.size() < 8) return std::nullopt;
-    switch (f[5]) {
-    case 0x02:
-        return value_event(E::Preamp, f[6]);
-    case 0x12:
-        return value_event(E::Agc, f[6]);
-    case 0x22:
-        return on_off_event(E::NoiseBlanker, f[6] == 0x01);
-    case 0x40:
-        return on_off_event(E::NoiseReduction, f[6] == 0x01);
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<RadioEvent> usb_level_reply(Frame f) {
-    if (f.size() < 11 || f[5] != 0x05 || f[6] != 0x00) return std::nullopt;
-    if (f[7] == 0x60) return value_event(E::UsbRxLevel, level_from(f, 8));
-    if (f[7] == 0x65) return value_event(E::UsbTxLevel, level_from(f, 8));
-    return std::nullopt;
-}
-
-// 1C xx v: as for 16, the value byte must not be the FD itself.
+// 1C 00 v: the value byte must not be the FD itself.
 std::optional<RadioEvent> transmit_reply(Frame f, RememberedLinkState& remembered) {
     if (f.size() < 8) return std::nullopt;
-    if (f[5] == 0x01) return on_off_event(E::Tuner, f[6] == 0x01);
     if (f[5] == 0x00) {
         remembered.transmit = f[6] == 0x01;
         return on_off_event(E::TxState, remembered.transmit);
@@ -140,7 +90,8 @@ std::optional<RadioEvent> transmit_reply(Frame f, RememberedLinkState& remembere
 } // namespace
 
 CivReplyContext reply_context_for(RadioModel model, std::uint8_t civ_address) {
-    return CivReplyContext{.civ_address = civ_address, .accepted_frequencies = tuning_range(model)};
+    return CivReplyContext{
+        .civ_address = civ_address, .accepted_frequencies = tuning_range(model), .model = model};
 }
 
 bool is_reply_from_radio(std::span<const std::uint8_t> frame, std::uint8_t civ_address) {
@@ -170,30 +121,23 @@ std::optional<RadioEvent> reply_event(std::span<const std::uint8_t> f, const Civ
         return frequency_reply(f, context);
     case 0x01:
     case 0x04:
-        return mode_reply(f, remembered);
+        return mode_reply(f, context, remembered);
     case 0x07:
         return vfo_reply(f);
     case 0x0F:
         return f.size() >= 7 ? std::optional(on_off_event(E::Split, f[5] == 0x01)) : std::nullopt;
-    case 0x11:
-        return f.size() >= 7 ? std::optional(on_off_event(E::Attenuator, f[5] == 0x20)) : std::nullopt;
     case 0x15:
         return f.size() >= 8 ? std::optional(meter_event(static_cast<MeterKind>(f[5]), level_from(f, 6)))
                              : std::nullopt;
-    case 0x14:
-        return level_reply(f);
-    case 0x16:
-        return function_reply(f);
-    case 0x1A:
-        return usb_level_reply(f);
     case 0x1C:
-        return transmit_reply(f, remembered);
+        if (f.size() >= 7 && f[5] == 0x00) return transmit_reply(f, remembered);
+        return parameter_reply(f);
     case 0x25:
         return vfo_frequency_reply(f, context);
     case 0x26:
-        return vfo_mode_reply(f);
+        return vfo_mode_reply(f, context);
     default:
-        return std::nullopt;
+        return parameter_reply(f);
     }
 }
 

@@ -18,6 +18,8 @@ struct CivReplyContext {
     std::uint8_t civ_address = 0x94;
     // Frequency reports outside the model's own tuning range are taken as garbage.
     TuningRange accepted_frequencies = tuning_range(RadioModel::Ic7300);
+    // Mode reports are taken for the model's own modes; any other code is garbage.
+    RadioModel model = RadioModel::Ic7300;
 };
 
 CivReplyContext reply_context_for(RadioModel model, std::uint8_t civ_address);

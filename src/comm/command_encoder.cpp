@@ -1,6 +1,7 @@
 #include "comm/command_encoder.h"
 
 #include "comm/civ_codec.h"
+#include "comm/civ_parameters.h"
 
 #include <array>
 #include <optional>
@@ -14,39 +15,10 @@ constexpr std::uint8_t kCmdSetFrequency = 0x05;
 constexpr std::uint8_t kCmdSetMode = 0x06;
 constexpr std::uint8_t kCmdVfo = 0x07;
 constexpr std::uint8_t kCmdSplit = 0x0F;
-constexpr std::uint8_t kCmdAttenuator = 0x11;
-constexpr std::uint8_t kCmdLevel = 0x14;
-constexpr std::uint8_t kCmdFunction = 0x16;
 constexpr std::uint8_t kCmdExtended = 0x1A;
 constexpr std::uint8_t kCmdTransmit = 0x1C;
 constexpr std::uint8_t kCmdVfoFrequency = 0x25;
 constexpr std::uint8_t kCmdScope = 0x27;
-
-// Sub-command of CI-V 14 for each level kind written as "14 xx + level".
-std::optional<std::uint8_t> level_sub_command(RadioCommandKind kind) {
-    switch (kind) {
-    case K::SetAfGain:
-        return 0x01;
-    case K::SetRfGain:
-        return 0x02;
-    case K::SetSquelch:
-        return 0x03;
-    case K::SetNoiseReductionLevel:
-        return 0x06;
-    case K::SetRfPower:
-        return 0x0A;
-    case K::SetMicGain:
-        return 0x0B;
-    case K::SetCompLevel:
-        return 0x0E;
-    case K::SetNoiseBlankerLevel:
-        return 0x12;
-    case K::SetMonitorLevel:
-        return 0x15;
-    default:
-        return std::nullopt;
-    }
-}
 
 CommandFrames one(CivFrame frame) {
     CommandFrames out;
@@ -64,12 +36,6 @@ CommandFrames two(CivFrame first, std::chrono::milliseconds pause, CivFrame seco
 
 std::uint8_t flag_byte(const RadioCommand& command) {
     return command.flag() ? 0x01 : 0x00;
-}
-
-CommandFrames usb_level(std::uint8_t r, std::uint8_t item, std::uint8_t level) {
-    const auto field = level_to_bcd(level);
-    const std::array<std::uint8_t, 4> data{0x00, item, field[0], field[1]};
-    return one(build_civ_frame(r, kCmdExtended, 0x05, data));
 }
 
 CommandFrames scope_span(std::uint8_t r, std::uint32_t span_hz) {
@@ -92,18 +58,18 @@ CommandFrames data_mode(std::uint8_t r, bool on, std::uint8_t remembered_filter)
     return one(build_civ_frame(r, kCmdExtended, 0x06, data));
 }
 
-CommandFrames with_sub(std::uint8_t r, std::uint8_t command, std::uint8_t sub, std::uint8_t value) {
-    const std::array<std::uint8_t, 1> data{value};
-    return one(build_civ_frame(r, command, sub, data));
+// A level or a switch: its address and the value's field, from the parameter table. The attenuator's
+// and the bytes' values go as given (the attenuator's shifted into place), a switch as its flag.
+CommandFrames parameter_frame(std::uint8_t r, const CivParameter& parameter, const RadioCommand& command) {
+    const std::uint8_t value = parameter.value == CivValue::Switch ? flag_byte(command) : command.first;
+    return one(build_civ_frame(r, parameter.civ_command, parameter.sub, parameter_data(parameter, value)));
 }
 
 } // namespace
 
 CommandFrames encode_command(const RadioCommand& command, std::uint8_t r, const RememberedLinkState& state) {
-    if (const auto sub = level_sub_command(command.kind)) {
-        const auto field = level_to_bcd(command.first);
-        return one(build_civ_frame(r, kCmdLevel, *sub, field));
-    }
+    if (const CivParameter* parameter = parameter_for_command(command.kind))
+        return parameter_frame(r, *parameter, command);
     switch (command.kind) {
     case K::SetFrequency: {
         const auto field = frequency_to_bcd(command.hz);
@@ -119,8 +85,10 @@ CommandFrames encode_command(const RadioCommand& command, std::uint8_t r, const 
     }
     case K::SetDataMode:
         return data_mode(r, command.flag(), state.filter);
-    case K::SetPtt:
-        return with_sub(r, kCmdTransmit, 0x00, flag_byte(command));
+    case K::SetPtt: {
+        const std::array<std::uint8_t, 1> data{flag_byte(command)};
+        return one(build_civ_frame(r, kCmdTransmit, 0x00, data));
+    }
     case K::SelectVfo:
         return one(build_civ_frame(r, kCmdVfo, command.first == 0 ? 0x00 : 0x01));
     case K::SwapVfo:
@@ -129,18 +97,6 @@ CommandFrames encode_command(const RadioCommand& command, std::uint8_t r, const 
         return one(build_civ_frame(r, kCmdVfo, 0xA0));
     case K::SetSplit:
         return one(build_civ_frame(r, kCmdSplit, flag_byte(command)));
-    case K::SetPreamp:
-        return with_sub(r, kCmdFunction, 0x02, command.first);
-    case K::SetAttenuator:
-        return one(build_civ_frame(r, kCmdAttenuator, static_cast<std::uint8_t>(command.first << 5)));
-    case K::SetAgc:
-        return with_sub(r, kCmdFunction, 0x12, command.first);
-    case K::SetTuner:
-        return with_sub(r, kCmdTransmit, 0x01, flag_byte(command));
-    case K::SetNoiseBlanker:
-        return with_sub(r, kCmdFunction, 0x22, flag_byte(command));
-    case K::SetNoiseReduction:
-        return with_sub(r, kCmdFunction, 0x40, flag_byte(command));
     case K::SetScopeEnabled:
         return scope_enabled(r, flag_byte(command));
     case K::SetScopeSpan:
@@ -151,10 +107,6 @@ CommandFrames encode_command(const RadioCommand& command, std::uint8_t r, const 
         out.flush_after = true;
         return out;
     }
-    case K::SetUsbRxLevel:
-        return usb_level(r, 0x60, command.first);
-    case K::SetUsbTxLevel:
-        return usb_level(r, 0x65, command.first);
     default:
         return {};
     }

@@ -56,7 +56,7 @@ RadioEvent status_event(std::string text, LinkStatusKind status) {
 }
 
 std::string_view radio_event_kind_name(RadioEventKind kind) {
-    static constexpr std::array<std::string_view, 30> kNames{"Frequency",
+    static constexpr std::array<std::string_view, 33> kNames{"Frequency",
                                                              "OperatingMode",
                                                              "ActiveVfo",
                                                              "Split",
@@ -85,7 +85,10 @@ std::string_view radio_event_kind_name(RadioEventKind kind) {
                                                              "VfoSelectWritten",
                                                              "OtherVfoFrequency",
                                                              "OtherVfoMode",
-                                                             "PttWritten"};
+                                                             "PttWritten",
+                                                             "SplitWritten",
+                                                             "DataModeWritten",
+                                                             "VfoSwapWritten"};
     const auto index = static_cast<std::size_t>(kind);
     return index < kNames.size() ? kNames[index] : std::string_view("?");
 }
@@ -111,6 +114,8 @@ std::string describe_event(const RadioEvent& event) {
     case K::Split:
     case K::TxState:
     case K::PttWritten:
+    case K::SplitWritten:
+    case K::DataModeWritten:
     case K::Attenuator:
     case K::Tuner:
     case K::NoiseBlanker:

@@ -45,6 +45,11 @@ enum class RadioEventKind : std::uint8_t {
     // The link wrote a PTT change to the radio (on = keyed), whoever asked for it: the transmitter is keyed
     // or released from this instant, not from the request.
     PttWritten = 29,
+    // The link wrote a split change (on), a DATA change (on) or an exchange of the two VFOs, whoever asked
+    // for it: the radio's state from this instant.
+    SplitWritten = 30,
+    DataModeWritten = 31,
+    VfoSwapWritten = 32,
 };
 
 // The meters the radio reports, by their CI-V 15 sub-command; a reply to another sub-command (the squelch
@@ -67,7 +72,8 @@ enum class LinkStatusKind : std::uint8_t {
 //  Frequency, OtherVfoFrequency: hz. ScopeSpan: span_hz (the full span). OperatingMode, OtherVfoMode:
 //  filter, mode, data_mode. ActiveVfo, VfoSelectWritten: vfo (0 = A, 1 = B). Meter: meter and value.
 //  Every level kind, Preamp and Agc: value. Split, TxState, Attenuator, Tuner, NoiseBlanker, NoiseReduction:
-//  on. ScopeLine: points (one amplitude byte per point). Status: text and status.
+//  on; PttWritten, SplitWritten, DataModeWritten: on; VfoSwapWritten: nothing. ScopeLine: points (one
+//  amplitude byte per point). Status: text and status.
 struct RadioEvent {
     RadioEventKind kind = RadioEventKind::Status;
     std::uint64_t hz = 0;
@@ -95,7 +101,7 @@ RadioEvent other_vfo_mode_event(std::uint8_t filter, RadioMode mode, bool data_m
 RadioEvent meter_event(MeterKind meter, std::uint8_t value);
 // Level kinds, Preamp and Agc.
 RadioEvent value_event(RadioEventKind kind, std::uint8_t value);
-// Split, TxState, PttWritten, Attenuator, Tuner, NoiseBlanker, NoiseReduction.
+// Split, TxState, PttWritten, SplitWritten, DataModeWritten, Attenuator, Tuner, NoiseBlanker, NoiseReduction.
 RadioEvent on_off_event(RadioEventKind kind, bool on);
 RadioEvent scope_line_event(std::vector<std::uint8_t> points);
 RadioEvent scope_span_event(std::uint32_t span_hz);

@@ -22,6 +22,7 @@ ClientLinkConfig to_client_link_config(LinkConfig&& config) {
         .baud_rate = config.baud_rate,
         .civ_address = config.civ_address,
         .radio_model = config.radio_model,
+        .proxy_health = std::move(config.proxy_health),
     };
 }
 
@@ -53,6 +54,7 @@ LinkSetup make_link_setup(const LinkRequest& request, const StopFlag& stop_flag,
         .civ_address = radio_model_info(request.selected_radio).civ_address,
         .radio_model = request.selected_radio,
         .network_allowed_peers = request.network_allowed_peers,
+        .proxy_health = std::make_shared<ProxyPortHealth>(repaint_context),
     };
     return LinkSetup{std::move(config), std::move(commands.sender), std::move(events.receiver)};
 }

@@ -2,6 +2,7 @@
 // What `connect` hands a link thread: the channel ends, where the radio is, and how to talk to it.
 
 #include "comm/civ_replies.h"
+#include "comm/proxy_port_health.h"
 #include "comm/radio_command.h"
 #include "comm/radio_event.h"
 #include "comm/radio_model.h"
@@ -36,6 +37,8 @@ struct LinkConfig {
     RadioModel radio_model = RadioModel::Ic7300;
     // Server mode: the peers that may connect (address ranges); blank: the local networks.
     std::string network_allowed_peers{};
+    // Which virtual CAT ports are down; the GUI holds the same one.
+    std::shared_ptr<ProxyPortHealth> proxy_health{};
 };
 
 // The network client thread's configuration: the same fields without the server flag.
@@ -51,6 +54,7 @@ struct ClientLinkConfig {
     std::uint32_t baud_rate = 115200;
     std::uint8_t civ_address = 0x94;
     RadioModel radio_model = RadioModel::Ic7300;
+    std::shared_ptr<ProxyPortHealth> proxy_health{};
 };
 
 ClientLinkConfig to_client_link_config(LinkConfig&& config);

@@ -11,12 +11,18 @@ struct ModeRow {
     std::string_view settings_text;
 };
 
-constexpr std::array<ModeRow, 5> kModes{{
+constexpr std::array<ModeRow, 11> kModes{{
     {RadioMode::Lsb, "Lsb", "LSB"},
     {RadioMode::Usb, "Usb", "USB"},
     {RadioMode::Am, "Am", "AM"},
     {RadioMode::Cw, "Cw", "CW"},
+    {RadioMode::Rtty, "Rtty", "RTTY"},
     {RadioMode::Fm, "Fm", "FM"},
+    {RadioMode::CwR, "CwR", "CW-R"},
+    {RadioMode::RttyR, "RttyR", "RTTY-R"},
+    {RadioMode::Psk, "Psk", "PSK"},
+    {RadioMode::PskR, "PskR", "PSK-R"},
+    {RadioMode::Dv, "Dv", "DV"},
 }};
 
 const ModeRow& row_of(RadioMode mode) {

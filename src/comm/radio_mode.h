@@ -1,5 +1,6 @@
 #pragma once
-// The operating modes the program drives; each value is the mode's CI-V code.
+// The operating modes of the supported radios; each value is the mode's CI-V code. Which of them a model
+// has is in its row of the model table (radio_model.h).
 
 #include <cstdint>
 #include <optional>
@@ -7,13 +8,26 @@
 
 namespace tavirex {
 
-enum class RadioMode : std::uint8_t { Lsb = 0, Usb = 1, Am = 2, Cw = 3, Fm = 5 };
+enum class RadioMode : std::uint8_t {
+    Lsb = 0x00,
+    Usb = 0x01,
+    Am = 0x02,
+    Cw = 0x03,
+    Rtty = 0x04,
+    Fm = 0x05,
+    CwR = 0x07,
+    RttyR = 0x08,
+    Psk = 0x12,
+    PskR = 0x13,
+    Dv = 0x17,
+};
 
-// "Lsb", "Usb", "Am", "Cw", "Fm".
+// "Lsb", "Usb", "Am", "Cw", "Rtty", "Fm", "CwR", "RttyR", "Psk", "PskR", "Dv".
 std::string_view radio_mode_name(RadioMode mode);
-// The mode of a CI-V mode code; none for 4 (RTTY) and every code above 5.
+// The mode of a CI-V mode code; none for a code no supported radio has.
 std::optional<RadioMode> radio_mode_from_code(std::uint8_t code);
-// The settings table keeps the upper-case name: "LSB", "USB", "AM", "CW", "FM".
+// The settings table, the memories and the VFO rows use the radio's own name: "LSB", "USB", "AM", "CW",
+// "FM", and "RTTY", "CW-R", "RTTY-R", "PSK", "PSK-R", "DV" for the modes without a button.
 std::string_view radio_mode_settings_text(RadioMode mode);
 std::optional<RadioMode> radio_mode_from_settings_text(std::string_view text);
 

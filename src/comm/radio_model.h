@@ -1,7 +1,9 @@
 #pragma once
 // The supported radios and the data that sets them apart: CI-V address, default baud rate, tuning range,
-// rated output power.
+// rated output power, operating modes.
 // Model differences live in this table, never in `if (model == ...)` branches.
+
+#include "comm/radio_mode.h"
 
 #include <array>
 #include <cstdint>
@@ -26,6 +28,16 @@ inline constexpr RatedPowerBand kIc9700PowerBands[]{
     {1240000000, 1300000000, 10.0f}, // 23 cm
 };
 
+// The operating modes of each model, as its CI-V reference lists them (Hamlib's rig descriptions agree).
+inline constexpr RadioMode kHfModes[]{RadioMode::Lsb,  RadioMode::Usb, RadioMode::Am,  RadioMode::Cw,
+                                      RadioMode::Rtty, RadioMode::Fm,  RadioMode::CwR, RadioMode::RttyR};
+inline constexpr RadioMode kDigitalVoiceModes[]{RadioMode::Lsb, RadioMode::Usb,   RadioMode::Am,
+                                                RadioMode::Cw,  RadioMode::Rtty,  RadioMode::Fm,
+                                                RadioMode::CwR, RadioMode::RttyR, RadioMode::Dv};
+inline constexpr RadioMode kIc7610Modes[]{RadioMode::Lsb,  RadioMode::Usb, RadioMode::Am,  RadioMode::Cw,
+                                          RadioMode::Rtty, RadioMode::Fm,  RadioMode::CwR, RadioMode::RttyR,
+                                          RadioMode::Psk,  RadioMode::PskR};
+
 struct RadioModelInfo {
     RadioModel model;
     std::string_view settings_text; // value kept in the settings table
@@ -37,19 +49,67 @@ struct RadioModelInfo {
     bool has_vuhf_bands; // the 2 m and 70 cm bands (and 6 m beside them) are offered as band buttons
     float rated_watts;   // full output power outside the bands below
     std::span<const RatedPowerBand> power_bands; // bands with a rated power of their own
+    std::span<const RadioMode> modes;            // every operating mode the radio has
 };
 
 inline constexpr std::array<RadioModelInfo, 5> kRadioModels{{
-    {RadioModel::Ic7300, "IC-7300", "Icom IC-7300", 0x94, 115200, 30000, 74800000, false, 100.0f, {}},
-    {RadioModel::Ic705, "IC-705", "Icom IC-705", 0xA4, 115200, 30000, 1300000000, true, 10.0f, {}},
+    {RadioModel::Ic7300,
+     "IC-7300",
+     "Icom IC-7300",
+     0x94,
+     115200,
+     30000,
+     74800000,
+     false,
+     100.0f,
+     {},
+     kHfModes},
+    {RadioModel::Ic705,
+     "IC-705",
+     "Icom IC-705",
+     0xA4,
+     115200,
+     30000,
+     1300000000,
+     true,
+     10.0f,
+     {},
+     kDigitalVoiceModes},
     {RadioModel::Ic9700, "IC-9700", "Icom IC-9700", 0xA2, 115200, 30000, 1300000000, true, 100.0f,
-     kIc9700PowerBands},
-    {RadioModel::Ic7100, "IC-7100", "Icom IC-7100", 0x88, 19200, 30000, 1300000000, true, 100.0f, {}},
-    {RadioModel::Ic7610, "IC-7610", "Icom IC-7610", 0x98, 115200, 30000, 74800000, false, 100.0f, {}},
+     kIc9700PowerBands, kDigitalVoiceModes},
+    {RadioModel::Ic7100,
+     "IC-7100",
+     "Icom IC-7100",
+     0x88,
+     19200,
+     30000,
+     1300000000,
+     true,
+     100.0f,
+     {},
+     kDigitalVoiceModes},
+    {RadioModel::Ic7610,
+     "IC-7610",
+     "Icom IC-7610",
+     0x98,
+     115200,
+     30000,
+     74800000,
+     false,
+     100.0f,
+     {},
+     kIc7610Modes},
 }};
 
 constexpr const RadioModelInfo& radio_model_info(RadioModel model) {
     return kRadioModels[static_cast<std::size_t>(model)];
+}
+
+// Whether `model` has the operating mode of CI-V code `code`.
+constexpr std::optional<RadioMode> model_mode(RadioModel model, std::uint8_t code) {
+    for (const RadioMode mode : radio_model_info(model).modes)
+        if (static_cast<std::uint8_t>(mode) == code) return mode;
+    return std::nullopt;
 }
 
 // Frequencies a model tunes to, bounds included.

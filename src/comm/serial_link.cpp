@@ -58,7 +58,7 @@ void run_local_mode(LinkConfig config, Console& console) {
                                          SystemClock::instance(), sleeper, waiter, console},
                             config.command_rx, broadcast);
     start_cat_proxies(config.proxy_port_name, config.baud_rate, config.civ_address, config.command_tx,
-                      config.stop_flag, config.radio_model, broadcast);
+                      config.stop_flag, config.radio_model, broadcast, config.proxy_health);
     if (stop_requested(config.stop_flag)) return;
     while (engine.run_pass()) {
         if (stop_requested(config.stop_flag)) {

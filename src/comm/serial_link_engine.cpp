@@ -250,28 +250,53 @@ void SerialLinkEngine::read_port(bool in_power_on_window) {
     liveness_.activity().radio_active = false;
 }
 
+// What the link wrote is told at once, and a report contradicting it for a moment afterwards is taken as
+// the answer to a query written before.
 void SerialLinkEngine::announce_carried(const RadioCommand& command) {
     auto event = carried_event(command);
     if (!event) return;
-    if (event->kind == RadioEventKind::VfoSelectWritten)
-        selected_vfo_.note_written(event->vfo, io_.clock.now());
+    const Instant now = io_.clock.now();
+    switch (event->kind) {
+    case RadioEventKind::VfoSelectWritten:
+        selected_vfo_.note_written(event->vfo, now);
+        break;
+    case RadioEventKind::SplitWritten:
+        split_.note_written(event->on ? 1 : 0, now);
+        break;
+    case RadioEventKind::PttWritten:
+        transmit_.note_written(event->on ? 1 : 0, now);
+        break;
+    default:
+        break;
+    }
     broadcast(std::move(*event));
 }
 
-// A VFO change made elsewhere is read back (both VFOs); an answer to a query written before a select is
-// dropped, so nobody moves back to the former VFO.
-bool SerialLinkEngine::judge_vfo_report(const RadioEvent& event, Instant now) {
-    if (event.kind != RadioEventKind::ActiveVfo) return true;
-    switch (selected_vfo_.judge_report(event.vfo, now)) {
-    case SelectedVfo::Report::Stale:
-        return false;
-    case SelectedVfo::Report::Changed:
-        polls_.note_tuning_written(now, true);
+// A VFO change made elsewhere is read back (both VFOs); an answer to a query written before a select, a
+// split or a PTT change is dropped, so nobody moves back to the former state (the transmit metering stays
+// with the PTT written).
+bool SerialLinkEngine::judge_report(const RadioEvent& event, Instant now) {
+    switch (event.kind) {
+    case RadioEventKind::ActiveVfo:
+        switch (selected_vfo_.judge_report(event.vfo, now)) {
+        case WrittenValue::Report::Stale:
+            return false;
+        case WrittenValue::Report::Changed:
+            polls_.note_tuning_written(now, true);
+            return true;
+        case WrittenValue::Report::Same:
+            return true;
+        }
         return true;
-    case SelectedVfo::Report::Same:
+    case RadioEventKind::Split:
+        return split_.judge_report(event.on ? 1 : 0, now) != WrittenValue::Report::Stale;
+    case RadioEventKind::TxState:
+        if (transmit_.judge_report(event.on ? 1 : 0, now) != WrittenValue::Report::Stale) return true;
+        remembered_.transmit = transmit_.value() == 1;
+        return false;
+    default:
         return true;
     }
-    return true;
 }
 
 void SerialLinkEngine::parse_received() {
@@ -279,7 +304,7 @@ void SerialLinkEngine::parse_received() {
     const Instant now = io_.clock.now();
     const auto report = parse_civ_replies(buffers_, reply_context_, remembered_, liveness_.activity(), now,
                                           [this, now](RadioEvent event) {
-                                              if (judge_vfo_report(event, now)) broadcast(std::move(event));
+                                              if (judge_report(event, now)) broadcast(std::move(event));
                                           });
     if (report.became_active) io_.console.out(rules_.active_line);
     if (report.other_radio_address) tell_other_address(*report.other_radio_address);

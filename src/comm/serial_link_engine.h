@@ -129,7 +129,8 @@ class SerialLinkEngine {
     void read_port(bool in_power_on_window);
     void parse_received();
     void announce_carried(const RadioCommand& command);
-    bool judge_vfo_report(const RadioEvent& event, Instant now);
+    // False for a report that answers a query written before the link's last write of that state.
+    bool judge_report(const RadioEvent& event, Instant now);
     void tell_other_address(std::uint8_t other);
     void broadcast(RadioEvent event) { broadcast_event(broadcast_, std::move(event)); }
 
@@ -147,7 +148,9 @@ class SerialLinkEngine {
     LinkLiveness liveness_;
     CommandPacer pacer_;
     PollScheduler polls_;
-    SelectedVfo selected_vfo_;
+    WrittenValue selected_vfo_;
+    WrittenValue split_;
+    WrittenValue transmit_;
     Instant last_open_attempt_;
     CivReceiveBuffers buffers_;
     std::optional<std::uint8_t> told_other_address_; // said once per address

@@ -18,6 +18,7 @@ constexpr std::uint8_t kVfo = 0x07;
 constexpr std::uint8_t kSplit = 0x0F;
 constexpr std::uint8_t kExtended = 0x1A;
 constexpr std::uint8_t kDataMode = 0x06; // 1A 06
+constexpr std::uint8_t kTransceiverId = 0x19;
 constexpr std::uint8_t kTransmit = 0x1C;
 constexpr std::uint8_t kSelectedVfoFrequency = 0x25;
 constexpr std::uint8_t kSelectedVfoMode = 0x26;
@@ -40,8 +41,13 @@ bool valid_filter(std::uint8_t filter) {
 
 } // namespace
 
-VirtualTransceiver::VirtualTransceiver(std::uint8_t civ_address, TuningRange settable)
-    : address_(civ_address), settable_(settable), settings_(civ_address) {}
+VirtualTransceiver::VirtualTransceiver(std::uint8_t civ_address, RadioModel model)
+    : address_(civ_address), model_(model), settable_(tuning_range(model)), settings_(civ_address) {}
+
+void VirtualTransceiver::set_transmit(bool on) {
+    if (mirror_.transmit != on) settings_.transmit_changed();
+    mirror_.transmit = on;
+}
 
 void VirtualTransceiver::apply_event(const RadioEvent& event, Instant now) {
     switch (event.kind) {
@@ -66,10 +72,19 @@ void VirtualTransceiver::apply_event(const RadioEvent& event, Instant now) {
         if (now >= vfo_held_until_) mirror_.active_vfo = event.vfo != 0 ? 1 : 0;
         break;
     case RadioEventKind::TxState:
-        if (now >= transmit_held_until_) mirror_.transmit = event.on;
+    case RadioEventKind::PttWritten:
+        if (now >= transmit_held_until_) set_transmit(event.on);
         break;
     case RadioEventKind::Split:
-        mirror_.split = event.on;
+    case RadioEventKind::SplitWritten:
+        if (now >= split_held_until_) mirror_.split = event.on;
+        break;
+    case RadioEventKind::DataModeWritten:
+        if (now >= mode_held_until_) mirror_.selected().data_mode = event.on;
+        break;
+    case RadioEventKind::VfoSwapWritten:
+        // A swap this port asked for is in the mirror already; another port's is taken once.
+        if (now >= vfo_held_until_) std::swap(mirror_.vfos[0], mirror_.vfos[1]);
         break;
     default:
         settings_.apply_event(event);
@@ -81,7 +96,8 @@ bool VirtualTransceiver::mirrors(RadioEventKind kind) {
     using K = RadioEventKind;
     return kind == K::Frequency || kind == K::OperatingMode || kind == K::OtherVfoFrequency ||
            kind == K::OtherVfoMode || kind == K::ActiveVfo || kind == K::VfoSelectWritten ||
-           kind == K::TxState || kind == K::Split || CatSettingsMirror::mirrors(kind);
+           kind == K::TxState || kind == K::PttWritten || kind == K::Split || kind == K::SplitWritten ||
+           kind == K::DataModeWritten || kind == K::VfoSwapWritten || CatSettingsMirror::mirrors(kind);
 }
 
 CivFrame VirtualTransceiver::reply(std::uint8_t command, std::optional<std::uint8_t> sub,
@@ -118,11 +134,11 @@ CatAnswer VirtualTransceiver::set_frequency(std::span<const std::uint8_t> field,
     return CatAnswer{{make_frequency_command(hz)}, acknowledge()};
 }
 
-// A mode the program cannot carry (RTTY, CW-R, ...) or a filter other than 1 to 3 is refused: acknowledging
-// it would tell the CAT program the radio took it.
+// A mode the model does not have or a filter other than 1 to 3 is refused: acknowledging it would tell the
+// CAT program the radio took it.
 CatAnswer VirtualTransceiver::set_mode(std::uint8_t code, std::optional<std::uint8_t> filter,
                                        std::optional<bool> data, Instant now) {
-    const auto mode = radio_mode_from_code(code);
+    const auto mode = model_mode(model_, code);
     if (!mode || (filter && !valid_filter(*filter))) return CatAnswer{{}, refuse()};
     MirroredVfo& vfo = mirror_.selected();
     CatAnswer out{{make_mode_command(filter.value_or(vfo.filter), *mode)}, acknowledge()};
@@ -218,7 +234,7 @@ std::optional<CatAnswer> VirtualTransceiver::data_mode_request(std::span<const s
 // Levels, switches and meters: a set carried is mirrored at once, so the CAT program reads it back.
 std::optional<CatAnswer> VirtualTransceiver::setting_request(std::uint8_t command,
                                                              std::span<const std::uint8_t> data) {
-    auto answered = settings_.answer(command, data);
+    auto answered = settings_.answer(command, data, mirror_.transmit);
     if (!answered) return std::nullopt;
     if (answered->command) {
         if (auto carried = carried_event(*answered->command)) settings_.apply_event(*carried);
@@ -255,6 +271,7 @@ std::optional<CatAnswer> VirtualTransceiver::answer(std::span<const std::uint8_t
         if (data.empty()) return CatAnswer{{}, reply(kSplit, flag_byte(mirror_.split))};
         if (data.size() == 1 && data[0] <= 1) {
             mirror_.split = data[0] == 1;
+            split_held_until_ = now + kMirrorSetHold;
             return CatAnswer{{make_flag_command(RadioCommandKind::SetSplit, mirror_.split)}, acknowledge()};
         }
         break;
@@ -264,7 +281,7 @@ std::optional<CatAnswer> VirtualTransceiver::answer(std::span<const std::uint8_t
         break;
     case kTransmit:
         if (length >= 8 && f[5] == 0x00) {
-            mirror_.transmit = f[6] == 0x01;
+            set_transmit(f[6] == 0x01);
             transmit_held_until_ = now + kMirrorSetHold;
             return CatAnswer{{make_flag_command(RadioCommandKind::SetPtt, mirror_.transmit)}, acknowledge()};
         }
@@ -274,6 +291,13 @@ std::optional<CatAnswer> VirtualTransceiver::answer(std::span<const std::uint8_t
             return CatAnswer{{}, reply(kTransmit, 0x00, state)};
         }
         answered = setting_request(command, data);
+        break;
+    case kTransceiverId:
+        // The first request of several CAT programs: the radio answers its own CI-V address.
+        if (data.size() == 1 && data[0] == 0x00) {
+            const std::array<std::uint8_t, 1> id{address_};
+            return CatAnswer{{}, reply(kTransceiverId, 0x00, id)};
+        }
         break;
     case kSelectedVfoFrequency:
         answered = vfo_frequency_request(data, now);

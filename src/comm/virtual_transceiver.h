@@ -1,10 +1,11 @@
 #pragma once
-// The radio a CAT program finds on a proxy port: reads are answered from a mirror of the real radio's state;
-// every set the program can carry (frequency, mode and filter, data mode, VFO select, swap and copy, split
-// and the split frequency, PTT, the levels and switches of the gains and reception windows) is passed on as
-// commands and mirrored at once, then acknowledged. A set that cannot be carried, a frequency beyond the
-// model's range and a read the mirror cannot answer are refused (FA), as the radio would refuse them.
-// No raw byte ever reaches the radio.
+// The radio a CAT program finds on a proxy port: reads are answered from a mirror of the real radio's state,
+// and the transceiver ID read with the radio's own address; every set the program can carry (frequency,
+// each of the model's modes and filter, data mode, VFO select, swap and copy, split and the split frequency,
+// PTT, the levels and switches of the gains and reception windows) is passed on as commands and mirrored
+// at once, then acknowledged. A set that cannot be carried, a mode or a frequency the model does not have
+// and a read the mirror cannot answer are refused (FA), as the radio would refuse them. No raw byte ever
+// reaches the radio.
 
 #include "comm/cat_settings.h"
 #include "comm/civ_frame.h"
@@ -56,11 +57,12 @@ struct CatAnswer {
 
 class VirtualTransceiver {
   public:
-    // Frequencies a CAT program may set: the attached model's tuning range.
-    VirtualTransceiver(std::uint8_t civ_address, TuningRange settable);
+    // Frequencies and modes a CAT program may set: the attached model's.
+    VirtualTransceiver(std::uint8_t civ_address, RadioModel model);
 
-    // Frequency, mode, VFO, Split and TxState events update the mirror (the values a CAT program set not
-    // while a set holds them), and so do levels, switches and meters; every other event is ignored.
+    // Frequency, mode, VFO, split, DATA and transmit events, reported or written, update the mirror (the
+    // values a CAT program set not while a set holds them), and so do levels, switches and meters; every
+    // other event is ignored.
     void apply_event(const RadioEvent& event, Instant now);
     // The kinds apply_event takes; the link sends a virtual transceiver no other.
     static bool mirrors(RadioEventKind kind);
@@ -92,8 +94,10 @@ class VirtualTransceiver {
     CivFrame mode_reply() const;
     // Every VFO value stands as the CAT program made it, whatever reports are on their way.
     void hold_both_vfos(Instant now);
+    void set_transmit(bool on);
 
     std::uint8_t address_;
+    RadioModel model_;
     TuningRange settable_;
     TransceiverMirror mirror_;
     CatSettingsMirror settings_;
@@ -102,6 +106,7 @@ class VirtualTransceiver {
     Instant unselected_held_until_{};
     Instant vfo_held_until_{};
     Instant transmit_held_until_{};
+    Instant split_held_until_{};
 };
 
 } // namespace tavirex

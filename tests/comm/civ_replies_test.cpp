@@ -3,6 +3,7 @@
 #include "comm/civ_parser.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace tavirex {
 namespace {
@@ -29,8 +30,12 @@ const std::vector<ReplyCase> kReplies{
     {"mode with data on", "FE FE E0 94 04 01 01 03 FD", {operating_mode_event(3, RadioMode::Usb, true)}},
     {"mode with data off", "FE FE E0 94 04 03 00 01 FD", {operating_mode_event(1, RadioMode::Cw, false)}},
     {"transceive mode", "FE FE 00 94 01 05 01 FD", {operating_mode_event(1, RadioMode::Fm, false)}},
-    {"rtty is not a mode", "FE FE E0 94 04 04 01 FD", {}},
-    {"mode above 5", "FE FE E0 94 04 07 01 FD", {}},
+    {"rtty", "FE FE E0 94 04 04 01 FD", {operating_mode_event(1, RadioMode::Rtty, false)}},
+    {"cw-r", "FE FE E0 94 04 07 02 FD", {operating_mode_event(2, RadioMode::CwR, false)}},
+    {"rtty-r with data", "FE FE 00 94 01 08 01 03 FD", {operating_mode_event(3, RadioMode::RttyR, true)}},
+    {"wfm, which an IC-7300 does not have", "FE FE E0 94 04 06 01 FD", {}},
+    {"dv, which an IC-7300 does not have", "FE FE E0 94 04 17 01 FD", {}},
+    {"no mode at all", "FE FE E0 94 04 09 01 FD", {}},
     {"mode too short", "FE FE E0 94 04 01 FD", {}},
     {"vfo a", "FE FE E0 94 07 00 FD", {active_vfo_event(0)}},
     {"vfo b", "FE FE E0 94 07 01 FD", {active_vfo_event(1)}},
@@ -44,7 +49,10 @@ const std::vector<ReplyCase> kReplies{
     {"vfo frequency of no vfo", "FE FE E0 94 25 02 00 00 10 07 00 FD", {}},
     {"selected vfo mode", "FE FE E0 94 26 00 03 00 02 FD", {operating_mode_event(2, RadioMode::Cw, false)}},
     {"unselected vfo mode", "FE FE E0 94 26 01 00 01 03 FD", {other_vfo_mode_event(3, RadioMode::Lsb, true)}},
-    {"unselected vfo rtty", "FE FE E0 94 26 01 04 00 01 FD", {}},
+    {"unselected vfo rtty",
+     "FE FE E0 94 26 01 04 00 01 FD",
+     {other_vfo_mode_event(1, RadioMode::Rtty, false)}},
+    {"unselected vfo psk, which an IC-7300 does not have", "FE FE E0 94 26 01 12 00 01 FD", {}},
     {"vfo mode too short", "FE FE E0 94 26 01 00 01 FD", {}},
     {"split on", "FE FE E0 94 0F 01 FD", {on_off_event(E::Split, true)}},
     {"split off", "FE FE E0 94 0F 00 FD", {on_off_event(E::Split, false)}},
@@ -160,6 +168,30 @@ TEST(ReplyTable, FrequencyReportsFollowTheModelsTuningRange) {
         const std::vector<RadioEvent> expected =
             c.reported ? std::vector{frequency_event(c.hz)} : std::vector<RadioEvent>{};
         EXPECT_EQ(parser.events, expected) << info.settings_text << " " << c.hz;
+    }
+}
+
+// Each model's mode reports are taken for the modes it has, and only those.
+TEST(ReplyTable, ModeReportsFollowTheModelsModes) {
+    const struct {
+        RadioModel model;
+        std::uint8_t code;
+        std::optional<RadioMode> mode;
+    } cases[] = {
+        {RadioModel::Ic7300, 0x04, RadioMode::Rtty},  {RadioModel::Ic7300, 0x07, RadioMode::CwR},
+        {RadioModel::Ic7300, 0x08, RadioMode::RttyR}, {RadioModel::Ic7300, 0x17, std::nullopt},
+        {RadioModel::Ic705, 0x17, RadioMode::Dv},     {RadioModel::Ic9700, 0x17, RadioMode::Dv},
+        {RadioModel::Ic7100, 0x17, RadioMode::Dv},    {RadioModel::Ic7610, 0x17, std::nullopt},
+        {RadioModel::Ic7610, 0x12, RadioMode::Psk},   {RadioModel::Ic7610, 0x13, RadioMode::PskR},
+        {RadioModel::Ic705, 0x12, std::nullopt},      {RadioModel::Ic9700, 0x06, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto& info = radio_model_info(c.model);
+        test::ParserHarness parser(reply_context_for(c.model, info.civ_address));
+        parser.feed(std::vector<std::uint8_t>{0xFE, 0xFE, 0xE0, info.civ_address, 0x04, c.code, 0x02, 0xFD});
+        const std::vector<RadioEvent> expected =
+            c.mode ? std::vector{operating_mode_event(2, *c.mode, false)} : std::vector<RadioEvent>{};
+        EXPECT_EQ(parser.events, expected) << info.settings_text << " " << int(c.code);
     }
 }
 

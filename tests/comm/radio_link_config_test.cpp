@@ -84,19 +84,20 @@ TEST_F(SetupFixture, ReplyContextFollowsTheModel) {
 
 TEST(RadioMode, NamesCodesAndSettingsTexts) {
     const std::vector<std::tuple<RadioMode, std::uint8_t, std::string_view, std::string_view>> cases{
-        {RadioMode::Lsb, 0, "Lsb", "LSB"},
-        {RadioMode::Usb, 1, "Usb", "USB"},
-        {RadioMode::Am, 2, "Am", "AM"},
-        {RadioMode::Cw, 3, "Cw", "CW"},
-        {RadioMode::Fm, 5, "Fm", "FM"}};
+        {RadioMode::Lsb, 0, "Lsb", "LSB"},    {RadioMode::Usb, 1, "Usb", "USB"},
+        {RadioMode::Am, 2, "Am", "AM"},       {RadioMode::Cw, 3, "Cw", "CW"},
+        {RadioMode::Rtty, 4, "Rtty", "RTTY"}, {RadioMode::Fm, 5, "Fm", "FM"},
+        {RadioMode::CwR, 7, "CwR", "CW-R"},   {RadioMode::RttyR, 8, "RttyR", "RTTY-R"},
+        {RadioMode::Psk, 0x12, "Psk", "PSK"}, {RadioMode::PskR, 0x13, "PskR", "PSK-R"},
+        {RadioMode::Dv, 0x17, "Dv", "DV"}};
     for (const auto& [mode, code, name, text] : cases) {
         EXPECT_EQ(radio_mode_name(mode), name);
         EXPECT_EQ(radio_mode_from_code(code), mode);
         EXPECT_EQ(radio_mode_settings_text(mode), text);
         EXPECT_EQ(radio_mode_from_settings_text(text), mode);
     }
-    EXPECT_EQ(radio_mode_from_code(4), std::nullopt);
-    EXPECT_EQ(radio_mode_from_code(6), std::nullopt);
+    EXPECT_EQ(radio_mode_from_code(6), std::nullopt); // WFM is not carried
+    EXPECT_EQ(radio_mode_from_code(9), std::nullopt);
     EXPECT_EQ(radio_mode_from_settings_text("Usb"), std::nullopt);
 }
 

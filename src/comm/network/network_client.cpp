@@ -95,7 +95,7 @@ void run_connected(ClientLinkConfig& config, TcpStream stream, const std::string
                    LinkWaiter& waiter, Console& console) {
     BroadcastContext broadcast{config.event_tx, config.repaint_context, {}};
     start_cat_proxies(config.proxy_port_name, config.baud_rate, config.civ_address, config.command_tx,
-                      config.stop_flag, config.radio_model, broadcast);
+                      config.stop_flag, config.radio_model, broadcast, config.proxy_health);
     ThreadSleeper sleeper;
     SerialLinkEngine engine(
         address_text, reply_context_of(config),

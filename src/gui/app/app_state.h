@@ -123,6 +123,9 @@ struct LinkState {
     // The last PTT change the link wrote to the radio (whoever asked) and when it was told of it.
     std::optional<bool> ptt_written;
     Instant ptt_written_at{};
+    // Which virtual CAT ports of this connection are down (the proxy threads say so); none while
+    // disconnected.
+    std::shared_ptr<const ProxyPortHealth> proxy_health;
 };
 
 // What the program keeps in the settings besides the radio's values, the scope's and the keyer's: how the

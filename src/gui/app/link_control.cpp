@@ -49,6 +49,7 @@ Status connect(AppState& state, const std::shared_ptr<RepaintHandle>& repaint) {
     LinkSetup setup = make_link_setup(link_request_of(state), state.link.stop_flag, link_repaint);
     state.link.command_sender = std::move(setup.gui_command_tx);
     state.link.event_receiver = std::move(setup.gui_event_rx);
+    state.link.proxy_health = setup.config.proxy_health;
     if (Status started = state.services.start_link(state.settings.connection_mode, std::move(setup.config));
         !started) {
         state.link.stop_flag->store(true);
@@ -92,6 +93,7 @@ void disconnect(AppState& state) {
     stop_tx_bridge(state);
     state.link.command_sender.reset();
     state.link.event_receiver.reset();
+    state.link.proxy_health.reset();
 }
 
 void update_knob_leds(AppState& state) {

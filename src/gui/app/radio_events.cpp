@@ -148,6 +148,12 @@ void take_meter(Intake& in, MeterKind meter, std::uint8_t value) {
 void take_tx_state(Intake& in, bool on) {
     AppState& s = in.state;
     if (!store_if_differs(s.radio.ptt, on)) return;
+    if (!on) {
+        // In receive the radio's transmit meters read 0; the link no longer polls them.
+        for (std::uint8_t* meter :
+             {&s.radio.meter_power, &s.radio.meter_swr, &s.radio.meter_alc, &s.radio.meter_comp})
+            *meter = 0;
+    }
     in.repaint_window(Window::Reception);
     update_knob_leds(s);
     in.changed = true;
@@ -273,8 +279,55 @@ void take_quiet(Intake& in, const RadioEvent& e) {
     case K::Status:
     case K::VfoSelectWritten:
     case K::PttWritten:
+    case K::SplitWritten:
+    case K::DataModeWritten:
+    case K::VfoSwapWritten:
         break;
     }
+}
+
+// The radio exchanged its VFOs' contents and kept its selection.
+void take_vfo_swap(Intake& in) {
+    RadioState& radio = in.state.radio;
+    std::swap(radio.vfos[0], radio.vfos[1]);
+    radio.last_sent_frequency = radio.active().hz;
+    in.repaint_window(Window::Vfo);
+    in.changed = true;
+    in.eibi = true;
+}
+
+// What the link wrote is the radio's state from now on, whoever asked (the operator, a CAT program): it is
+// shown at once, also within the hold after a local change, which only keeps older reports out.
+void take_written(Intake& in, const RadioEvent& e) {
+    AppState& s = in.state;
+    switch (e.kind) {
+    case RadioEventKind::VfoSelectWritten:
+        // The read-back that follows belongs to that VFO.
+        take_active_vfo(in, e.vfo);
+        break;
+    case RadioEventKind::VfoSwapWritten:
+        take_vfo_swap(in);
+        break;
+    case RadioEventKind::SplitWritten:
+        take_vfo_value(in, store_if_differs(s.radio.split_active, e.on));
+        break;
+    case RadioEventKind::DataModeWritten:
+        take_vfo_value(in, store_if_differs(s.radio.active().data, e.on));
+        break;
+    case RadioEventKind::PttWritten:
+        s.link.ptt_written = e.on;
+        s.link.ptt_written_at = s.now();
+        take_tx_state(in, e.on);
+        break;
+    default:
+        break;
+    }
+}
+
+bool is_written(RadioEventKind kind) {
+    using K = RadioEventKind;
+    return kind == K::VfoSelectWritten || kind == K::VfoSwapWritten || kind == K::SplitWritten ||
+           kind == K::DataModeWritten || kind == K::PttWritten;
 }
 
 void take_event(Intake& in, const RadioEvent& e) {
@@ -289,16 +342,12 @@ void take_event(Intake& in, const RadioEvent& e) {
     case RadioEventKind::Status:
         take_status(in, e);
         return;
-    case RadioEventKind::VfoSelectWritten:
-        // The radio has that VFO from now on, whoever asked: the read-back that follows belongs to it.
-        take_active_vfo(in, e.vfo);
-        return;
-    case RadioEventKind::PttWritten:
-        in.state.link.ptt_written = e.on;
-        in.state.link.ptt_written_at = in.state.now();
-        return;
     default:
         break;
+    }
+    if (is_written(e.kind)) {
+        take_written(in, e);
+        return;
     }
     if (reports_allowed(in.state)) take_quiet(in, e);
 }

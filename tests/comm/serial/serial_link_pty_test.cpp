@@ -7,6 +7,7 @@
 #include "platform/pseudo_terminal.h"
 #include "platform/thread.h"
 #include "platform/thread_priority.h"
+#include "support/temp_working_folder.h"
 
 #include <filesystem>
 #include <fmt/format.h>
@@ -341,8 +342,10 @@ TEST(StartCatProxy, ACatProgramThatKeyedAndWentIsUnkeyed) {
         auto commands = make_channel<RadioCommand>();
         auto events = make_channel<RadioEvent>();
         auto stop = std::make_shared<std::atomic<bool>>(false);
+        auto console = std::make_shared<RecordingConsole>();
+        auto health = std::make_shared<ProxyPortHealth>(nullptr, console);
         ASSERT_TRUE(start_cat_proxy(pty->slave_path(), 115200, 0x94, commands.sender,
-                                    std::move(events.receiver), stop)
+                                    std::move(events.receiver), stop, RadioModel::Ic7300, health)
                         .ok());
         auto cat = std::make_optional<CatClient>(CatClient{std::move(*pty), {}});
         for (auto request : c.requests)
@@ -354,19 +357,68 @@ TEST(StartCatProxy, ACatProgramThatKeyedAndWentIsUnkeyed) {
         };
         take();
         const std::size_t before = sent.size();
-        if (c.pair_removed)
+        if (c.pair_removed) {
+            // The port is lost; the thread stays, waiting for the port to come back.
             cat.reset();
-        else
+            ASSERT_TRUE(eventually([&] { return !health->down().empty(); }, 2s));
+        } else {
             stop->store(true);
-        // The thread drops its event receiver as it ends.
-        ASSERT_TRUE(eventually([&] { return !events.sender.send(RadioEvent{}); }, 2s));
+            // The thread drops its event receiver as it ends.
+            ASSERT_TRUE(eventually([&] { return !events.sender.send(RadioEvent{}); }, 2s));
+        }
         take();
         const std::vector<RadioCommand> after(sent.begin() + static_cast<std::ptrdiff_t>(before), sent.end());
         if (c.unkeyed)
             EXPECT_EQ(after, std::vector<RadioCommand>{make_flag_command(RadioCommandKind::SetPtt, false)});
         else
             EXPECT_TRUE(after.empty());
+        stop->store(true);
     }
+}
+
+// A CAT program's pair removed and made again at the same path (the program or the tool that makes the
+// pair restarted): the port is opened again within a look or two, one line says it went and one that it is
+// back, and the main bar's list follows.
+TEST(StartCatProxy, APortRemovedAndMadeAgainAtItsPathIsAnsweredAgain) {
+    const test_support::TempFolder folder;
+    const std::filesystem::path link = folder.path() / "cat-port";
+    auto first = PseudoTerminal::open();
+    ASSERT_TRUE(first.ok());
+    std::filesystem::create_symlink(first->slave_path(), link);
+    auto commands = make_channel<RadioCommand>();
+    auto events = make_channel<RadioEvent>();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    auto console = std::make_shared<RecordingConsole>();
+    auto health = std::make_shared<ProxyPortHealth>(nullptr, console);
+    ASSERT_TRUE(start_cat_proxy(link.string(), 115200, 0x94, commands.sender, std::move(events.receiver),
+                                stop, RadioModel::Ic7300, health)
+                    .ok());
+    auto cat = std::make_optional<CatClient>(CatClient{std::move(*first), {}});
+    ASSERT_EQ(cat->ask("FE FE 94 E0 19 00 FD"), hex("FE FE E0 94 19 00 94 FD"));
+
+    cat.reset();
+    std::filesystem::remove(link);
+    ASSERT_TRUE(eventually([&] { return console->count("[Intercepteur] Port") == 1; }, 2s));
+    EXPECT_EQ(console->count(fmt::format("⚠️ [Intercepteur] Port {} perdu : ", link.string())), 1u);
+    EXPECT_EQ(health->down(), std::vector<std::string>{link.string()});
+    std::this_thread::sleep_for(1500ms); // looked for, not there: nothing more said
+    EXPECT_EQ(console->count("[Intercepteur]"), 1u);
+
+    auto second = PseudoTerminal::open();
+    ASSERT_TRUE(second.ok());
+    std::filesystem::create_symlink(second->slave_path(), link);
+    const Instant made = SteadyClock::now();
+    cat.emplace(CatClient{std::move(*second), {}});
+    std::optional<std::vector<std::uint8_t>> answer;
+    while (!answer && SteadyClock::now() - made < 3s)
+        answer = cat->ask("FE FE 94 E0 03 FD", 100ms);
+    ASSERT_EQ(answer, hex("FE FE E0 94 03 00 40 07 14 00 FD"));
+    EXPECT_LT(SteadyClock::now() - made, 2s);
+    EXPECT_EQ(console->count(fmt::format("🟢 [Intercepteur] Port {} rétabli\n", link.string())), 1u);
+    EXPECT_EQ(console->count("[Intercepteur]"), 2u);
+    EXPECT_TRUE(health->down().empty());
+    stop->store(true);
+    EXPECT_TRUE(eventually([&] { return !events.sender.send(RadioEvent{}); }, 1s));
 }
 
 // The ids of this process's threads called `name`.

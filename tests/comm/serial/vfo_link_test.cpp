@@ -11,9 +11,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using K = RadioCommandKind;
-using Report = SelectedVfo::Report;
+using Report = WrittenValue::Report;
 
-TEST(SelectedVfo, AReportAgainstASelectJustWrittenIsStaleAndLaterOneIsAChange) {
+TEST(WrittenValue, AReportAgainstAWriteJustMadeIsStaleAndLaterOneIsAChange) {
     const Instant t0 = Instant{} + std::chrono::hours(1);
     struct Case {
         const char* name;
@@ -29,17 +29,17 @@ TEST(SelectedVfo, AReportAgainstASelectJustWrittenIsStaleAndLaterOneIsAChange) {
         {"the other VFO, later: changed elsewhere", 1, 0, 100ms, Report::Changed},
     };
     for (const auto& c : cases) {
-        SelectedVfo vfo;
+        WrittenValue vfo;
         if (c.written) vfo.note_written(*c.written, t0);
         EXPECT_EQ(vfo.judge_report(c.reported, t0 + c.after), c.expected) << c.name;
     }
-    SelectedVfo vfo;
+    WrittenValue vfo;
     vfo.note_written(0, t0);
     EXPECT_EQ(vfo.judge_report(1, t0 + 1s), Report::Changed);
     EXPECT_EQ(vfo.judge_report(1, t0 + 2s), Report::Same) << "the change is known from then on";
 }
 
-TEST(CarriedEvent, AVfoSelectIsTheRadiosActiveVfoOnceWritten) {
+TEST(CarriedEvent, WhatIsWrittenIsTheRadiosStateOnceWritten) {
     EXPECT_EQ(carried_event(make_byte_command(K::SelectVfo, 0)), vfo_select_written_event(0));
     EXPECT_EQ(carried_event(make_byte_command(K::SelectVfo, 7)), vfo_select_written_event(1));
     // Levels and switches: the radio's value once written, so the program's own windows follow a CAT set.
@@ -50,11 +50,17 @@ TEST(CarriedEvent, AVfoSelectIsTheRadiosActiveVfoOnceWritten) {
     EXPECT_EQ(carried_event(make_byte_command(K::SetAttenuator, 1)),
               on_off_event(RadioEventKind::Attenuator, true));
     EXPECT_EQ(carried_event(make_flag_command(K::SetTuner, true)), on_off_event(RadioEventKind::Tuner, true));
-    EXPECT_FALSE(carried_event(make_command(K::SwapVfo)));
-    // A PTT change: the transmitter is keyed or released from the write on.
+    // A swap, split, DATA and PTT: told at once, so the windows show a CAT program's change within a frame.
+    EXPECT_EQ(carried_event(make_command(K::SwapVfo)), RadioEvent{.kind = RadioEventKind::VfoSwapWritten});
+    EXPECT_EQ(carried_event(make_flag_command(K::SetSplit, true)),
+              on_off_event(RadioEventKind::SplitWritten, true));
+    EXPECT_EQ(carried_event(make_flag_command(K::SetDataMode, false)),
+              on_off_event(RadioEventKind::DataModeWritten, false));
     EXPECT_EQ(carried_event(make_flag_command(K::SetPtt, true)),
               on_off_event(RadioEventKind::PttWritten, true));
+    // Read back by the link instead.
     EXPECT_FALSE(carried_event(make_frequency_command(7'074'000)));
+    EXPECT_FALSE(carried_event(make_mode_command(1, RadioMode::Rtty)));
 }
 
 TEST(PollScheduler, AVfoChangeReadsBothVfosBack) {
@@ -128,6 +134,42 @@ TEST(SerialLinkEngine, AVfoChangeMadeElsewhereIsReadBack) {
     EXPECT_NE(std::find(change, events.end(), frequency_event(7'074'000)), events.end());
     EXPECT_NE(std::find(change, events.end(), other_vfo_frequency_event(14'074'000)), events.end());
     EXPECT_EQ(h.writes_of("25 01").size(), before + 1);
+}
+
+// A split or PTT change written is told at once, and an answer to a query written before it (the radio's
+// former state) is dropped rather than shown for a moment; the radio's own later change still comes through.
+TEST(SerialLinkEngine, ASplitOrPttWrittenIsNotUndoneByAnEarlierQuerysAnswer) {
+    struct Case {
+        const char* name;
+        RadioCommand write;
+        RadioEvent written;
+        RadioEvent stale;
+    };
+    const std::vector<Case> cases{
+        {"split", make_flag_command(K::SetSplit, true), on_off_event(RadioEventKind::SplitWritten, true),
+         on_off_event(RadioEventKind::Split, false)},
+        {"ptt", make_flag_command(K::SetPtt, true), on_off_event(RadioEventKind::PttWritten, true),
+         on_off_event(RadioEventKind::TxState, false)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineHarness h;
+        make_active(h);
+        h.run_for(300ms);
+        h.take_events();
+        // The radio's answer to a query written before the change arrives just after the write.
+        const bool split = c.write.kind == K::SetSplit;
+        const auto stale = hex(split ? "FE FE E0 94 0F 00 FD" : "FE FE E0 94 1C 00 00 FD");
+        h.send(c.write);
+        h.line->inbound.insert(h.line->inbound.end(), stale.begin(), stale.end());
+        h.run_for(50ms);
+        const auto events = h.take_events();
+        EXPECT_NE(std::find(events.begin(), events.end(), c.written), events.end());
+        EXPECT_EQ(std::find(events.begin(), events.end(), c.stale), events.end());
+        if (!split) {
+            EXPECT_TRUE(h.engine.remembered().transmit) << "the transmit metering stays with the PTT written";
+        }
+    }
 }
 
 } // namespace

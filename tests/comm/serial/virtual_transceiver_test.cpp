@@ -4,6 +4,7 @@
 #include "comm/virtual_transceiver.h"
 #include "support/recording_repaint.h"
 
+#include <fmt/format.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -14,13 +15,13 @@ using test::hex;
 using K = RadioCommandKind;
 
 struct Case {
-    const char* request;
-    const char* reply; // empty: no reply
+    std::string request;
+    std::string reply; // empty: no reply
     std::vector<RadioCommand> commands;
 };
 
 VirtualTransceiver ic7300() {
-    return VirtualTransceiver(0x94, tuning_range(RadioModel::Ic7300));
+    return VirtualTransceiver(0x94, RadioModel::Ic7300);
 }
 
 const Instant kNow = Instant{} + std::chrono::hours(1);
@@ -56,10 +57,12 @@ TEST(VirtualTransceiver, AnswersFromTheInitialMirrorAndPassesChangesOn) {
             {"FE FE 94 E0 1C 01 01 FD", "FE FE E0 94 FB FD", {make_flag_command(K::SetTuner, true)}},
             {"FE FE 94 E0 1C 00 FD", "FE FE E0 94 1C 00 00 FD", {}}, // transmit state read
             {"FE FE 94 E0 14 01 01 28 FD", "FE FE E0 94 FB FD", {make_byte_command(K::SetAfGain, 128)}},
-            // Mode with filter, or keeping the filter; a mode or filter the program cannot carry is refused.
+            // Mode with filter, or keeping the filter; a mode the model lacks or a filter beyond 3 is
+            // refused.
             {"FE FE 94 E0 06 03 02 FD", "FE FE E0 94 FB FD", {mode(2, RadioMode::Cw)}},
             {"FE FE 94 E0 06 00 FD", "FE FE E0 94 FB FD", {mode(1, RadioMode::Lsb)}},
-            {"FE FE 94 E0 06 04 01 FD", "FE FE E0 94 FA FD", {}}, // RTTY
+            {"FE FE 94 E0 06 04 01 FD", "FE FE E0 94 FB FD", {mode(1, RadioMode::Rtty)}},
+            {"FE FE 94 E0 06 17 01 FD", "FE FE E0 94 FA FD", {}}, // DV: not on an IC-7300
             {"FE FE 94 E0 06 01 07 FD", "FE FE E0 94 FA FD", {}},
             // Data mode, VFO select, swap and copy, split.
             {"FE FE 94 E0 1A 06 01 01 FD", "FE FE E0 94 FB FD", {data(true)}},
@@ -90,7 +93,7 @@ TEST(VirtualTransceiver, AnswersFromTheInitialMirrorAndPassesChangesOn) {
             {"FE FE 94 E0 26 01 03 00 02 FD", "FE FE E0 94 FA FD", {}}, // the other VFO: no such command
             // Anything the program cannot carry or answer is refused, not acknowledged.
             {"FE FE 94 E0 1A 03 FD", "FE FE E0 94 FA FD", {}},
-            {"FE FE 94 E0 19 00 FD", "FE FE E0 94 FA FD", {}},
+            {"FE FE 94 E0 19 01 FD", "FE FE E0 94 FA FD", {}},
             // Not for this radio, or not from a controller: no reply at all.
             {"FE FE E0 94 03 FD", "", {}},
             {"FE FE 98 E0 03 FD", "", {}},
@@ -259,6 +262,7 @@ TEST(VirtualTransceiver, LevelsSwitchesAndMetersAreCarriedOrAnsweredTruthfully) 
         vt.apply_event(on_off_event(E::Attenuator, true), kNow);
         vt.apply_event(on_off_event(E::Tuner, true), kNow);
         vt.apply_event(on_off_event(E::NoiseReduction, false), kNow);
+        vt.apply_event(on_off_event(E::TxState, true), kNow); // the transmit meters are read in transmit
         for (auto [meter, value] : std::vector<std::pair<MeterKind, std::uint8_t>>{{MeterKind::S, 120},
                                                                                    {MeterKind::Power, 213},
                                                                                    {MeterKind::Swr, 48},
@@ -290,9 +294,70 @@ TEST(VirtualTransceiver, LevelsSwitchesAndMetersAreCarriedOrAnsweredTruthfully) 
     EXPECT_EQ(request_reply(vt, "FE FE 94 E0 14 0A FD"), hex("FE FE E0 94 14 0A 01 28 FD"));
 }
 
+// What a CAT program asks first and most: the radio's ID, each of the model's modes set both ways and read
+// back, the modes the radio reports from its own panel, and the transmit meters once the radio receives
+// again.
+TEST(VirtualTransceiver, IdModesAndMetersAreTheRadiosOwn) {
+    const auto mode = [](std::uint8_t filter, RadioMode m) { return make_mode_command(filter, m); };
+    const auto data_off = make_flag_command(K::SetDataMode, false);
+    const struct {
+        const char* code;
+        RadioMode mode;
+    } modes[] = {{"00", RadioMode::Lsb}, {"01", RadioMode::Usb},  {"02", RadioMode::Am},
+                 {"03", RadioMode::Cw},  {"04", RadioMode::Rtty}, {"05", RadioMode::Fm},
+                 {"07", RadioMode::CwR}, {"08", RadioMode::RttyR}};
+    std::vector<Case> cases{{"FE FE 94 E0 19 00 FD", "FE FE E0 94 19 00 94 FD", {}}};
+    for (const auto& m : modes) {
+        const std::string c = m.code;
+        cases.push_back(
+            {"FE FE 94 E0 26 00 " + c + " 00 01 FD", "FE FE E0 94 FB FD", {mode(1, m.mode), data_off}});
+        cases.push_back({"FE FE 94 E0 06 " + c + " 02 FD", "FE FE E0 94 FB FD", {mode(2, m.mode)}});
+    }
+    expect_answers(ic7300, cases);
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.code);
+        const std::string c = m.code;
+        auto vt = ic7300();
+        (void)vt.answer(hex(("FE FE 94 E0 26 00 " + c + " 00 03 FD").c_str()), kNow);
+        EXPECT_EQ(request_reply(vt, "FE FE 94 E0 26 00 FD"),
+                  hex(("FE FE E0 94 26 00 " + c + " 00 03 FD").c_str()));
+        EXPECT_EQ(request_reply(vt, "FE FE 94 E0 04 FD"), hex(("FE FE E0 94 04 " + c + " 03 FD").c_str()));
+        // Set on the radio itself: the link reports it.
+        auto panel = ic7300();
+        panel.apply_event(operating_mode_event(2, m.mode, false), kNow);
+        EXPECT_EQ(request_reply(panel, "FE FE 94 E0 04 FD"), hex(("FE FE E0 94 04 " + c + " 02 FD").c_str()));
+        EXPECT_EQ(request_reply(panel, "FE FE 94 E0 26 00 FD"),
+                  hex(("FE FE E0 94 26 00 " + c + " 00 02 FD").c_str()));
+    }
+    // Another model: its own address and its own modes.
+    expect_answers([] { return VirtualTransceiver(0xA4, RadioModel::Ic705); },
+                   {{"FE FE A4 E0 19 00 FD", "FE FE E0 A4 19 00 A4 FD", {}},
+                    {"FE FE A4 E0 06 17 01 FD", "FE FE E0 A4 FB FD", {mode(1, RadioMode::Dv)}}});
+
+    // A transmission, by the radio's report or by the link's write, then receive again.
+    const char* const meters[] = {"11", "12", "13"};
+    for (const RadioEventKind back : {RadioEventKind::TxState, RadioEventKind::PttWritten}) {
+        auto vt = ic7300();
+        vt.apply_event(on_off_event(RadioEventKind::TxState, true), kNow);
+        for (const auto sub : {MeterKind::Power, MeterKind::Swr, MeterKind::Alc})
+            vt.apply_event(meter_event(sub, 70), kNow);
+        EXPECT_EQ(request_reply(vt, "FE FE 94 E0 15 11 FD"), hex("FE FE E0 94 15 11 00 70 FD"));
+        vt.apply_event(on_off_event(back, false), kNow);
+        for (const char* sub : meters)
+            EXPECT_EQ(request_reply(vt, fmt::format("FE FE 94 E0 15 {} FD", sub).c_str()),
+                      hex(fmt::format("FE FE E0 94 15 {} 00 00 FD", sub).c_str()))
+                << sub;
+        // Keyed again: the former transmission's readings are not the radio's now.
+        (void)vt.answer(hex("FE FE 94 E0 1C 00 01 FD"), kNow);
+        EXPECT_EQ(request_reply(vt, "FE FE 94 E0 15 11 FD"), hex("FE FE E0 94 FA FD"));
+        vt.apply_event(meter_event(MeterKind::Power, 90), kNow);
+        EXPECT_EQ(request_reply(vt, "FE FE 94 E0 15 11 FD"), hex("FE FE E0 94 15 11 00 90 FD"));
+    }
+}
+
 TEST(VirtualTransceiver, SettableRangeIsTheModels) {
     expect_answers(
-        [] { return VirtualTransceiver(0xA2, tuning_range(RadioModel::Ic9700)); },
+        [] { return VirtualTransceiver(0xA2, RadioModel::Ic9700); },
         {
             {"FE FE A2 E0 05 00 00 50 45 01 FD", "FE FE E0 A2 FB FD", {make_frequency_command(145'500'000)}},
             {"FE FE A2 E0 05 00 00 02 00 00 FD", "FE FE E0 A2 FA FD", {}}, // 20 kHz

@@ -161,6 +161,45 @@ TEST_F(CatClientTest, ModeAndTransmitAreSetAndReadBack) {
     EXPECT_FALSE(sim->radio_state().transmit);
 }
 
+// One Hamlib session (as rigctld keeps one for a logging or digital-mode program) going through RTTY: each
+// of its later mode sets reaches the radio and reads back, and the program shows RTTY by its name's mode.
+TEST_F(CatClientTest, ModeSetsAfterAnRttySetStillReachTheRadio) {
+    const auto session = rigctl({"M", "LSB", "0", "M", "RTTY", "0", "m", "M", "USB", "0", "m"});
+    ASSERT_EQ(session.status, 0) << session.output;
+    const auto lines = lines_of(session.output);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "RTTY"), lines.end()) << session.output;
+    ASSERT_GE(lines.size(), 2u) << session.output;
+    EXPECT_EQ(lines[lines.size() - 2], "USB") << session.output;
+    EXPECT_EQ(sim->radio_state().mode, 1);
+    const auto frames = sim->frames();
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const RecordedFrame& f) {
+        return (f.bytes.size() >= 8 && f.bytes[4] == 0x06 && f.bytes[5] == 0x04);
+    })) << "no RTTY mode frame";
+    EXPECT_TRUE(
+        run_frames_until(state, repaint, 1s, [&] { return state.radio.active().mode == RadioMode::Usb; }));
+
+    // Set on the radio itself, later (the CAT port's mirror holds a set against the radio's older reports for
+    // a moment): the program and the CAT port both say RTTY-R.
+    run_frames_until(state, repaint, 300ms, [] { return false; });
+    sim->set_panel_mode(0x08, 1);
+    EXPECT_TRUE(
+        run_frames_until(state, repaint, 2s, [&] { return state.radio.active().mode == RadioMode::RttyR; }));
+    const auto read = rigctl({"m"});
+    ASSERT_FALSE(lines_of(read.output).empty()) << read.output;
+    EXPECT_EQ(lines_of(read.output)[0], "RTTYR") << read.output;
+}
+
+// The power meter after a transmission reads what the radio gives in receive.
+TEST_F(CatClientTest, ThePowerMeterReadsZeroOnceTheRadioReceives) {
+    ASSERT_EQ(rigctl({"T", "1"}).status, 0);
+    run_frames_until(state, repaint, 500ms, [] { return false; }); // the link reads the transmit meters
+    ASSERT_EQ(rigctl({"T", "0"}).status, 0);
+    const auto read = rigctl({"l", "RFPOWER_METER"});
+    ASSERT_EQ(read.status, 0) << read.output;
+    ASSERT_FALSE(lines_of(read.output).empty()) << read.output;
+    EXPECT_EQ(std::stod(lines_of(read.output)[0]), 0.0) << read.output;
+}
+
 // A digital-mode program selecting the data mode must get it on the radio, not only an acknowledgement.
 TEST_F(CatClientTest, DataModeReachesTheRadio) {
     ASSERT_EQ(rigctl({"M", "PKTUSB", "0"}).status, 0);

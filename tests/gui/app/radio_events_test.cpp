@@ -429,6 +429,56 @@ TEST_F(RadioEventsTest, AVfoChangeMadeElsewhereIsFollowedNeverUndone) {
     }
 }
 
+// What the link wrote (a CAT program's split, DATA, PTT or exchange of the VFOs) is the radio's state from
+// then on: shown at once, also just after a local change, while a report in that hold is not; a return to
+// receive leaves no transmit meter reading behind.
+TEST_F(RadioEventsTest, WhatTheLinkWroteIsShownAtOnce) {
+    struct Case {
+        const char* name;
+        RadioEvent change;
+        bool just_after_a_local_change;
+        std::function<bool(const AppState&)> shown;
+    };
+    const auto split_on = [](const AppState& s) { return s.radio.split_active; };
+    const auto transmitting = [](const AppState& s) { return s.radio.ptt; };
+    const std::vector<Case> cases{
+        {"split written", on_off_event(RadioEventKind::SplitWritten, true), true, split_on},
+        {"split reported in the hold", on_off_event(RadioEventKind::Split, true), true,
+         [](const AppState& s) { return !s.radio.split_active; }},
+        {"data written", on_off_event(RadioEventKind::DataModeWritten, true), true,
+         [](const AppState& s) { return s.radio.active().data && !s.radio.vfos[1].data; }},
+        {"ptt written", on_off_event(RadioEventKind::PttWritten, true), true, transmitting},
+        {"ptt written, no hold", on_off_event(RadioEventKind::PttWritten, true), false, transmitting},
+        {"vfos exchanged", RadioEvent{.kind = RadioEventKind::VfoSwapWritten}, true,
+         [](const AppState& s) {
+             return s.radio.active_vfo == 0 && s.radio.vfos[0].hz == 7'074'000 &&
+                    s.radio.vfos[1].hz == 14'074'000 && s.radio.vfos[0].mode == RadioMode::Lsb;
+         }},
+    };
+    for (const auto& c : cases) {
+        TempWorkingFolder case_folder;
+        AppHarness a;
+        a.connect_link(true);
+        a.state.radio.vfos[1] = Vfo{7'074'000, RadioMode::Lsb, 2, false};
+        if (c.just_after_a_local_change) stamp_local_change(a.state);
+        a.link().send(c.change);
+        a.frame();
+        EXPECT_TRUE(c.shown(a.state)) << c.name;
+        EXPECT_TRUE(a.link().take_commands().empty()) << c.name << ": nothing is written back";
+    }
+    h.connect_link(true);
+    h.link().send(on_off_event(RadioEventKind::PttWritten, true));
+    h.link().send(meter_event(MeterKind::Power, 120));
+    h.link().send(meter_event(MeterKind::Swr, 30));
+    h.frame();
+    EXPECT_EQ(h.state.radio.meter_power, 120);
+    h.link().send(on_off_event(RadioEventKind::PttWritten, false));
+    h.frame();
+    EXPECT_FALSE(h.state.radio.ptt);
+    EXPECT_EQ(h.state.radio.meter_power, 0);
+    EXPECT_EQ(h.state.radio.meter_swr, 0);
+}
+
 TEST_F(RadioEventsTest, ScopeLinesFeedTheWaterfallAndRepaintAShownScope) {
     h.connect_link(true);
     h.state.settings.shown[Window::Scope] = true;

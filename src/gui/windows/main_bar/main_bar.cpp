@@ -12,6 +12,7 @@
 #include "gui/windows/main_bar/local_address.h"
 #include "gui/windows/main_bar/main_bar_parts.h"
 #include "gui/windows/main_bar/main_bar_status.h"
+#include "gui/windows/main_bar/proxy_port_notice.h"
 #include "platform/app_version.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ void menu_switch(AppState& state, const shell::FontRegistry& fonts) {
 StatusLine status_line(const AppState& state) {
     const bool server = state.settings.connection_mode == ConnectionMode::Server;
     const std::string own_address = server ? local_ip_address() : std::string();
-    return link_status_line(LinkStatusInput{
+    StatusLine line = link_status_line(LinkStatusInput{
         .connected = state.link.connected,
         .synced = state.link.synced,
         .mode = state.settings.connection_mode,
@@ -62,6 +63,7 @@ StatusLine status_line(const AppState& state) {
                                               : std::string_view(),
         .other_address = state.link.other_address_notice,
     });
+    return with_proxy_port_notice(std::move(line), state);
 }
 
 // The status up to `right`: a long one (a port's full by-id name) ends in an ellipsis before the buttons,

@@ -213,6 +213,11 @@ TEST(SettingsSchema, StoredTextsAndTheirReadings) {
         {{{"mode", "CW"}}, "mode_a", "CW"},
         {{{"mode", "CW"}, {"mode_a", "Cw"}}, "mode_a", "USB"},
         {{{"mode", "cw"}}, "mode_b", "USB"},
+        // A VFO left in a mode without a button keeps it by the radio's own name.
+        {{{"mode_a", "RTTY"}}, "mode_a", "RTTY"},
+        {{{"mode_b", "CW-R"}}, "mode_b", "CW-R"},
+        {{{"mode_b", "rtty"}}, "mode_b", "USB"},
+        {{{"mode_b", "WFM"}}, "mode_b", "USB"},
         {{{"frequency", "7100000"}}, "frequency_b", "7100000"},
         {{{"frequency", "7100000"}, {"frequency_b", "7.1"}}, "frequency_b", "7100000"},
         {{{"filter", "3"}, {"filter_b", "x"}}, "filter_b", "3"},
