@@ -2,8 +2,8 @@
 //   bench_audio_bridge_hold rx|tx SECONDS [CAPTURE_TEXT PLAYBACK_TEXT]
 // The device texts are the configuration's (labels, names, "Par défaut"); by default the test server's codec
 // and PC devices. Every second, and at the end, the queue's counts go to standard error: samples dropped on a
-// full queue and skipped by the fill bound, and the samples queued ("t=S dropped_full=N skipped=N fill=N"; the
-// end's line has only the two counts).
+// full queue and skipped by the fill bound, and the samples queued ("t=S dropped_full=N skipped=N fill=N";
+// the end's line has only the two counts).
 
 #include "audio/audio_bridge.h"
 #include "platform/console.h"

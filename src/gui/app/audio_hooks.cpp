@@ -130,6 +130,16 @@ void route_phase(KeyerState& keyer) {
     update_routing_status(keyer);
 }
 
+// The delay to the next frame the loop needs, on a grid of kKeyerRepaintDelay (kKeyerKeyPoll while the key
+// waits) from the phase's start. Frames that come sooner (the link's reports) ask again for the same
+// instant, so the request is never pushed back and the windows showing the loop are built on time.
+milliseconds until_next_keyer_frame(const KeyerState& keyer, Instant now) {
+    const milliseconds step = keyer.key_requested ? kKeyerKeyPoll : kKeyerRepaintDelay;
+    const Duration elapsed = now > keyer.phase_started ? now - keyer.phase_started : Duration::zero();
+    const Duration into_step = elapsed % Duration(step);
+    return std::max(std::chrono::ceil<milliseconds>(Duration(step) - into_step), milliseconds(1));
+}
+
 std::optional<Instant> key_written(const LinkState& link) {
     if (link.ptt_written.value_or(false)) return link.ptt_written_at;
     return std::nullopt;
@@ -152,7 +162,7 @@ void keyer_tick(AppState& state, RepaintHandle& repaint) {
     if (card_failed || phase_began) route_phase(keyer);
     // Every window showing the loop follows it: the countdown while it runs, the stop and its reason at once.
     if (keyer.loop_running)
-        repaint.request_repaint_after(keyer.key_requested ? kKeyerKeyPoll : kKeyerRepaintDelay);
+        repaint.request_repaint_after(until_next_keyer_frame(keyer, state.now()));
     else
         repaint.request_repaint();
 }

@@ -469,7 +469,8 @@ TEST(KeyerTickTest, TheFrameEndsAStalledTransmissionAndTicksEvery50Ms) {
     h.advance(kKeyerSoundLead);
     h.repaint->clear();
     h.frame();
-    EXPECT_EQ(h.repaint->delays, std::vector<milliseconds>{kKeyerRepaintDelay});
+    // The sound started: frames on the 50 ms grid of the phase, 30 ms into it.
+    EXPECT_EQ(h.repaint->delays, std::vector<milliseconds>{kKeyerRepaintDelay - 30ms});
     h.advance(30s); // frames stalled far past the 5 s transmission
     h.frame();
     const auto commands = h.link().take_commands();
