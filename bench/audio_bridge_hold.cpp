@@ -1,8 +1,9 @@
 // Runs one audio bridge for a given time and then stops it, for bench/audio_realtime.sh:
 //   bench_audio_bridge_hold rx|tx SECONDS [CAPTURE_TEXT PLAYBACK_TEXT]
 // The device texts are the configuration's (labels, names, "Par défaut"); by default the test server's codec
-// and PC devices. At the end the queue's counts go to standard error: samples dropped on a full queue and
-// skipped by the fill bound.
+// and PC devices. Every second, and at the end, the queue's counts go to standard error: samples dropped on a
+// full queue and skipped by the fill bound, and the samples queued ("t=S dropped_full=N skipped=N fill=N";
+// the end's line has only the two counts).
 
 #include "audio/audio_bridge.h"
 #include "platform/console.h"
@@ -28,10 +29,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", bridge.error().c_str());
         return 1;
     }
-    std::this_thread::sleep_for(std::chrono::duration<double>(std::stod(argv[2])));
-    std::fprintf(stderr, "dropped_full=%llu skipped=%llu\n",
-                 static_cast<unsigned long long>((*bridge)->queue().dropped_full()),
-                 static_cast<unsigned long long>((*bridge)->queue().skipped()));
+    const SampleQueue& queue = (*bridge)->queue();
+    const auto counts = [&] {
+        return std::to_string(queue.dropped_full()) + " skipped=" + std::to_string(queue.skipped());
+    };
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::duration<double>(std::stod(argv[2]));
+    for (int second = 1; start + std::chrono::seconds(second) < end; ++second) {
+        std::this_thread::sleep_until(start + std::chrono::seconds(second));
+        std::fprintf(stderr, "t=%d dropped_full=%s fill=%zu\n", second, counts().c_str(), queue.size());
+    }
+    std::this_thread::sleep_until(end);
+    std::fprintf(stderr, "dropped_full=%s\n", counts().c_str());
     stop_audio_bridge(std::move(*bridge), console);
     return 0;
 }

@@ -5,9 +5,14 @@
 #   RX: receiver_feed -> usb_codec_capture (remap source) -> bridge -> pc_speakers, recorded on its monitor;
 #   TX: pc_microphone_feed -> pc_microphone (remap source) -> bridge -> usb_codec_playback's monitor;
 #   blocks: module-sine-source (a source that delivers its sound in blocks) -> bridge -> pc_speakers.
-# Printed per case: how much of the tone arrived, the gaps longer than 5 ms after its first second, and the
-# delay at each second's marker. Targets: at least 99.5 % arrived, no gap, the delay under 60 ms and not
-# growing; the block source heard whole.
+# Each recording is made by bench_audio_record, which dates its first sample from the server's reported
+# latency, so the delay does not assume two recordings that start together.
+# Printed per case: the samples of the tone that arrived, the samples the bridge's queue dropped (full) and
+# skipped (fill bound) after the settling time (the first SETTLE seconds of the hold, while an idle null sink
+# delivers its first block), the jumps (clicks) and the gaps longer than 5 ms after the tone's first second,
+# and the delay at each second's marker. A case fails when anything was dropped or skipped after settling,
+# or the tone has a jump or a gap; the script then ends with status 1. Targets besides: at least 99.5 %
+# arrived, the delay under 60 ms and not growing; the block source heard whole.
 #   bench/audio_realtime.sh [--seconds S] [--hold BINARY] [--cases "rx tx blocks"]
 # --hold runs another build's bench_audio_bridge_hold (its build dir's or a path), to measure before a change.
 set -euo pipefail
@@ -15,7 +20,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TAVIREX_BUILD_DIR:-$root/build}"
 hold="$build/bench/bench_audio_bridge_hold"
+recorder="$build/bench/bench_audio_record"
 seconds=60
+settle=6
 cases="rx tx blocks"
 while (($#)); do
     case "$1" in
@@ -25,7 +32,7 @@ while (($#)); do
     *) echo "unknown argument $1" >&2; exit 2 ;;
     esac
 done
-[[ -x "$hold" ]] || { echo "no $hold: build first" >&2; exit 1; }
+[[ -x "$hold" && -x "$recorder" ]] || { echo "no $hold or $recorder: build first" >&2; exit 1; }
 analyse="$root/bench/audio_realtime_analyse.py"
 
 if [[ -z "${PULSE_SERVER:-}" ]]; then
@@ -41,9 +48,35 @@ cleanup() {
 }
 trap cleanup EXIT
 
-record() { # SOURCE FILE: parec in the background, its pid in $!
-    parec --device="$1" --rate=48000 --channels=1 --format=s16le --raw --latency-msec=20 "$2" &
+record() { # SOURCE FILE: a dated recording in the background, its pid in $!
+    "$recorder" "$1" "$2" &
     pids+=($!)
+}
+
+failed=()
+# The hold's queue counts after the settling time, then the analysis; the case fails on a loss or a click.
+verdict() { # NAME HOLD_LOG ANALYSIS_OUTPUT
+    local name="$1" log="$2" analysis="$3"
+    local at_settle at_end
+    at_settle="$(awk -v t="t=$settle" '$1 == t { print $2, $3 }' "$log")"
+    at_end="$(awk '/^dropped_full=/ { print $1, $2 }' "$log")"
+    local dropped skipped
+    read -r dropped skipped < <(awk -v a="$at_settle" -v b="$at_end" 'BEGIN {
+        split(a, s, /[ =]/); split(b, e, /[ =]/); print e[2] - s[2], e[4] - s[4] }')
+    echo "$analysis"
+    echo "after ${settle} s of settling: dropped ${dropped} samples (full queue), skipped ${skipped}"
+    local line
+    line="$(grep '^result:' <<<"$analysis" || echo 'result: arrived=0 gaps=1 jumps=1')"
+    local arrived gaps jumps delay
+    arrived="$(sed -n 's/.*arrived=\([0-9]*\).*/\1/p' <<<"$line")"
+    gaps="$(sed -n 's/.*gaps=\([0-9]*\).*/\1/p' <<<"$line")"
+    jumps="$(sed -n 's/.*jumps=\([0-9]*\).*/\1/p' <<<"$line")"
+    delay="$(sed -n 's/.*delay_median_ms=\([0-9.]*\).*/\1/p' <<<"$line")"
+    echo "$name: arrived ${arrived} samples, dropped ${dropped}, skipped ${skipped}, jumps ${jumps}, gaps ${gaps}, delay ${delay:-n/a} ms"
+    if ((dropped > 0 || skipped > 0 || jumps > 0 || gaps > 0)); then
+        echo "$name: FAILED"
+        failed+=("$name")
+    fi
 }
 
 python3 "$analyse" tone "$work/tone.wav" "$seconds"
@@ -55,9 +88,8 @@ tone_case() { # NAME rx|tx FEED HEARD_MONITOR
     "$hold" "$kind" "$((seconds + 11))" >/dev/null 2>"$work/$name.hold" &
     local bridge=$!
     pids+=("$bridge")
-    # An idle null sink delivers its first block late and at once: the bridge trims that standing surplus
-    # three seconds later, before the tone.
-    sleep 6
+    # An idle null sink delivers its first block late and at once: the settling time.
+    sleep "$settle"
     record "$feed.monitor" "$work/$name.ref.raw"
     local ref=$!
     record "$heard" "$work/$name.heard.raw"
@@ -67,8 +99,7 @@ tone_case() { # NAME rx|tx FEED HEARD_MONITOR
     sleep 1
     kill "$ref" "$out"
     wait "$bridge" || true
-    cat "$work/$name.hold" | grep -v '^$' || true
-    python3 "$analyse" measure "$work/$name.ref.raw" "$work/$name.heard.raw" "$seconds"
+    verdict "$name" "$work/$name.hold" "$(python3 "$analyse" measure "$work/$name.ref.raw" "$work/$name.heard.raw" "$seconds")"
 }
 
 blocks_case() {
@@ -77,18 +108,17 @@ blocks_case() {
     module="$(pactl load-module module-sine-source source_name=sine_blocks rate=48000 frequency=1000)"
     local description
     description="$(pactl list sources | awk '/Name: sine_blocks$/ { found = 1 } found && /Description:/ { sub(/^[^:]*: /, ""); print; exit }')"
-    "$hold" rx "$((seconds + 4))" "$description" "Built-in Audio Analog Stereo" >/dev/null 2>"$work/blocks.hold" &
+    "$hold" rx "$((seconds + settle + 1))" "$description" "Built-in Audio Analog Stereo" >/dev/null 2>"$work/blocks.hold" &
     local bridge=$!
     pids+=("$bridge")
-    sleep 3
+    sleep "$settle"
     record pc_speakers.monitor "$work/blocks.heard.raw"
     local out=$!
     sleep "$seconds"
     kill "$out"
     wait "$bridge" || true
     pactl unload-module "$module"
-    cat "$work/blocks.hold" | grep -v '^$' || true
-    python3 "$analyse" steady "$work/blocks.heard.raw"
+    verdict blocks "$work/blocks.hold" "$(python3 "$analyse" steady "$work/blocks.heard.raw")"
 }
 
 for c in $cases; do
@@ -98,3 +128,8 @@ for c in $cases; do
     blocks) blocks_case ;;
     esac
 done
+if ((${#failed[@]})); then
+    echo "FAILED: ${failed[*]}"
+    exit 1
+fi
+echo "PASS"

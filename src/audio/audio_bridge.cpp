@@ -41,14 +41,15 @@ std::string filled(std::string_view pattern, std::string_view value) {
     return fmt::format(fmt::runtime(pattern), value);
 }
 
-// A saved text turned into a device of the direction; none when nothing matches or nothing can be listed.
-std::optional<AudioDevice> find_device(AudioDirection direction, std::string_view text) {
+// A saved text turned into a device of the direction; none when nothing matches; the layer's error when
+// nothing can be listed.
+Result<std::optional<AudioDevice>> find_device(AudioDirection direction, std::string_view text) {
     if (selects_default_device(text)) return default_audio_device(direction);
     auto devices = list_audio_devices(direction);
-    if (!devices) return std::nullopt;
+    if (!devices) return make_error(devices.error());
     const auto index = find_device_by_label(descriptions_of(*devices), text);
-    if (!index) return std::nullopt;
-    return std::move((*devices)[*index]);
+    if (!index) return std::optional<AudioDevice>();
+    return std::optional<AudioDevice>(std::move((*devices)[*index]));
 }
 
 } // namespace
@@ -69,8 +70,8 @@ void AudioBridge::pause() {
 
 std::optional<std::string> AudioBridge::lost_stream_error() const {
     const BridgeTexts& texts = bridge_texts(kind_);
-    if (capture_->lost()) return filled(texts.capture_stream_error, "périphérique audio déconnecté");
-    if (playback_->lost()) return filled(texts.playback_stream_error, "périphérique audio déconnecté");
+    if (capture_->lost()) return filled(texts.capture_stream_error, capture_->lost_reason());
+    if (playback_->lost()) return filled(texts.playback_stream_error, playback_->lost_reason());
     return std::nullopt;
 }
 
@@ -78,11 +79,17 @@ Result<std::unique_ptr<AudioBridge>> start_audio_bridge(BridgeKind kind, std::st
                                                         std::string_view playback_text, Console& console) {
     const BridgeTexts& texts = bridge_texts(kind);
     // The layer stays up through the lookups and the opens rather than starting again for each (a start
-    // reads all the devices again); a layer that cannot start is reported by the lookups.
+    // reads all the devices again). A layer that cannot start names its cause: no device can be told
+    // missing then.
     const auto layer = AudioLayerUse::start();
+    if (!layer) return make_error(layer.error());
     // Both lookups first; a missing capture device is named whatever the playback side.
-    const std::optional<AudioDevice> capture_device = find_device(AudioDirection::Input, capture_text);
-    const std::optional<AudioDevice> playback_device = find_device(AudioDirection::Output, playback_text);
+    const auto capture_found = find_device(AudioDirection::Input, capture_text);
+    const auto playback_found = find_device(AudioDirection::Output, playback_text);
+    if (!capture_found) return make_error(capture_found.error());
+    if (!playback_found) return make_error(playback_found.error());
+    const std::optional<AudioDevice>& capture_device = *capture_found;
+    const std::optional<AudioDevice>& playback_device = *playback_found;
     if (!capture_device) return make_error(std::string(texts.capture_missing));
     if (!playback_device) return make_error(std::string(texts.playback_missing));
     if (!capture_device->default_format)

@@ -24,6 +24,8 @@ struct AudioStream::Context {
     pa_stream* stream = nullptr;
     std::optional<PulseConnection::WatchId> watch;
     std::atomic<bool> lost{false};
+    // Why the stream ended, as the server's state tells (main loop's thread, under the lock).
+    std::string lost_reason;
 };
 
 namespace {
@@ -72,15 +74,26 @@ void deliver(Context& context, const void* bytes, std::size_t length) {
     }
 }
 
+// The first cause of a stream's end is the one kept.
+void lose(Context& context, std::string reason) {
+    if (context.lost.exchange(true)) return;
+    context.lost_reason = std::move(reason);
+}
+
 void on_state(pa_stream* stream, void* userdata) {
     auto& context = *static_cast<Context*>(userdata);
     const pa_stream_state_t state = pa_stream_get_state(stream);
-    if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) context.lost = true;
+    if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) {
+        PulseConnection& connection = context.layer.connection();
+        // A server that went away takes every stream with it; otherwise the device (or its module) went.
+        lose(context, connection.ready() ? std::string(kDeviceLostReason)
+                                         : "serveur de son perdu : " + connection.last_error());
+    }
     context.layer.connection().signal();
 }
 
 void on_moved(pa_stream*, void* userdata) {
-    static_cast<Context*>(userdata)->lost = true;
+    lose(*static_cast<Context*>(userdata), std::string(kDeviceLostReason));
 }
 
 void on_read(pa_stream* stream, std::size_t, void* userdata) {
@@ -169,10 +182,11 @@ Status connect_stream(Context& context, const AudioDevice& device, StreamFormat 
         return make_error(std::move(error));
     }
     context.lost = false;
+    context.lost_reason.clear();
     Context* watched = &context;
     context.watch = connection.watch_removal(playback ? PulseFacility::Sink : PulseFacility::Source,
                                              pa_stream_get_device_index(context.stream),
-                                             [watched] { watched->lost = true; });
+                                             [watched] { lose(*watched, std::string(kDeviceLostReason)); });
     return {};
 }
 
@@ -216,7 +230,9 @@ AudioStream::~AudioStream() {
 
 Status AudioStream::start() {
     const auto locked = context_->layer.connection().lock();
-    if (context_->lost || !context_->stream) return make_error("périphérique audio déconnecté");
+    if (context_->lost || !context_->stream)
+        return make_error(context_->lost_reason.empty() ? std::string(kDeviceLostReason)
+                                                        : context_->lost_reason);
     if (pa_operation* operation = pa_stream_cork(context_->stream, 0, nullptr, nullptr))
         pa_operation_unref(operation);
     return {};
@@ -231,6 +247,12 @@ void AudioStream::pause() {
 
 bool AudioStream::lost() const {
     return context_->lost.load();
+}
+
+std::string AudioStream::lost_reason() const {
+    if (!lost()) return {};
+    const auto locked = context_->layer.connection().lock();
+    return context_->lost_reason.empty() ? std::string(kDeviceLostReason) : context_->lost_reason;
 }
 
 } // namespace tavirex

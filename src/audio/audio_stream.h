@@ -12,9 +12,14 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 #include <variant>
 
 namespace tavirex {
+
+// Why a stream ended when its device (or the device's module) went away.
+inline constexpr std::string_view kDeviceLostReason = "périphérique audio déconnecté";
 
 using SampleSpan = std::variant<std::span<float>, std::span<std::int16_t>, std::span<std::uint16_t>>;
 using CapturedSpan =
@@ -54,6 +59,8 @@ class AudioStream {
     void pause();
     // The stream has ended under us (its device unplugged or its module unloaded, the server gone).
     bool lost() const;
+    // Why it ended (the device gone, the server gone and its reason); empty while it runs.
+    std::string lost_reason() const;
     const StreamFormat& format() const { return format_; }
 
     // What the main loop's callbacks reach (defined with the stream's code).

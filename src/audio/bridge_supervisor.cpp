@@ -29,6 +29,10 @@ void BridgeRetry::lost(Instant now) {
     next_attempt_ = now + delay_;
 }
 
+void BridgeRetry::devices_changed() {
+    next_attempt_.reset();
+}
+
 void BridgeRetry::started() {
     next_attempt_.reset();
     delay_ = Duration::zero();

@@ -26,6 +26,9 @@ class BridgeRetry {
     // The running bridge lost its device and was stopped: try again after the first delay.
     void lost(Instant now);
     void started();
+    // A device was added or the server came back: a waiting start is tried at once (the delays go on
+    // growing if it fails again).
+    void devices_changed();
 
     std::optional<Instant> next_attempt() const { return next_attempt_; }
 

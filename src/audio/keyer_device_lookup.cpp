@@ -71,11 +71,14 @@ std::optional<std::size_t> resolve_keyer_device(const DeviceList& outputs, std::
 
 std::string routing_status_text(std::string_view choice, const DeviceList& outputs,
                                 const std::optional<DeviceDescription>& default_output) {
-    if (choice == kAutomaticKeyerDevice) {
-        if (auto codec = find_radio_codec(outputs)) return "Auto (Icom) : " + short_text(*outputs[*codec]);
-    } else if (auto chosen = resolve_keyer_device(outputs, choice)) {
-        return "Manuel : " + short_text(*outputs[*chosen]);
-    }
+    const auto chosen = resolve_keyer_device(outputs, choice);
+    return playing_on_text(choice, chosen ? outputs[*chosen] : std::nullopt, default_output);
+}
+
+std::string playing_on_text(std::string_view choice, const std::optional<DeviceDescription>& chosen,
+                            const std::optional<DeviceDescription>& default_output) {
+    if (chosen)
+        return (choice == kAutomaticKeyerDevice ? "Auto (Icom) : " : "Manuel : ") + short_text(*chosen);
     if (default_output) return "Système (Défaut) : " + short_text(*default_output);
     return "Aucune carte son détectée !";
 }

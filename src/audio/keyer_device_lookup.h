@@ -29,6 +29,11 @@ std::optional<std::size_t> resolve_keyer_device(const DeviceList& outputs, std::
 std::string routing_status_text(std::string_view choice, const DeviceList& outputs,
                                 const std::optional<DeviceDescription>& default_output);
 
+// The routing status of a sound on `chosen` (the device the choice found), else on the default output, else
+// on nothing.
+std::string playing_on_text(std::string_view choice, const std::optional<DeviceDescription>& chosen,
+                            const std::optional<DeviceDescription>& default_output);
+
 // The keyer's sound-card list: "Sélection automatique", then each readable output device's keyer text in the
 // layer's order, a text met before becoming "text [n]" with n its earlier occurrences (the first stays bare).
 std::vector<std::string> keyer_sound_card_choices(const DeviceList& outputs);

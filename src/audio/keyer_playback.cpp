@@ -34,15 +34,17 @@ class DecodingSink final : public StreamSink {
 
 class DevicePlayback final : public KeyerPlayback {
   public:
-    DevicePlayback(std::unique_ptr<AudioStream> stream, bool chosen)
-        : stream_(std::move(stream)), chosen_(chosen) {}
+    DevicePlayback(std::unique_ptr<AudioStream> stream, bool chosen, std::string routing)
+        : stream_(std::move(stream)), chosen_(chosen), routing_(std::move(routing)) {}
     Status start() override { return stream_->start(); }
     bool lost() const override { return stream_->lost(); }
     bool on_chosen_card() const override { return chosen_; }
+    std::string routing_status() const override { return routing_; }
 
   private:
     std::unique_ptr<AudioStream> stream_;
     bool chosen_;
+    std::string routing_;
 };
 
 struct KeyerOutput {
@@ -78,7 +80,11 @@ class DeviceKeyerSound final : public KeyerSoundSource {
         auto stream = AudioStream::open_playback(
             output->device, format, std::make_shared<DecodingSink>(std::move(*decoder)), kKeyerLatency);
         if (!stream) return KeyerSoundError{KeyerSoundFailure::SoundCard, stream.error()};
-        return std::make_shared<DevicePlayback>(std::move(*stream), output->chosen);
+        // The routing line names the device the stream was opened on, as it is found now.
+        const auto& description = output->device.description;
+        std::string routing = output->chosen ? playing_on_text(device_choice, description, std::nullopt)
+                                             : playing_on_text(device_choice, std::nullopt, description);
+        return std::make_shared<DevicePlayback>(std::move(*stream), output->chosen, std::move(routing));
     }
 };
 

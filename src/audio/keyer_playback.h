@@ -28,6 +28,8 @@ class KeyerPlayback {
     virtual bool lost() const = 0;
     // False when the keyer's choice found no card and the sound plays on the system's default output.
     virtual bool on_chosen_card() const = 0;
+    // The routing status of the device the sound plays on (empty: not known here).
+    virtual std::string routing_status() const { return {}; }
 };
 
 enum class KeyerSoundFailure {

@@ -1,6 +1,7 @@
 #include "audio/pulse_connection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <pulse/pulseaudio.h>
 
@@ -18,13 +19,31 @@ std::weak_ptr<PulseConnection>& shared_connection() {
     return connection;
 }
 
-void on_context_state(pa_context*, void* userdata) {
+std::atomic<std::uint64_t>& change_count() {
+    static std::atomic<std::uint64_t> count{0};
+    return count;
+}
+std::mutex& listener_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::function<void()>& change_listener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
+void on_context_state(pa_context* context, void* userdata) {
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_FAILED) PulseConnection::note_device_change();
     static_cast<PulseConnection*>(userdata)->signal();
 }
 
 void on_server_event(pa_context*, pa_subscription_event_type_t event, std::uint32_t index, void* userdata) {
-    if ((event & PA_SUBSCRIPTION_EVENT_TYPE_MASK) != PA_SUBSCRIPTION_EVENT_REMOVE) return;
     const auto facility = event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+    const bool device = facility == PA_SUBSCRIPTION_EVENT_SINK || facility == PA_SUBSCRIPTION_EVENT_SOURCE;
+    if ((event & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_NEW && device)
+        PulseConnection::note_device_change();
+    if ((event & PA_SUBSCRIPTION_EVENT_TYPE_MASK) != PA_SUBSCRIPTION_EVENT_REMOVE) return;
     auto& connection = *static_cast<PulseConnection*>(userdata);
     if (facility == PA_SUBSCRIPTION_EVENT_SINK) connection.on_removed(PulseFacility::Sink, index);
     if (facility == PA_SUBSCRIPTION_EVENT_SOURCE) connection.on_removed(PulseFacility::Source, index);
@@ -74,6 +93,21 @@ Result<std::shared_ptr<PulseConnection>> PulseConnection::acquire() {
 bool PulseConnection::exists() {
     std::lock_guard guard(shared_mutex());
     return !shared_connection().expired();
+}
+
+std::uint64_t PulseConnection::device_changes() {
+    return change_count().load();
+}
+
+void PulseConnection::set_device_change_listener(std::function<void()> listener) {
+    std::lock_guard guard(listener_mutex());
+    change_listener() = std::move(listener);
+}
+
+void PulseConnection::note_device_change() {
+    change_count().fetch_add(1);
+    std::lock_guard guard(listener_mutex());
+    if (change_listener()) change_listener()();
 }
 
 Status PulseConnection::connect() {

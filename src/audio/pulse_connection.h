@@ -32,6 +32,14 @@ class PulseConnection {
     // True while a connection exists (someone holds it).
     static bool exists();
 
+    // Counts what may bring a missing device back: the server's reports of a sink or source added, and the
+    // loss of a connection (a server that comes back is then met by a new one). Read on any thread.
+    static std::uint64_t device_changes();
+    // Called on the main loop's thread at each count (it must not wait); empty: nobody is told.
+    static void set_device_change_listener(std::function<void()> listener);
+    // Counts one change and tells the listener (also for a connection made again after a loss).
+    static void note_device_change();
+
     ~PulseConnection();
     PulseConnection(const PulseConnection&) = delete;
     PulseConnection& operator=(const PulseConnection&) = delete;

@@ -7,7 +7,7 @@ namespace tavirex {
 std::size_t bridge_queue_capacity(int rate, int channels) {
     const std::size_t per_second =
         static_cast<std::size_t>(std::max(rate, 0)) * static_cast<std::size_t>(std::max(channels, 1));
-    return std::max(kSampleQueueCapacity, per_second * 5 / 2);
+    return std::max(kSampleQueueCapacity, per_second * 5);
 }
 
 SampleQueue::SampleQueue(std::size_t frame, FillLimits limits, std::size_t capacity)

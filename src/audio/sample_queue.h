@@ -18,8 +18,10 @@ namespace tavirex {
 // Room for 48000 single samples: half a second at 48 kHz stereo.
 inline constexpr std::size_t kSampleQueueCapacity = 48000;
 
-// A bridge's queue holds 2.5 s of its capture side's sound (at least kSampleQueueCapacity samples): a source
-// that delivers two seconds at a time is held whole, and the fill bound keeps the usual fill to milliseconds.
+// A bridge's queue holds 5 s of its capture side's sound (at least kSampleQueueCapacity samples): a source
+// that delivers two seconds at a time is held whole beside what its start and its blocks' timing leave
+// queued (a start may deliver two blocks at once, see QueueFillBound), and the fill bound keeps the usual
+// fill to milliseconds.
 std::size_t bridge_queue_capacity(int rate, int channels);
 
 class SampleQueue {

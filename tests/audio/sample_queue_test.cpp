@@ -89,9 +89,40 @@ TEST(QueueFillBound, StandingSurplusIsRemovedOncePerWindowJitterIsNot) {
     EXPECT_EQ(skip, 45u * 48 - 512 - 5 * 48);
 }
 
-TEST(SampleQueue, ABridgesQueueHoldsTwoAndAHalfSecondsOfItsCapture) {
-    EXPECT_EQ(bridge_queue_capacity(48000, 1), 120000u);
-    EXPECT_EQ(bridge_queue_capacity(44100, 2), 220500u);
+// A source that keeps delivering 2 s blocks, each arriving while the one before has `left` queued: what its
+// timing leaves queued (up to a quarter of a block) is no surplus; more is trimmed once, to a sixteenth, as
+// soon as the second block shows it.
+TEST(QueueFillBound, ABlockSourceIsTrimmedOnlyAboveAQuarterOfItsBlock) {
+    const FillLimits limits = fill_limits_for(48000, 1);
+    struct Case {
+        std::size_t left;
+        std::size_t trims;
+    };
+    for (const Case c : {Case{300 * 48, 0}, Case{450 * 48, 0}, Case{700 * 48, 1}}) {
+        SCOPED_TRACE(c.left);
+        QueueFillBound bound(limits);
+        std::size_t queued = c.left, trims = 0, before_last_block = 0;
+        for (int callback = 0; callback < 30 * 200; ++callback) { // 60 s of 10 ms callbacks
+            if (callback % 200 == 0) {
+                before_last_block = queued;
+                queued += 96000;
+            }
+            const std::size_t skip = bound.samples_to_skip(queued, 480);
+            if (skip > 0) {
+                ++trims;
+                EXPECT_EQ(callback, 200); // when the second block arrives
+            }
+            queued -= std::min(queued, skip);
+            queued -= std::min(queued, std::size_t{480});
+        }
+        EXPECT_EQ(trims, c.trims);
+        EXPECT_LE(before_last_block, 96000u / 4);
+    }
+}
+
+TEST(SampleQueue, ABridgesQueueHoldsFiveSecondsOfItsCapture) {
+    EXPECT_EQ(bridge_queue_capacity(48000, 1), 240000u);
+    EXPECT_EQ(bridge_queue_capacity(44100, 2), 441000u);
     EXPECT_EQ(bridge_queue_capacity(8000, 1), kSampleQueueCapacity);
 }
 

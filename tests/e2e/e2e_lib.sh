@@ -157,6 +157,9 @@ e2e_colour_count() {
     import -window root -crop "$4x$5+$2+$3" -depth 8 txt:- | grep -ci "$1" || true
 }
 
+# A digest of what a screen rectangle X Y W H shows.
+e2e_shot() { import -window root -crop "$3x$4+$1+$2" -depth 8 rgb:- | md5sum | cut -d' ' -f1; }
+
 # e2e_colour_at_least N COLOUR X Y W H
 e2e_colour_at_least() { (($(e2e_colour_count "$2" "$3" "$4" "$5" "$6") >= $1)); }
 

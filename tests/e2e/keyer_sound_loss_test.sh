@@ -7,6 +7,8 @@
 #     then DATA off, and no later phase;
 #   last sink: the only sink unloaded during a transmit phase: the same;
 #   close: the main bar closed during a transmit phase: PTT off, then DATA off, and the process ends in 2 s.
+# With no input at all, the keyer window's countdown moves during the phase and, within a second of a loss,
+# the window shows the stopped loop and the reason in place of the transmit row.
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/civ_sim_lib.sh"
 e2e_start_display
@@ -39,7 +41,7 @@ sink_module() { pactl list short modules | awk -v name="sink_name=$1" '$0 ~ name
 
 sim_start
 sim_seed show_vfo_window=0 show_mid_window=0 show_right_window=0 show_keyer_window=1 keyer_window_x=300 \
-    keyer_window_y=200 keyer_window_width=717 keyer_window_height=412 keyer_mp3path_0=cq.mp3 keyer_duration_0=4 \
+    keyer_window_y=200 keyer_window_width=717 keyer_window_height=412 keyer_mp3path_0=cq.mp3 keyer_duration_0=6 \
     keyer_interval_0=2 keyer_datamode_0=1
 
 # The program started and connected, its keyer window found; the loop's start/stop button is at $start_x $start_y.
@@ -59,7 +61,14 @@ start_connected() {
     e2e_wait 10 sim_has "$mark" '^1C 00 00$' || sim_fail "the link did not synchronise"
     start_x=$((kx + 275))
     start_y=$((ky + 322))
+    # The loop's state and error rows, below the start/stop button.
+    status_area="$((kx + 180)) $((ky + 340)) 530 70"
 }
+
+# Pixels of the transmit row's label (any theme) and of the error line in the status area.
+transmit_pixels() { e2e_colour_count '#EF5350\|#B71C1C' $status_area; }
+error_pixels() { e2e_colour_count '#FF9800' $status_area; }
+shows_the_stop() { (($(transmit_pixels) == 0 && $(error_pixels) > 0)); }
 
 click_start() {
     e2e_point "$start_x" "$start_y"
@@ -88,8 +97,18 @@ loss_case() {
     mark="$(sim_mark)"
     click_start
     e2e_wait 5 keyed "$mark" || sim_fail "$name: the keyer never keyed the radio"
-    sleep 1
+    # The pointer leaves the windows; from now on nothing but the program changes what they show.
+    xdotool mousemove 0 0
+    sleep 0.5
+    (($(transmit_pixels) > 0)) || e2e_fail "$name: the keyer window shows no transmit row"
+    local before after
+    before="$(e2e_shot $status_area)"
+    sleep 0.3
+    after="$(e2e_shot $status_area)"
+    [[ "$before" != "$after" ]] || e2e_fail "$name: the countdown did not move in 0.3 s"
+    sleep 0.2
     eval "$action"
+    e2e_wait 1 shows_the_stop || e2e_fail "$name: the window did not show the stop within a second" || e2e_fail "$name: the window did not show the stop within a second"
     sleep 7 # longer than the rest of the phase and the wait: a next phase would have keyed again
     kill -0 "$e2e_app_pid" 2>/dev/null || e2e_fail "$name: the program ended: $(tail -n 5 "$e2e_dir/stderr")"
     local frames
@@ -104,8 +123,9 @@ loss_case() {
     data_off="$(awk '/ 1A 06 00 / { print $1; exit }' <<<"$after_key")"
     [[ -n "$off" && -n "$data_off" ]] || sim_fail "$name: no PTT off and DATA off after the loss: $frames"
     awk -v a="$off" -v b="$data_off" 'BEGIN { exit !(a <= b) }' || sim_fail "$name: DATA went off before PTT"
-    # The loss comes about 1.2 s into the 4 s phase: an unkey at the phase's end would come 4 s after the key.
-    awk -v a="$on" -v b="$off" 'BEGIN { exit !(b - a < 3) }' ||
+    # The loss comes 2 to 3 s into the 6 s phase (after the window's checks): an unkey at the phase's end
+    # would come 6 s after the key.
+    awk -v a="$on" -v b="$off" 'BEGIN { exit !(b - a < 5) }' ||
         sim_fail "$name: PTT went off at $off, keyed at $on: not at the loss"
     stop_app
 }

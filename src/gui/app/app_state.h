@@ -65,6 +65,11 @@ struct KeyerState {
     // Whether the running loop's first sound found the chosen card (a later phase that would fall back to
     // the default output has lost it).
     std::optional<bool> loop_on_chosen_card;
+    // A transmit phase's PTT on asked of the link at this instant and not yet reported written: its sound
+    // waits (prepared, paused) and its length does not run yet.
+    std::optional<Instant> key_requested;
+    // The link has reported that key written (at `phase_started`); the sound follows kKeyerSoundLead later.
+    bool key_confirmed = false;
     KeyerEditorState editor;
 };
 
@@ -162,6 +167,14 @@ struct AudioState {
     // does not start and stop it again; `frame_layer_used` tells whether this frame asked for it.
     std::optional<AudioLayerUse> frame_layer;
     bool frame_layer_used = false;
+    // Held while a wanted bridge is missing, so the server's reports of a device added reach the program;
+    // with no server, looked for again at `next_device_look`. `device_changes_seen` is the layer's count of
+    // such changes at the last look.
+    std::optional<AudioLayerUse> device_watch;
+    Instant next_device_look{};
+    std::uint64_t device_changes_seen = 0;
+    bool device_server_missing = false;
+    bool device_listener_set = false;
 };
 
 // A guide of the main menu that did not open, and why (shown under its button).

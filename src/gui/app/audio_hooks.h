@@ -6,6 +6,8 @@
 #include "platform/repaint.h"
 #include "platform/result.h"
 
+#include <memory>
+
 namespace tavirex {
 
 // Keyer loop: transmit and wait phases with PTT and data mode, on the keyer's sound card.
@@ -21,8 +23,14 @@ void end_overrun_keyer_transmission(AppState& state);
 // Starts or stops the RX monitoring and TX bridges so each runs exactly when wanted: RX while a synchronised
 // link is up with monitoring on and PTT off, TX while synchronised with PTT and data mode on. A failed start
 // is retried after 1 s, 2 s, ... at most 30 s (a repaint is asked for then), its line written once per
-// change; a bridge whose device vanished is stopped and retried the same way.
+// change; a bridge whose device vanished is stopped and retried the same way. A device added, or the sound
+// server's return, brings a waiting start forward at once. The TX bridge stays off while a keyer phase
+// transmits: the keyer's message goes out alone.
 void supervise_audio_bridges(AppState& state, RepaintHandle& repaint);
+
+// Once: the audio layer's reports of a device added or a server lost wake the application's frame, so a
+// waiting bridge starts without waiting for its next retry.
+void tell_frames_of_device_changes(AppState& state, const std::shared_ptr<RepaintHandle>& repaint);
 
 // Which device the keyer plays on, for the keyer window's routing line.
 void update_routing_status(KeyerState& keyer);

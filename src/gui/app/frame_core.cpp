@@ -52,6 +52,7 @@ bool run_frame_core(AppState& state, const std::shared_ptr<RepaintHandle>& repai
     // Closing: a running keyer unkeys (PTT off, then DATA off) before the program goes down.
     if (root.close_requested && state.keyer.loop_running) stop_keyer_loop(state);
     keyer_tick(state, *repaint);
+    tell_frames_of_device_changes(state, repaint);
     supervise_audio_bridges(state, *repaint);
     return root.close_requested;
 }

@@ -70,8 +70,22 @@ void key(const KeyerStep& step, bool datamode) {
     send(step.radio, RadioCommandKind::SetPtt, true);
 }
 
-// Everything that can fail is tried first; then the key goes down and the sound starts, so the message's
-// start goes out on the air. True: the sound card failed.
+// The key is down: the sound starts. True: the sound card failed.
+bool start_sound(KeyerState& keyer, const KeyerStep& step) {
+    keyer.key_requested.reset();
+    keyer.key_confirmed = false;
+    if (!keyer.playback) return false;
+    if (Status started = keyer.playback->start(); !started) {
+        keyer.keyer_error =
+            fmt::format("{}: {}", tr(step.language, "status_error_soundcard_init"), started.error());
+        stop_keyer(keyer, step.radio, step.now);
+        return true;
+    }
+    return false;
+}
+
+// Everything that can fail is tried first; then the key goes down, and the sound starts once the
+// transmitter is keyed, so the message's start goes out on the air. True: the sound card failed.
 bool begin_transmission(KeyerState& keyer, const KeyerStep& step) {
     const KeyerSlot& slot = current_slot(keyer);
     std::shared_ptr<KeyerPlayback> playback;
@@ -91,19 +105,39 @@ bool begin_transmission(KeyerState& keyer, const KeyerStep& step) {
     keyer.phase_started = step.now;
     key(step, slot.datamode);
     keyer.playback = std::move(playback);
-    if (!keyer.playback) return false;
-    if (Status started = keyer.playback->start(); !started) {
-        keyer.keyer_error =
-            fmt::format("{}: {}", tr(step.language, "status_error_soundcard_init"), started.error());
-        stop_keyer(keyer, step.radio, step.now);
-        return true;
+    // Through a link the radio is keyed only once the link has written the PTT on.
+    if (step.radio.send) {
+        keyer.key_requested = step.now;
+        return false;
     }
+    return start_sound(keyer, step);
+}
+
+// A phase whose key the link has not reported written yet. Once it has, the phase runs from that instant and
+// the sound starts kKeyerSoundLead later; a link that stays silent for kKeyerKeyWait stops the loop with the
+// reason. True: the sound card failed.
+bool await_key(KeyerState& keyer, const KeyerStep& step) {
+    // A report older than the request is of an earlier key (the frame takes the link's reports before it
+    // asks, so a report of this key comes later, or at the same instant on a hand-moved clock).
+    if (!keyer.key_confirmed && step.key_written && *step.key_written >= *keyer.key_requested) {
+        keyer.key_confirmed = true;
+        keyer.phase_started = *step.key_written;
+    }
+    if (keyer.key_confirmed) {
+        if (step.now < keyer.phase_started + kKeyerSoundLead) return false;
+        return start_sound(keyer, step);
+    }
+    if (step.now - *keyer.key_requested < kKeyerKeyWait) return false;
+    keyer.keyer_error = std::string(kKeyNotWritten);
+    stop_keyer(keyer, step.radio, step.now);
     return false;
 }
 
 // PTT off and the wait begins; DATA stays as it is.
 void end_transmission(KeyerState& keyer, const KeyerRadio& radio, Instant now) {
     keyer.playback.reset();
+    keyer.key_requested.reset();
+    keyer.key_confirmed = false;
     keyer.phase_length = keyer_phase_length(current_slot(keyer).interval, default_keyer_slot(0).interval);
     keyer.phase = KeyerPhase::Waiting;
     keyer.phase_started = now;
@@ -127,6 +161,8 @@ void start_keyer_loop(KeyerState& keyer) {
     keyer.loop_running = true;
     keyer.phase = KeyerPhase::Starting;
     keyer.loop_on_chosen_card.reset();
+    keyer.key_requested.reset();
+    keyer.key_confirmed = false;
 }
 
 bool run_keyer_step(KeyerState& keyer, const KeyerStep& step) {
@@ -140,6 +176,7 @@ bool run_keyer_step(KeyerState& keyer, const KeyerStep& step) {
             stop_keyer(keyer, step.radio, step.now); // the operator released PTT
             return false;
         }
+        if (keyer.key_requested) return await_key(keyer, step);
         if (elapsed_in_phase(keyer, step.now) >= keyer.phase_length)
             end_transmission(keyer, step.radio, step.now);
         return false;
@@ -158,6 +195,8 @@ void stop_keyer(KeyerState& keyer, const KeyerRadio& radio, Instant now) {
     keyer.loop_running = false;
     keyer.phase = KeyerPhase::Starting;
     keyer.playback.reset();
+    keyer.key_requested.reset();
+    keyer.key_confirmed = false;
     radio.is_data_mode = false;
     radio.ptt = false;
     stamp(radio, now);
@@ -166,16 +205,23 @@ void stop_keyer(KeyerState& keyer, const KeyerRadio& radio, Instant now) {
 }
 
 bool end_overrun_transmission(KeyerState& keyer, const KeyerRadio& radio, Instant now) {
-    if (!keyer.loop_running || keyer.phase != KeyerPhase::Transmitting) return false;
+    // A key still waiting for the link has its own bound.
+    if (!keyer.loop_running || keyer.phase != KeyerPhase::Transmitting || keyer.key_requested) return false;
     if (elapsed_in_phase(keyer, now) <= keyer.phase_length + kKeyerOverrunLimit) return false;
     end_transmission(keyer, radio, now);
     return true;
 }
 
 KeyerProgress keyer_progress(const KeyerState& keyer, Instant now) {
+    if (keyer.key_requested && !keyer.key_confirmed)
+        return {std::chrono::duration<float>(keyer.phase_length).count(), 0.0f};
     const float elapsed = std::chrono::duration<float>(elapsed_in_phase(keyer, now)).count();
     const float length = std::chrono::duration<float>(keyer.phase_length).count();
     return {std::max(0.0f, length - elapsed), length > 0 ? std::min(1.0f, elapsed / length) : 1.0f};
+}
+
+bool keyer_transmitting(const KeyerState& keyer) {
+    return keyer.loop_running && keyer.phase == KeyerPhase::Transmitting;
 }
 
 } // namespace tavirex

@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <string_view>
 
 namespace tavirex {
 
@@ -19,6 +21,17 @@ namespace tavirex {
 inline constexpr milliseconds kKeyerRepaintDelay{50};
 // A transmit phase this far past its length (frames stalled) is ended first thing in the next frame.
 inline constexpr Duration kKeyerOverrunLimit = std::chrono::seconds(1);
+// How long a transmit phase waits for the link to report its PTT on written to the radio; a link that says
+// nothing by then (its port gone) has not keyed the transmitter, and the loop stops.
+inline constexpr Duration kKeyerKeyWait = std::chrono::seconds(2);
+// From the link's report of the PTT written to the sound's start: the frame still crosses the serial line
+// (8 bytes take 17 ms at 4800 baud) and the transmitter switches over.
+inline constexpr Duration kKeyerSoundLead = std::chrono::milliseconds(30);
+// While a key waits for the link, frames come this often, so the sound starts on time.
+inline constexpr milliseconds kKeyerKeyPoll{5};
+// The reason shown when the link never reported the key written.
+inline constexpr std::string_view kKeyNotWritten =
+    "la radio n'a pas reçu la commande d'émission (PTT) en 2 s";
 
 // The radio as the loop sees it: the PTT and DATA flags it shares with the operator's controls, the
 // local-change stamp, and the way to the radio.
@@ -35,6 +48,8 @@ struct KeyerStep {
     KeyerSoundSource& sound;
     const LanguageConfig& language;
     Instant now;
+    // When the link last reported a PTT on written to the radio, while the radio stays keyed by it.
+    std::optional<Instant> key_written;
 };
 
 // A slot's length in seconds as a phase length, within the keyer's bounds.
@@ -45,6 +60,9 @@ void start_keyer_loop(KeyerState& keyer);
 
 // One step of a running loop (nothing when it is stopped); true when the keyer's sound card failed in it
 // (none to open, or gone while the loop ran): the loop is stopped and the reason is in `keyer_error`.
+// A phase keyed through a link plays its sound, and counts its length, from the moment the link reports the
+// PTT written (the DATA on went before it), the sound kKeyerSoundLead later; without a link both start at
+// once.
 bool run_keyer_step(KeyerState& keyer, const KeyerStep& step);
 
 // Stops the loop and the sound, clears PTT and DATA, and sends both off when a link can take them.
@@ -59,6 +77,10 @@ struct KeyerProgress {
     float remaining_seconds = 0;
     float fraction = 0;
 };
+// While the key waits for the link, nothing has gone by.
 KeyerProgress keyer_progress(const KeyerState& keyer, Instant now);
+
+// A transmit phase runs (keyed, or waiting for the key): the keyer's sound, not the microphone, goes out.
+bool keyer_transmitting(const KeyerState& keyer);
 
 } // namespace tavirex

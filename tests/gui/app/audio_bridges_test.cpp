@@ -3,6 +3,7 @@
 #include "audio/audio_bridge.h"
 #include "audio/audio_layer_use.h"
 #include "gui/app/audio_hooks.h"
+#include "gui/app/keyer_loop.h"
 #include "support/sound_server.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,46 @@ TEST_F(AudioBridges, TxBridgeCarriesTheMicrophoneToTheCodecInDataModeWithPtt) {
     EXPECT_EQ(console.count(kTxStopped), 1u);
 }
 
+// The keyer's message goes out alone: while its phase transmits (PTT and DATA on) the microphone does not
+// reach the codec; under the operator's own PTT it does.
+TEST_F(AudioBridges, TheMicrophoneIsOffTheAirWhileTheKeyerTransmitsAndOnUnderTheOperatorsPtt) {
+    const auto tone = folder.path() / "tone.wav";
+    ASSERT_TRUE(test_support::make_tone(tone, 1000, 3.0, 44100, 2));
+    struct Case {
+        const char* name;
+        bool keyer;
+        double rms;
+    };
+    for (const Case c : {Case{"keyer phase", true, 0.0}, Case{"operator's PTT", false, 0.35}}) {
+        SCOPED_TRACE(c.name);
+        if (c.keyer) {
+            h.state.keyer.slots[0].mp3path = ""; // a silent message: what the codec gets is the microphone's
+            start_keyer_loop(h.state.keyer);
+            keyer_tick(h.state, *h.repaint);
+            ASSERT_EQ(h.state.keyer.phase, KeyerPhase::Transmitting);
+        } else {
+            h.state.radio.active().data = h.state.radio.ptt = true;
+        }
+        EXPECT_TRUE(h.state.radio.ptt && h.state.radio.active().data);
+        supervise();
+        EXPECT_EQ(h.state.audio.tx_bridge != nullptr, !c.keyer);
+        // An idle null sink finishes its 2 s block first (see the test above).
+        std::this_thread::sleep_for(6s);
+        const auto raw = folder.path() / (std::string(c.keyer ? "keyer" : "operator") + ".raw");
+        test_support::Recording recording("usb_codec_playback.monitor", raw);
+        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(test_support::play_into("pc_microphone_feed", tone));
+        recording.stop();
+        const auto stats = test_support::tone_stats(raw, 1.0, 1.0);
+        ASSERT_TRUE(stats);
+        EXPECT_NEAR(stats->rms_amplitude, c.rms, 0.05);
+        if (c.keyer) stop_keyer_loop(h.state);
+        h.state.radio.ptt = false;
+        supervise();
+        EXPECT_EQ(h.state.audio.tx_bridge, nullptr);
+    }
+}
+
 TEST_F(AudioBridges, MissingDeviceIsRetriedWithBackOffAndReportedOncePerChange) {
     h.state.settings.rx_audio_monitor = true;
     h.state.settings.audio_input_device = "Gone codec";
@@ -144,10 +185,56 @@ TEST_F(AudioBridges, UnpluggedCodecStopsTheBridgeAndIsPickedUpWhenItReturns) {
     EXPECT_LT(std::chrono::steady_clock::now() - unplugged, 8s); // nothing hangs
     EXPECT_EQ(console.count("Erreur flux capture RX : périphérique audio déconnecté\n"), 1u);
     EXPECT_EQ(console.count(kRxStopped), 1u);
+    // Away long enough for the retries to back off past two seconds.
+    ASSERT_FALSE(frames_until([] { return false; }, 500ms));
     ASSERT_TRUE(codec.plug());
-    ASSERT_TRUE(frames_until([&] { return h.state.audio.rx_bridge != nullptr; }, 500ms));
+    // The server's report of the device added brings it back at once, in real time.
+    const auto plugged = std::chrono::steady_clock::now();
+    ASSERT_TRUE(frames_until([&] { return h.state.audio.rx_bridge != nullptr; }, 50ms));
+    EXPECT_LT(std::chrono::steady_clock::now() - plugged, 2s);
     EXPECT_EQ(console.count(kRxStarted), 2u);
     EXPECT_LE(console.count("Échec de l'activation du retour d'écoute RX"), 1u);
+}
+
+// With no sound server the bridge's line names the layer's cause, not a missing device; a server that
+// appears brings the bridge up within two seconds, whatever the retries' back-off.
+TEST_F(AudioBridges, NoServerIsNamedAndAServerThatAppearsIsUsedAtOnce) {
+    ASSERT_FALSE(AudioLayerUse::running());
+    const std::string shared = std::getenv("PULSE_SERVER");
+    const auto nowhere = folder.path() / "no-server";
+    ::setenv("PULSE_SERVER", ("unix:" + nowhere.string()).c_str(), 1);
+    h.state.settings.rx_audio_monitor = true;
+    h.state.settings.audio_input_device = "Server Test CODEC";
+    h.state.settings.audio_monitor_device = "Par défaut";
+    for (int i = 0; i < 100; ++i) { // 50 s of frames: the retries back off to their longest
+        supervise();
+        h.advance(500ms);
+    }
+    EXPECT_EQ(h.state.audio.rx_bridge, nullptr);
+    EXPECT_EQ(console.count("Échec de l'activation du retour d'écoute RX : couche audio indisponible : "
+                            "Connection refused\n"),
+              1u);
+    EXPECT_EQ(console.count("introuvable"), 0u);
+    {
+        test_support::PrivateSoundServer server(
+            {"load-module module-null-sink sink_name=server_feed rate=48000 channels=1",
+             "load-module module-remap-source source_name=server_codec master=server_feed.monitor channels=1 "
+             "source_properties=device.description=\"Server\\ Test\\ CODEC\"",
+             "load-module module-null-sink sink_name=server_speakers"});
+        ASSERT_TRUE(server.ready());
+        const auto ready = std::chrono::steady_clock::now();
+        for (int i = 0; i < 100 && !h.state.audio.rx_bridge; ++i) {
+            std::this_thread::sleep_for(50ms);
+            h.advance(50ms);
+            supervise();
+        }
+        EXPECT_NE(h.state.audio.rx_bridge, nullptr);
+        EXPECT_LT(std::chrono::steady_clock::now() - ready, 2s);
+        stop_rx_bridge(h.state);
+        h.state.settings.rx_audio_monitor = false;
+        supervise(); // lets go of the layer before the server goes
+    }
+    ::setenv("PULSE_SERVER", shared.c_str(), 1);
 }
 
 // The configuration window with no cards yet and the keyer's open card list list on every frame: the audio

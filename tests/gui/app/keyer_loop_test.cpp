@@ -4,6 +4,7 @@
 #include "app_test_support.h"
 #include "gui/app/audio_hooks.h"
 #include "gui/app/keyer_loop.h"
+#include "gui/app/link_control.h"
 #include "gui/app/save_schedule.h"
 
 #include <cmath>
@@ -71,8 +72,19 @@ class KeyerLoopTest : public testing::Test {
         if (connected) r.send = [this](const RadioCommand& c) { sent.push_back(c); };
         return r;
     }
+    bool run(bool connected, Instant at) {
+        return run_keyer_step(keyer, KeyerStep{radio(connected), sound, language, at, written});
+    }
+    // One frame. A link that answers writes each PTT on as soon as it is asked, reported in the same frame,
+    // and the sound follows it kKeyerSoundLead later.
     bool step(bool connected = true) {
-        return run_keyer_step(keyer, KeyerStep{radio(connected), sound, language, now});
+        bool failed = run(connected, now);
+        if (connected && link_writes && keyer.key_requested) {
+            written = now;
+            failed = run(connected, now) || failed;
+            failed = run(connected, now + kKeyerSoundLead) || failed;
+        }
+        return failed;
     }
     std::vector<RadioCommand> take() { return std::exchange(sent, {}); }
 
@@ -84,6 +96,8 @@ class KeyerLoopTest : public testing::Test {
     Instant now = start;
     Instant stamp{};
     std::vector<RadioCommand> sent;
+    bool link_writes = true;
+    std::optional<Instant> written; // the link's last report of a PTT on written to the radio
 };
 
 TEST_F(KeyerLoopTest, PhasesKeyAndUnkeyWithDataBeforePttAtEachEdge) {
@@ -177,6 +191,77 @@ TEST_F(KeyerLoopTest, TheOperatorsPttTakesOver) {
     step();
     EXPECT_EQ(take(), (std::vector{flag(K::SetPtt, false), flag(K::SetDataMode, false)}));
     EXPECT_FALSE(keyer.loop_running || ptt);
+}
+
+TEST_F(KeyerLoopTest, TheSoundAndThePhaseWaitForTheLinkToWriteTheKey) {
+    link_writes = false;
+    struct Case {
+        const char* name;
+        std::optional<Duration> written_after; // when the link reports the key written; absent: never
+        bool stale = false;                    // a report of an earlier key is all there is
+    };
+    const Case cases[] = {{"written 40 ms later", 40ms},
+                          {"written at 1.9 s", 1900ms},
+                          {"never written", std::nullopt},
+                          {"an earlier key only", std::nullopt, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sound = FakeSound{};
+        int started = 0;
+        sound.on_start = [&] { ++started; };
+        now = start;
+        ptt = data = false;
+        keyer.keyer_error.reset();
+        written = c.stale ? std::optional<Instant>(start - 10s) : std::nullopt;
+        start_keyer_loop(keyer);
+        step();
+        EXPECT_EQ(take(), (std::vector{flag(K::SetDataMode, true), flag(K::SetPtt, true)}));
+        // Keyed, the sound ready but silent, the phase's time not running.
+        EXPECT_TRUE(ptt && keyer.loop_running && sound.playing());
+        EXPECT_EQ(started, 0);
+        const Duration seen = c.written_after.value_or(kKeyerKeyWait);
+        for (now = start + 10ms; now < start + seen; now += 10ms) {
+            step();
+            EXPECT_EQ(keyer_progress(keyer, now).remaining_seconds, 5.0f);
+        }
+        EXPECT_EQ(started, 0);
+        now = start + seen;
+        if (c.written_after) written = now;
+        step();
+        if (c.written_after) {
+            // The phase runs from the write; the sound follows a moment later.
+            EXPECT_EQ(started, 0);
+            EXPECT_EQ(keyer.phase_started, now);
+            now += kKeyerSoundLead;
+            step();
+        }
+        if (!c.written_after) {
+            // The link never wrote the key: unkeyed, the loop stopped, and why.
+            EXPECT_EQ(take(), (std::vector{flag(K::SetPtt, false), flag(K::SetDataMode, false)}));
+            EXPECT_FALSE(ptt || data || keyer.loop_running || sound.playing());
+            EXPECT_EQ(keyer.keyer_error, std::string(kKeyNotWritten));
+            continue;
+        }
+        EXPECT_EQ(started, 1);
+        EXPECT_TRUE(take().empty());
+        const Instant keyed = *written;
+        now = keyed + 4999ms;
+        step();
+        EXPECT_EQ(keyer.phase, KeyerPhase::Transmitting);
+        now = keyed + 5s;
+        step();
+        EXPECT_EQ(take(), std::vector{flag(K::SetPtt, false)});
+        EXPECT_EQ(keyer.phase, KeyerPhase::Waiting);
+        stop_keyer(keyer, radio(), now);
+        take();
+    }
+    // Without a link nothing is written: the sound starts with the key.
+    sound = FakeSound{};
+    int started = 0;
+    sound.on_start = [&] { ++started; };
+    start_keyer_loop(keyer);
+    step(false);
+    EXPECT_EQ(started, 1);
 }
 
 TEST_F(KeyerLoopTest, ABlankFileKeysWithoutSoundAndLeavesTheErrorLine) {
@@ -368,15 +453,24 @@ TEST(SaveScheduleTest, SavesWhenAFieldIsLeftOrTypingPauses) {
 TEST(KeyerTickTest, TheFrameEndsAStalledTransmissionAndTicksEvery50Ms) {
     TempWorkingFolder folder;
     AppHarness h;
-    h.connect_link(); // connected, not synchronised: the keyer sends all the same
+    h.connect_link(true);
     h.state.keyer.slots[0].mp3path = "";
     h.repaint->clear();
     h.frame();
     EXPECT_TRUE(h.repaint->delays.empty()); // a stopped loop asks for nothing
     start_keyer_loop(h.state.keyer);
     h.frame();
-    EXPECT_EQ(h.repaint->delays, std::vector<milliseconds>{kKeyerRepaintDelay});
+    EXPECT_EQ(h.repaint->delays, std::vector<milliseconds>{kKeyerKeyPoll}); // frames come fast for the key
     EXPECT_EQ(h.link().take_commands(), (std::vector{flag(K::SetDataMode, true), flag(K::SetPtt, true)}));
+    h.advance(20ms);
+    h.link().send(on_off_event(RadioEventKind::PttWritten, true));
+    h.frame();
+    EXPECT_EQ(h.state.keyer.phase_started, h.state.now()); // the phase runs from the write
+    h.advance(kKeyerSoundLead);
+    h.repaint->clear();
+    h.frame();
+    // The sound started: frames on the 50 ms grid of the phase, 30 ms into it.
+    EXPECT_EQ(h.repaint->delays, std::vector<milliseconds>{kKeyerRepaintDelay - 30ms});
     h.advance(30s); // frames stalled far past the 5 s transmission
     h.frame();
     const auto commands = h.link().take_commands();
@@ -386,6 +480,42 @@ TEST(KeyerTickTest, TheFrameEndsAStalledTransmissionAndTicksEvery50Ms) {
     EXPECT_EQ(h.state.keyer.phase, KeyerPhase::Waiting);
     stop_keyer_loop(h.state);
     EXPECT_EQ(h.link().take_commands(), (std::vector{flag(K::SetPtt, false), flag(K::SetDataMode, false)}));
+}
+
+// Every window that shows the loop is built again while it runs (a frame within 50 ms) and in the very
+// frame it stops, whatever stopped it.
+TEST(KeyerTickTest, EveryStopAsksForAFrameAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(AppHarness&)> stop; // in the middle of a keyed phase
+    };
+    const Case cases[] = {
+        {"the link lost", [](AppHarness& h) { disconnect(h.state); }},
+        {"the operator's PTT released", [](AppHarness& h) { h.state.radio.ptt = false; }},
+        {"the key never written", [](AppHarness& h) { h.advance(kKeyerKeyWait); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempWorkingFolder folder;
+        AppHarness h;
+        h.connect_link(true);
+        h.state.keyer.slots[0].mp3path = "";
+        start_keyer_loop(h.state.keyer);
+        h.frame();
+        for (int i = 0; i < 5; ++i) {
+            h.repaint->clear();
+            h.advance(50ms);
+            h.frame();
+            ASSERT_EQ(h.repaint->delays.size(), 1u);
+            EXPECT_LE(h.repaint->delays[0], kKeyerRepaintDelay);
+            EXPECT_EQ(h.repaint->now, 0);
+        }
+        c.stop(h);
+        h.repaint->clear();
+        h.frame();
+        EXPECT_FALSE(h.state.keyer.loop_running);
+        EXPECT_GE(h.repaint->now, 1);
+    }
 }
 
 } // namespace

@@ -1,20 +1,24 @@
 // A keyer run end to end below the windows: the state linked through the real serial link thread to the
 // emulated radio on a pseudo-terminal, the slot's MP3 (made by the test with lame) played on the radio codec
 // of the test sound server. The radio must get PTT on (1C 00 01) at the start and PTT off (1C 00 00) at the
-// end of each transmit phase within 100 ms, and the codec must carry the sound of each phase.
+// end of each transmit phase within 100 ms, and the codec must carry the sound of each phase, never before
+// the radio was keyed. Beside, the routing line of each phase on a sound server of the test's own.
 
 #include "app_test_support.h"
+#include "audio/keyer_device_lookup.h"
 #include "civ-sim/civ_simulator.h"
 #include "comm/command_encoder.h"
 #include "gui/app/audio_hooks.h"
 #include "gui/app/frame_core.h"
 #include "gui/app/keyer_loop.h"
 #include "gui/app/link_control.h"
+#include "support/dated_recording.h"
 #include "support/mp3_files.h"
 #include "support/sound_server.h"
 
 #include <gtest/gtest.h>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 namespace tavirex {
@@ -164,6 +168,43 @@ TEST_F(KeyerRadioTest, EachTransmitPhaseKeysTheRadioAndPlaysTheFileOnTheCodec) {
     EXPECT_NEAR(heard->rms, 0.5 / std::sqrt(2.0), 0.05);
 }
 
+// The sound of each phase reaches the codec after the PTT on has reached the radio: the recording is dated
+// by the sound server, the frames by the emulated radio, both on the steady clock.
+TEST_F(KeyerRadioTest, EachOfTenSoundsStartsAfterThePttReachedTheRadio) {
+    const auto mp3 = folder.path() / "cq.mp3";
+    ASSERT_TRUE(test_support::make_mp3_tone(mp3, 0.6, 48000, 1));
+    KeyerSlot& slot = state.keyer.slots[0];
+    slot.mp3path = mp3.string();
+    slot.duration = 1;
+    slot.interval = 1;
+    slot.datamode = true;
+    ASSERT_TRUE(connect(state, repaint).ok());
+    ASSERT_TRUE(run_frames_until_synced());
+    test_support::DatedRecording recording("usb_codec_playback.monitor");
+    ASSERT_TRUE(recording.running());
+    run_frames(2500ms);
+    sim->clear_frames();
+    start_keyer_loop(state.keyer);
+    run_frames(19500ms); // ten phases of a second, a second apart
+    stop_keyer_loop(state);
+    run_frames(500ms);
+    recording.stop();
+    EXPECT_FALSE(state.keyer.keyer_error) << *state.keyer.keyer_error;
+
+    const auto on =
+        arrivals(sim->frames(), build_civ_frame(sim->address(), 0x1C, 0x00, std::vector<std::uint8_t>{1}));
+    const auto sounds = recording.onsets(0.1, 300ms);
+    ASSERT_EQ(on.size(), 10u);
+    ASSERT_EQ(sounds.size(), 10u);
+    for (std::size_t i = 0; i < on.size(); ++i) {
+        const auto key_to_sound = std::chrono::duration_cast<std::chrono::microseconds>(sounds[i] - on[i]);
+        SCOPED_TRACE(testing::Message()
+                     << "cycle " << i << ": key to sound " << key_to_sound.count() << " us");
+        EXPECT_GE(key_to_sound.count(), 0);
+        EXPECT_LT(key_to_sound, 300ms); // and not long after
+    }
+}
+
 TEST_F(KeyerRadioTest, AMissingFileNeverKeysTheRadio) {
     state.keyer.slots[0].mp3path = (folder.path() / "missing.mp3").string();
     ASSERT_TRUE(connect(state, repaint).ok());
@@ -179,6 +220,73 @@ TEST_F(KeyerRadioTest, AMissingFileNeverKeysTheRadio) {
         arrivals(sim->frames(), build_civ_frame(sim->address(), 0x1C, 0x00, std::vector<std::uint8_t>{1}));
     EXPECT_TRUE(on.empty());
     EXPECT_TRUE(edges.empty());
+}
+
+} // namespace
+} // namespace tavirex
+
+namespace tavirex {
+namespace {
+
+using testing_support::TempWorkingFolder;
+
+// The routing line is worked out at each transmit phase from the device its sound opened on; only the
+// radio's codec is shown in the radio's colour. A sound server of the test's own, whose codec sink is
+// unloaded before the loop starts: the line computed earlier named the codec, the phase plays elsewhere.
+TEST(KeyerRoutingTest, EachPhaseSaysWhereItsSoundGoes) {
+    if (!test_support::sound_server_running())
+        GTEST_SKIP() << "no test sound server (run through scripts/test)";
+    TempWorkingFolder folder;
+    const auto mp3 = folder.path() / "cq.mp3";
+    ASSERT_TRUE(test_support::make_mp3_tone(mp3, 0.5));
+    const std::string codec =
+        "load-module module-null-sink sink_name=usb_codec_playback rate=48000 channels=1 "
+        "sink_properties=device.description=\"USB\\ Audio\\ CODEC\\ Analog\\ Stereo\"";
+    const std::string speakers = "load-module module-null-sink sink_name=pc_speakers "
+                                 "sink_properties=device.description=\"Built-in\\ Audio\\ Analog\\ Stereo\"";
+    struct Case {
+        const char* name;
+        std::vector<std::string> unloaded; // sink names unloaded once the line was first worked out
+        std::string line;
+        bool radio_colour;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"codec present", {}, "Auto (Icom) : USB Audio CODEC Analog Stereo (usb_codec_playback)", true, true},
+        {"codec gone",
+         {"usb_codec_playback"},
+         "Système (Défaut) : Built-in Audio Analog Stereo (pc_speakers)",
+         false,
+         true},
+        {"no output", {"usb_codec_playback", "pc_speakers"}, "Aucune carte son détectée !", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::PrivateSoundServer server({speakers, codec, "set-default-sink pc_speakers"});
+        ASSERT_TRUE(server.ready());
+        AppState state;
+        state.keyer.slots[0].mp3path = mp3.string();
+        update_routing_status(state.keyer);
+        EXPECT_EQ(state.keyer.routing_status,
+                  "Auto (Icom) : USB Audio CODEC Analog Stereo (usb_codec_playback)");
+        for (const auto& sink : c.unloaded) {
+            const auto modules = test_support::run_for_output({"pactl", "list", "short", "modules"});
+            ASSERT_TRUE(modules);
+            std::istringstream lines(modules->text);
+            for (std::string line; std::getline(lines, line);) {
+                if (line.find("sink_name=" + sink + " ") == std::string::npos) continue;
+                ASSERT_TRUE(
+                    test_support::run_tool({"pactl", "unload-module", line.substr(0, line.find('\t'))}));
+            }
+        }
+        NullRepaint repaint;
+        start_keyer_loop(state.keyer);
+        keyer_tick(state, repaint); // not connected: the phase and its sound begin at once
+        EXPECT_EQ(state.keyer.loop_running, c.plays);
+        EXPECT_EQ(state.keyer.routing_status, c.line);
+        EXPECT_EQ(routing_status_names_radio(state.keyer.routing_status), c.radio_colour);
+        stop_keyer_loop(state);
+    }
 }
 
 } // namespace
