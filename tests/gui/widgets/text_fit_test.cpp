@@ -53,7 +53,8 @@ TEST(FitGivingWay, TheNamedPartShrinksBeforeTheEnd) {
         {660, "PORT INDISPONIBLE : port inexistant (/dev/ser…ort0) - nouvel essai"},
         {540, "PORT INDISPONIBLE : port inexistant (…) - nouvel essai"},
         {539, "PORT INDISPONIBLE : port inexistant (…) - nouvel ess…"},
-        {20, "…"},
+        {20, "P…"},
+        {15, "…"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);

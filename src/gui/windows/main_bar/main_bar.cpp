@@ -72,22 +72,32 @@ StatusLine status_line(const AppState& state) {
 
 // The whole status while the pointer rests on it. The bar is a native window of its own, 45 points high, and
 // a tooltip cannot leave it: this one lies over the bar from its left edge, wrapped to its width in thin
-// margins, so two lines fit.
-void bar_tooltip(const shell::FontRegistry& fonts, const std::string& text) {
+// margins, so two lines fit. A tooltip is measured in the frame it appears and drawn from the next one, which
+// the bar asks for: a resting pointer brings no more input.
+void bar_tooltip(const shell::FontRegistry& fonts, RepaintHandle& repaint, const std::string& text) {
     if (!ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip)) return;
     const ImGuiViewport* bar = ImGui::GetMainViewport();
     const ImVec2 margin(kTooltipMargin, 1);
     ImGui::SetNextWindowPos(bar->Pos);
     ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), bar->Size);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, margin);
+    // It lies over the bar's own text: the theme's tooltip fill, opaque.
+    ImVec4 fill = ImGui::GetStyle().Colors[ImGuiCol_PopupBg];
+    fill.w = 1;
+    ImGui::PushStyleColor(ImGuiCol_PopupBg, fill);
     if (ImGui::BeginTooltip()) {
-        const shell::ScopedFont font(fonts, FontRole::Proportional, shell::kDefaultFontSize);
-        shell::note_drawn_text(text);
-        ImGui::PushTextWrapPos(bar->Size.x - 2 * margin.x);
-        ImGui::TextUnformatted(text.data(), text.data() + text.size());
-        ImGui::PopTextWrapPos();
+        if (ImGui::IsWindowAppearing()) repaint.request_repaint_of(shell::kRootViewportId);
+        {
+            // The font is the tooltip's own: given back before the tooltip ends.
+            const shell::ScopedFont font(fonts, FontRole::Proportional, shell::kDefaultFontSize);
+            shell::note_drawn_text(text);
+            ImGui::PushTextWrapPos(bar->Size.x - 2 * margin.x);
+            ImGui::TextUnformatted(text.data(), text.data() + text.size());
+            ImGui::PopTextWrapPos();
+        }
         ImGui::EndTooltip();
     }
+    ImGui::PopStyleColor();
     ImGui::PopStyleVar();
 }
 
@@ -117,7 +127,8 @@ StatusLayout status_layout(const shell::FontRegistry& fonts, const TextStyle& st
     return {std::move(shown), small, width, height};
 }
 
-void status_text(const shell::FontRegistry& fonts, const StatusLayout& layout, const std::string& whole) {
+void status_text(const shell::FontRegistry& fonts, RepaintHandle& repaint, const StatusLayout& layout,
+                 const std::string& whole) {
     if (layout.wrap_width < 0) {
         label(fonts, layout.style, layout.shown);
     } else {
@@ -125,7 +136,7 @@ void status_text(const shell::FontRegistry& fonts, const StatusLayout& layout, c
         label(fonts, layout.style, layout.shown);
         ImGui::PopTextWrapPos();
     }
-    if (layout.shown != whole) bar_tooltip(fonts, whole);
+    if (layout.shown != whole) bar_tooltip(fonts, repaint, whole);
 }
 
 } // namespace
@@ -163,7 +174,7 @@ void main_menu_bar(AppState& state, shell::Shell& shell) {
     const StatusLayout layout =
         status_layout(fonts, status_style, line, status_right - ImGui::GetCursorScreenPos().x);
     centre_in_row(start.y, height, layout.height);
-    status_text(fonts, layout, line.text);
+    status_text(fonts, shell.repaint(), layout, line.text);
 
     if (state.link.connected)
         connected_bar_buttons(state, shell, right, start.y, height);
