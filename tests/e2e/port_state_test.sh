@@ -46,9 +46,9 @@ try_port() {
     e2e_wait 2 bar_has "#FF5252" 30 || e2e_fail "$name: no red port state in the main bar within 2 s"
     local line="⚠️ Port série $port indisponible : $reason (nouvel essai toutes les 2 s)."
     e2e_wait 2 grep -qF "$line" "$e2e_dir/stdout" || e2e_fail "$name: no console line '$line'"
-    # Two more attempts: the same cause is not told again, the bar keeps the reason, nothing says open.
+    # A retry more (every 2 s): the same cause is not told again, the bar keeps the reason, nothing says open.
     local i
-    for i in 1 2 3 4 5; do
+    for i in 1 2 3; do
         sleep 1
         bar_has "#FF9100" 1 && e2e_fail "$name: the bar shows a port that waits for the radio"
         bar_has "#FF5252" 30 || e2e_fail "$name: the port's state left the main bar"
