@@ -36,7 +36,7 @@ struct SharedRadio {
                                  "127.0.0.1",      std::nullopt, nullptr};
         bridge = std::make_unique<TcpSerialBridge>(
             std::move(args), TcpSerialBridgeIo{SystemClock::instance(), console,
-                                               serial_port_opener(sim->port_path(), 115200)});
+                                               serial_port_text_opener(sim->port_path(), 115200)});
         if (!bridge->start()) throw std::runtime_error("the bridge cannot listen");
         server = std::move(start_thread("bench-bridge", [this] {
                                while (!server_stop->load())

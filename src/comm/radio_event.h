@@ -66,6 +66,8 @@ enum class LinkStatusKind : std::uint8_t {
     ServerUnreachable, // the network client cannot reach its server (or read its address) and keeps trying
     SharingFailed,     // the server cannot listen: nobody can connect
     OtherRadioAddress, // whole frames come from another CI-V address than the one set; they are ignored
+    PortUnavailable,   // the radio's port cannot be opened (text: why); the link keeps trying
+    PortOpened,        // the radio's port is open (text: its name)
 };
 
 // Each kind fills only its own fields:

@@ -27,10 +27,19 @@ bool is_power(const RadioCommand& command, bool on) {
 } // namespace
 
 PortOpener serial_port_opener(std::string name, std::uint32_t baud_rate) {
-    return [name = std::move(name), baud_rate]() -> Result<std::unique_ptr<SerialIo>> {
-        auto port = SerialPort::open(name, SerialSettings{baud_rate, kRadioReadTimeout});
-        if (!port) return Error{port.error()};
-        return std::unique_ptr<SerialIo>(std::make_unique<SerialPort>(std::move(*port)));
+    return [name = std::move(name), baud_rate]() -> PortOpening {
+        auto opened = SerialPort::open_or_explain(name, SerialSettings{baud_rate, kRadioReadTimeout});
+        if (auto* failure = std::get_if<PortOpenError>(&opened)) return {nullptr, std::move(*failure)};
+        return {std::make_unique<SerialPort>(std::move(std::get<SerialPort>(opened))), {}};
+    };
+}
+
+std::function<Result<std::unique_ptr<SerialIo>>()> serial_port_text_opener(std::string name,
+                                                                           std::uint32_t baud_rate) {
+    return [open = serial_port_opener(std::move(name), baud_rate)]() -> Result<std::unique_ptr<SerialIo>> {
+        PortOpening opened = open();
+        if (!opened.port) return make_error(std::move(opened.failure.reason));
+        return std::move(opened.port);
     };
 }
 
@@ -128,13 +137,27 @@ void SerialLinkEngine::open_if_due(Instant pass_start) {
     const milliseconds interval = activity.power_on_pending ? kPowerOnReopenInterval : kReopenInterval;
     if (pass_start - last_open_attempt_ < interval) return;
     last_open_attempt_ = pass_start;
-    auto opened = io_.open_port();
-    if (!opened) return; // retried on the timer, silently
-    port_ = std::move(*opened);
+    if (!try_open()) return; // retried on the timer
     if (rules_.opened_line_format)
         io_.console.out(fmt::format(fmt::runtime(*rules_.opened_line_format), port_name_));
     activity.last_activity = io_.clock.now();
     if (!activity.power_on_pending) activity.radio_active = rules_.active_when_opened;
+}
+
+// The operator learns why the port cannot be opened, once for each cause, and when it opens at last.
+bool SerialLinkEngine::try_open() {
+    PortOpening opened = io_.open_port();
+    if (opened.port) {
+        port_ = std::move(opened.port);
+        told_open_failure_.reset();
+        if (rules_.report_port_state) broadcast(status_event(port_name_, LinkStatusKind::PortOpened));
+        return true;
+    }
+    if (!rules_.report_port_state || told_open_failure_ == opened.failure.cause) return false;
+    told_open_failure_ = opened.failure.cause;
+    io_.console.out(fmt::format(fmt::runtime(kPortUnavailableLineFormat), port_name_, opened.failure.reason));
+    broadcast(status_event(std::move(opened.failure.reason), LinkStatusKind::PortUnavailable));
+    return false;
 }
 
 void SerialLinkEngine::send_wake_up() {
@@ -161,9 +184,7 @@ bool SerialLinkEngine::handle(const RadioCommand& command) {
         broadcast(status_event(std::string(kPowerOffStatus), LinkStatusKind::PowerOff));
     if (is_power(command, true)) {
         liveness_.start_power_on(io_.clock.now());
-        if (!port_) {
-            if (auto opened = io_.open_port()) port_ = std::move(*opened);
-        }
+        if (!port_) (void)try_open();
         if (rules_.wake_up_with_command && port_ && !write_power_on()) return false;
     } else if (port_) {
         PortSink sink(*port_);

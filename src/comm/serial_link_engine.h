@@ -37,6 +37,9 @@ inline constexpr std::string_view kPowerOffStatus = "Radio hors tension (veille 
 // {} is the platform's error text.
 inline constexpr std::string_view kLinkSuspendedStatusFormat = "Liaison série suspendue : {}";
 inline constexpr std::string_view kPortOpenedLineFormat = "🟢 Port série physique local {} ouvert.\n";
+// {0} is the port's name, {1} the reason it cannot be opened (PortOpenError).
+inline constexpr std::string_view kPortUnavailableLineFormat =
+    "⚠️ Port série {0} indisponible : {1} (nouvel essai toutes les 2 s).\n";
 inline constexpr std::string_view kWakeUpLine = "⚡ Transmission locale du signal de réveil (150 x 0xFE)...\n";
 inline constexpr std::string_view kWatchdogLine =
     "⚠️ Watchdog : pas de réponse. Passage en mode VEILLE asynchrone.\n";
@@ -53,13 +56,21 @@ inline constexpr std::string_view kOtherAddressLineFormat =
     "(réglez "
     "l'adresse CI-V de la radio sur {1:02X}h).\n";
 
-using PortOpener = std::function<Result<std::unique_ptr<SerialIo>>()>;
+// A port opened, or why it could not be.
+struct PortOpening {
+    std::unique_ptr<SerialIo> port; // none when the open failed
+    PortOpenError failure;          // why, when it failed
+};
+using PortOpener = std::function<PortOpening()>;
 
 // What differs when the engine runs over a TCP connection to a server instead of the radio's serial port;
 // the defaults are the serial port's.
 struct LinkRules {
     // Written when the port opens; none for a connection its opener already announced.
     std::optional<std::string_view> opened_line_format = kPortOpenedLineFormat;
+    // The GUI and the console are told when the port opens, and why it cannot (once per cause), with a
+    // PortOpened or PortUnavailable status.
+    bool report_port_state = true;
     // An opened port starts with the radio taken as answering: the watchdog runs from the first pass.
     bool active_when_opened = false;
     // A read failure, the far end's close or a command that cannot be written ends the link: a connection
@@ -81,6 +92,9 @@ struct LinkRules {
 
 // Opens `name` at `baud_rate`; its reads take what is there without waiting.
 PortOpener serial_port_opener(std::string name, std::uint32_t baud_rate);
+// The same, for a caller that keeps only the reason's text.
+std::function<Result<std::unique_ptr<SerialIo>>()> serial_port_text_opener(std::string name,
+                                                                           std::uint32_t baud_rate);
 
 struct SerialLinkIo {
     PortOpener open_port;
@@ -115,6 +129,8 @@ class SerialLinkEngine {
   private:
     std::uint8_t address() const { return reply_context_.civ_address; }
     void open_if_due(Instant pass_start);
+    // One attempt to open the port, told as rules_ say; true when it is open.
+    bool try_open();
     void send_wake_up();
     void drain_commands();
     // False when the command was a Stop, or its write failed under rules that end the link.
@@ -154,6 +170,7 @@ class SerialLinkEngine {
     Instant last_open_attempt_;
     CivReceiveBuffers buffers_;
     std::optional<std::uint8_t> told_other_address_; // said once per address
+    std::optional<PortOpenCause> told_open_failure_; // said once per cause, until the port opens
     std::array<std::uint8_t, kReadChunkSize> chunk_{};
 };
 

@@ -1,5 +1,6 @@
 #include "database/eibi.h"
 
+#include "database/case_fold.h"
 #include "database/database.h"
 #include "database/number_text.h"
 #include "platform/saturating_cast.h"
@@ -14,7 +15,7 @@ constexpr std::string_view kRangeLimitedSql =
     "SELECT frequency, station, time, language, target FROM eibi WHERE frequency >= ?1 AND frequency <= ?2 "
     "ORDER BY frequency ASC LIMIT 50";
 constexpr std::string_view kNameSql =
-    "SELECT frequency, station, time, language, target FROM eibi WHERE station LIKE ?1 "
+    "SELECT frequency, station, time, language, target FROM eibi WHERE casefold(station) LIKE casefold(?1) "
     "ORDER BY frequency ASC LIMIT 50";
 constexpr std::string_view kRangeAllSql =
     "SELECT frequency, station, time, language, target FROM eibi WHERE frequency >= ?1 AND frequency <= ?2 "
@@ -48,6 +49,8 @@ Status bind_range(Statement& query, const EibiRange& range) {
 std::vector<EibiEntry> run_query(std::string_view sql, const EibiSearch& search) {
     auto connection = open_database();
     if (!connection) return {};
+    // Station names are matched without regard to case in any script, not only in ASCII.
+    if (!define_case_fold(*connection)) return {};
     auto query = connection->prepare(sql);
     if (!query) return {};
     const Status bound = std::holds_alternative<EibiRange>(search)

@@ -50,7 +50,32 @@ int ask_to_keep_waiting(void* keep_waiting, int tries) {
     return 1;
 }
 
+void call_text_function(sqlite3_context* context, int, sqlite3_value** arguments) {
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+    const int bytes = sqlite3_value_bytes(arguments[0]);
+    if (text == nullptr) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    const auto function = reinterpret_cast<Connection::TextFunction>(sqlite3_user_data(context));
+    const std::string result = function(std::string_view(text, static_cast<std::size_t>(bytes)));
+    sqlite3_result_text64(context, result.data(), result.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 } // namespace
+
+Status Connection::define_text_function(std::string_view name, TextFunction function) {
+    const std::string owned_name(name);
+    const int code = sqlite3_create_function_v2(
+        db_.get(), owned_name.c_str(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+        reinterpret_cast<void*>(function), call_text_function, nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) return sqlite_error(db_.get(), code);
+    return {};
+}
 
 void Connection::set_busy_wait(const std::function<bool(bool first)>* keep_waiting) {
     sqlite3_busy_handler(db_.get(), keep_waiting != nullptr ? ask_to_keep_waiting : nullptr,

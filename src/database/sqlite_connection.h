@@ -38,6 +38,11 @@ class Connection {
     // locked, sleeping a little between tries while it says true. The callable must outlive the connection.
     void set_busy_wait(const std::function<bool(bool first)>* keep_waiting);
 
+    // A text-to-text function of one argument, deterministic, for this connection's statements: NULL gives
+    // NULL, any other value is passed as its text.
+    using TextFunction = std::string (*)(std::string_view);
+    Status define_text_function(std::string_view name, TextFunction function);
+
     Result<Statement> prepare(std::string_view sql);
     // Prepares and runs one statement that yields no rows of interest.
     Status execute(std::string_view sql);

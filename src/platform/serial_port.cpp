@@ -86,23 +86,33 @@ bool is_supported_baud_rate(std::uint32_t baud_rate) {
     return speed_for(baud_rate).has_value();
 }
 
-Result<SerialPort> SerialPort::open(std::string_view name, const SerialSettings& settings) {
+std::variant<SerialPort, PortOpenError> SerialPort::open_or_explain(std::string_view name,
+                                                                    const SerialSettings& settings) {
+    const auto other = [](std::string reason) {
+        return PortOpenError{PortOpenCause::Other, std::move(reason)};
+    };
     auto speed = speed_for(settings.baud_rate);
-    if (!speed) return make_error(fmt::format("Débit de {} bauds non pris en charge", settings.baud_rate));
+    if (!speed) return other(fmt::format("Débit de {} bauds non pris en charge", settings.baud_rate));
     std::string path(name);
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return make_error(errno_text(errno));
-    SerialPort port(fd, std::move(path), settings);
-    if (!isatty(fd)) return make_error("Ce n'est pas un port série");
+    if (fd < 0) return port_open_error(path, errno);
+    SerialPort port(fd, path, settings);
+    if (!isatty(fd)) return not_a_serial_port(path);
     // flock binds every opener, root included; TIOCEXCL keeps other programs' plain opens out as well.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return make_error(errno == EWOULDBLOCK ? std::string("Port déjà utilisé") : errno_text(errno));
-    if (ioctl(fd, TIOCEXCL) != 0) return make_error(errno_text(errno));
-    if (auto configured = configure(fd, *speed); !configured) return Error{configured.error()};
+        return errno == EWOULDBLOCK ? port_in_use() : other(errno_text(errno));
+    if (ioctl(fd, TIOCEXCL) != 0) return errno == EBUSY ? port_in_use() : other(errno_text(errno));
+    if (auto configured = configure(fd, *speed); !configured) return other(configured.error());
     // The kernel raises DTR and RTS on open; a radio whose USB SEND or keying follows either line would
     // transmit for as long as the port is open.
-    if (auto lowered = lower_modem_control_lines(fd); !lowered) return Error{lowered.error()};
+    if (auto lowered = lower_modem_control_lines(fd); !lowered) return other(lowered.error());
     return port;
+}
+
+Result<SerialPort> SerialPort::open(std::string_view name, const SerialSettings& settings) {
+    auto opened = open_or_explain(name, settings);
+    if (auto* failure = std::get_if<PortOpenError>(&opened)) return make_error(std::move(failure->reason));
+    return std::move(std::get<SerialPort>(opened));
 }
 
 SerialPort::SerialPort(int fd, std::string name, SerialSettings settings)

@@ -3,6 +3,7 @@
 // time-out, whole-block writes. A port is held exclusively (TIOCEXCL plus an flock, which also binds root) so
 // two links cannot drive one port.
 
+#include "platform/port_open_error.h"
 #include "platform/result.h"
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace tavirex {
@@ -51,6 +53,10 @@ struct SerialSettings {
 // An open serial port; closed when dropped.
 class SerialPort final : public SerialIo {
   public:
+    // The port, or why it cannot be opened.
+    static std::variant<SerialPort, PortOpenError> open_or_explain(std::string_view name,
+                                                                   const SerialSettings& settings);
+    // The same, the reason as the error text.
     static Result<SerialPort> open(std::string_view name, const SerialSettings& settings);
 
     SerialPort(SerialPort&& other) noexcept;

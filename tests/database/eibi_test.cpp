@@ -99,7 +99,29 @@ TEST_F(EibiTest, OtherTextSearchesStationNames) {
     EXPECT_EQ(frequencies(search_eibi("R\xC3\x84"
                                       "DIO",
                                       0)),
-              (std::vector<std::uint64_t>{})); // ASCII-only case folding
+              (std::vector<std::uint64_t>{9400000})); // case folds beyond ASCII
+}
+
+// Letter case is folded in every script, and a letter typed precomposed finds it written with a combining
+// mark; the wildcards keep working on the folded text.
+TEST_F(EibiTest, NameSearchFoldsCaseInEveryScript) {
+    add(4000000, "Радио Россия");
+    add(4100000, "Η Φωνή της Ελλάδας");
+    add(4200000, "Radio Espan\u0303a");
+    add(4300000, "Deutsche Welle Straße");
+    add(4400000, "BBC");
+    struct Case {
+        const char* text;
+        std::vector<std::uint64_t> found;
+    };
+    const std::vector<Case> cases = {
+        {"радио", {4000000}},  {"РАДИО РОССИЯ", {4000000}}, {"рАдИо_р", {4000000}},
+        {"ΦΩΝΉ", {4100000}},   {"ελλάδασ", {4100000}}, // the final sigma folds to the plain one
+        {"ESPAÑA", {4200000}}, {"españa", {4200000}},       {"STRASSE", {4300000}},
+        {"bbc", {4400000}},    {"радиоактив", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(frequencies(search_eibi(c.text, 0)), c.found) << c.text;
 }
 
 TEST_F(EibiTest, SearchStopsAtFiftyRowsButTheNearListDoesNot) {

@@ -10,6 +10,8 @@ e2e_work="$e2e_dir/work"
 mkdir -p "$e2e_work"
 e2e_pids=()
 e2e_app_pid=""
+# A command that e2e_start_app runs the program under (e.g. one that drops privileges); none by default.
+e2e_launcher=()
 # The program's servers (the update check's download page, the EiBi schedule) are local in every test: a
 # closed port refuses at once unless a test starts its own server.
 export TAVIREX_UPDATE_SERVER="${TAVIREX_UPDATE_SERVER:-https://127.0.0.1:1}"
@@ -65,7 +67,7 @@ e2e_main_bar() { e2e_find_window "$e2e_main_bar_pattern"; }
 # Starts tavirex in the working folder, the pointer parked away from its windows, and waits for the main bar.
 e2e_start_app() {
     e2e_point 1900 1070
-    (cd "$e2e_work" && exec "$e2e_binary" "$@" >"$e2e_dir/stdout" 2>"$e2e_dir/stderr") &
+    (cd "$e2e_work" && exec "${e2e_launcher[@]}" "$e2e_binary" "$@" >"$e2e_dir/stdout" 2>"$e2e_dir/stderr") &
     e2e_app_pid=$!
     e2e_wait 20 e2e_window_exists "$e2e_main_bar_pattern" || e2e_fail "the main bar did not appear"
 }

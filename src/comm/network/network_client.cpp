@@ -31,6 +31,7 @@ void pause_unless_stopped(const StopFlag& flag, LinkWaiter& waiter, milliseconds
 LinkRules network_client_link_rules() {
     LinkRules rules;
     rules.opened_line_format = std::nullopt;
+    rules.report_port_state = false;
     rules.active_when_opened = true;
     rules.failure_ends_link = true;
     rules.wake_up_with_command = true;
@@ -83,11 +84,11 @@ std::optional<TcpStream> connect_to_server(ClientLinkConfig& config, const std::
 // The connection, handed to the engine as its port on the first pass; it is never reopened.
 PortOpener connection_opener(TcpStream stream) {
     auto held = std::make_shared<std::optional<TcpStream>>(std::move(stream));
-    return [held]() -> Result<std::unique_ptr<SerialIo>> {
-        if (!held->has_value()) return make_error("connexion déjà utilisée");
+    return [held]() -> PortOpening {
+        if (!held->has_value()) return {nullptr, {PortOpenCause::InUse, "connexion déjà utilisée"}};
         auto port = std::make_unique<SocketStream>(std::move(**held));
         held->reset();
-        return std::unique_ptr<SerialIo>(std::move(port));
+        return {std::move(port), {}};
     };
 }
 

@@ -307,7 +307,7 @@ void run_tcp_serial_bridge(TcpSerialBridgeArgs args) {
 void run_tcp_serial_bridge(TcpSerialBridgeArgs args, Console& console) {
     const StopFlag stop = args.stop_flag;
     const BridgeTurn turn(kBridgeTurnWait);
-    RadioPortOpener opener = serial_port_opener(args.port_name, args.baud_rate);
+    RadioPortOpener opener = serial_port_text_opener(args.port_name, args.baud_rate);
     TcpSerialBridge bridge(std::move(args),
                            TcpSerialBridgeIo{SystemClock::instance(), console, std::move(opener)});
     if (!bridge.start()) return;

@@ -18,6 +18,7 @@
 #include "database/memories.h"
 #include "gui/app/keyer_editor_state.h"
 #include "gui/app/language/language_config.h"
+#include "gui/app/link_status.h"
 #include "gui/app/radio_state.h"
 #include "gui/app/scope_state.h"
 #include "gui/app/settings/keyer_slot.h"
@@ -123,6 +124,9 @@ struct LinkState {
     bool notice_shown = false; // status_text tells of a link fault the link thread recovers from
     // Told by the link while this connection's radio answers from another CI-V address than the one set.
     std::string other_address_notice;
+    // The radio's serial port in this connection (Local mode), and why it cannot be opened while Unavailable.
+    SerialPortState port_state = SerialPortState::Opening;
+    std::string port_problem;
     Instant last_frequency_send{};
     Instant last_local_change{}; // the operator's last change: radio reports are held back just after it
     // The last PTT change the link wrote to the radio (whoever asked) and when it was told of it.

@@ -63,6 +63,8 @@ Status connect(AppState& state, const std::shared_ptr<RepaintHandle>& repaint) {
     state.link.connected = true;
     state.link.synced = false;
     state.link.other_address_notice.clear();
+    state.link.port_state = SerialPortState::Opening;
+    state.link.port_problem.clear();
     state.link.network_link_active = state.settings.connection_mode == ConnectionMode::Server;
     state.settings.shown[Window::Config] = false;
     return {};

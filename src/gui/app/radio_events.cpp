@@ -177,6 +177,21 @@ void take_scope_span(Intake& in, std::uint32_t span) {
     }
 }
 
+// The port's state is shown while the link retries on its own; a port that is not open has no radio behind
+// it.
+void take_port_state(Intake& in, const RadioEvent& e) {
+    LinkState& link = in.state.link;
+    if (e.status == LinkStatusKind::PortOpened) {
+        link.port_state = SerialPortState::Open;
+        link.port_problem.clear();
+    } else {
+        link.port_state = SerialPortState::Unavailable;
+        link.port_problem = e.text;
+        in.resync = true;
+    }
+    in.changed = true;
+}
+
 void take_status(Intake& in, const RadioEvent& e) {
     switch (judge_status(in.state.settings.connection_mode, e.status)) {
     case StatusVerdict::KeepAndDisconnect:
@@ -185,6 +200,10 @@ void take_status(Intake& in, const RadioEvent& e) {
     case StatusVerdict::ShowAndResync:
         in.shown_status = e.text;
         in.resync = true;
+        if (e.status == LinkStatusKind::PortSuspended) {
+            in.state.link.port_state = SerialPortState::Unavailable;
+            in.state.link.port_problem = e.text;
+        }
         break;
     case StatusVerdict::Resync:
         in.resync = true;
@@ -192,6 +211,9 @@ void take_status(Intake& in, const RadioEvent& e) {
     case StatusVerdict::Tell:
         in.state.link.other_address_notice = e.text;
         in.changed = true;
+        break;
+    case StatusVerdict::PortState:
+        take_port_state(in, e);
         break;
     }
 }

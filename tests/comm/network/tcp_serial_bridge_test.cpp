@@ -36,7 +36,8 @@ struct BridgeFixture : ::testing::Test {
                                  std::move(allowed), std::move(events.sender), nullptr};
         bridge = std::make_unique<TcpSerialBridge>(
             std::move(args),
-            TcpSerialBridgeIo{SystemClock::instance(), console, serial_port_opener(sim->port_path(), 115200),
+            TcpSerialBridgeIo{SystemClock::instance(), console,
+                              serial_port_text_opener(sim->port_path(), 115200),
                               [this](std::span<const WaitedDescriptor> waited, Duration timeout) {
                                   ++waits;
                                   wait_for_descriptors(waited, timeout);

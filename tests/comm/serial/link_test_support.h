@@ -32,7 +32,8 @@ struct FakeLine {
 
     ManualClock& clock;
     civsim::EmulatedRadio radio;
-    bool present = true;                   // the device exists: opening succeeds
+    bool present = true;                                             // the device exists: opening succeeds
+    PortOpenError absent{PortOpenCause::Missing, "port inexistant"}; // why it fails otherwise
     bool radio_answers = true;             // false: the radio hears nothing (cable cut on its side)
     std::optional<std::string> read_error; // the next read fails with this text, and the device is gone
     std::vector<Write> writes;
@@ -148,10 +149,10 @@ struct EngineHarness {
         : line(std::make_shared<FakeLine>(clock, radio)), commands(make_channel<RadioCommand>()),
           events(make_channel<RadioEvent>()), broadcast{events.sender, nullptr, {}},
           engine("/dev/ttyUSB0", CivReplyContext{},
-                 SerialLinkIo{[l = line]() -> Result<std::unique_ptr<SerialIo>> {
+                 SerialLinkIo{[l = line]() -> PortOpening {
                                   l->open_attempts.push_back(l->clock.now());
-                                  if (!l->present) return make_error("No such file or directory");
-                                  return std::unique_ptr<SerialIo>(std::make_unique<LinePort>(l));
+                                  if (!l->present) return {nullptr, l->absent};
+                                  return {std::make_unique<LinePort>(l), {}};
                               },
                               clock, sleeper, waiter, console},
                  commands.receiver, broadcast, rules),
@@ -166,10 +167,25 @@ struct EngineHarness {
     }
     void send(const RadioCommand& command) { (void)commands.sender.send(command); }
 
+    // The events sent since the last call, but the port's opened and unavailable reports, which gather in
+    // port_reports.
     std::vector<RadioEvent> take_events() {
         std::vector<RadioEvent> out;
-        while (auto e = events.receiver.try_recv())
-            out.push_back(*e.value);
+        while (auto e = events.receiver.try_recv()) {
+            const bool port_report = e.value->kind == RadioEventKind::Status &&
+                                     (e.value->status == LinkStatusKind::PortOpened ||
+                                      e.value->status == LinkStatusKind::PortUnavailable);
+            (port_report ? port_reports : out).push_back(*e.value);
+        }
+        return out;
+    }
+    // The port reports sent so far (their statuses and texts), taken.
+    std::vector<std::pair<LinkStatusKind, std::string>> take_port_reports() {
+        (void)take_events();
+        std::vector<std::pair<LinkStatusKind, std::string>> out;
+        for (const auto& e : port_reports)
+            out.emplace_back(e.status, e.text);
+        port_reports.clear();
         return out;
     }
     std::vector<std::string> statuses() {
@@ -196,6 +212,7 @@ struct EngineHarness {
     ClockWaiter waiter{*line};
     Channel<RadioCommand> commands;
     Channel<RadioEvent> events;
+    std::vector<RadioEvent> port_reports;
     BroadcastContext broadcast;
     SerialLinkEngine engine;
     Instant start;

@@ -53,16 +53,46 @@ TEST(SerialLinkEngine, ARadioAtAnotherAddressIsToldOnceAndNeverAdopted) {
     EXPECT_TRUE(h.take_events().empty());
 }
 
-TEST(SerialLinkEngine, MissingPortIsRetriedEveryTwoSecondsSilently) {
-    EngineHarness h;
+// A port that cannot be opened is retried every 2 s; why is told once per cause (console and GUI), and told
+// again after the port has been open.
+TEST(SerialLinkEngine, AMissingPortIsRetriedEveryTwoSecondsAndToldOncePerCause) {
+    using Reports = std::vector<std::pair<LinkStatusKind, std::string>>;
+    const std::string missing_line =
+        "⚠️ Port série /dev/ttyUSB0 indisponible : port inexistant (nouvel essai toutes les 2 s).\n";
+    const std::string denied_line =
+        "⚠️ Port série /dev/ttyUSB0 indisponible : accès refusé, rejoindre le "
+        "groupe dialout (nouvel essai toutes les 2 s).\n";
+    EngineHarness h(radio_off());
     h.line->present = false;
     h.run_for(7s);
     ASSERT_EQ(h.line->open_attempts.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_LT(h.since_start(h.line->open_attempts[i]) - milliseconds(2000 * i), 5ms);
-    EXPECT_TRUE(h.console.lines().empty());
+    ASSERT_EQ(h.console.lines().size(), 1u);
+    EXPECT_EQ(h.console.lines()[0].text, missing_line);
+    EXPECT_EQ(h.take_port_reports(), (Reports{{LinkStatusKind::PortUnavailable, "port inexistant"}}));
     EXPECT_TRUE(h.take_events().empty());
     EXPECT_TRUE(h.line->writes.empty());
+
+    h.line->absent = {PortOpenCause::AccessDenied, "accès refusé, rejoindre le groupe dialout"};
+    h.run_for(4s);
+    EXPECT_EQ(h.console.count(denied_line), 1u);
+    EXPECT_EQ(h.take_port_reports(),
+              (Reports{{LinkStatusKind::PortUnavailable, "accès refusé, rejoindre le groupe dialout"}}));
+
+    h.line->present = true;
+    h.run_for(2s);
+    EXPECT_TRUE(h.engine.port_open());
+    EXPECT_EQ(h.take_port_reports(), (Reports{{LinkStatusKind::PortOpened, "/dev/ttyUSB0"}}));
+    EXPECT_EQ(h.console.count("🟢 Port série physique local /dev/ttyUSB0 ouvert.\n"), 1u);
+
+    // Gone again for the same cause as before it opened: told again.
+    h.line->read_error = "Input/output error";
+    h.run_for(2500ms);
+    EXPECT_FALSE(h.engine.port_open());
+    EXPECT_EQ(h.console.count(denied_line), 2u);
+    EXPECT_EQ(h.take_port_reports(),
+              (Reports{{LinkStatusKind::PortUnavailable, "accès refusé, rejoindre le groupe dialout"}}));
 }
 
 TEST(SerialLinkEngine, QueuedLevelsMergeBehindAModeAndGoOutTwentyMillisecondsApart) {
@@ -329,7 +359,7 @@ TEST(SerialLinkEngine, PowerOnWithTheDeviceGoneRetriesEveryHalfSecondForFiveSeco
     EXPECT_LE(in_window, 12u);
     for (std::size_t i = in_window + 1; i < at.size(); ++i)
         EXPECT_GE(at[i] - at[i - 1], 1990ms);
-    EXPECT_TRUE(h.console.lines().empty());
+    EXPECT_EQ(h.console.lines().size(), 1u) << "the cause was told before, and it did not change";
 }
 
 TEST(SerialLinkEngine, ReadErrorClosesThePortReportsItAndReopensOnTheTimer) {

@@ -129,7 +129,11 @@ TEST_F(LinkOverPty, HangUpIsReportedAndThePortReopensUnderTheSamePath) {
     sim->hang_up();
     const Instant hung_up = SteadyClock::now();
     ASSERT_TRUE(line_count_reaches("⚠️ Erreur d'I/O détectée sur le port série local : ", 1, 1s));
-    auto status = wait_event([](const RadioEvent& e) { return e.kind == RadioEventKind::Status; }, 1s);
+    auto status = wait_event(
+        [](const RadioEvent& e) {
+            return e.kind == RadioEventKind::Status && e.status == LinkStatusKind::PortSuspended;
+        },
+        1s);
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->text.starts_with("Liaison série suspendue : ")) << status->text;
     EXPECT_GT(status->text.size(), std::string_view("Liaison série suspendue : ").size());
@@ -141,6 +145,13 @@ TEST_F(LinkOverPty, HangUpIsReportedAndThePortReopensUnderTheSamePath) {
     EXPECT_GT(reopened_after, 1700ms);
     EXPECT_LT(reopened_after, 3000ms);
     ASSERT_TRUE(line_count_reaches(kActiveLine, 2, 3s)) << "the probe finds the radio again";
+    EXPECT_TRUE(wait_event(
+        [&](const RadioEvent& e) {
+            return e.kind == RadioEventKind::Status && e.status == LinkStatusKind::PortOpened &&
+                   e.text == sim->port_path();
+        },
+        1s))
+        << "the GUI is told the port is open again";
     EXPECT_EQ(console.count("⚠️ Erreur d'I/O"), 1u);
 }
 

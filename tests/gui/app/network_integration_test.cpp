@@ -48,7 +48,7 @@ class NetworkIntegrationTest : public testing_support::EmulatedRadioFixture {
                                  "127.0.0.1",      std::nullopt,       nullptr};
         bridge = std::make_unique<TcpSerialBridge>(
             std::move(args), TcpSerialBridgeIo{SystemClock::instance(), server_console,
-                                               serial_port_opener(sim->port_path(), 115200)});
+                                               serial_port_text_opener(sim->port_path(), 115200)});
         ASSERT_TRUE(bridge->start());
         state.settings.network_server_port = bridge->listening_address().port();
         auto thread = start_thread("bridge-test", [this] {

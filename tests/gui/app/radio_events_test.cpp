@@ -519,6 +519,8 @@ TEST(LinkStatusTest, StatusRulesPerConnectionModeAndKind) {
         {ConnectionMode::Server, L::Notice, StatusVerdict::Resync},
         {ConnectionMode::Local, L::OtherRadioAddress, StatusVerdict::Tell},
         {ConnectionMode::Client, L::OtherRadioAddress, StatusVerdict::Tell},
+        {ConnectionMode::Local, L::PortUnavailable, StatusVerdict::PortState},
+        {ConnectionMode::Local, L::PortOpened, StatusVerdict::PortState},
     };
     for (const auto& c : cases)
         EXPECT_EQ(judge_status(c.mode, c.kind), c.verdict) << static_cast<int>(c.kind);
@@ -551,6 +553,35 @@ TEST_F(RadioEventsTest, ARadioAtAnotherAddressIsToldWithoutEndingTheLink) {
     disconnect(h.state);
     h.connect_link();
     EXPECT_TRUE(h.state.link.other_address_notice.empty());
+}
+
+// The port's state as the link tells it: kept for the main bar while the link keeps trying, never a reason
+// to end the connection; a new connection starts from "being opened".
+TEST_F(RadioEventsTest, ThePortsStateIsKeptWhileTheLinkRetries) {
+    h.connect_link();
+    EXPECT_EQ(h.state.link.port_state, SerialPortState::Opening);
+    h.link().send(status_event("port inexistant", LinkStatusKind::PortUnavailable));
+    h.frame();
+    EXPECT_TRUE(h.state.link.connected);
+    EXPECT_EQ(h.state.link.port_state, SerialPortState::Unavailable);
+    EXPECT_EQ(h.state.link.port_problem, "port inexistant");
+    EXPECT_TRUE(h.link().take_commands().empty()) << "no Stop, no state push";
+
+    h.link().send(status_event("/dev/ttyUSB0", LinkStatusKind::PortOpened));
+    h.frame();
+    EXPECT_EQ(h.state.link.port_state, SerialPortState::Open);
+    EXPECT_TRUE(h.state.link.port_problem.empty());
+    EXPECT_FALSE(h.state.link.synced);
+
+    h.link().send(
+        status_event("Liaison série suspendue : Input/output error", LinkStatusKind::PortSuspended));
+    h.frame();
+    EXPECT_EQ(h.state.link.port_state, SerialPortState::Unavailable);
+    EXPECT_EQ(h.state.link.port_problem, "Liaison série suspendue : Input/output error");
+    disconnect(h.state);
+    h.connect_link();
+    EXPECT_EQ(h.state.link.port_state, SerialPortState::Opening);
+    EXPECT_TRUE(h.state.link.port_problem.empty());
 }
 
 TEST_F(RadioEventsTest, LocalPowerOffDisconnectsAndShowsTheText) {

@@ -36,5 +36,33 @@ TEST(FitWithEllipsis, KeepsWhatFitsAndCutsTheRestBetweenCharacters) {
     }
 }
 
+// The port's name gives way first, from its middle, so the cause and the address around it stay whole; only
+// when the name is down to the ellipsis does the end of the line give way.
+TEST(FitGivingWay, TheNamedPartShrinksBeforeTheEnd) {
+    const std::string before = "PORT INDISPONIBLE : port inexistant (";              // 37 characters
+    const std::string name = "/dev/serial/by-id/usb-Silicon_Labs_CP2102-if00-port0"; // 52
+    const std::string after = ") - nouvel essai";                                    // 16
+    const std::string line = before + name + after;                                  // 105
+    const struct {
+        float width;
+        std::string_view shown;
+    } cases[] = {
+        {1050, line},
+        {1049, "PORT INDISPONIBLE : port inexistant (/dev/serial/by-id/usb-Silicon_Labs…P2102-if00-port0) - "
+               "nouvel essai"},
+        {660, "PORT INDISPONIBLE : port inexistant (/dev/ser…ort0) - nouvel essai"},
+        {540, "PORT INDISPONIBLE : port inexistant (…) - nouvel essai"},
+        {539, "PORT INDISPONIBLE : port inexistant (…) - nouvel ess…"},
+        {20, "P…"},
+        {15, "…"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(fit_giving_way(line, before.size(), name.size(), c.width, ten_per_character), c.shown);
+    }
+    // Multi-byte characters in the part are never split.
+    EXPECT_EQ(fit_giving_way("é: ÀÉÎÕÜ!", 4, 10, 80, ten_per_character), "é: ÀÉ…Ü!");
+}
+
 } // namespace
 } // namespace tavirex

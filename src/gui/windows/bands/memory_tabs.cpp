@@ -79,6 +79,10 @@ void show_eibi_tab(AppState& state, const shell::FontRegistry& fonts,
     if (ImGui::Button("🔍")) search = true;
     if (search) refresh_eibi_lists(state); // both lists, from the text at the current frequency
 
+    if (state.lists.eibi_results.empty()) {
+        ImGui::TextUnformatted(tr(state.language_config, "lbl_no_result"));
+        return;
+    }
     std::optional<std::uint64_t> clicked;
     int id = 0;
     for (const EibiEntry& entry : state.lists.eibi_results) {

@@ -3,6 +3,7 @@
 #include "database/store_wait.h"
 #include "gui/app/language/language_config.h"
 #include "gui/app/settings/persist_settings.h"
+#include "gui/shell/fonts/glyph_demand.h"
 #include "gui/widgets/hardware_button.h"
 #include "gui/widgets/hardware_button_look.h"
 #include "gui/widgets/lamp_looks.h"
@@ -16,6 +17,7 @@
 #include "platform/app_version.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <fmt/format.h>
 
 namespace tavirex {
@@ -24,6 +26,8 @@ namespace {
 using shell::FontRole;
 
 constexpr std::string_view kDesktopTitle = "Tavirex - Bureau Virtuel Flottant";
+constexpr float kTooltipMargin = 6;
+constexpr float kTwoLineStatusSize = 11;
 
 void next_in_row(float spacing, float row_top, float row_height, float item_height) {
     ImGui::SameLine(0, spacing);
@@ -62,19 +66,79 @@ StatusLine status_line(const AppState& state) {
                        : store_found_locked() ? kStoreLockedText
                                               : std::string_view(),
         .other_address = state.link.other_address_notice,
+        .port_state = state.link.port_state,
+        .port_problem = state.link.port_problem,
     });
     return with_proxy_port_notice(std::move(line), state);
 }
 
-// The status up to `right`: a long one (a port's full by-id name) ends in an ellipsis before the buttons,
-// and the whole text shows when the pointer rests on it.
-void status_text(const shell::FontRegistry& fonts, const TextStyle& style, const std::string& text,
-                 float right) {
-    const float width = right - ImGui::GetCursorScreenPos().x;
-    const std::string shown = fit_with_ellipsis(
-        text, width, [&](std::string_view part) { return text_size(fonts, style, part).x; });
-    label(fonts, style, shown);
-    if (shown != text) ImGui::SetItemTooltip("%s", text.c_str());
+// The whole status while the pointer rests on it. The bar is a native window of its own, 45 points high, and
+// a tooltip cannot leave it: this one lies over the bar from its left edge, wrapped to its width in thin
+// margins, so two lines fit. A tooltip is measured in the frame it appears and drawn from the next one, which
+// the bar asks for: a resting pointer brings no more input.
+void bar_tooltip(const shell::FontRegistry& fonts, RepaintHandle& repaint, const std::string& text) {
+    if (!ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip)) return;
+    const ImGuiViewport* bar = ImGui::GetMainViewport();
+    const ImVec2 margin(kTooltipMargin, 1);
+    ImGui::SetNextWindowPos(bar->Pos);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), bar->Size);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, margin);
+    // It lies over the bar's own text: the theme's tooltip fill, opaque.
+    ImVec4 fill = ImGui::GetStyle().Colors[ImGuiCol_PopupBg];
+    fill.w = 1;
+    ImGui::PushStyleColor(ImGuiCol_PopupBg, fill);
+    if (ImGui::BeginTooltip()) {
+        if (ImGui::IsWindowAppearing()) repaint.request_repaint_of(shell::kRootViewportId);
+        {
+            // The font is the tooltip's own: given back before the tooltip ends.
+            const shell::ScopedFont font(fonts, FontRole::Proportional, shell::kDefaultFontSize);
+            shell::note_drawn_text(text);
+            ImGui::PushTextWrapPos(bar->Size.x - 2 * margin.x);
+            ImGui::TextUnformatted(text.data(), text.data() + text.size());
+            ImGui::PopTextWrapPos();
+        }
+        ImGui::EndTooltip();
+    }
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+}
+
+// How the status is drawn in the room left of the buttons: one line in its own type when it fits; else two
+// lines in a smaller one, the port's name (a full by-id name) giving way first, then the end.
+struct StatusLayout {
+    std::string shown;
+    TextStyle style;
+    float wrap_width = -1; // two lines: the width they wrap at
+    float height = 0;
+};
+
+StatusLayout status_layout(const shell::FontRegistry& fonts, const TextStyle& style, const StatusLine& line,
+                           float width) {
+    const ImVec2 whole = text_size(fonts, style, line.text);
+    if (whole.x <= width) return {line.text, style, -1, whole.y};
+    TextStyle small = style;
+    small.size = kTwoLineStatusSize;
+    const ImFont* font = fonts.get(small.role, small.size);
+    const auto wrapped_height = [&](std::string_view part) {
+        return font->CalcTextSizeA(small.size, FLT_MAX, width, part.data(), part.data() + part.size()).y;
+    };
+    const float two_lines = wrapped_height("A\nA") + 0.5f;
+    std::string shown =
+        fit_giving_way(line.text, line.elastic.offset, line.elastic.length, two_lines, wrapped_height);
+    const float height = wrapped_height(shown);
+    return {std::move(shown), small, width, height};
+}
+
+void status_text(const shell::FontRegistry& fonts, RepaintHandle& repaint, const StatusLayout& layout,
+                 const std::string& whole) {
+    if (layout.wrap_width < 0) {
+        label(fonts, layout.style, layout.shown);
+    } else {
+        ImGui::PushTextWrapPos(ImGui::GetCursorScreenPos().x + layout.wrap_width - ImGui::GetWindowPos().x);
+        label(fonts, layout.style, layout.shown);
+        ImGui::PopTextWrapPos();
+    }
+    if (layout.shown != whole) bar_tooltip(fonts, repaint, whole);
 }
 
 } // namespace
@@ -107,8 +171,12 @@ void main_menu_bar(AppState& state, shell::Shell& shell) {
 
     const StatusLine line = status_line(state);
     const TextStyle status_style{FontRole::Strong, shell::kDefaultFontSize, line.colour};
-    next_in_row(2, start.y, height, text_size(fonts, status_style, line.text).y);
-    status_text(fonts, status_style, line.text, right - bar_buttons_width(state) - spacing);
+    ImGui::SameLine(0, 2);
+    const float status_right = right - bar_buttons_width(state) - spacing;
+    const StatusLayout layout =
+        status_layout(fonts, status_style, line, status_right - ImGui::GetCursorScreenPos().x);
+    centre_in_row(start.y, height, layout.height);
+    status_text(fonts, shell.repaint(), layout, line.text);
 
     if (state.link.connected)
         connected_bar_buttons(state, shell, right, start.y, height);

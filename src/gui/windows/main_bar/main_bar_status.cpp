@@ -10,6 +10,34 @@ constexpr Rgba8 kWaiting = rgb_hex(0xff9100);
 constexpr Rgba8 kOffline = rgb_hex(0xdcdcdc);
 constexpr Rgba8 kStoreError = rgb_hex(0xff5252);
 
+constexpr Rgba8 kPortUnavailable = rgb_hex(0xff5252);
+
+// `before`, the port's name, then `after`: the name may give way.
+StatusLine with_port(std::string_view before, std::string_view port, std::string_view after, Rgba8 colour) {
+    std::string text;
+    text.reserve(before.size() + port.size() + after.size());
+    text.append(before).append(port).append(after);
+    return {std::move(text), colour, TextSpan{before.size(), port.size()}};
+}
+
+StatusLine local_unsynced_line(const LinkStatusInput& in) {
+    switch (in.port_state) {
+    case SerialPortState::Opening:
+        return with_port("OUVERTURE DU PORT ", in.port_name, "…", kWaiting);
+    case SerialPortState::Unavailable:
+        return with_port(fmt::format("PORT INDISPONIBLE : {} (", in.port_problem), in.port_name,
+                         ") - nouvel essai toutes les 2 s", kPortUnavailable);
+    case SerialPortState::Open:
+        break;
+    }
+    // What the radio set's silence may come from goes before the port.
+    if (!in.other_address.empty())
+        return with_port(fmt::format("ONLINE ({} - ", in.other_address), in.port_name,
+                         fmt::format(" {})", in.status_connected), kWaiting);
+    return with_port("ONLINE (", in.port_name, fmt::format(" {} - Radio OFF)", in.status_connected),
+                     kWaiting);
+}
+
 // Why the radio set is not answering, as far as the link knows.
 std::string_view silence(const LinkStatusInput& in) {
     return in.other_address.empty() ? std::string_view("Radio OFF") : in.other_address;
@@ -19,10 +47,9 @@ StatusLine connected_line(const LinkStatusInput& in) {
     switch (in.mode) {
     case ConnectionMode::Local:
         if (in.synced)
-            return {fmt::format("ONLINE ({} : {} @ {} bauds)", status_model_name(in.selected_radio),
-                                in.port_name, in.baud_rate),
-                    kOnline};
-        return {fmt::format("ONLINE ({} {} - {})", in.port_name, in.status_connected, silence(in)), kWaiting};
+            return with_port(fmt::format("ONLINE ({} : ", status_model_name(in.selected_radio)), in.port_name,
+                             fmt::format(" @ {} bauds)", in.baud_rate), kOnline);
+        return local_unsynced_line(in);
     case ConnectionMode::Server:
         if (in.synced)
             return {fmt::format("ONLINE (Server TCP : {}:{})", in.local_ip, in.server_port), kOnline};
@@ -43,7 +70,7 @@ StatusLine connected_line(const LinkStatusInput& in) {
 StatusLine disconnected_line(const LinkStatusInput& in) {
     switch (in.mode) {
     case ConnectionMode::Local:
-        return {fmt::format("OFFLINE ({} {})", in.status_disconnected, in.port_name), kOffline};
+        return with_port(fmt::format("OFFLINE ({} ", in.status_disconnected), in.port_name, ")", kOffline);
     case ConnectionMode::Server:
         return {fmt::format("OFFLINE (Server TCP {}:{})", in.local_ip, in.server_port), kOffline};
     case ConnectionMode::Client:
@@ -60,8 +87,12 @@ std::string_view status_model_name(std::size_t selected_radio) {
 
 StatusLine link_status_line(const LinkStatusInput& input) {
     StatusLine line = input.connected ? connected_line(input) : disconnected_line(input);
-    if (!input.store_error.empty())
-        line = {fmt::format("{} · {}", input.store_error, line.text), kStoreError};
+    if (!input.store_error.empty()) {
+        const std::string prefix = fmt::format("{} · ", input.store_error);
+        line.text.insert(0, prefix);
+        line.colour = kStoreError;
+        if (line.elastic.length > 0) line.elastic.offset += prefix.size();
+    }
     return line;
 }
 

@@ -3,6 +3,7 @@
 // the colours of the layout-reset button.
 
 #include "comm/radio_model.h"
+#include "gui/app/link_status.h"
 #include "gui/theme/colour.h"
 
 #include <cstddef>
@@ -26,15 +27,28 @@ struct LinkStatusInput {
     std::string_view status_disconnected; // translation of `status_disconnected`
     std::string_view store_error;         // empty while the store works
     std::string_view other_address;       // the link's notice of a radio at another CI-V address, or empty
+    SerialPortState port_state = SerialPortState::Opening; // Local mode: the radio's port as the link told it
+    std::string_view port_problem;                         // why the port cannot be opened (Unavailable)
+};
+
+// The bytes of a text that may give way when the line is too long: the port's name, which can be 80
+// characters under /dev/serial/by-id, while the notice around it is what the operator must read.
+struct TextSpan {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    bool operator==(const TextSpan&) const = default;
 };
 
 struct StatusLine {
     std::string text;
     Rgba8 colour;
+    TextSpan elastic{}; // empty: nothing gives way before the end of the line
 };
 
-// The link's state; a store error comes first, in red, since nothing is being saved. While the radio set is
-// not answering, a radio heard at another CI-V address is named in place of "Radio OFF".
+// The link's state; a store error comes first, in red, since nothing is being saved. In Local mode the port
+// is said connected only once the link opened it; while it cannot, the line gives why and that the link keeps
+// trying. While the radio set is not answering, a radio heard at another CI-V address is named in place of
+// "Radio OFF", before the port.
 StatusLine link_status_line(const LinkStatusInput& input);
 
 // The model name of the status line; an index beyond the list names the first (default) radio.

@@ -92,6 +92,7 @@ const std::set<std::string> kKeys = {
     "lbl_modify_memory",
     "lbl_mp3_file",
     "lbl_name",
+    "lbl_no_result",
     "lbl_noise_threshold",
     "lbl_opengl_renderer",
     "lbl_palette",
@@ -214,7 +215,7 @@ TEST(TranslationFile, ShippedFileCoversEveryKeyInFiveLanguages) {
     LanguageConfig config;
     const auto loaded = load_language_file(config, std::string(TAVIREX_RESOURCES_DIR) + "/languages.json");
     ASSERT_TRUE(loaded) << loaded.error();
-    ASSERT_EQ(kKeys.size(), 198u);
+    ASSERT_EQ(kKeys.size(), 199u);
     EXPECT_EQ(config.active_language, "fr");
     ASSERT_EQ(config.translations.size(), 5u);
     for (const char* language : {"fr", "en", "de", "it", "ru"}) {

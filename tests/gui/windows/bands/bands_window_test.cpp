@@ -2,6 +2,7 @@
 #include "gui/app/tuning.h"
 #include "gui/windows/bands/bands_window.h"
 #include "gui/windows/bands/probable_stations.h"
+#include "support/drawn_text.h"
 #include "support/temp_working_folder.h"
 #include "support/ui_fixture.h"
 
@@ -192,6 +193,33 @@ TEST_F(BandsWindowTest, EibiSearchRunsOnEnterAfterTyping) {
     frame(*at, false, body());
     ASSERT_EQ(state.lists.eibi_results.size(), 1u);
     EXPECT_EQ(state.lists.eibi_results[0].station, "Near");
+}
+
+// A name typed in any case finds the station in its own script; a search that finds nothing says so.
+TEST_F(BandsWindowTest, EibiSearchFoldsCaseAndSaysWhenNothingIsFound) {
+    sql("INSERT INTO eibi (frequency, station, time, language, target) VALUES "
+        "(9500000, 'Радио Россия', '0000-2400', 'R', 'EU');");
+    state.ui.bands_tab = 2;
+    const auto button = find_down(ImHashStr("🔍", 0, area_id("##bands_tab_scroll")));
+    ASSERT_TRUE(button);
+    const auto shown = [this] {
+        frame(ImVec2(1, 1), false, body());
+        for (ImGuiWindow* window : GImGui->Windows)
+            if (std::string_view(window->Name).find("##bands_tab_scroll") != std::string_view::npos)
+                return test_support::glyph_text(
+                    test_support::drawn_glyphs(*window->DrawList, testing::SharedFonts::get().atlas));
+        return std::string();
+    };
+    state.ui.eibi_search_text = "радио";
+    click(*button, body());
+    ASSERT_EQ(state.lists.eibi_results.size(), 1u);
+    EXPECT_EQ(state.lists.eibi_results[0].station, "Радио Россия");
+    EXPECT_EQ(shown().find("lbl_no_result"), std::string::npos);
+
+    state.ui.eibi_search_text = "радиоактив";
+    click(*button, body());
+    EXPECT_TRUE(state.lists.eibi_results.empty());
+    EXPECT_NE(shown().find("lbl_no_result"), std::string::npos) << shown();
 }
 
 // The stations card alone, with a fixed clock and a recorded browser.

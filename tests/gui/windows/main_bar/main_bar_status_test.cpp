@@ -30,6 +30,8 @@ LinkStatusInput link_input(bool connected, bool synced, ConnectionMode mode) {
         .status_disconnected = "Déconnecté",
         .store_error = {},
         .other_address = {},
+        .port_state = SerialPortState::Open,
+        .port_problem = {},
     };
 }
 
@@ -69,8 +71,8 @@ TEST(LinkStatusLine, AStoreErrorComesFirstInRed) {
     }
 }
 
-// The radio set is silent but another answers: the bar names it in place of "Radio OFF", and only until the
-// radio set answers.
+// The radio set is silent but another answers: the bar names it in place of "Radio OFF" (before the port,
+// whose name may be long), and only until the radio set answers.
 TEST(LinkStatusLine, ARadioAtAnotherAddressIsNamedInsteadOfRadioOff) {
     struct Case {
         ConnectionMode mode;
@@ -79,7 +81,7 @@ TEST(LinkStatusLine, ARadioAtAnotherAddressIsNamedInsteadOfRadioOff) {
     };
     const Case cases[] = {
         {ConnectionMode::Local, false,
-         "ONLINE (/dev/ttyUSB0 Connecté - la radio répond à l'adresse 98h, réglée : 94h)"},
+         "ONLINE (la radio répond à l'adresse 98h, réglée : 94h - /dev/ttyUSB0 Connecté)"},
         {ConnectionMode::Server, false,
          "ONLINE (Server TCP : 192.168.1.20:50005 - la radio répond à l'adresse 98h, réglée : 94h)"},
         {ConnectionMode::Client, false,
@@ -92,6 +94,57 @@ TEST(LinkStatusLine, ARadioAtAnotherAddressIsNamedInsteadOfRadioOff) {
         const StatusLine line = link_status_line(input);
         EXPECT_EQ(line.text, c.text);
     }
+}
+
+// In Local mode the port is said connected only once the link has opened it; while it cannot, the line says
+// why and that the link keeps trying. Synchronised, the port is open whatever was told before.
+TEST(LinkStatusLine, TheLocalPortIsConnectedOnlyOnceOpen) {
+    struct Case {
+        SerialPortState state;
+        bool synced;
+        const char* text;
+        std::uint32_t colour;
+    };
+    const Case cases[] = {
+        {SerialPortState::Opening, false, "OUVERTURE DU PORT /dev/ttyUSB0…", 0xff9100},
+        {SerialPortState::Unavailable, false,
+         "PORT INDISPONIBLE : accès refusé, rejoindre le groupe dialout (/dev/ttyUSB0) - nouvel essai toutes "
+         "les 2 s",
+         0xff5252},
+        {SerialPortState::Open, false, "ONLINE (/dev/ttyUSB0 Connecté - Radio OFF)", 0xff9100},
+        {SerialPortState::Open, true, "ONLINE (Icom IC-7300 : /dev/ttyUSB0 @ 115200 bauds)", 0x00ff00},
+    };
+    for (const Case& c : cases) {
+        LinkStatusInput input = link_input(true, c.synced, ConnectionMode::Local);
+        input.port_state = c.state;
+        input.port_problem =
+            c.state == SerialPortState::Unavailable ? "accès refusé, rejoindre le groupe dialout" : "";
+        const StatusLine line = link_status_line(input);
+        EXPECT_EQ(line.text, c.text);
+        EXPECT_EQ(line.colour, rgb_hex(c.colour)) << c.text;
+    }
+}
+
+// What may give way in a long line is exactly the port's name, wherever the line puts it; the network modes
+// have none.
+TEST(LinkStatusLine, ThePortNameIsThePartThatGivesWay) {
+    const std::string port =
+        "/dev/serial/by-id/usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller-if00-port0";
+    for (const SerialPortState state :
+         {SerialPortState::Opening, SerialPortState::Unavailable, SerialPortState::Open})
+        for (const bool connected : {false, true})
+            for (const bool store_error : {false, true})
+                for (const bool other_address : {false, true}) {
+                    LinkStatusInput input = link_input(connected, false, ConnectionMode::Local);
+                    input.port_name = port;
+                    input.port_state = state;
+                    input.port_problem = "port inexistant";
+                    if (store_error) input.store_error = "Erreur memories.db : disk I/O error";
+                    if (other_address) input.other_address = "la radio répond à l'adresse 98h, réglée : 94h";
+                    const StatusLine line = link_status_line(input);
+                    EXPECT_EQ(line.text.substr(line.elastic.offset, line.elastic.length), port) << line.text;
+                }
+    EXPECT_EQ(link_status_line(link_input(true, false, ConnectionMode::Client)).elastic.length, 0u);
 }
 
 TEST(LinkStatusLine, ModelNamesByIndex) {

@@ -1,4 +1,5 @@
 #include "gui/windows/main_bar/main_bar.h"
+#include "support/drawn_text.h"
 #include "support/temp_working_folder.h"
 #include "support/ui_fixture.h"
 
@@ -115,6 +116,49 @@ TEST_F(MainBarTest, LayoutResetMovesTheOpenWindows) {
               command_log.end());
     EXPECT_NE(std::find(command_log.begin(), command_log.end(), "menu_window size 240 554"),
               command_log.end());
+}
+
+// What a window of the frame shows, its spaces left out (none are drawn).
+std::string shown_text(const ImGuiWindow& window) {
+    return test_support::glyph_text(
+        test_support::drawn_glyphs(*window.DrawList, testing::SharedFonts::get().atlas));
+}
+
+// A real by-id name (80 characters) beside the wrong-address notice: the bar keeps the notice whole and
+// shortens the name, and the whole line shows in a tooltip that stays inside the bar's 900 x 45 window.
+TEST_F(MainBarTest, ALongPortNameGivesWayToTheNoticeAndTheWholeLineShowsOnHover) {
+    const std::string port =
+        "/dev/serial/by-id/usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_0001-if00-port0";
+    const std::string notice = "la radio répond à l'adresse 98h, réglée : 94h";
+    state.settings.port_name = port;
+    link_up(false);
+    state.link.port_state = SerialPortState::Open;
+    state.link.other_address_notice = notice;
+    const std::string whole = "ONLINE (" + notice + " - " + port + " status_connected)";
+
+    frame(ImVec2(890, 44), false, body());
+    ImGuiWindow* bar = ImGui::FindWindowByName("host");
+    ASSERT_NE(bar, nullptr);
+    const std::string drawn = shown_text(*bar);
+    EXPECT_NE(drawn.find(test_support::without_spaces("ONLINE (" + notice + " - /dev/serial/")),
+              std::string::npos)
+        << drawn;
+    EXPECT_EQ(drawn.find(test_support::without_spaces(port)), std::string::npos) << "the name is shortened";
+    EXPECT_NE(drawn.find("…"), std::string::npos);
+
+    // The pointer rests on the status text: after the hover delay, the tooltip.
+    const ImVec2 on_text(bar->Pos.x + 330, 22);
+    for (int i = 0; i < 40; ++i)
+        frame(on_text, false, body());
+    const ImGuiWindow* tooltip = nullptr;
+    for (ImGuiWindow* window : GImGui->Windows)
+        if ((window->Flags & ImGuiWindowFlags_Tooltip) != 0 && window->Active) tooltip = window;
+    ASSERT_NE(tooltip, nullptr) << "no tooltip over the status text";
+    EXPECT_EQ(shown_text(*tooltip), test_support::without_spaces(whole));
+    EXPECT_GE(tooltip->Pos.x, 0);
+    EXPECT_GE(tooltip->Pos.y, 0);
+    EXPECT_LE(tooltip->Pos.x + tooltip->Size.x, size.x);
+    EXPECT_LE(tooltip->Pos.y + tooltip->Size.y, size.y);
 }
 
 } // namespace
