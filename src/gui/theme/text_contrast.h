@@ -1,6 +1,6 @@
 #pragma once
 // How legible a text colour is on its background: WCAG's contrast ratio, and the rule by which a label of a
-// fixed colour gives way to the theme's text colour where it would be hard to read.
+// fixed colour gives way where it would be hard to read.
 
 #include "gui/theme/colour.h"
 
@@ -15,8 +15,14 @@ double relative_luminance(Rgba8 colour);
 // (L1 + 0.05) / (L2 + 0.05), the lighter over the darker: 1 for equal colours, 21 for black on white.
 double contrast_ratio(Rgba8 a, Rgba8 b);
 
-// A label's `fixed` colour where it reads well enough on `backdrop` (dark themes keep theirs that way), else
-// the theme's `text` colour.
+// `colour` with its hue and saturation kept and its lightness moved, as little as it takes, towards white on
+// a dark `backdrop` or towards black on a light one, until it reads at kMinimumTextContrast. A colour that
+// already reads comes back unchanged.
+Rgba8 lightness_for_contrast(Rgba8 colour, Rgba8 backdrop);
+
+// A label's `fixed` colour where it reads well enough on `backdrop`. Where it does not, a colour that means
+// something by its hue (a red power reading, a blue level) keeps that hue at a lightness that reads; a grey,
+// black or white one takes the theme's `text` colour, unless that too is faint there.
 Rgba8 legible_text_colour(Rgba8 fixed, Rgba8 backdrop, Rgba8 text);
 
 } // namespace tavirex
