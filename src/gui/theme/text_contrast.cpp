@@ -12,7 +12,7 @@ double linear(std::uint8_t channel) {
 }
 
 // A colour whose channels differ by less than this has no hue worth keeping: a grey, black or white.
-constexpr int kGreyChroma = 24;
+constexpr int kGreyChroma = 12;
 
 bool is_grey(Rgba8 c) {
     return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < kGreyChroma;
