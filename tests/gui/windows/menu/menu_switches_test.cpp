@@ -22,10 +22,14 @@ class MenuSwitchTest : public ::testing::Test {
 
 TEST_F(MenuSwitchTest, EachSwitchEditsItsOwnFlag) {
     const std::pair<MenuSwitch, Window> plain[] = {
-        {MenuSwitch::Config, Window::Config},    {MenuSwitch::Memories, Window::MemoryManager},
-        {MenuSwitch::Gains, Window::Gains},      {MenuSwitch::ImportExport, Window::CsvBackup},
-        {MenuSwitch::Info, Window::Help},        {MenuSwitch::Vfo, Window::Vfo},
-        {MenuSwitch::RxView, Window::Reception}, {MenuSwitch::MemoriesList, Window::Bands},
+        {MenuSwitch::Config, Window::Config},
+        {MenuSwitch::Memories, Window::MemoryManager},
+        {MenuSwitch::Gains, Window::Gains},
+        {MenuSwitch::ImportExport, Window::CsvBackup},
+        {MenuSwitch::Info, Window::Help},
+        {MenuSwitch::Vfo, Window::Vfo},
+        {MenuSwitch::RxView, Window::Reception},
+        {MenuSwitch::MemoriesList, Window::Bands},
         {MenuSwitch::Clock, Window::Clock},
     };
     for (const auto& [id, window] : plain)
