@@ -11,13 +11,6 @@ double linear(std::uint8_t channel) {
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-// A colour whose channels differ by less than this has no hue worth keeping: a grey, black or white.
-constexpr int kGreyChroma = 12;
-
-bool is_grey(Rgba8 c) {
-    return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < kGreyChroma;
-}
-
 struct Hsl {
     double h = 0; // 0..6, in sixths of the colour wheel
     double s = 0;
@@ -88,7 +81,7 @@ double contrast_ratio(Rgba8 a, Rgba8 b) {
     return la > lb ? (la + 0.05) / (lb + 0.05) : (lb + 0.05) / (la + 0.05);
 }
 
-Rgba8 lightness_for_contrast(Rgba8 colour, Rgba8 backdrop) {
+Rgba8 legible_text_colour(Rgba8 colour, Rgba8 backdrop) {
     if (reads(colour, backdrop)) return colour;
     const Rgba8 white{255, 255, 255, 255}, black{0, 0, 0, 255};
     // Towards the end of the lightness scale that stands out more from the backdrop; every channel grows
@@ -109,12 +102,6 @@ Rgba8 lightness_for_contrast(Rgba8 colour, Rgba8 backdrop) {
         out = from_hsl(hsl, colour.a);
     }
     return out;
-}
-
-Rgba8 legible_text_colour(Rgba8 fixed, Rgba8 backdrop, Rgba8 text) {
-    if (reads(fixed, backdrop)) return fixed;
-    if (is_grey(fixed) && reads(text, backdrop)) return text;
-    return lightness_for_contrast(fixed, backdrop);
 }
 
 } // namespace tavirex

@@ -15,14 +15,10 @@ double relative_luminance(Rgba8 colour);
 // (L1 + 0.05) / (L2 + 0.05), the lighter over the darker: 1 for equal colours, 21 for black on white.
 double contrast_ratio(Rgba8 a, Rgba8 b);
 
-// `colour` with its hue and saturation kept and its lightness moved, as little as it takes, towards white on
-// a dark `backdrop` or towards black on a light one, until it reads at kMinimumTextContrast. A colour that
-// already reads comes back unchanged.
-Rgba8 lightness_for_contrast(Rgba8 colour, Rgba8 backdrop);
-
-// A label's `fixed` colour where it reads well enough on `backdrop`. Where it does not, a colour that means
-// something by its hue (a red power reading, a blue level) keeps that hue at a lightness that reads; a grey,
-// black or white one takes the theme's `text` colour, unless that too is faint there.
-Rgba8 legible_text_colour(Rgba8 fixed, Rgba8 backdrop, Rgba8 text);
+// A label's `fixed` colour where it reads at kMinimumTextContrast on `backdrop`; where it does not, the same
+// hue and saturation with the lightness moved, as little as it takes, towards white on a dark backdrop or
+// towards black on a light one: a red power reading stays red, a secondary grey stays a grey apart from the
+// text's colour, and each reads.
+Rgba8 legible_text_colour(Rgba8 fixed, Rgba8 backdrop);
 
 } // namespace tavirex

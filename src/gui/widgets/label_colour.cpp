@@ -51,7 +51,7 @@ Rgba8 label_colour(Rgba8 fixed) {
     const Backdrop backdrop = open.empty() ? Backdrop{style_colour(ImGuiCol_WindowBg), true} : open.back();
     // A fixed fill (the main bar's strip) is the same in every theme: its labels were chosen for it.
     if (!backdrop.themed) return fixed;
-    return legible_text_colour(fixed, backdrop.fill, style_colour(ImGuiCol_Text));
+    return legible_text_colour(fixed, backdrop.fill);
 }
 
 ImU32 label_im_colour(Rgba8 fixed) {

@@ -52,8 +52,7 @@ TEST_F(CsvBackupPanelTest, StatusLineWaitsInYellowInEveryTheme) {
         frame(idle(), false, body());
         // On the Light theme's near-white the yellow is darkened to read (the same hue).
         const ThemeVisuals& v = theme_visuals(static_cast<std::size_t>(theme));
-        EXPECT_TRUE(
-            painted(legible_text_colour(Rgba8{255, 255, 0, 255}, v.panel_fill, v.inactive.fg_stroke.colour)));
+        EXPECT_TRUE(painted(legible_text_colour(Rgba8{255, 255, 0, 255}, v.panel_fill)));
     }
     EXPECT_TRUE(painted(Rgba8{13, 71, 161, 255})); // the Light theme's heading
     state.settings.selected_theme = Theme::Dark;

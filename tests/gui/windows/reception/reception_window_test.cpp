@@ -73,7 +73,7 @@ TEST_F(ReceptionWindowTest, GainsButtonTogglesTheGainsWindowWithoutACommand) {
 // full-scale red and the SWR's crimson read under 4.5:1 on the Dark theme's card otherwise).
 Rgba8 on_card(Rgba8 readout) {
     const ThemeVisuals& v = theme_visuals(kThemeDark);
-    const Rgba8 shown = legible_text_colour(readout, v.noninteractive.bg_fill, v.inactive.fg_stroke.colour);
+    const Rgba8 shown = legible_text_colour(readout, v.noninteractive.bg_fill);
     EXPECT_GE(contrast_ratio(shown, v.noninteractive.bg_fill), kMinimumTextContrast);
     return shown;
 }

@@ -40,8 +40,7 @@ class VfoWindowTest : public testing::UiFixture {
 };
 
 // The step digit's dim phase on the display's dark green, at the lightness that reads (4.5:1).
-const Rgba8 kStepDimmedShown = legible_text_colour(Rgba8{30, 45, 35, 255}, Rgba8{5, 12, 8, 255},
-                                                   theme_visuals(kThemeDark).inactive.fg_stroke.colour);
+const Rgba8 kStepDimmedShown = legible_text_colour(Rgba8{30, 45, 35, 255}, Rgba8{5, 12, 8, 255});
 
 TEST_F(VfoWindowTest, RowsAndStepDigitTakeTheColoursOfTheirState) {
     const Rgba8 dim = kStepDimmedShown;
