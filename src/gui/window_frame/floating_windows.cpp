@@ -111,7 +111,7 @@ void keep_inside(const WindowRow& window, shell::ViewportContext& ctx, WindowFra
     const auto minimum = fit_to_area({"", {}, {}, size_vec(window.minimum)}, own).min_inner_size;
     const auto fitted = bring_inside(*in.outer_rect, *in.inner_rect, minimum, own);
     if (!fitted) return;
-    ctx.commands().set_min_inner_size(*minimum); // it may have been given for another frame
+    if (minimum) ctx.commands().set_min_inner_size(*minimum); // it may have been given for another frame
     ctx.commands().set_outer_position(*fitted->position);
     ctx.commands().set_inner_size(*fitted->inner_size);
 }
