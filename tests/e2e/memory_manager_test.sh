@@ -98,8 +98,9 @@ click_at "${expand_all[@]}"
 e2e_point $(at "${away[@]}")
 sleep 0.5
 import -window root -crop "760x560+$wx+$wy" "$shots/memory_manager_list.png" || e2e_fail "no screenshot"
-# A row's mode text, grey, where the next section's title stood while the sections were closed.
-row_shown() { e2e_colour_at_least 5 "#606060" $((wx + 100)) $((wy + first_row[1] - 8)) 120 16; }
+# A row's mode text, grey (lightened to read at 4.5:1 on the panel), where the next section's title stood while
+# the sections were closed.
+row_shown() { e2e_colour_at_least 5 "#7A7A7A" $((wx + 100)) $((wy + first_row[1] - 8)) 120 16; }
 e2e_wait 5 row_shown || e2e_fail "no row under the new section"
 
 # The bands window's memories tab: the new memory is the first row, under its own heading; a click tunes the

@@ -22,6 +22,8 @@ struct DrawnGlyph {
     // With no opaque fill under it, the translucent ones drawn before it (lay them over what is behind the
     // draw list: the window it sits in).
     std::vector<ImU32> tints;
+    // An opaque fill drawn after it hides its centre: the text runs under a button or a box beside it.
+    bool covered = false;
 };
 
 namespace detail {
@@ -30,6 +32,8 @@ namespace detail {
 struct Fill {
     ImVec2 a, b, c;
     ImU32 colour;
+    ImVec4 clip; // its draw command's clip rectangle
+    bool shows(ImVec2 p) const { return p.x >= clip.x && p.x < clip.z && p.y >= clip.y && p.y < clip.w; }
     bool contains(ImVec2 p) const {
         const auto side = [](ImVec2 u, ImVec2 v, ImVec2 w) {
             return (v.x - u.x) * (w.y - u.y) - (v.y - u.y) * (w.x - u.x);
@@ -81,7 +85,7 @@ void walk_triangles(const ImDrawList& list, const ImFontAtlas& atlas, OnFill on_
                                     b.uv.y == white.y && c.uv.x == white.x && c.uv.y == white.y;
             if (untextured) {
                 if ((a.col >> IM_COL32_A_SHIFT) != 0 && a.col == b.col && b.col == c.col)
-                    on_fill(Fill{a.pos, b.pos, c.pos, a.col});
+                    on_fill(Fill{a.pos, b.pos, c.pos, a.col, cmd.ClipRect});
                 continue;
             }
             if (on_textured(a, c, cmd)) i += 3; // a glyph's second triangle
@@ -102,6 +106,7 @@ inline std::vector<DrawnGlyph> drawn_glyphs(const ImDrawList& list, const ImFont
                 by_corners.emplace(Corners{g.U0, g.V0, g.U1, g.V1}, static_cast<char32_t>(g.Codepoint));
     std::vector<detail::Fill> fills;
     std::vector<DrawnGlyph> out;
+    std::vector<std::size_t> fills_before; // per glyph, how many fills were drawn before it
     detail::walk_triangles(
         list, atlas, [&](const detail::Fill& f) { fills.push_back(f); },
         [&](const ImDrawVert& a, const ImDrawVert& c, const ImDrawCmd& cmd) {
@@ -114,8 +119,16 @@ inline std::vector<DrawnGlyph> drawn_glyphs(const ImDrawList& list, const ImFont
                 for (const detail::Fill& f : fills)
                     if (f.contains(centre)) g.tints.push_back(f.colour);
             out.push_back(std::move(g));
+            fills_before.push_back(fills.size());
             return true;
         });
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        DrawnGlyph& g = out[i];
+        const ImVec2 centre((g.min.x + g.max.x) / 2, (g.min.y + g.max.y) / 2);
+        for (std::size_t k = fills_before[i]; k < fills.size() && !g.covered; ++k)
+            g.covered = (fills[k].colour >> IM_COL32_A_SHIFT) == 0xFF && fills[k].shows(centre) &&
+                        fills[k].contains(centre);
+    }
     return out;
 }
 

@@ -295,6 +295,16 @@ void ShellImpl::set_style(const ImGuiStyle& style) {
     if (ImGui::GetCurrentContext() != nullptr) ImGui::GetStyle() = style;
 }
 
+std::optional<Rect> ShellImpl::display_work_area() const {
+    if (windows_.empty()) return std::nullopt;
+    const int display = SDL_GetWindowDisplayIndex(windows_.front()->sdl_window());
+    SDL_Rect usable{};
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return std::nullopt;
+    const auto f = [](int v) { return static_cast<float>(v); };
+    return Rect::from_pos_size({f(usable.x), f(usable.y)}, {f(usable.w), f(usable.h)});
+}
+
 std::unique_ptr<Texture> ShellImpl::make_texture(int width, int height, std::span<const std::uint8_t> rgba) {
     make_root_current();
     return renderer_->make_texture(width, height, rgba, &textures_);

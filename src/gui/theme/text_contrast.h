@@ -1,6 +1,6 @@
 #pragma once
 // How legible a text colour is on its background: WCAG's contrast ratio, and the rule by which a label of a
-// fixed colour gives way to the theme's text colour where it would be hard to read.
+// fixed colour gives way where it would be hard to read.
 
 #include "gui/theme/colour.h"
 
@@ -15,8 +15,10 @@ double relative_luminance(Rgba8 colour);
 // (L1 + 0.05) / (L2 + 0.05), the lighter over the darker: 1 for equal colours, 21 for black on white.
 double contrast_ratio(Rgba8 a, Rgba8 b);
 
-// A label's `fixed` colour where it reads well enough on `backdrop` (dark themes keep theirs that way), else
-// the theme's `text` colour.
-Rgba8 legible_text_colour(Rgba8 fixed, Rgba8 backdrop, Rgba8 text);
+// A label's `fixed` colour where it reads at kMinimumTextContrast on `backdrop`; where it does not, the same
+// hue and saturation with the lightness moved, as little as it takes, towards white on a dark backdrop or
+// towards black on a light one: a red power reading stays red, a secondary grey stays a grey apart from the
+// text's colour, and each reads.
+Rgba8 legible_text_colour(Rgba8 fixed, Rgba8 backdrop);
 
 } // namespace tavirex

@@ -13,15 +13,19 @@ Rgba8 rgba_of(ImU32 c) {
 
 } // namespace
 
-FillPanel::FillPanel(const char* id, ImVec2 padding, ImU32 fill) {
+FillPanel::FillPanel(const char* id, ImVec2 padding, ImU32 fill, PanelScroll scroll) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->WorkPos);
     ImGui::SetNextWindowSize(viewport->WorkSize);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
+    const ImGuiWindowFlags decoration =
+        scroll == PanelScroll::Vertical
+            ? ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse
+            : ImGuiWindowFlags_NoDecoration;
+    const ImGuiWindowFlags flags = decoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_NoBringToFrontOnFocus;
     if (fill != 0) ImGui::PushStyleColor(ImGuiCol_WindowBg, fill);
     ImGui::Begin(id, nullptr, flags);
     if (fill != 0) ImGui::PopStyleColor();

@@ -8,12 +8,15 @@
 
 namespace tavirex {
 
+// Whether a panel's content taller than the panel scrolls (a scroll bar and the wheel) or is cut.
+enum class PanelScroll { None, Vertical };
+
 // A borderless, immovable ImGui window covering the native window's whole client area, for the frame's
 // content. Ends itself.
 class FillPanel {
   public:
     // `padding` is the inner margin; `fill` the background (0: none).
-    FillPanel(const char* id, ImVec2 padding, ImU32 fill = 0);
+    FillPanel(const char* id, ImVec2 padding, ImU32 fill = 0, PanelScroll scroll = PanelScroll::None);
     ~FillPanel();
     FillPanel(const FillPanel&) = delete;
     FillPanel& operator=(const FillPanel&) = delete;

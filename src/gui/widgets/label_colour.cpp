@@ -1,7 +1,6 @@
 #include "gui/widgets/label_colour.h"
 
 #include "gui/theme/text_contrast.h"
-#include "gui/theme/theme_visuals.h"
 #include "gui/widgets/im_colour.h"
 
 #include <cmath>
@@ -50,9 +49,9 @@ Rgba8 selected_row_backdrop() {
 Rgba8 label_colour(Rgba8 fixed) {
     const std::vector<Backdrop>& open = backdrops();
     const Backdrop backdrop = open.empty() ? Backdrop{style_colour(ImGuiCol_WindowBg), true} : open.back();
-    // The fixed colours were chosen for the dark themes: there they stay whatever their contrast.
-    if (!backdrop.themed || current_theme_visuals().dark_mode) return fixed;
-    return legible_text_colour(fixed, backdrop.fill, style_colour(ImGuiCol_Text));
+    // A fixed fill (the main bar's strip) is the same in every theme: its labels were chosen for it.
+    if (!backdrop.themed) return fixed;
+    return legible_text_colour(fixed, backdrop.fill);
 }
 
 ImU32 label_im_colour(Rgba8 fixed) {

@@ -1,8 +1,7 @@
 #pragma once
-// The colour a label of fixed colour is drawn in: its own in the dark themes, which its colour was chosen
-// for, and in the Light theme wherever it reads well on what lies behind it; elsewhere the theme's text
-// colour (a near-white on the Light theme's light grey). Behind the labels is the window's panel, unless a
-// card, band or panel of another fill is open.
+// The colour a label of fixed colour is drawn in: its own wherever it reads well on what lies behind it, in
+// every theme; elsewhere the same hue at a lightness that reads (a grey one takes the theme's text colour).
+// Behind the labels is the window's panel, unless a card, band or panel of another fill is open.
 
 #include "gui/theme/colour.h"
 
@@ -24,8 +23,8 @@ class ScopedBackdrop {
 // What a selected row (a selectable lit by the style's translucent selection tint) shows behind its text.
 Rgba8 selected_row_backdrop();
 
-// `fixed`, or, in a light theme, the style's text colour where `fixed` has too little contrast with the
-// backdrop.
+// `fixed`, or where it has too little contrast with the backdrop, the legible colour that stands for it
+// (text_contrast.h).
 Rgba8 label_colour(Rgba8 fixed);
 
 // The same as the toolkit's packed colour (faded in a disabled scope like every painted colour).

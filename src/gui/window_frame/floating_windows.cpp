@@ -6,6 +6,8 @@
 #include "gui/window_frame/window_flags.h"
 #include "gui/window_frame/window_lifecycle.h"
 #include "gui/window_frame/window_rules.h"
+#include "gui/window_frame/window_size_vec.h"
+#include "gui/window_frame/work_area_fit.h"
 #include "platform/app_version.h"
 #include "platform/console.h"
 
@@ -48,12 +50,33 @@ bool pace_operating_window(const WindowRow& window, AppState& state, FramePacer&
     return pacer.pace(window.name, pacing_no_sleep(window.window, pacing), repaint);
 }
 
+// The display's usable area below the main bar, as it is in this frame.
+std::optional<PlacementArea> floating_area(shell::Shell& shell) {
+    const shell::WindowInput& bar = shell.root().input();
+    return placement_area(shell.display_work_area(), bar.outer_rect, bar.inner_rect);
+}
+
+// A window put back after a minimise goes where it was saved, brought inside the area like an opening.
+std::vector<WindowFrameCommand> fitted(std::vector<WindowFrameCommand> commands,
+                                       const std::optional<PlacementArea>& area) {
+    if (!area || commands.empty()) return commands;
+    WindowBuildOptions place;
+    for (const WindowFrameCommand& command : commands)
+        (command.kind == WindowFrameCommand::Kind::OuterPosition ? place.position : place.inner_size) =
+            command.value;
+    place = fit_to_area(place, *area);
+    for (WindowFrameCommand& command : commands)
+        command.value =
+            *(command.kind == WindowFrameCommand::Kind::OuterPosition ? place.position : place.inner_size);
+    return commands;
+}
+
 void apply_outcome(const WindowRow& window, const WindowFrameOutcome& outcome, AppState& state,
-                   shell::ViewportContext& ctx) {
+                   shell::ViewportContext& ctx, const std::optional<PlacementArea>& area) {
     for (const std::string& line : outcome.console)
         StdConsole::instance().out(line + "\n");
     if (outcome.persist) persist_settings(state);
-    for (const WindowFrameCommand& command : outcome.commands) {
+    for (const WindowFrameCommand& command : fitted(outcome.commands, area)) {
         if (command.kind == WindowFrameCommand::Kind::OuterPosition)
             ctx.commands().set_outer_position(command.value);
         else
@@ -62,13 +85,45 @@ void apply_outcome(const WindowRow& window, const WindowFrameOutcome& outcome, A
     if (outcome.focused) state.ui.focused_window = std::string(window.name);
 }
 
+// The area as it stands for `window`: with the window's own frame once the window manager has put one
+// around it (a resizable window's frame may differ from the main bar's).
+std::optional<PlacementArea> area_for(const WindowRow& window, const std::optional<PlacementArea>& area,
+                                      const WindowFrameShared& shared) {
+    if (!area) return area;
+    const std::optional<FrameExtents>& frame = shared.window_frames[window_index(window.window)];
+    return PlacementArea{area->area, frame.value_or(area->frame)};
+}
+
+// A window placed while the area or its frame was not yet known as it is (the main bar not yet framed by the
+// window manager in the first frames, the window's own frame not yet measured) is brought inside once it is.
+void keep_inside(const WindowRow& window, shell::ViewportContext& ctx, WindowFrameShared& shared,
+                 const std::optional<PlacementArea>& area) {
+    const shell::WindowInput& in = ctx.input();
+    if (!area || !in.outer_rect || !in.inner_rect || in.minimized.value_or(false)) return;
+    const std::size_t i = window_index(window.window);
+    // No frame yet while the main bar has one: the window manager has not framed this window yet.
+    const FrameExtents frame = frame_between(*in.outer_rect, *in.inner_rect);
+    if (frame == FrameExtents{} && area->frame != FrameExtents{}) return;
+    shared.window_frames[i] = frame;
+    const PlacementArea own{area->area, frame};
+    if (shared.placed_in[i] == own) return;
+    shared.placed_in[i] = own;
+    const auto minimum = fit_to_area({"", {}, {}, size_vec(window.minimum)}, own).min_inner_size;
+    const auto fitted = bring_inside(*in.outer_rect, *in.inner_rect, minimum, own);
+    if (!fitted) return;
+    if (minimum) ctx.commands().set_min_inner_size(*minimum); // it may have been given for another frame
+    ctx.commands().set_outer_position(*fitted->position);
+    ctx.commands().set_inner_size(*fitted->inner_size);
+}
+
 void close_window(const WindowRow& window, AppState& state) {
     state.settings.shown[window.window] = false;
     if (window.geometry) state.ui.alive[window.window] = false;
     if (window.window == Window::Keyer) state.keyer.window_shown = false;
 }
 
-void run_window(const WindowRow& window, const FloatingWindowsFrame& frame, shell::ViewportContext& ctx) {
+void run_window(const WindowRow& window, const FloatingWindowsFrame& frame, shell::ViewportContext& ctx,
+                const std::optional<PlacementArea>& area) {
     AppState& state = frame.state;
     const shell::WindowInput& in = ctx.input();
     const bool forced = window.variant == FrameVariant::Operating &&
@@ -78,9 +133,11 @@ void run_window(const WindowRow& window, const FloatingWindowsFrame& frame, shel
         window.geometry ? &state.settings.window_geometry[window_index(window.window)] : nullptr;
     const WindowFrameOutcome outcome = run_window_frame(
         window, frame_input(window, in, state, frame.root_close_requested, forced), geometry, frame.shared);
-    apply_outcome(window, outcome, state, ctx);
+    apply_outcome(window, outcome, state, ctx, area_for(window, area, frame.shared));
+    keep_inside(window, ctx, frame.shared, area);
     {
-        FillPanel panel(window.name.data(), ImGui::GetStyle().WindowPadding);
+        // A window smaller than its body (a display too small for it) scrolls it.
+        FillPanel panel(window.name.data(), ImGui::GetStyle().WindowPadding, 0, PanelScroll::Vertical);
         draw_window_content(window.window, state, ctx);
     }
     if (outcome.closed) close_window(window, state);
@@ -127,15 +184,18 @@ void show_floating_windows(const FloatingWindowsFrame& frame) {
         return;
     }
     AppState& state = frame.state;
+    const std::optional<PlacementArea> area = floating_area(frame.shell);
     for (const WindowRow& window : kWindowRegistry) {
         if (!wanted(window, frame)) continue;
         const bool alive = !window.geometry || state.ui.alive[window.window];
         const WindowGeometry saved =
             window.geometry ? state.settings.window_geometry[window_index(window.window)] : WindowGeometry{};
-        const auto options =
-            viewport_options(build_window_options(window, title_of(window, state), alive, saved));
-        frame.shell.show_viewport(window.name, options,
-                                  [&](shell::ViewportContext& ctx) { run_window(window, frame, ctx); });
+        WindowBuildOptions built = build_window_options(window, title_of(window, state), alive, saved);
+        const std::optional<PlacementArea> own = area_for(window, area, frame.shared);
+        if (own) built = fit_to_area(std::move(built), *own);
+        if (built.position) frame.shared.placed_in[window_index(window.window)] = own;
+        frame.shell.show_viewport(window.name, viewport_options(built),
+                                  [&](shell::ViewportContext& ctx) { run_window(window, frame, ctx, area); });
     }
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 // State the floating windows share across frames outside the application state: which windows are known to be
-// minimised, the menu window's frame counter since it opened, and the one-shot latch of the program's first
-// frame for the keyer window.
+// minimised, the menu window's frame counter since it opened, the one-shot latch of the program's first
+// frame for the keyer window, and the usable area each window was last placed in.
 
+#include "gui/app/window_registry.h"
+#include "gui/window_frame/work_area_fit.h"
+
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -39,6 +43,11 @@ class WindowFrameShared {
 
     // True exactly once: in the first frame that asks.
     bool take_keyer_first_frame() { return keyer_first_frame_latch_.exchange(false); }
+
+    // The area each window was placed in when it opened or was last brought back inside, and the frame the
+    // window manager was last seen to put around it (GUI thread only).
+    std::array<std::optional<PlacementArea>, kWindowCount> placed_in;
+    std::array<std::optional<FrameExtents>, kWindowCount> window_frames;
 
   private:
     std::atomic<std::uint32_t> menu_open_frames_{0};

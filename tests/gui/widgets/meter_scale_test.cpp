@@ -52,5 +52,13 @@ TEST(ReceptionLayout, ButtonWidthsFollowTheInnerWidth) {
     EXPECT_LT(switch_button_width(0), 0); // no lower bound; the button itself keeps one point
 }
 
+// The label column is 54 points unless a label needs more ("Vorverstärker:"); the buttons share the rest.
+TEST(ReceptionLayout, TheLabelColumnGrowsForALongLabel) {
+    EXPECT_FLOAT_EQ(reception_label_width(30), 54);
+    EXPECT_FLOAT_EQ(reception_label_width(50), 54);
+    EXPECT_FLOAT_EQ(reception_label_width(92), 96);
+    EXPECT_FLOAT_EQ(selector_button_width(300, 96), 62);
+}
+
 } // namespace
 } // namespace tavirex

@@ -10,6 +10,7 @@
 #include <imgui.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -95,7 +96,11 @@ class FakeShell final : public shell::Shell {
         return nullptr;
     }
     bool viewports_available() const override { return true; }
+    std::optional<shell::Rect> display_work_area() const override { return work_area; }
     void quit() override { quit_ = true; }
+
+    // The display's usable area the shell reports (none: the window system does not tell).
+    std::optional<shell::Rect> work_area;
     shell::ShellStats stats() const override { return {}; }
 
   private:

@@ -177,6 +177,36 @@ TEST_F(UpdateUi, RestoreAfterMinimiseSendsTheSavedGeometryBack) {
                                                        fmt::format("size {} {}", g.width, g.height)));
 }
 
+// A 1280 x 720 screen, the main bar framed at its top: the scope window opens moved up into the screen and
+// the configuration window at the height left; the gains window, placed by the window manager over the bar,
+// is moved below it once its frame is known.
+TEST_F(UpdateUi, WindowsOpenInsideTheScreenBelowTheMainBar) {
+    shell.work_area = shell::Rect::from_pos_size({0, 0}, {1280, 720});
+    shell.input("root").outer_rect = shell::Rect::from_pos_size({0, 0}, {902, 68});
+    shell.input("root").inner_rect = shell::Rect::from_pos_size({1, 22}, {900, 45});
+    for (Window w : {Window::Scope, Window::Config, Window::Gains})
+        state.settings.shown[w] = true;
+    state.settings.window_geometry[window_index(Window::Scope)] = {200, 550, 604, 390};
+    state.settings.window_geometry[window_index(Window::Config)] = {300, 200, 533, 742};
+    const auto shown = frame();
+    const auto scope = find(shown, "scope_window");
+    ASSERT_TRUE(scope);
+    EXPECT_EQ(scope->options.position, (Vec2{200, 307}));
+    const auto config = find(shown, "config_window");
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->options.position, (Vec2{300, 68}));
+    EXPECT_EQ(config->options.inner_size, (Vec2{533, 629}));
+    EXPECT_EQ(config->options.min_inner_size, (Vec2{533, 629}));
+
+    shell.take_commands();
+    shell.input("gains_window").outer_rect = shell::Rect::from_pos_size({480, 0}, {322, 563});
+    shell.input("gains_window").inner_rect = shell::Rect::from_pos_size({481, 22}, {320, 540});
+    frame();
+    EXPECT_THAT(commands_to("gains_window"), ElementsAre("position 480 68", "size 320 540"));
+    frame();
+    EXPECT_TRUE(commands_to("gains_window").empty()) << "once inside, the window is left where it is";
+}
+
 TEST_F(UpdateUi, FocusComingToTheMainBarRaisesTheShownWindowsThenTheBar) {
     state.settings.shown[Window::Gains] = true;
     shell.input("vfo_window").focused = true;

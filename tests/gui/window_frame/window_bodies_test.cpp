@@ -1,6 +1,6 @@
 // Every window's body as the operator first sees it, in the five languages and the four themes, at the size
-// the window opens with: every label whole (nothing runs past the window or its box, nothing needs
-// scrolling), and every text legible on what lies behind it.
+// the window opens with: every label whole (nothing runs past the window or its box or under the item beside
+// it, nothing needs scrolling), and every text legible on what lies behind it.
 #include "gui/app/language/language_config.h"
 #include "gui/app/language/language_file.h"
 #include "gui/theme/text_contrast.h"
@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <fmt/format.h>
+#include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -93,7 +95,7 @@ class WindowBodiesTest : public testing::UiFixture {
     void draw(const WindowRow& row) {
         for (int i = 0; i < 3; ++i)
             frame(ImVec2(-100, -100), false, [&](shell::ViewportContext& ctx) {
-                FillPanel panel(row.name.data(), ImGui::GetStyle().WindowPadding);
+                FillPanel panel(row.name.data(), ImGui::GetStyle().WindowPadding, 0, PanelScroll::Vertical);
                 draw_window_content(row.window, state, ctx);
             });
     }
@@ -137,6 +139,10 @@ class WindowBodiesTest : public testing::UiFixture {
                 const bool cut = (cut_x && w->ScrollMax.x <= 0) || (cut_y && w->ScrollMax.y <= 0);
                 const std::string line = line_of(glyphs, i);
                 if (cut && reported.insert(line).second) faults.push_back(fmt::format("« {} » is cut", line));
+                // Inside the window but under the next item (a row label wider than its box runs under the
+                // button beside it): as cut for the reader.
+                if (g.covered && reported.insert(line).second)
+                    faults.push_back(fmt::format("« {} » runs under what is drawn after it", line));
             }
         }
         return faults;
@@ -200,22 +206,26 @@ TEST_F(WindowBodiesTest, EveryLabelIsWholeInEveryLanguage) {
     });
 }
 
-// The ratio of every fixed-colour label is computed in the four themes. The dark themes keep the colours
-// they were chosen for (a red full-scale S-meter reading, the dimmed row of the other VFO); in the Light
-// theme every one reads at 4.5:1 at least, where it has to give way to the theme's text colour.
-TEST_F(WindowBodiesTest, EveryFixedColourLabelIsLegibleInTheLightTheme) {
-    std::size_t kept_in_dark_themes = 0;
+// Every fixed-colour label reads at 4.5:1 at least in each of the four themes, in every window: a table of
+// themes by windows, the count of faint labels in each cell, all zero.
+TEST_F(WindowBodiesTest, EveryFixedColourLabelIsLegibleInEveryTheme) {
+    std::map<std::pair<std::size_t, std::string_view>, std::size_t> faint_labels;
     for_each_case([&](const WindowRow& row, const char*, std::size_t theme) {
         draw(row);
         const std::vector<std::string> faults = faint(row);
-        if (theme_visuals(theme).dark_mode) {
-            kept_in_dark_themes += faults.size();
-            return;
-        }
+        faint_labels[{theme, row.name}] += faults.size();
         for (const std::string& fault : faults)
             ADD_FAILURE() << fault;
     });
-    RecordProperty("dark_theme_labels_under_4_5", static_cast<int>(kept_in_dark_themes));
+    std::string table = fmt::format("{:<20}", "");
+    for (std::size_t theme : kThemes)
+        table += fmt::format("{:>12}", kThemeNames[theme]);
+    for (const WindowRow& row : kWindowRegistry) {
+        table += fmt::format("\n{:<20}", row.name);
+        for (std::size_t theme : kThemes)
+            table += fmt::format("{:>12}", faint_labels[{theme, row.name}]);
+    }
+    std::cout << "Labels under 4.5:1 by theme and window:\n" << table << "\n";
 }
 
 } // namespace

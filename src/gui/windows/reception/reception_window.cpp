@@ -10,6 +10,7 @@
 #include "gui/widgets/ui_helpers.h"
 #include "gui/windows/reception/reception_layout.h"
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <fmt/format.h>
@@ -55,12 +56,21 @@ void card_title(const ReceptionUi& ui) {
 }
 
 // The row label, centred in a box of the label width and the button height.
+ImFont* label_face(const ReceptionUi& ui) {
+    return ui.fonts.get(FontRole::Proportional, shell::kDefaultFontSize);
+}
+
+ImVec2 label_size(const ReceptionUi& ui, std::string_view text) {
+    return label_face(ui)->CalcTextSizeA(shell::kDefaultFontSize, FLT_MAX, 0.0f, text.data(),
+                                         text.data() + text.size());
+}
+
 void row_label(const ReceptionUi& ui, std::string_view text, float label_width) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(label_width, kReceptionButtonHeight));
-    ImFont* font = ui.fonts.get(FontRole::Proportional, shell::kDefaultFontSize);
+    ImFont* font = label_face(ui);
     const char* end = text.data() + text.size();
-    const ImVec2 size = font->CalcTextSizeA(shell::kDefaultFontSize, FLT_MAX, 0.0f, text.data(), end);
+    const ImVec2 size = label_size(ui, text);
     const ImVec2 pos(at.x + (label_width - size.x) / 2, at.y + (kReceptionButtonHeight - size.y) / 2);
     ImGui::GetWindowDrawList()->AddText(font, shell::kDefaultFontSize, pos, ImGui::GetColorU32(ImGuiCol_Text),
                                         text.data(), end);
@@ -138,15 +148,20 @@ void reception_card(const ReceptionUi& ui, float width) {
     card_title(ui);
     add_space(8);
     const float inner = card.content_width();
-    const float selector = selector_button_width(inner);
+    const std::string filter_label = row_label_of(ui, "lbl_filter");
+    const std::string preamp_label = row_label_of(ui, "lbl_pamp");
+    const std::string agc_label = row_label_of(ui, "lbl_agc");
+    const float label_width = reception_label_width(std::max(
+        {label_size(ui, filter_label).x, label_size(ui, preamp_label).x, label_size(ui, agc_label).x}));
+    const float selector = selector_button_width(inner, label_width);
     start_row(left);
-    filter_buttons(ui, row_label_of(ui, "lbl_filter"), kReceptionLabelWidth, state, selector);
+    filter_buttons(ui, filter_label, label_width, state, selector);
     add_space(6);
     start_row(left);
-    preamp_buttons(ui, row_label_of(ui, "lbl_pamp"), kReceptionLabelWidth, state, selector);
+    preamp_buttons(ui, preamp_label, label_width, state, selector);
     add_space(6);
     start_row(left);
-    agc_buttons(ui, row_label_of(ui, "lbl_agc"), kReceptionLabelWidth, state, selector);
+    agc_buttons(ui, agc_label, label_width, state, selector);
     add_space(8);
     start_row(left);
     horizontal_separator(inner, 6);

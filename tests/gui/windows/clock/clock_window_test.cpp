@@ -30,6 +30,7 @@ TEST_F(ClockWindowTest, DrawsTheTimesInTheThemesColoursAndRepaintsEveryQuarterSe
     EXPECT_EQ(window_repaint.delays[0], std::chrono::milliseconds(250));
 
     state.settings.selected_theme = Theme::Light;
+    apply_theme(ImGui::GetStyle(), kThemeLight); // as every frame applies the chosen theme
     frame(ImVec2(3, 3), false, at_second(1711846801));
     EXPECT_TRUE(painted({13, 71, 161, 255}));
     EXPECT_TRUE(painted({46, 125, 50, 255}));

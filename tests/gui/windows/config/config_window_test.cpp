@@ -256,6 +256,7 @@ TEST_F(ConfigPanelTest, HeadingsTakeTheThemeAccent) {
     EXPECT_TRUE(painted(Rgba8{100, 200, 255, 255}));
     EXPECT_FALSE(painted(Rgba8{13, 71, 161, 255}));
     state.settings.selected_theme = Theme::Light;
+    apply_theme(ImGui::GetStyle(), kThemeLight); // as every frame applies the chosen theme
     frame(idle(), false, body());
     EXPECT_TRUE(painted(Rgba8{13, 71, 161, 255}));
     EXPECT_FALSE(painted(Rgba8{100, 200, 255, 255}));

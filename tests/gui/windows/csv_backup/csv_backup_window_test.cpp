@@ -1,4 +1,6 @@
 #include "database/database.h"
+#include "gui/theme/text_contrast.h"
+#include "gui/theme/theme_visuals.h"
 #include "gui/windows/csv_backup/csv_backup_window.h"
 #include "support/file_bytes.h"
 #include "support/temp_working_folder.h"
@@ -46,11 +48,15 @@ TEST_F(CsvBackupPanelTest, StatusLineWaitsInYellowInEveryTheme) {
     EXPECT_EQ(csv_status_line(state), "lbl_status : En attente...");
     for (const Theme theme : {Theme::Dark, Theme::Light}) {
         state.settings.selected_theme = theme;
+        apply_theme(ImGui::GetStyle(), static_cast<std::size_t>(theme)); // as every frame does
         frame(idle(), false, body());
-        EXPECT_TRUE(painted(Rgba8{255, 255, 0, 255}));
+        // On the Light theme's near-white the yellow is darkened to read (the same hue).
+        const ThemeVisuals& v = theme_visuals(static_cast<std::size_t>(theme));
+        EXPECT_TRUE(painted(legible_text_colour(Rgba8{255, 255, 0, 255}, v.panel_fill)));
     }
     EXPECT_TRUE(painted(Rgba8{13, 71, 161, 255})); // the Light theme's heading
     state.settings.selected_theme = Theme::Dark;
+    apply_theme(ImGui::GetStyle(), kThemeDark);
     frame(idle(), false, body());
     EXPECT_TRUE(painted(Rgba8{100, 200, 255, 255}));
 }

@@ -1,3 +1,5 @@
+#include "gui/theme/text_contrast.h"
+#include "gui/theme/theme_visuals.h"
 #include "gui/windows/reception/reception_window.h"
 #include "support/ui_fixture.h"
 
@@ -67,13 +69,23 @@ TEST_F(ReceptionWindowTest, GainsButtonTogglesTheGainsWindowWithoutACommand) {
     EXPECT_TRUE(sent().empty());
 }
 
+// A readout's colour as the meter card shows it: its own, or the same hue at a lightness that reads (the
+// full-scale red and the SWR's crimson read under 4.5:1 on the Dark theme's card otherwise).
+Rgba8 on_card(Rgba8 readout) {
+    const ThemeVisuals& v = theme_visuals(kThemeDark);
+    const Rgba8 shown = legible_text_colour(readout, v.noninteractive.bg_fill);
+    EXPECT_GE(contrast_ratio(shown, v.noninteractive.bg_fill), kMinimumTextContrast);
+    return shown;
+}
+
 TEST_F(ReceptionWindowTest, MeterCardShowsTheSMeterOnReceiveAndFourBarsOnTransmit) {
-    const std::array<Rgba8, 4> transmit_colours{
-        {{255, 110, 64, 255}, {245, 0, 87, 255}, {41, 182, 246, 255}, {255, 235, 59, 255}}};
+    const std::array<Rgba8, 4> transmit_colours{{on_card({255, 110, 64, 255}), on_card({245, 0, 87, 255}),
+                                                 on_card({41, 182, 246, 255}), on_card({255, 235, 59, 255})}};
+    const Rgba8 full_scale = on_card({255, 0, 40, 255});
     state.radio.meter_s = 241;
     frame(ImVec2(3, 3), false, body());
     frame(ImVec2(3, 3), false, body());
-    EXPECT_TRUE(painted(Rgba8{255, 0, 40, 255}));  // the S-meter readout at full scale
+    EXPECT_TRUE(painted(full_scale));              // the S-meter readout at full scale
     EXPECT_TRUE(painted(Rgba8{255, 40, 40, 255})); // its red segments lit
     for (const Rgba8& c : transmit_colours)
         EXPECT_FALSE(painted(c));
@@ -83,7 +95,7 @@ TEST_F(ReceptionWindowTest, MeterCardShowsTheSMeterOnReceiveAndFourBarsOnTransmi
     frame(ImVec2(3, 3), false, body());
     for (const Rgba8& c : transmit_colours)
         EXPECT_TRUE(painted(c));
-    EXPECT_FALSE(painted(Rgba8{255, 0, 40, 255}));
+    EXPECT_FALSE(painted(full_scale));
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "gui/theme/text_contrast.h"
+#include "gui/theme/theme_visuals.h"
 #include "gui/windows/vfo/vfo_window.h"
 #include "support/ui_fixture.h"
 
@@ -37,7 +39,12 @@ class VfoWindowTest : public testing::UiFixture {
     }
 };
 
+// The step digit's dim phase on the display's dark green, at the lightness that reads (4.5:1).
+const Rgba8 kStepDimmedShown = legible_text_colour(Rgba8{30, 45, 35, 255}, Rgba8{5, 12, 8, 255});
+
 TEST_F(VfoWindowTest, RowsAndStepDigitTakeTheColoursOfTheirState) {
+    const Rgba8 dim = kStepDimmedShown;
+    ASSERT_GE(contrast_ratio(dim, Rgba8{5, 12, 8, 255}), kMinimumTextContrast);
     const ImVec2 away(3, 3); // the window's margin, outside the panel
     frame(away, false, body());
     frame(away, false, body());
@@ -45,18 +52,18 @@ TEST_F(VfoWindowTest, RowsAndStepDigitTakeTheColoursOfTheirState) {
     EXPECT_TRUE(painted(45, 45, 50));   // the inactive row's border (B)
     EXPECT_TRUE(painted(0, 255, 0));    // "active" on A's row
     EXPECT_TRUE(painted(255, 235, 59)); // the step digit, always bright away from the panel
-    EXPECT_FALSE(painted(30, 45, 35));
+    EXPECT_FALSE(painted(dim.r, dim.g, dim.b));
 
     const ImVec2 over(230, 60);
     frame(over, false, body()); // the panel is hovered from the next frame on
     time_next_frame(0.1);       // integer part of time × 4 even: dimmed
     frame(over, false, body());
-    EXPECT_TRUE(painted(30, 45, 35));
+    EXPECT_TRUE(painted(dim.r, dim.g, dim.b));
     EXPECT_FALSE(painted(255, 235, 59));
     time_next_frame(0.3); // odd: bright
     frame(over, false, body());
     EXPECT_TRUE(painted(255, 235, 59));
-    EXPECT_FALSE(painted(30, 45, 35));
+    EXPECT_FALSE(painted(dim.r, dim.g, dim.b));
 }
 
 TEST_F(VfoWindowTest, MarksThePanelHoveredOnlyOverThePanel) {
