@@ -353,7 +353,9 @@ bool is_written(RadioEventKind kind) {
 }
 
 void take_event(Intake& in, const RadioEvent& e) {
-    if (e.kind != RadioEventKind::Status && !in.state.link.synced) synchronise(in);
+    // What the link says it wrote is our own command coming back, not the radio answering: only a report
+    // from the radio synchronises (a keyer keying an unsynchronised link must not start the state push).
+    if (e.kind != RadioEventKind::Status && !is_written(e.kind) && !in.state.link.synced) synchronise(in);
     switch (e.kind) {
     case RadioEventKind::Meter:
         take_meter(in, e.meter, e.value);

@@ -466,6 +466,18 @@ TEST_F(RadioEventsTest, WhatTheLinkWroteIsShownAtOnce) {
         EXPECT_TRUE(c.shown(a.state)) << c.name;
         EXPECT_TRUE(a.link().take_commands().empty()) << c.name << ": nothing is written back";
     }
+    {
+        // The link's own writes are no answer from the radio: an unsynchronised link stays so, keyed.
+        TempWorkingFolder case_folder;
+        AppHarness a;
+        a.connect_link(false);
+        a.state.radio.ptt = true;
+        a.link().send(on_off_event(RadioEventKind::PttWritten, true));
+        a.frame();
+        EXPECT_FALSE(a.state.link.synced);
+        EXPECT_TRUE(a.state.radio.ptt);
+        EXPECT_TRUE(a.link().take_commands().empty()) << "no state push";
+    }
     h.connect_link(true);
     h.link().send(on_off_event(RadioEventKind::PttWritten, true));
     h.link().send(meter_event(MeterKind::Power, 120));
