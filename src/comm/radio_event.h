@@ -61,6 +61,7 @@ enum class LinkStatusKind : std::uint8_t {
     ServerUnreachable, // the network client cannot reach its server (or read its address) and keeps trying
     SharingFailed,     // the server cannot listen: nobody can connect
     OtherRadioAddress, // whole frames come from another CI-V address than the one set; they are ignored
+    WindowSilent,      // the link released a key of the window thread, silent for 2 s
 };
 
 // Each kind fills only its own fields:

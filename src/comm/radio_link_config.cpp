@@ -22,6 +22,7 @@ ClientLinkConfig to_client_link_config(LinkConfig&& config) {
         .baud_rate = config.baud_rate,
         .civ_address = config.civ_address,
         .radio_model = config.radio_model,
+        .window_heartbeat = std::move(config.window_heartbeat),
     };
 }
 

@@ -5,6 +5,7 @@
 #include "comm/radio_command.h"
 #include "comm/radio_event.h"
 #include "comm/radio_model.h"
+#include "comm/window_key_watch.h"
 #include "platform/channel.h"
 #include "platform/repaint.h"
 
@@ -36,6 +37,8 @@ struct LinkConfig {
     RadioModel radio_model = RadioModel::Ic7300;
     // Server mode: the peers that may connect (address ranges); blank: the local networks.
     std::string network_allowed_peers{};
+    // The window thread's beat: a key it put down is released when the beat stops.
+    std::shared_ptr<const WindowHeartbeat> window_heartbeat{};
 };
 
 // The network client thread's configuration: the same fields without the server flag.
@@ -51,6 +54,7 @@ struct ClientLinkConfig {
     std::uint32_t baud_rate = 115200;
     std::uint8_t civ_address = 0x94;
     RadioModel radio_model = RadioModel::Ic7300;
+    std::shared_ptr<const WindowHeartbeat> window_heartbeat{};
 };
 
 ClientLinkConfig to_client_link_config(LinkConfig&& config);

@@ -49,6 +49,7 @@ bool SerialLinkEngine::run_pass() {
     drain_commands();
     if (auto command = pacer_.take_due(io_.clock.now()))
         if (!handle(*command)) return false;
+    if (keyed_ && window_key_.silent(beats(), io_.clock.now())) release_silent_window_key();
     // While a power-on window runs, neither watchdog, probe nor polls: only the read, whose failure stays
     // quiet, since a radio booting may drop its USB port. Over a network connection the probe goes on.
     const bool in_window = liveness_.window_open(io_.clock.now());
@@ -73,6 +74,7 @@ Instant SerialLinkEngine::next_wake() const {
     else if (liveness_.wake_up_due())
         sooner(now);
     if (!pacer_.empty()) sooner(pacer_.next_due());
+    if (const auto silence = window_key_.deadline(); silence && keyed_) sooner(*silence);
     if (activity.power_on_pending) sooner(liveness_.window_end());
     if (!port_) return wake;
     if (liveness_.window_open(now)) {
@@ -107,6 +109,38 @@ void SerialLinkEngine::release_key() {
     if (data_off) send_on_its_slot(*data_off);
 }
 
+// The window thread that keyed has been silent for 2 s (hung in a long piece of work): whatever it is doing,
+// the radio goes back to receive, and the window thread hears why once it runs again.
+void SerialLinkEngine::release_silent_window_key() {
+    io_.console.out(fmt::format("{}\n", kWindowSilentReleaseText));
+    send_on_its_slot(make_flag_command(RadioCommandKind::SetPtt, false));
+    broadcast(status_event(std::string(kWindowSilentReleaseText), LinkStatusKind::WindowSilent));
+}
+
+std::vector<std::uint8_t> SerialLinkEngine::release_bytes(bool data_on) const {
+    std::vector<std::uint8_t> bytes;
+    const auto append = [&](const RadioCommand& command) {
+        for (const CivFrame& frame : encode_command(command, address(), remembered_).frames)
+            bytes.insert(bytes.end(), frame.begin(), frame.end());
+    };
+    append(make_flag_command(RadioCommandKind::SetPtt, false));
+    if (data_on) append(make_flag_command(RadioCommandKind::SetDataMode, false));
+    return bytes;
+}
+
+// The guard is armed before a key goes down (and again when DATA changes under it), and disarmed once the
+// release is written: whenever the radio may be keyed, the guard knows how to release it.
+void SerialLinkEngine::guard_before(const RadioCommand& command) {
+    if (command.kind == RadioCommandKind::SetPtt && command.flag())
+        guard_.arm(release_bytes(remembered_.data_mode));
+    else if (command.kind == RadioCommandKind::SetDataMode && keyed_)
+        guard_.arm(release_bytes(command.flag()));
+}
+
+void SerialLinkEngine::guard_after(const RadioCommand& command) {
+    if (command.kind == RadioCommandKind::SetPtt && !command.flag()) guard_.disarm();
+}
+
 void SerialLinkEngine::send_on_its_slot(const RadioCommand& command) {
     const Instant now = io_.clock.now();
     if (now < pacer_.next_due())
@@ -121,11 +155,21 @@ void SerialLinkEngine::open_if_due(Instant pass_start) {
     last_open_attempt_ = pass_start;
     auto opened = io_.open_port();
     if (!opened) return; // retried on the timer, silently
-    port_ = std::move(*opened);
+    take_port(std::move(*opened));
     if (rules_.opened_line_format)
         io_.console.out(fmt::format(fmt::runtime(*rules_.opened_line_format), port_name_));
     activity.last_activity = io_.clock.now();
     if (!activity.power_on_pending) activity.radio_active = rules_.active_when_opened;
+}
+
+void SerialLinkEngine::take_port(std::unique_ptr<SerialIo> port) {
+    port_ = std::move(port);
+    guard_.start(guard_starter_, port_->wait_descriptor());
+}
+
+void SerialLinkEngine::close_port() {
+    guard_.stop();
+    port_.reset();
 }
 
 void SerialLinkEngine::send_wake_up() {
@@ -153,14 +197,19 @@ bool SerialLinkEngine::handle(const RadioCommand& command) {
     if (is_power(command, true)) {
         liveness_.start_power_on(io_.clock.now());
         if (!port_) {
-            if (auto opened = io_.open_port()) port_ = std::move(*opened);
+            if (auto opened = io_.open_port()) take_port(std::move(*opened));
         }
         if (rules_.wake_up_with_command && port_ && !write_power_on()) return false;
     } else if (port_) {
         PortSink sink(*port_);
+        guard_before(command);
         if (command_write_failed(write_command(command, address(), remembered_, sink, io_.sleeper)))
             return false;
-        if (command.kind == RadioCommandKind::SetPtt) keyed_ = command.flag();
+        if (command.kind == RadioCommandKind::SetPtt) {
+            keyed_ = command.flag();
+            window_key_.ptt_written(keyed_by_window(command), beats(), io_.clock.now());
+        }
+        guard_after(command);
         announce_carried(command);
         if (changes_frequency_or_mode(command.kind))
             polls_.note_tuning_written(io_.clock.now(), changes_either_vfo(command.kind));
@@ -234,7 +283,7 @@ void SerialLinkEngine::read_port(bool in_power_on_window) {
         return;
     }
     io_.console.out(fmt::format(fmt::runtime(kIoErrorLineFormat), read.error));
-    port_.reset();
+    close_port();
     if (!in_power_on_window)
         broadcast(status_event(fmt::format(fmt::runtime(kLinkSuspendedStatusFormat), read.error),
                                LinkStatusKind::PortSuspended));

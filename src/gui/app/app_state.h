@@ -4,6 +4,7 @@
 // routine takes the part it touches where it can. Other threads reach it only through the channel ends and
 // the stop flag of `link`.
 
+#include "comm/window_key_watch.h"
 #include "audio/audio_layer_use.h"
 #include "audio/bridge_supervisor.h"
 #include "comm/network/peer_allow_list.h"
@@ -116,11 +117,15 @@ struct LinkState {
     bool notice_shown = false; // status_text tells of a link fault the link thread recovers from
     // Told by the link while this connection's radio answers from another CI-V address than the one set.
     std::string other_address_notice;
+    // Told by the link when it released a key of the window thread by itself; kept until the next key.
+    std::string key_released_notice;
     Instant last_frequency_send{};
     Instant last_local_change{}; // the operator's last change: radio reports are held back just after it
     // The last PTT change the link wrote to the radio (whoever asked) and when it was told of it.
     std::optional<bool> ptt_written;
     Instant ptt_written_at{};
+    // Beaten by every frame; each link watches it for the keys the window thread puts down.
+    std::shared_ptr<WindowHeartbeat> window_heartbeat = std::make_shared<WindowHeartbeat>();
 };
 
 // What the program keeps in the settings besides the radio's values, the scope's and the keyer's: how the

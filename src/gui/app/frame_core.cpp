@@ -42,6 +42,13 @@ void run_reconnection(AppState& state, const std::shared_ptr<RepaintHandle>& rep
 }
 
 bool run_frame_core(AppState& state, const std::shared_ptr<RepaintHandle>& repaint, RootWindowInput root) {
+    // The window thread is alive: a key it put down stays down. While keyed, frames keep coming even when
+    // nothing changes, so an idle window never looks hung to the link.
+    state.link.window_heartbeat->beat();
+    if (state.radio.ptt) {
+        repaint->request_repaint_of_after(kApplicationFrameName, kKeyedBeatInterval);
+        state.link.key_released_notice.clear(); // keyed again: the last release is old news
+    }
     end_overrun_keyer_transmission(state);
     take_knob_events(state);
     state.ui.focused_window.reset();

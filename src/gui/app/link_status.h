@@ -4,7 +4,8 @@
 // state is pushed again once the radio answers); any other status ends the connection and is shown. In the
 // network modes a lost server or a server that cannot listen ends it, a server not reached yet is shown while
 // the client keeps trying, and any other status only asks for a new synchronisation. A radio answering from
-// another CI-V address is only told, in every mode: the link goes on waiting for the radio that was set.
+// another CI-V address is only told, in every mode: the link goes on waiting for the radio that was set. A
+// key the link released because the window thread fell silent is up: shown, the connection unchanged.
 
 #include "comm/radio_event.h"
 #include "comm/radio_model.h"
@@ -13,7 +14,7 @@
 
 namespace tavirex {
 
-enum class StatusVerdict { KeepAndDisconnect, Resync, ShowAndResync, Tell };
+enum class StatusVerdict { KeepAndDisconnect, Resync, ShowAndResync, Tell, KeyReleased };
 
 inline constexpr std::string_view kReconnectingText = "Réaffectation USB... Reconnexion dans 1.5s";
 

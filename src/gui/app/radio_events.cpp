@@ -187,6 +187,16 @@ void take_status(Intake& in, const RadioEvent& e) {
         in.state.link.other_address_notice = e.text;
         in.changed = true;
         break;
+    case StatusVerdict::KeyReleased:
+        // The radio is in receive: so is the program (a keyer phase then stops as on the operator's release).
+        in.shown_status = e.text;
+        in.state.link.key_released_notice = e.text;
+        if (in.state.radio.ptt) {
+            in.state.radio.ptt = false;
+            update_knob_leds(in.state);
+        }
+        in.changed = true;
+        break;
     }
 }
 

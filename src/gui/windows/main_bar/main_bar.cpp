@@ -61,6 +61,7 @@ StatusLine status_line(const AppState& state) {
                        : store_found_locked() ? kStoreLockedText
                                               : std::string_view(),
         .other_address = state.link.other_address_notice,
+        .key_released = state.link.key_released_notice,
     });
 }
 

@@ -60,6 +60,7 @@ std::string_view status_model_name(std::size_t selected_radio) {
 
 StatusLine link_status_line(const LinkStatusInput& input) {
     StatusLine line = input.connected ? connected_line(input) : disconnected_line(input);
+    if (!input.key_released.empty()) line = {fmt::format("{} · {}", input.key_released, line.text), kWaiting};
     if (!input.store_error.empty())
         line = {fmt::format("{} · {}", input.store_error, line.text), kStoreError};
     return line;

@@ -1,0 +1,35 @@
+// Kept apart: the X11 headers define macros (Status, Bool, None) that clash with ordinary names.
+#include "gui/shell/x11_display_loss.h"
+
+#include <X11/Xlib.h>
+#include <atomic>
+#include <cstdio>
+#include <unistd.h>
+
+namespace tavirex::shell {
+namespace {
+
+std::function<void()>& loss_handler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+int on_io_error(Display*) {
+    // A second loss met inside the handler (it touched the display after all) ends at once.
+    static std::atomic<bool> handling{false};
+    if (!handling.exchange(true) && loss_handler()) loss_handler()();
+    std::fwrite(kDisplayLostLine.data(), 1, kDisplayLostLine.size(), stderr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Not exit(): the other threads still run, and the toolkit's exit handlers would talk to the lost display.
+    ::_exit(1);
+}
+
+} // namespace
+
+void on_display_loss(std::function<void()> handler) {
+    loss_handler() = std::move(handler);
+    XSetIOErrorHandler(on_io_error);
+}
+
+} // namespace tavirex::shell
