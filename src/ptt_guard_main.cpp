@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <fmt/format.h>
 #include <poll.h>
 #include <span>
 #include <termios.h>
@@ -59,9 +58,10 @@ int main() {
         rules.take(std::span<const std::uint8_t>(chunk.data(), static_cast<std::size_t>(got)));
         if (!faulty && rules.fault()) std::fputs(rules.fault()->c_str(), stderr);
         if (rules.let_go()) return 0;
+        if (rules.release_now()) break;
     }
     if (rules.release().empty()) return 0;
     write_release(rules.release());
-    std::fputs(std::string(tavirex::kGuardReleasedLine).c_str(), stderr);
+    std::fwrite(tavirex::kGuardReleasedLine.data(), 1, tavirex::kGuardReleasedLine.size(), stderr);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fmt/format.h>
 #include <sys/socket.h>
@@ -16,17 +17,53 @@
 namespace tavirex {
 namespace {
 
+// The socket of the guard armed now, for the crash handler.
+std::atomic<int> armed_socket{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// A crash or an abort: the process may take a while to end (a core dump is written first), so the armed guard
+// is told to release the radio now; then the signal does what it would have done.
+void on_crash(int signal) {
+    const int fd = armed_socket.load();
+    if (fd >= 0) {
+        const std::uint8_t now = kReleaseNowMessage;
+        (void)!::send(fd, &now, 1, MSG_NOSIGNAL);
+    }
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+void catch_crashes_once() {
+    static const bool installed = [] {
+        struct sigaction action {};
+        action.sa_handler = on_crash;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND | SA_NODEFER;
+        for (const int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGTRAP, SIGSYS})
+            ::sigaction(signal, &action, nullptr);
+        return true;
+    }();
+    (void)installed;
+}
+
 class ProcessKeyGuard final : public KeyGuard {
   public:
     ProcessKeyGuard(FileDescriptor socket, ChildProcess child)
         : socket_(std::move(socket)), child_(std::move(child)) {}
     ~ProcessKeyGuard() override {
+        forget_armed();
         const std::uint8_t let_go = kLetGoMessage;
         send({&let_go, 1});
         // The guard ends as soon as it reads this; the child's end is collected in the background.
     }
-    void arm(std::span<const std::uint8_t> release) override { send(guard_arm_message(release)); }
-    void disarm() override { send(guard_disarm_message()); }
+    void arm(std::span<const std::uint8_t> release) override {
+        send(guard_arm_message(release));
+        armed_socket.store(socket_.get());
+    }
+    void disarm() override {
+        forget_armed();
+        send(guard_disarm_message());
+    }
 
   private:
     // A guard already gone (killed) costs nothing: the message is dropped, and no SIGPIPE is raised.
@@ -37,6 +74,11 @@ class ProcessKeyGuard final : public KeyGuard {
             if (sent <= 0) return;
             message = message.subspan(static_cast<std::size_t>(sent));
         }
+    }
+
+    void forget_armed() {
+        int mine = socket_.get();
+        armed_socket.compare_exchange_strong(mine, -1);
     }
 
     FileDescriptor socket_;
@@ -66,6 +108,7 @@ Result<std::unique_ptr<KeyGuard>> start_process_key_guard(const std::string& exe
     static_assert(kGuardSocketFd == 3 && kGuardPortFd == 4, "passed as 3 and 4, in this order");
     Result<ChildProcess> child = start_program_passing(arguments, passed);
     if (!child) return make_error(child.error());
+    catch_crashes_once();
     return std::unique_ptr<KeyGuard>(std::make_unique<ProcessKeyGuard>(std::move(ours), std::move(*child)));
 }
 
@@ -74,7 +117,8 @@ KeyGuardStarter process_key_guard_starter(Console& console) {
     return [&console, told](int port_fd) -> std::unique_ptr<KeyGuard> {
         auto started = start_process_key_guard(guard_executable_path(), port_fd);
         if (started) return std::move(*started);
-        if (!told->exchange(true)) console.err(fmt::format(fmt::runtime(kGuardUnavailableFormat), started.error()));
+        if (!told->exchange(true))
+            console.err(fmt::format(fmt::runtime(kGuardUnavailableFormat), started.error()));
         return nullptr;
     };
 }

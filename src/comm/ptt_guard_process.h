@@ -5,6 +5,7 @@
 
 #include "comm/key_guard.h"
 #include "platform/console.h"
+#include "platform/result.h"
 
 #include <string>
 #include <string_view>
@@ -14,7 +15,8 @@ namespace tavirex {
 inline constexpr std::string_view kGuardExecutableName = "tavirex-ptt-guard";
 // {} is the reason.
 inline constexpr std::string_view kGuardUnavailableFormat =
-    "⚠️ Garde PTT indisponible ({}) : un arrêt brutal du programme pendant l'émission laisserait la radio "
+    "⚠️ Garde PTT indisponible ({}) : un arrêt brutal du programme pendant l'émission laisserait la "
+    "radio "
     "en émission.\n";
 
 // The guard executable beside the running program.

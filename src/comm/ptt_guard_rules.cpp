@@ -17,13 +17,17 @@ std::vector<std::uint8_t> guard_disarm_message() {
 }
 
 void PttGuardRules::take(std::span<const std::uint8_t> bytes) {
-    if (let_go_ || fault_) return;
+    if (let_go_ || release_now_ || fault_) return;
     pending_.insert(pending_.end(), bytes.begin(), bytes.end());
     std::size_t at = 0;
     while (at < pending_.size()) {
         const std::uint8_t length = pending_[at];
         if (length == kLetGoMessage) {
             let_go_ = true;
+            break;
+        }
+        if (length == kReleaseNowMessage) {
+            release_now_ = true;
             break;
         }
         if (length > kMaxGuardRelease) {
@@ -36,7 +40,7 @@ void PttGuardRules::take(std::span<const std::uint8_t> bytes) {
         at += 1u + length;
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(at));
-    if (let_go_ || fault_) pending_.clear();
+    if (let_go_ || release_now_ || fault_) pending_.clear();
 }
 
 } // namespace tavirex

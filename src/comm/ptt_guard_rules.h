@@ -3,7 +3,8 @@
 // the radio should the program end now: one message a change, a length byte then that many bytes (0: nothing
 // to write, the radio is released), or kLetGoMessage: the link closed the port itself, the guard ends without
 // writing. When the program's end of the socket closes without a let-go, the guard writes what it was last
-// told, and ends.
+// told, and ends. kReleaseNowMessage (the program is crashing, and its end may wait for a core dump) does
+// the same at once.
 
 #include <cstdint>
 #include <optional>
@@ -17,6 +18,7 @@ namespace tavirex {
 // No release is longer: a PTT off and a DATA off are 17 bytes.
 inline constexpr std::size_t kMaxGuardRelease = 64;
 inline constexpr std::uint8_t kLetGoMessage = 0xFF;
+inline constexpr std::uint8_t kReleaseNowMessage = 0xFE;
 
 // The guard's stream descriptors, as the program passes them: its end of the socket, the radio's port.
 inline constexpr int kGuardSocketFd = 3;
@@ -38,8 +40,12 @@ class PttGuardRules {
     void take(std::span<const std::uint8_t> bytes);
     // The program said the port is no longer held: end without writing.
     bool let_go() const { return let_go_; }
+    // The program is going down: write the release now.
+    bool release_now() const { return release_now_; }
     // What to write now that the program's end has closed (empty: nothing).
-    std::span<const std::uint8_t> release() const { return let_go_ ? std::span<const std::uint8_t>{} : release_; }
+    std::span<const std::uint8_t> release() const {
+        return let_go_ ? std::span<const std::uint8_t>{} : release_;
+    }
     // A message that cannot be read; the messages after it are ignored, the last one read is kept.
     const std::optional<std::string>& fault() const { return fault_; }
 
@@ -47,6 +53,7 @@ class PttGuardRules {
     std::vector<std::uint8_t> release_;
     std::vector<std::uint8_t> pending_;
     bool let_go_ = false;
+    bool release_now_ = false;
     std::optional<std::string> fault_;
 };
 

@@ -74,7 +74,7 @@ Instant SerialLinkEngine::next_wake() const {
     else if (liveness_.wake_up_due())
         sooner(now);
     if (!pacer_.empty()) sooner(pacer_.next_due());
-    if (const auto silence = window_key_.deadline(); silence && keyed_) sooner(*silence);
+    if (const auto look = window_key_.next_look(now); look && keyed_) sooner(*look);
     if (activity.power_on_pending) sooner(liveness_.window_end());
     if (!port_) return wake;
     if (liveness_.window_open(now)) {
@@ -165,6 +165,8 @@ void SerialLinkEngine::open_if_due(Instant pass_start) {
 void SerialLinkEngine::take_port(std::unique_ptr<SerialIo> port) {
     port_ = std::move(port);
     guard_.start(guard_starter_, port_->wait_descriptor());
+    // A port lost while keyed and found again: the radio may still transmit until this link releases it.
+    if (keyed_) guard_.arm(release_bytes(remembered_.data_mode));
 }
 
 void SerialLinkEngine::close_port() {

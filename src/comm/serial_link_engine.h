@@ -103,7 +103,9 @@ class SerialLinkEngine {
     void finish_queued_commands();
 
     // A key the window thread puts down is released once `heartbeat` shows no beat for 2 s.
-    void watch_window_keys(std::shared_ptr<const WindowHeartbeat> heartbeat) { heartbeat_ = std::move(heartbeat); }
+    void watch_window_keys(std::shared_ptr<const WindowHeartbeat> heartbeat) {
+        heartbeat_ = std::move(heartbeat);
+    }
     // Each port opened gets a guard from `starter`, armed while the radio is keyed.
     void guard_keys_with(KeyGuardStarter starter) { guard_starter_ = std::move(starter); }
 

@@ -1,5 +1,7 @@
 #include "comm/window_key_watch.h"
 
+#include <algorithm>
+
 namespace tavirex {
 
 void WindowKeyWatch::ptt_written(bool window_key, std::uint64_t beats, Instant now) {
@@ -20,9 +22,9 @@ bool WindowKeyWatch::silent(std::uint64_t beats, Instant now) {
     return true;
 }
 
-std::optional<Instant> WindowKeyWatch::deadline() const {
+std::optional<Instant> WindowKeyWatch::next_look(Instant now) const {
     if (!window_key_) return std::nullopt;
-    return heard_ + kWindowSilenceLimit;
+    return std::min(now + kWindowBeatSampling, heard_ + kWindowSilenceLimit);
 }
 
 } // namespace tavirex

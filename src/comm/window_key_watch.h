@@ -14,6 +14,8 @@
 namespace tavirex {
 
 inline constexpr milliseconds kWindowSilenceLimit{2000};
+// While a window key is down the link looks at the beat this often, so the silence is timed to this much.
+inline constexpr milliseconds kWindowBeatSampling{20};
 
 inline constexpr std::string_view kWindowSilentReleaseText =
     "⚠️ PTT relâché : la fenêtre ne répond plus depuis 2 s";
@@ -36,8 +38,8 @@ class WindowKeyWatch {
     // A pass of the link at `now`, the heartbeat showing `beats`: true once the window thread's key has had
     // no beat for the limit. The watch then forgets the key (it is released once).
     bool silent(std::uint64_t beats, Instant now);
-    // When the window's key would be released without a beat; none while no window key is down.
-    std::optional<Instant> deadline() const;
+    // When the link next looks at the beat (the release comes at a look); none while no window key is down.
+    std::optional<Instant> next_look(Instant now) const;
 
   private:
     bool window_key_ = false;

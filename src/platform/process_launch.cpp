@@ -204,7 +204,8 @@ Result<ChildProcess> start_program_writing_to(std::span<const std::string> argum
     return ChildProcess(pid, open_pidfd(pid));
 }
 
-Result<ChildProcess> start_program_passing(std::span<const std::string> arguments, std::span<const int> passed) {
+Result<ChildProcess> start_program_passing(std::span<const std::string> arguments,
+                                           std::span<const int> passed) {
     Result<std::vector<char*>> argv = argument_vector(arguments);
     if (!argv) return make_error(argv.error());
     // Copies above every target, so the child's dup2s never overwrite one another's source.

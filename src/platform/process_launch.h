@@ -67,7 +67,8 @@ Result<ChildProcess> start_program_writing_to(std::span<const std::string> argum
 
 // As start_program, with the `passed` descriptors given to the program as 3, 4, ... in order, and the program
 // in a process group of its own (a terminal's Ctrl+C or hang-up reaches the program's group, not it).
-Result<ChildProcess> start_program_passing(std::span<const std::string> arguments, std::span<const int> passed);
+Result<ChildProcess> start_program_passing(std::span<const std::string> arguments,
+                                           std::span<const int> passed);
 
 // A started program and the non-blocking read end of a pipe that carries its standard output.
 struct ProgramWithOutput {

@@ -52,9 +52,18 @@ seen_at() {
     return 1
 }
 
+# As e2e_start_app, with SIGINT and SIGQUIT at their defaults as a terminal starts a program (a background
+# job of a script starts with both ignored, and the program keeps a signal ignored from its start).
+start_app() {
+    e2e_point 1900 1070
+    (cd "$e2e_work" && exec env --default-signal=INT,QUIT "$e2e_binary" >"$e2e_dir/stdout" 2>"$e2e_dir/stderr") &
+    e2e_app_pid=$!
+    e2e_wait 20 e2e_window_exists "$e2e_main_bar_pattern" || e2e_fail "the main bar did not appear"
+}
+
 # Starts the program on the current display, connects it and waits for the state push.
 start_connected() {
-    e2e_start_app
+    start_app
     local bar bx by mark
     bar="$(e2e_main_bar)"
     read -r bx by <<<"$(e2e_client_origin "$bar")"

@@ -162,7 +162,7 @@ class TcpSerialBridge {
     // be accepted and closed, instead of waiting in the queue and keeping the listener readable.
     FileDescriptor spare_;
     KeyingWatch keying_;
-    KeyingWatch proxy_keying_; // the CAT programs' 1C 00 sets on the proxy ports
+    KeyingWatch proxy_keying_;   // the CAT programs' 1C 00 sets on the proxy ports
     bool unkey_pending_ = false; // the radio was absent when the unkey was due: written once it is back
     std::array<std::uint8_t, kBridgeChunkSize> from_client_{};
     std::array<std::uint8_t, kBridgeChunkSize> from_radio_{};

@@ -4,7 +4,6 @@
 // routine takes the part it touches where it can. Other threads reach it only through the channel ends and
 // the stop flag of `link`.
 
-#include "comm/window_key_watch.h"
 #include "audio/audio_layer_use.h"
 #include "audio/bridge_supervisor.h"
 #include "comm/network/peer_allow_list.h"
@@ -14,6 +13,7 @@
 #include "comm/radio_mode.h"
 #include "comm/radio_model.h"
 #include "comm/rc28/rc28_event.h"
+#include "comm/window_key_watch.h"
 #include "database/eibi.h"
 #include "database/memories.h"
 #include "gui/app/keyer_editor_state.h"

@@ -28,14 +28,14 @@ void on_quit_signal(int) {
 } // namespace
 
 void catch_quit_signals() {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = on_quit_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM,
                              SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGSTKFLT, SIGPWR}) {
         // A signal the program was started with ignored stays ignored (nohup, a shell's background job).
-        struct sigaction before{};
+        struct sigaction before {};
         if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
         ::sigaction(signal, &action, nullptr);
     }

@@ -21,7 +21,8 @@ int on_io_error(Display*) {
     std::fwrite(kDisplayLostLine.data(), 1, kDisplayLostLine.size(), stderr);
     std::fflush(stdout);
     std::fflush(stderr);
-    // Not exit(): the other threads still run, and the toolkit's exit handlers would talk to the lost display.
+    // Not exit(): the other threads still run, and the toolkit's exit handlers would talk to the lost
+    // display.
     ::_exit(1);
 }
 

@@ -2,10 +2,10 @@
 
 #include "database/settings_store.h"
 #include "gui/app/build_app_state.h"
+#include "gui/app/link_control.h"
 #include "gui/app/window_registry.h"
 #include "gui/window_frame/start_choices.h"
 #include "gui/window_frame/update_ui.h"
-#include "gui/app/link_control.h"
 #include "platform/app_version.h"
 
 #include <charconv>
@@ -37,7 +37,8 @@ void App::display_lost() {
 }
 
 void App::update_frame(shell::Shell& shell) {
-    if (stall_once_ && state_.link.ptt_written == true) std::this_thread::sleep_for(*std::exchange(stall_once_, std::nullopt));
+    if (stall_once_ && state_.link.ptt_written == true)
+        std::this_thread::sleep_for(*std::exchange(stall_once_, std::nullopt));
     shell::ViewportContext& root = shell.root();
     const shell::WindowInput& in = root.input();
     const MainBarActions actions =

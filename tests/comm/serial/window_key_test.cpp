@@ -26,8 +26,8 @@ std::optional<Instant> written_at(const EngineHarness& h, const std::vector<std:
 
 struct HeartbeatCase {
     const char* name;
-    bool window_key;            // the key is the window thread's (else a CAT program's or the knob's)
-    Duration beating_for;       // the window thread beats every 400 ms for this long after the key
+    bool window_key;      // the key is the window thread's (else a CAT program's or the knob's)
+    Duration beating_for; // the window thread beats every 400 ms for this long after the key
     std::optional<Duration> released_after; // expected PTT off after the key, none: still keyed at 6 s
 };
 
@@ -57,37 +57,39 @@ TEST_P(WindowHeartbeatRule, ReleasesOnlyASilentWindowsKey) {
         return;
     }
     ASSERT_TRUE(released) << c.name;
-    // Released 2 s after the last beat the link saw; the link looks at least every 250 ms.
+    // Released 2 s after the last beat, give or take the link's 20 ms look.
     EXPECT_GE(*released - *keyed, *c.released_after) << c.name;
-    EXPECT_LE(*released - *keyed, *c.released_after + 450ms) << c.name;
+    EXPECT_LE(*released - *keyed, *c.released_after + 50ms) << c.name;
     EXPECT_FALSE(h.engine.keyed());
     EXPECT_EQ(statuses, std::vector<std::string>{std::string(kWindowSilentReleaseText)});
     EXPECT_EQ(h.console.count(std::string(kWindowSilentReleaseText) + "\n"), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, WindowHeartbeatRule,
-    ::testing::Values(HeartbeatCase{"window silent from the key", true, 0s, 2000ms},
-                      HeartbeatCase{"window beats, then hangs", true, 1500ms, 3200ms},
-                      HeartbeatCase{"window beats throughout", true, 6s, std::nullopt},
-                      HeartbeatCase{"a CAT program's or the knob's key", false, 0s, std::nullopt}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Keys, WindowHeartbeatRule,
+                         ::testing::Values(HeartbeatCase{"window silent from the key", true, 0s, 2000ms},
+                                           HeartbeatCase{"window beats, then hangs", true, 1500ms, 3200ms},
+                                           HeartbeatCase{"window beats throughout", true, 6s, std::nullopt},
+                                           HeartbeatCase{"a CAT program's or the knob's key", false, 0s,
+                                                         std::nullopt}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 // A guard that records what it is told, and whether it was let go, with the port's write count at each.
 struct GuardLog {
-    std::vector<std::pair<std::string, std::size_t>> told; // "arm:<bytes>", "disarm", "let go"
+    std::vector<std::pair<std::string, std::size_t>> told; // "start", "arm", "disarm", "let go"
     std::vector<std::vector<std::uint8_t>> armed_with;
 };
 
 class RecordingGuard final : public KeyGuard {
   public:
     RecordingGuard(std::shared_ptr<GuardLog> log, std::shared_ptr<FakeLine> line)
-        : log_(std::move(log)), line_(std::move(line)) {}
+        : log_(std::move(log)), line_(std::move(line)) {
+        log_->told.emplace_back("start", line_->writes.size());
+    }
     ~RecordingGuard() override { log_->told.emplace_back("let go", line_->writes.size()); }
     void arm(std::span<const std::uint8_t> release) override {
         log_->told.emplace_back("arm", line_->writes.size());
@@ -100,8 +102,10 @@ class RecordingGuard final : public KeyGuard {
     std::shared_ptr<FakeLine> line_;
 };
 
-KeyGuardStarter recording_starter(const std::shared_ptr<GuardLog>& log, const std::shared_ptr<FakeLine>& line) {
-    return [log, line](int) -> std::unique_ptr<KeyGuard> { return std::make_unique<RecordingGuard>(log, line); };
+KeyGuardStarter recording_starter(const std::shared_ptr<GuardLog>& log,
+                                  const std::shared_ptr<FakeLine>& line) {
+    return
+        [log, line](int) -> std::unique_ptr<KeyGuard> { return std::make_unique<RecordingGuard>(log, line); };
 }
 
 std::vector<std::string> steps(const GuardLog& log) {
@@ -120,8 +124,8 @@ TEST(KeyGuardArming, ArmedBeforeTheKeyWithPttAndDataOffAndDisarmedOnceReleased) 
     h.send(make_flag_command(K::SetDataMode, true));
     h.send(make_window_ptt_command(true));
     h.run_for(100ms);
-    ASSERT_EQ(steps(*log), std::vector<std::string>{"arm"});
-    const std::size_t ptt_on_index = log->told[0].second;
+    ASSERT_EQ(steps(*log), (std::vector<std::string>{"start", "arm"}));
+    const std::size_t ptt_on_index = log->told[1].second;
     ASSERT_LT(ptt_on_index, h.line->writes.size());
     EXPECT_EQ(h.line->writes[ptt_on_index].bytes, hex("FE FE 94 E0 1C 00 01 FD")) << "armed before the key";
     EXPECT_EQ(log->armed_with[0], concat({kPttOff, kDataOff}));
@@ -131,7 +135,8 @@ TEST(KeyGuardArming, ArmedBeforeTheKeyWithPttAndDataOffAndDisarmedOnceReleased) 
     h.send(make_flag_command(K::SetDataMode, false));
     h.run_for(100ms);
     ASSERT_EQ(steps(*log), (std::vector<std::string>{"arm", "disarm"}));
-    EXPECT_EQ(h.line->writes[log->told[1].second - 1].bytes, kPttOff) << "disarmed once the release is written";
+    EXPECT_EQ(h.line->writes[log->told[1].second - 1].bytes, kPttOff)
+        << "disarmed once the release is written";
     EXPECT_FALSE(h.engine.guard_armed());
     h.send(make_command(K::Stop));
     EXPECT_FALSE(h.run_for(100ms));
@@ -139,7 +144,7 @@ TEST(KeyGuardArming, ArmedBeforeTheKeyWithPttAndDataOffAndDisarmedOnceReleased) 
 
 // A plain key with DATA off arms the PTT off alone; DATA switched on under the key re-arms with DATA off; a
 // port that fails lets the guard go (it must not hold the port the link gave up), and the port reopened gets
-// a guard of its own.
+// a guard of its own, armed while the link has not released the key.
 TEST(KeyGuardArming, FollowsDataUnderTheKeyAndLetsGoWithThePort) {
     EngineHarness h(radio_off());
     auto log = std::make_shared<GuardLog>();
@@ -154,15 +159,14 @@ TEST(KeyGuardArming, FollowsDataUnderTheKeyAndLetsGoWithThePort) {
     EXPECT_EQ(log->armed_with[1], concat({kPttOff, kDataOff}));
     h.line->read_error = "Input/output error";
     h.run_for(50ms);
-    EXPECT_EQ(steps(*log), (std::vector<std::string>{"arm", "arm", "let go"}));
+    EXPECT_EQ(steps(*log), (std::vector<std::string>{"start", "arm", "arm", "let go"}));
     EXPECT_FALSE(h.engine.port_open());
     h.line->present = true;
     h.run_for(2100ms);
     ASSERT_TRUE(h.engine.port_open());
-    h.send(make_command(K::Stop));
-    EXPECT_FALSE(h.run_for(100ms));
-    // The reopened port's guard: never armed, let go at the end.
-    EXPECT_EQ(steps(*log), (std::vector<std::string>{"arm", "arm", "let go", "let go"}));
+    // Still keyed as far as the link knows: the new port's guard is armed at once.
+    EXPECT_EQ(steps(*log), (std::vector<std::string>{"start", "arm", "arm", "let go", "start", "arm"}));
+    EXPECT_EQ(log->armed_with.back(), concat({kPttOff, kDataOff}));
 }
 
 // What the guard is told over its socket, read back by its own rules: the last whole message counts, a
@@ -173,6 +177,7 @@ struct RulesCase {
     std::vector<std::uint8_t> release;
     bool let_go;
     bool fault;
+    bool now = false; // the program is crashing: write at once
 };
 
 class PttGuardRulesTable : public ::testing::TestWithParam<RulesCase> {};
@@ -185,6 +190,7 @@ TEST_P(PttGuardRulesTable, WritesWhatItWasLastToldUnlessLetGo) {
     EXPECT_EQ(std::vector<std::uint8_t>(rules.release().begin(), rules.release().end()), c.release) << c.name;
     EXPECT_EQ(rules.let_go(), c.let_go) << c.name;
     EXPECT_EQ(rules.fault().has_value(), c.fault) << c.name;
+    EXPECT_EQ(rules.release_now(), c.now) << c.name;
 }
 
 std::vector<std::uint8_t> arm(const std::vector<std::uint8_t>& release) {
@@ -197,13 +203,28 @@ INSTANTIATE_TEST_SUITE_P(
         RulesCase{"nothing told", {}, {}, false, false},
         RulesCase{"armed", {arm(kPttOff)}, kPttOff, false, false},
         RulesCase{"armed then disarmed", {arm(kPttOff), guard_disarm_message()}, {}, false, false},
-        RulesCase{"re-armed with DATA off", {concat({arm(kPttOff), arm(concat({kPttOff, kDataOff}))})},
-                  concat({kPttOff, kDataOff}), false, false},
-        RulesCase{"a message in two reads", {{8, 0xFE, 0xFE, 0x94}, {0xE0, 0x1C, 0x00, 0x00, 0xFD}}, kPttOff,
-                  false, false},
+        RulesCase{"re-armed with DATA off",
+                  {concat({arm(kPttOff), arm(concat({kPttOff, kDataOff}))})},
+                  concat({kPttOff, kDataOff}),
+                  false,
+                  false},
+        RulesCase{"a message in two reads",
+                  {{8, 0xFE, 0xFE, 0x94}, {0xE0, 0x1C, 0x00, 0x00, 0xFD}},
+                  kPttOff,
+                  false,
+                  false},
         RulesCase{"the program ended mid-message", {arm(kPttOff), {8, 0xFE, 0xFE}}, kPttOff, false, false},
         RulesCase{"let go while armed", {arm(kPttOff), {kLetGoMessage}}, {}, true, false},
-        RulesCase{"an unreadable length", {arm(kPttOff), {200, 1, 2}, guard_disarm_message()}, kPttOff, false,
+        RulesCase{"crashing while armed",
+                  {arm(kPttOff), {kReleaseNowMessage}, guard_disarm_message()},
+                  kPttOff,
+                  false,
+                  false,
+                  true},
+        RulesCase{"an unreadable length",
+                  {arm(kPttOff), {200, 1, 2}, guard_disarm_message()},
+                  kPttOff,
+                  false,
                   true}),
     [](const auto& info) {
         std::string name = info.param.name;
