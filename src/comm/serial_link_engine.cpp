@@ -2,6 +2,7 @@
 
 #include "comm/carried_commands.h"
 #include "comm/command_encoder.h"
+#include "platform/ending_notice.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -47,6 +48,11 @@ bool SerialLinkEngine::run_pass() {
     if (!port_) open_if_due(pass_start);
     if (port_ && liveness_.wake_up_due()) send_wake_up();
     drain_commands();
+    // The program is ending (a signal): the key is released now, before the window thread's close.
+    if (!ending_seen_ && ending_announced()) {
+        ending_seen_ = true;
+        if (keyed_) send_on_its_slot(make_flag_command(RadioCommandKind::SetPtt, false));
+    }
     if (auto command = pacer_.take_due(io_.clock.now()))
         if (!handle(*command)) return false;
     if (keyed_ && window_key_.silent(beats(), io_.clock.now())) release_silent_window_key();

@@ -161,6 +161,7 @@ class SerialLinkEngine {
     WindowKeyWatch window_key_;
     bool failed_ = false; // the link ended on a failure (rules_.failure_ends_link)
     bool keyed_ = false;  // the last SetPtt written was on
+    bool ending_seen_ = false; // the program's ending was announced and the key released
     RememberedLinkState remembered_;
     LinkLiveness liveness_;
     CommandPacer pacer_;

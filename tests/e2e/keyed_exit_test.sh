@@ -31,7 +31,6 @@ seed() {
         keyer_duration_0=8 keyer_interval_0=2 keyer_datamode_0=1
 }
 
-now_ns() { date +%s%N; }
 # The processes other than the emulated radio that hold the radio's port.
 port_holders() {
     local port
@@ -40,16 +39,25 @@ port_holders() {
 }
 port_free() { [[ -z "$(port_holders)" ]]; }
 app_gone() { ! kill -0 "$e2e_app_pid" 2>/dev/null; }
-# Waits for the frame matching the pattern after the mark, polling the record; prints the instant it was seen.
-seen_at() {
-    local mark="$1" pattern="$2" limit=$(($(now_ns) + 3000000000))
-    while (($(now_ns) < limit)); do
-        if tail -n +$((mark + 1)) "$sim_record" | grep -q "$pattern"; then
-            now_ns
-            return 0
-        fi
-    done
-    return 1
+# Sends SIGNAL to PID, then watches the radio's record for its first PTT off after the mark; prints the delay
+# in milliseconds (fails after 3 s). One process for both, so the figure is the program's, not the shell's.
+signal_and_time() {
+    python3 - "$sim_record" "$1" "$2" "$3" <<'PY'
+import os, signal, sys, time
+record, mark, pid, name = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+with open(record) as f:
+    lines = f.read().split("\n")[mark:]
+start = time.monotonic()
+os.kill(pid, getattr(signal, "SIG" + name))
+while time.monotonic() - start < 3:
+    with open(record) as f:
+        fresh = f.read().split("\n")[mark:]
+    if any(line.endswith(" E0 1C 00 00 FD") for line in fresh):
+        print(int((time.monotonic() - start) * 1000))
+        sys.exit(0)
+    time.sleep(0.001)
+sys.exit(1)
+PY
 }
 
 # As e2e_start_app, with SIGINT and SIGQUIT at their defaults as a terminal starts a program (a background
@@ -126,12 +134,13 @@ row() {
     fi
     start_connected
     key_radio "$keying"
-    local mark t0 t1 status
+    local mark delay status
     mark="$(sim_mark)"
-    t0="$(now_ns)"
-    if [[ "$door" == X ]]; then kill -KILL "${row_pids[0]}"; else kill -"$door" "$e2e_app_pid"; fi
-    t1="$(seen_at "$mark" ' E0 1C 00 00 FD$')" || sim_fail "$name: the radio was left keyed"
-    local delay=$(((t1 - t0) / 1000000))
+    if [[ "$door" == X ]]; then
+        delay="$(signal_and_time "$mark" "${row_pids[0]}" KILL)" || sim_fail "$name: the radio was left keyed"
+    else
+        delay="$(signal_and_time "$mark" "$e2e_app_pid" "$door")" || sim_fail "$name: the radio was left keyed"
+    fi
     results+=("$(printf '%-14s %5d ms' "$name" "$delay")")
     e2e_wait 10 app_gone || e2e_fail "$name: the program did not end"
     status=0
@@ -142,7 +151,8 @@ row() {
     if [[ "$keying" == keyer ]]; then
         local order
         order="$(sim_settings_sent "$mark" | grep -E '^(1C 00 0[01]|1A 06 0[01].*)$' | tr '\n' ',')"
-        [[ "$order" == "1C 00 00,1A 06 00 00,"* ]] || sim_fail "$name: the release was '$order', not PTT off then DATA off"
+        [[ "$order" =~ ^(1C\ 00\ 00,)+1A\ 06\ 00\ 00, ]] ||
+            sim_fail "$name: the release was '$order', not PTT off then DATA off"
     fi
     sim_has "$mark" '^1C 00 01$' && sim_fail "$name: the radio was keyed again"
     e2e_wait 3 port_free || e2e_fail "$name: the port is still held by $(port_holders)"

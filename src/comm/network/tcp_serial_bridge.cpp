@@ -3,6 +3,7 @@
 #include "comm/port_list.h"
 #include "comm/radio_event.h"
 #include "comm/serial_link_engine.h"
+#include "platform/ending_notice.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -111,6 +112,14 @@ void TcpSerialBridge::run_pass() {
     if (radio_) relay_radio();
     relay_proxies();
     watch_keying(io_.clock.now());
+    // The program is ending (a signal): the radio is unkeyed now, before the window thread's close.
+    if (!ending_seen_ && ending_announced()) {
+        ending_seen_ = true;
+        if (keying_.keyed() || proxy_keying_.keyed()) {
+            proxy_keying_.reset();
+            unkey(kBridgeUnkeyEndingLine);
+        }
+    }
     if (io_.wait) wait_for_work();
 }
 
@@ -122,9 +131,10 @@ void TcpSerialBridge::wait_for_work() {
     if (now < accept_retry_at_) wake = std::min(wake, accept_retry_at_);
     if (client_ && !client_silent(now)) wake = std::min(wake, client_heard_ + kBridgeClientSilence);
     std::vector<WaitedDescriptor> waited;
-    waited.reserve(proxies_.size() + 3);
+    waited.reserve(proxies_.size() + 4);
     // While a client is served and talks, the next one waits in the listen queue without waking the bridge.
     if (listening(now)) waited.push_back({listener_->fd()});
+    if (!ending_announced()) waited.push_back({ending_descriptor()});
     if (client_) waited.push_back({client_->wait_descriptor(), client_->pending_bytes() > 0});
     if (radio_) waited.push_back({radio_->wait_descriptor()});
     for (const auto& proxy : proxies_)

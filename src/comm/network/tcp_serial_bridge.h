@@ -72,6 +72,8 @@ inline constexpr std::string_view kBridgeClientWriteErrorFormat =
     "⚠️ [Pont TCP-Série] Erreur d'écriture client TCP : {}\n";
 inline constexpr std::string_view kBridgeProxyToRadioErrorFormat =
     "⚠️ [Pont TCP-Série] Échec d'écriture radio depuis proxy : {}\n";
+inline constexpr std::string_view kBridgeUnkeyEndingLine =
+    "⚠️ [Pont TCP-Série] Fin du programme pendant l'émission : retour en réception (1C 00 00).\n";
 inline constexpr std::string_view kBridgeUnkeyLostLine =
     "⚠️ [Pont TCP-Série] Client perdu pendant l'émission : retour en réception (1C 00 00).\n";
 inline constexpr std::string_view kBridgeUnkeySilentLine =
@@ -163,6 +165,7 @@ class TcpSerialBridge {
     FileDescriptor spare_;
     KeyingWatch keying_;
     KeyingWatch proxy_keying_;   // the CAT programs' 1C 00 sets on the proxy ports
+    bool ending_seen_ = false;   // the program's ending was announced and the radio unkeyed
     bool unkey_pending_ = false; // the radio was absent when the unkey was due: written once it is back
     std::array<std::uint8_t, kBridgeChunkSize> from_client_{};
     std::array<std::uint8_t, kBridgeChunkSize> from_radio_{};

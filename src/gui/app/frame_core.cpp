@@ -58,6 +58,8 @@ bool run_frame_core(AppState& state, const std::shared_ptr<RepaintHandle>& repai
     take_radio_events(state, repaint);
     // Closing: a running keyer unkeys (PTT off, then DATA off) before the program goes down.
     if (root.close_requested && state.keyer.loop_running) stop_keyer_loop(state);
+    // The transmitter is released before the windows are built for the last time.
+    if (root.close_requested) release_ptt(state);
     keyer_tick(state, *repaint);
     supervise_audio_bridges(state, *repaint);
     return root.close_requested;

@@ -2,6 +2,7 @@
 #include "gui/shell/loop_wake.h"
 
 #include "gui/shell/quit_signals.h"
+#include "gui/shell/x11_display_loss.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -36,6 +37,7 @@ bool LoopWake::watch_display(SDL_Window* window) {
     }
     display_.store(info.info.x11.display, std::memory_order_release);
     wake_on_quit_signal(signal_->descriptor());
+    watch_for_display_hangup(ConnectionNumber(info.info.x11.display));
     return true;
 }
 

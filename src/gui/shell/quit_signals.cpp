@@ -1,5 +1,7 @@
 #include "gui/shell/quit_signals.h"
 
+#include "platform/ending_notice.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -16,6 +18,7 @@ static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_alw
 // Async-signal-safe: two lock-free atomics and one write.
 void on_quit_signal(int) {
     const int saved = errno;
+    announce_ending();
     quit_pending.store(true);
     const int fd = wake_fd.load();
     if (fd >= 0) {
@@ -28,6 +31,7 @@ void on_quit_signal(int) {
 } // namespace
 
 void catch_quit_signals() {
+    prepare_ending_notice();
     struct sigaction action {};
     action.sa_handler = on_quit_signal;
     sigemptyset(&action.sa_mask);

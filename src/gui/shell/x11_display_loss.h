@@ -14,4 +14,9 @@ inline constexpr std::string_view kDisplayLostLine =
 
 void on_display_loss(std::function<void()> handler);
 
+// A thread of its own sleeps on the display connection `fd` for the server's hang-up (reading nothing), and
+// announces the program's ending at once: the links release the transmitter without waiting for the window
+// thread to meet the loss at its next request, which may be a frame away.
+void watch_for_display_hangup(int fd);
+
 } // namespace tavirex::shell

@@ -134,8 +134,8 @@ TEST(KeyGuardArming, ArmedBeforeTheKeyWithPttAndDataOffAndDisarmedOnceReleased) 
     h.send(make_flag_command(K::SetPtt, false));
     h.send(make_flag_command(K::SetDataMode, false));
     h.run_for(100ms);
-    ASSERT_EQ(steps(*log), (std::vector<std::string>{"arm", "disarm"}));
-    EXPECT_EQ(h.line->writes[log->told[1].second - 1].bytes, kPttOff)
+    ASSERT_EQ(steps(*log), (std::vector<std::string>{"start", "arm", "disarm"}));
+    EXPECT_EQ(h.line->writes[log->told[2].second - 1].bytes, kPttOff)
         << "disarmed once the release is written";
     EXPECT_FALSE(h.engine.guard_armed());
     h.send(make_command(K::Stop));
