@@ -70,8 +70,10 @@ TEST_P(PttGuardProcess, WritesTheReleaseOnlyWhenTheProgramVanishesArmed) {
     const ProcessCase& c = GetParam();
     auto radio = PseudoTerminal::open();
     ASSERT_TRUE(radio) << radio.error();
-    int told[2];
+    int told[2]; // the program to the test
+    int go[2];   // the test to the program
     ASSERT_EQ(::pipe(told), 0);
+    ASSERT_EQ(::pipe(go), 0);
     const pid_t program = ::fork();
     ASSERT_GE(program, 0);
     if (program == 0) {
@@ -82,9 +84,9 @@ TEST_P(PttGuardProcess, WritesTheReleaseOnlyWhenTheProgramVanishesArmed) {
         if (!guard) ::_exit(2);
         for (const auto& release : c.arms)
             release.empty() ? (*guard)->disarm() : (*guard)->arm(release);
-        char go = 0;
+        char end = 0;
         (void)!::write(told[1], "k", 1);
-        (void)!::read(told[0], &go, 1);
+        (void)!::read(go[0], &end, 1);
         if (c.end == End::LetGo) guard->reset();
         ::_exit(0);
     }
@@ -92,7 +94,7 @@ TEST_P(PttGuardProcess, WritesTheReleaseOnlyWhenTheProgramVanishesArmed) {
     ASSERT_EQ(::read(told[0], &keyed, 1), 1);
     EXPECT_TRUE(read_radio(*radio, 300ms).empty()) << "the guard wrote while the program lives";
     EXPECT_GE(holders(radio->slave_path()), 2) << "the program and its guard hold the port";
-    (void)!::write(told[1], "e", 1);
+    (void)!::write(go[1], "e", 1);
     int status = 0;
     ASSERT_EQ(::waitpid(program, &status, 0), program);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the guard could not be started";
@@ -114,8 +116,8 @@ TEST_P(PttGuardProcess, WritesTheReleaseOnlyWhenTheProgramVanishesArmed) {
     }
     EXPECT_TRUE(let_go) << "the guard still holds the port";
     EXPECT_TRUE(read_radio(*radio, 200ms).empty()) << "something was written after the guard was done";
-    ::close(told[0]);
-    ::close(told[1]);
+    for (const int fd : {told[0], told[1], go[0], go[1]})
+        ::close(fd);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, PttGuardProcess,
