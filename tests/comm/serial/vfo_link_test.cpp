@@ -51,7 +51,8 @@ TEST(CarriedEvent, AVfoSelectIsTheRadiosActiveVfoOnceWritten) {
               on_off_event(RadioEventKind::Attenuator, true));
     EXPECT_EQ(carried_event(make_flag_command(K::SetTuner, true)), on_off_event(RadioEventKind::Tuner, true));
     EXPECT_FALSE(carried_event(make_command(K::SwapVfo)));
-    EXPECT_FALSE(carried_event(make_flag_command(K::SetPtt, true)));
+    EXPECT_EQ(carried_event(make_flag_command(K::SetPtt, true)),
+              on_off_event(RadioEventKind::PttWritten, true));
     EXPECT_FALSE(carried_event(make_frequency_command(7'074'000)));
 }
 
