@@ -159,8 +159,8 @@ class SerialLinkEngine {
     ArmedKeyGuard guard_; // after the port: let go before the port closes
     std::shared_ptr<const WindowHeartbeat> heartbeat_;
     WindowKeyWatch window_key_;
-    bool failed_ = false; // the link ended on a failure (rules_.failure_ends_link)
-    bool keyed_ = false;  // the last SetPtt written was on
+    bool failed_ = false;      // the link ended on a failure (rules_.failure_ends_link)
+    bool keyed_ = false;       // the last SetPtt written was on
     bool ending_seen_ = false; // the program's ending was announced and the key released
     RememberedLinkState remembered_;
     LinkLiveness liveness_;

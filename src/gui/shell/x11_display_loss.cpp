@@ -7,8 +7,8 @@
 #include <X11/Xlib.h>
 #include <atomic>
 #include <cerrno>
-#include <poll.h>
 #include <cstdio>
+#include <poll.h>
 #include <unistd.h>
 
 namespace tavirex::shell {
