@@ -31,6 +31,16 @@ RadioCommand make_scope_span_command(std::uint32_t span_hz) {
     return RadioCommand{.kind = RadioCommandKind::SetScopeSpan, .span_hz = span_hz};
 }
 
+RadioCommand make_window_ptt_command(bool on) {
+    RadioCommand command = make_flag_command(RadioCommandKind::SetPtt, on);
+    if (on) command.second = kKeyedByWindow;
+    return command;
+}
+
+bool keyed_by_window(const RadioCommand& command) {
+    return command.kind == RadioCommandKind::SetPtt && command.flag() && command.second == kKeyedByWindow;
+}
+
 bool changes_frequency_or_mode(RadioCommandKind kind) {
     using K = RadioCommandKind;
     return kind == K::SetFrequency || kind == K::SetMode || kind == K::SetDataMode || kind == K::SelectVfo ||

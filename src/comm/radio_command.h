@@ -68,6 +68,14 @@ RadioCommand make_flag_command(RadioCommandKind kind, bool on);
 RadioCommand make_byte_command(RadioCommandKind kind, std::uint8_t value);
 RadioCommand make_scope_span_command(std::uint32_t span_hz);
 
+// SetPtt's `second` when the window thread keys (the transmit button, the Space key, the keyer): the link
+// releases such a key by itself once the window thread falls silent. A CAT program's or the knob's key
+// carries 0 and follows its own door.
+inline constexpr std::uint8_t kKeyedByWindow = 1;
+// SetPtt on from the window thread; off is the plain SetPtt off.
+RadioCommand make_window_ptt_command(bool on);
+bool keyed_by_window(const RadioCommand& command);
+
 // Frequency, mode, data mode and the VFO commands: afterwards the radio's frequency or mode may differ from
 // what anyone last read.
 bool changes_frequency_or_mode(RadioCommandKind kind);

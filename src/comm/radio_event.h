@@ -68,6 +68,7 @@ enum class LinkStatusKind : std::uint8_t {
     OtherRadioAddress, // whole frames come from another CI-V address than the one set; they are ignored
     PortUnavailable,   // the radio's port cannot be opened (text: why); the link keeps trying
     PortOpened,        // the radio's port is open (text: its name)
+    WindowSilent,      // the link released a key of the window thread, silent for 2 s
 };
 
 // Each kind fills only its own fields:

@@ -23,6 +23,7 @@ ClientLinkConfig to_client_link_config(LinkConfig&& config) {
         .civ_address = config.civ_address,
         .radio_model = config.radio_model,
         .proxy_health = std::move(config.proxy_health),
+        .window_heartbeat = std::move(config.window_heartbeat),
     };
 }
 

@@ -6,6 +6,7 @@
 #include "comm/radio_command.h"
 #include "comm/radio_event.h"
 #include "comm/radio_model.h"
+#include "comm/window_key_watch.h"
 #include "platform/channel.h"
 #include "platform/repaint.h"
 
@@ -39,6 +40,8 @@ struct LinkConfig {
     std::string network_allowed_peers{};
     // Which virtual CAT ports are down; the GUI holds the same one.
     std::shared_ptr<ProxyPortHealth> proxy_health{};
+    // The window thread's beat: a key it put down is released when the beat stops.
+    std::shared_ptr<const WindowHeartbeat> window_heartbeat{};
 };
 
 // The network client thread's configuration: the same fields without the server flag.
@@ -55,6 +58,7 @@ struct ClientLinkConfig {
     std::uint8_t civ_address = 0x94;
     RadioModel radio_model = RadioModel::Ic7300;
     std::shared_ptr<ProxyPortHealth> proxy_health{};
+    std::shared_ptr<const WindowHeartbeat> window_heartbeat{};
 };
 
 ClientLinkConfig to_client_link_config(LinkConfig&& config);

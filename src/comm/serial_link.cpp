@@ -27,7 +27,8 @@ void run_server_mode(LinkConfig config, const SerialLinkHooks& hooks, Console& c
                                  config.civ_address,
                                  std::move(config.network_allowed_peers),
                                  config.event_tx,
-                                 config.repaint_context};
+                                 config.repaint_context,
+                                 hooks.start_guard};
         auto started = start_thread("tcp-serial", [run = hooks.run_bridge, args = std::move(args)]() mutable {
             run(std::move(args));
         });
@@ -46,7 +47,7 @@ void run_server_mode(LinkConfig config, const SerialLinkHooks& hooks, Console& c
     bridge.join();
 }
 
-void run_local_mode(LinkConfig config, Console& console) {
+void run_local_mode(LinkConfig config, const SerialLinkHooks& hooks, Console& console) {
     bind_link_thread(console);
     raise_thread_priority(console);
     BroadcastContext broadcast{std::move(config.event_tx), config.repaint_context, {}};
@@ -57,6 +58,8 @@ void run_local_mode(LinkConfig config, Console& console) {
                             SerialLinkIo{serial_port_opener(config.port_name, config.baud_rate),
                                          SystemClock::instance(), sleeper, waiter, console},
                             config.command_rx, broadcast);
+    engine.watch_window_keys(config.window_heartbeat);
+    engine.guard_keys_with(hooks.start_guard);
     start_cat_proxies(config.proxy_port_name, config.baud_rate, config.civ_address, config.command_tx,
                       config.stop_flag, config.radio_model, broadcast, config.proxy_health);
     if (stop_requested(config.stop_flag)) return;
@@ -85,7 +88,7 @@ void run_serial_link(LinkConfig config, const SerialLinkHooks& hooks) {
     if (config.server_mode)
         run_server_mode(std::move(config), hooks, console);
     else
-        run_local_mode(std::move(config), console);
+        run_local_mode(std::move(config), hooks, console);
 }
 
 } // namespace tavirex

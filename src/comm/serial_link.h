@@ -3,6 +3,7 @@
 // (serial_link_engine.h) and one virtual transceiver per proxy port. Server: only the TCP-serial bridge,
 // which relays the radio and the proxy ports itself, until the stop flag is set.
 
+#include "comm/key_guard.h"
 #include "comm/radio_link_config.h"
 #include "platform/console.h"
 
@@ -29,6 +30,8 @@ struct TcpSerialBridgeArgs {
     // The server's own GUI hears only what ends the sharing (the listener cannot start).
     std::optional<Sender<RadioEvent>> status_tx{};
     std::shared_ptr<RepaintHandle> repaint{};
+    // Each radio port opened gets a guard, armed while a client or a CAT program keeps the radio keyed.
+    KeyGuardStarter start_guard{};
 };
 using TcpSerialBridgeRunner = std::function<void(TcpSerialBridgeArgs)>;
 
@@ -36,6 +39,8 @@ struct SerialLinkHooks {
     Console* console = nullptr; // the standard streams when none
     // Runs the bridge on its own thread in Server mode; without one the mode only waits for the stop flag.
     TcpSerialBridgeRunner run_bridge;
+    // Each radio port opened gets a guard outside the process (none: no guard).
+    KeyGuardStarter start_guard{};
 };
 
 // The body `connect` hands to the thread spawner.

@@ -2,6 +2,7 @@
 
 #include "comm/carried_commands.h"
 #include "comm/command_encoder.h"
+#include "platform/ending_notice.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -56,9 +57,15 @@ bool SerialLinkEngine::run_pass() {
     if (!port_) open_if_due(pass_start);
     if (port_ && liveness_.wake_up_due()) send_wake_up();
     drain_commands();
+    // The program is ending (a signal): the key is released now, before the window thread's close.
+    if (!ending_seen_ && ending_announced()) {
+        ending_seen_ = true;
+        if (keyed_) send_on_its_slot(make_flag_command(RadioCommandKind::SetPtt, false));
+    }
     if (auto command = pacer_.take_due(io_.clock.now()))
         if (!handle(*command)) return false;
     tell_refused(pacer_.take_ended_refusal_run());
+    if (keyed_ && window_key_.silent(beats(), io_.clock.now())) release_silent_window_key();
     // While a power-on window runs, neither watchdog, probe nor polls: only the read, whose failure stays
     // quiet, since a radio booting may drop its USB port. Over a network connection the probe goes on.
     const bool in_window = liveness_.window_open(io_.clock.now());
@@ -83,6 +90,7 @@ Instant SerialLinkEngine::next_wake() const {
     else if (liveness_.wake_up_due())
         sooner(now);
     if (!pacer_.empty()) sooner(pacer_.next_due());
+    if (const auto look = window_key_.next_look(now); look && keyed_) sooner(*look);
     if (activity.power_on_pending) sooner(liveness_.window_end());
     if (!port_) return wake;
     if (liveness_.window_open(now)) {
@@ -125,6 +133,38 @@ void SerialLinkEngine::tell_refused(std::optional<std::size_t> refused) {
     if (refused) io_.console.out(fmt::format(fmt::runtime(kCommandsRefusedLineFormat), *refused));
 }
 
+// The window thread that keyed has been silent for 2 s (hung in a long piece of work): whatever it is doing,
+// the radio goes back to receive, and the window thread hears why once it runs again.
+void SerialLinkEngine::release_silent_window_key() {
+    io_.console.out(fmt::format("{}\n", kWindowSilentReleaseText));
+    send_on_its_slot(make_flag_command(RadioCommandKind::SetPtt, false));
+    broadcast(status_event(std::string(kWindowSilentReleaseText), LinkStatusKind::WindowSilent));
+}
+
+std::vector<std::uint8_t> SerialLinkEngine::release_bytes(bool data_on) const {
+    std::vector<std::uint8_t> bytes;
+    const auto append = [&](const RadioCommand& command) {
+        for (const CivFrame& frame : encode_command(command, address(), remembered_).frames)
+            bytes.insert(bytes.end(), frame.begin(), frame.end());
+    };
+    append(make_flag_command(RadioCommandKind::SetPtt, false));
+    if (data_on) append(make_flag_command(RadioCommandKind::SetDataMode, false));
+    return bytes;
+}
+
+// The guard is armed before a key goes down (and again when DATA changes under it), and disarmed once the
+// release is written: whenever the radio may be keyed, the guard knows how to release it.
+void SerialLinkEngine::guard_before(const RadioCommand& command) {
+    if (command.kind == RadioCommandKind::SetPtt && command.flag())
+        guard_.arm(release_bytes(remembered_.data_mode));
+    else if (command.kind == RadioCommandKind::SetDataMode && keyed_)
+        guard_.arm(release_bytes(command.flag()));
+}
+
+void SerialLinkEngine::guard_after(const RadioCommand& command) {
+    if (command.kind == RadioCommandKind::SetPtt && !command.flag()) guard_.disarm();
+}
+
 void SerialLinkEngine::send_on_its_slot(const RadioCommand& command) {
     const Instant now = io_.clock.now();
     if (now < pacer_.next_due())
@@ -148,7 +188,7 @@ void SerialLinkEngine::open_if_due(Instant pass_start) {
 bool SerialLinkEngine::try_open() {
     PortOpening opened = io_.open_port();
     if (opened.port) {
-        port_ = std::move(opened.port);
+        take_port(std::move(opened.port));
         told_open_failure_.reset();
         if (rules_.report_port_state) broadcast(status_event(port_name_, LinkStatusKind::PortOpened));
         return true;
@@ -158,6 +198,18 @@ bool SerialLinkEngine::try_open() {
     io_.console.out(fmt::format(fmt::runtime(kPortUnavailableLineFormat), port_name_, opened.failure.reason));
     broadcast(status_event(std::move(opened.failure.reason), LinkStatusKind::PortUnavailable));
     return false;
+}
+
+void SerialLinkEngine::take_port(std::unique_ptr<SerialIo> port) {
+    port_ = std::move(port);
+    guard_.start(guard_starter_, port_->wait_descriptor());
+    // A port lost while keyed and found again: the radio may still transmit until this link releases it.
+    if (keyed_) guard_.arm(release_bytes(remembered_.data_mode));
+}
+
+void SerialLinkEngine::close_port() {
+    guard_.stop();
+    port_.reset();
 }
 
 void SerialLinkEngine::send_wake_up() {
@@ -188,9 +240,14 @@ bool SerialLinkEngine::handle(const RadioCommand& command) {
         if (rules_.wake_up_with_command && port_ && !write_power_on()) return false;
     } else if (port_) {
         PortSink sink(*port_);
+        guard_before(command);
         if (command_write_failed(write_command(command, address(), remembered_, sink, io_.sleeper)))
             return false;
-        if (command.kind == RadioCommandKind::SetPtt) keyed_ = command.flag();
+        if (command.kind == RadioCommandKind::SetPtt) {
+            keyed_ = command.flag();
+            window_key_.ptt_written(keyed_by_window(command), beats(), io_.clock.now());
+        }
+        guard_after(command);
         announce_carried(command);
         if (changes_frequency_or_mode(command.kind))
             polls_.note_tuning_written(io_.clock.now(), changes_either_vfo(command.kind));
@@ -264,7 +321,7 @@ void SerialLinkEngine::read_port(bool in_power_on_window) {
         return;
     }
     io_.console.out(fmt::format(fmt::runtime(kIoErrorLineFormat), read.error));
-    port_.reset();
+    close_port();
     if (!in_power_on_window)
         broadcast(status_event(fmt::format(fmt::runtime(kLinkSuspendedStatusFormat), read.error),
                                LinkStatusKind::PortSuspended));

@@ -9,8 +9,10 @@
 #include "comm/carried_commands.h"
 #include "comm/civ_parser.h"
 #include "comm/event_broadcast.h"
+#include "comm/key_guard.h"
 #include "comm/link_scheduler.h"
 #include "comm/link_waiter.h"
+#include "comm/window_key_watch.h"
 #include "platform/channel.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -118,7 +120,16 @@ class SerialLinkEngine {
     // command waiting is dropped. A Stop does the same.
     void finish_queued_commands();
 
+    // A key the window thread puts down is released once `heartbeat` shows no beat for 2 s.
+    void watch_window_keys(std::shared_ptr<const WindowHeartbeat> heartbeat) {
+        heartbeat_ = std::move(heartbeat);
+    }
+    // Each port opened gets a guard from `starter`, armed while the radio is keyed.
+    void guard_keys_with(KeyGuardStarter starter) { guard_starter_ = std::move(starter); }
+
     bool port_open() const { return port_ != nullptr; }
+    bool keyed() const { return keyed_; }
+    bool guard_armed() const { return guard_.armed(); }
     const LinkActivity& activity() const { return liveness_.activity(); }
     const RememberedLinkState& remembered() const { return remembered_; }
     const CommandPacer& pacer() const { return pacer_; }
@@ -131,6 +142,14 @@ class SerialLinkEngine {
     void open_if_due(Instant pass_start);
     // One attempt to open the port, told as rules_ say; true when it is open.
     bool try_open();
+    void take_port(std::unique_ptr<SerialIo> port);
+    void close_port();
+    void release_silent_window_key();
+    std::uint64_t beats() const { return heartbeat_ ? heartbeat_->beats() : 0; }
+    // What the guard writes should the program end while keyed: PTT off, then DATA off when `data_on`.
+    std::vector<std::uint8_t> release_bytes(bool data_on) const;
+    void guard_before(const RadioCommand& command);
+    void guard_after(const RadioCommand& command);
     void send_wake_up();
     void drain_commands();
     // False when the command was a Stop, or its write failed under rules that end the link.
@@ -158,8 +177,13 @@ class SerialLinkEngine {
     LinkRules rules_;
 
     std::unique_ptr<SerialIo> port_;
-    bool failed_ = false; // the link ended on a failure (rules_.failure_ends_link)
-    bool keyed_ = false;  // the last SetPtt written was on
+    KeyGuardStarter guard_starter_;
+    ArmedKeyGuard guard_; // after the port: let go before the port closes
+    std::shared_ptr<const WindowHeartbeat> heartbeat_;
+    WindowKeyWatch window_key_;
+    bool failed_ = false;      // the link ended on a failure (rules_.failure_ends_link)
+    bool keyed_ = false;       // the last SetPtt written was on
+    bool ending_seen_ = false; // the program's ending was announced and the key released
     RememberedLinkState remembered_;
     LinkLiveness liveness_;
     CommandPacer pacer_;

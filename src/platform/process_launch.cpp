@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <poll.h>
+#include <span>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -62,15 +63,21 @@ void collect_in_background(pid_t pid) {
     if (!started) ::waitpid(pid, nullptr, WNOHANG); // no thread to spare: collect it if it is already over
 }
 
-// The spawn settings: /dev/null as standard input, nothing open beyond the standard streams, every signal
-// unblocked and at its default (an ignored SIGPIPE, say, would otherwise be inherited through exec).
+// The spawn settings: /dev/null as standard input, nothing open beyond the standard streams (and the
+// descriptors passed on as 3, 4, ...), every signal unblocked and at its default (an ignored SIGPIPE, say,
+// would otherwise be inherited through exec).
 class SpawnSettings {
   public:
-    explicit SpawnSettings(int output_fd = -1) {
+    explicit SpawnSettings(int output_fd = -1, std::span<const int> passed = {}, bool own_group = false) {
         posix_spawn_file_actions_init(&actions_);
         posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         if (output_fd >= 0) posix_spawn_file_actions_adddup2(&actions_, output_fd, STDOUT_FILENO);
-        posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+        // The caller's descriptors all lie above the targets (see start_program_passing): no dup2 here
+        // overwrites a descriptor a later one still reads.
+        int target = STDERR_FILENO + 1;
+        for (const int fd : passed)
+            posix_spawn_file_actions_adddup2(&actions_, fd, target++);
+        posix_spawn_file_actions_addclosefrom_np(&actions_, target);
         posix_spawnattr_init(&attributes_);
         sigset_t none;
         sigemptyset(&none);
@@ -78,7 +85,12 @@ class SpawnSettings {
         sigset_t all;
         sigfillset(&all);
         posix_spawnattr_setsigdefault(&attributes_, &all);
-        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+        if (own_group) {
+            flags |= POSIX_SPAWN_SETPGROUP;
+            posix_spawnattr_setpgroup(&attributes_, 0);
+        }
+        posix_spawnattr_setflags(&attributes_, flags);
     }
     ~SpawnSettings() {
         posix_spawnattr_destroy(&attributes_);
@@ -94,6 +106,21 @@ class SpawnSettings {
     posix_spawn_file_actions_t actions_;
     posix_spawnattr_t attributes_;
 };
+
+// The argument vector posix_spawn takes; an error when an argument holds a NUL.
+Result<std::vector<char*>> argument_vector(std::span<const std::string> arguments) {
+    if (arguments.empty() || arguments.front().empty()) return make_error("Aucun programme à lancer");
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const std::string& argument : arguments) {
+        if (argument.find('\0') != std::string::npos)
+            return make_error(fmt::format("Impossible de lancer {} : argument contenant un caractère nul",
+                                          arguments.front().c_str()));
+        argv.push_back(const_cast<char*>(argument.c_str())); // posix_spawn does not write them
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
 
 } // namespace
 
@@ -165,21 +192,38 @@ Result<ChildProcess> start_program(std::span<const std::string> arguments) {
 }
 
 Result<ChildProcess> start_program_writing_to(std::span<const std::string> arguments, int output_fd) {
-    if (arguments.empty() || arguments.front().empty()) return make_error("Aucun programme à lancer");
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (const std::string& argument : arguments) {
-        if (argument.find('\0') != std::string::npos)
-            return make_error(fmt::format("Impossible de lancer {} : argument contenant un caractère nul",
-                                          arguments.front().c_str()));
-        argv.push_back(const_cast<char*>(argument.c_str())); // posix_spawn does not write them
-    }
-    argv.push_back(nullptr);
-
+    Result<std::vector<char*>> argv = argument_vector(arguments);
+    if (!argv) return make_error(argv.error());
     const SpawnSettings settings(output_fd);
     pid_t pid = -1;
     const int rc =
-        ::posix_spawnp(&pid, argv.front(), settings.actions(), settings.attributes(), argv.data(), environ);
+        ::posix_spawnp(&pid, argv->front(), settings.actions(), settings.attributes(), argv->data(), environ);
+    if (rc != 0)
+        return make_error(
+            fmt::format("Impossible de lancer {} : {}", arguments.front(), system_error_text(rc)));
+    return ChildProcess(pid, open_pidfd(pid));
+}
+
+Result<ChildProcess> start_program_passing(std::span<const std::string> arguments,
+                                           std::span<const int> passed) {
+    Result<std::vector<char*>> argv = argument_vector(arguments);
+    if (!argv) return make_error(argv.error());
+    // Copies above every target, so the child's dup2s never overwrite one another's source.
+    const int lowest = STDERR_FILENO + 1 + static_cast<int>(passed.size());
+    std::vector<FileDescriptor> copies;
+    std::vector<int> sources;
+    for (const int fd : passed) {
+        const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, lowest);
+        if (copy < 0)
+            return make_error(
+                fmt::format("Impossible de lancer {} : {}", arguments.front(), system_error_text(errno)));
+        copies.emplace_back(copy);
+        sources.push_back(copy);
+    }
+    const SpawnSettings settings(-1, sources, true);
+    pid_t pid = -1;
+    const int rc =
+        ::posix_spawn(&pid, argv->front(), settings.actions(), settings.attributes(), argv->data(), environ);
     if (rc != 0)
         return make_error(
             fmt::format("Impossible de lancer {} : {}", arguments.front(), system_error_text(rc)));

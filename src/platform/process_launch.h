@@ -45,6 +45,8 @@ class ChildProcess {
   private:
     friend Result<ChildProcess> start_program_writing_to(std::span<const std::string> arguments,
                                                          int output_fd);
+    friend Result<ChildProcess> start_program_passing(std::span<const std::string> arguments,
+                                                      std::span<const int> passed);
     ChildProcess(pid_t pid, int pidfd) : pid_(pid), pidfd_(pidfd) {}
     bool collect(int options);
     void release();
@@ -62,6 +64,11 @@ Result<ChildProcess> start_program(std::span<const std::string> arguments);
 
 // As start_program, with the program's standard output on `output_fd` (-1: shared).
 Result<ChildProcess> start_program_writing_to(std::span<const std::string> arguments, int output_fd);
+
+// As start_program, with the `passed` descriptors given to the program as 3, 4, ... in order, and the program
+// in a process group of its own (a terminal's Ctrl+C or hang-up reaches the program's group, not it).
+Result<ChildProcess> start_program_passing(std::span<const std::string> arguments,
+                                           std::span<const int> passed);
 
 // A started program and the non-blocking read end of a pipe that carries its standard output.
 struct ProgramWithOutput {

@@ -102,6 +102,7 @@ void run_connected(ClientLinkConfig& config, TcpStream stream, const std::string
         address_text, reply_context_of(config),
         SerialLinkIo{connection_opener(std::move(stream)), SystemClock::instance(), sleeper, waiter, console},
         config.command_rx, broadcast, network_client_link_rules());
+    engine.watch_window_keys(config.window_heartbeat);
     if (stop_requested(config.stop_flag)) return;
     while (engine.run_pass()) {
         if (stop_requested(config.stop_flag)) {

@@ -3,6 +3,7 @@
 #include "comm/port_list.h"
 #include "comm/radio_event.h"
 #include "comm/serial_link_engine.h"
+#include "platform/ending_notice.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -71,7 +72,7 @@ class BridgeTurn {
 TcpSerialBridge::TcpSerialBridge(TcpSerialBridgeArgs args, TcpSerialBridgeIo io)
     : args_(std::move(args)), io_(std::move(io)), allowed_(parse_peer_allow_list(args_.allowed_peers)),
       last_radio_attempt_(io_.clock.now() - std::chrono::seconds(5)), spare_(open_spare_descriptor()),
-      keying_(args_.civ_address) {}
+      keying_(args_.civ_address), proxy_keying_(args_.civ_address) {}
 
 bool TcpSerialBridge::start() {
     const std::string address = fmt::format("0.0.0.0:{}", args_.network_server_port);
@@ -111,6 +112,14 @@ void TcpSerialBridge::run_pass() {
     if (radio_) relay_radio();
     relay_proxies();
     watch_keying(io_.clock.now());
+    // The program is ending (a signal): the radio is unkeyed now, before the window thread's close.
+    if (!ending_seen_ && ending_announced()) {
+        ending_seen_ = true;
+        if (keying_.keyed() || proxy_keying_.keyed()) {
+            proxy_keying_.reset();
+            unkey(kBridgeUnkeyEndingLine);
+        }
+    }
     if (io_.wait) wait_for_work();
 }
 
@@ -122,9 +131,10 @@ void TcpSerialBridge::wait_for_work() {
     if (now < accept_retry_at_) wake = std::min(wake, accept_retry_at_);
     if (client_ && !client_silent(now)) wake = std::min(wake, client_heard_ + kBridgeClientSilence);
     std::vector<WaitedDescriptor> waited;
-    waited.reserve(proxies_.size() + 3);
+    waited.reserve(proxies_.size() + 4);
     // While a client is served and talks, the next one waits in the listen queue without waking the bridge.
     if (listening(now)) waited.push_back({listener_->fd()});
+    if (!ending_announced()) waited.push_back({ending_descriptor()});
     if (client_) waited.push_back({client_->wait_descriptor(), client_->pending_bytes() > 0});
     if (radio_) waited.push_back({radio_->wait_descriptor()});
     for (const auto& proxy : proxies_)
@@ -136,7 +146,7 @@ void TcpSerialBridge::stop() {
     if (client_ && keying_.keyed()) unkey(kBridgeUnkeyLostLine);
     io_.console.out(kBridgeStoppedLine);
     client_.reset();
-    radio_.reset();
+    close_radio();
     proxies_.clear();
     listener_.reset();
 }
@@ -197,6 +207,8 @@ void TcpSerialBridge::open_radio_if_due(Instant now) {
     auto opened = io_.open_radio();
     if (!opened) return;
     radio_ = std::move(*opened);
+    guard_.start(args_.start_guard, radio_->wait_descriptor());
+    sync_guard();
     io_.console.out(line(kBridgeRadioOpenedFormat, args_.port_name));
     if (unkey_pending_) {
         unkey_pending_ = false;
@@ -228,6 +240,7 @@ void TcpSerialBridge::relay_client(Instant now) {
     const auto bytes = head(from_client_, got.count);
     client_heard_ = now;
     keying_.client_bytes(bytes, now);
+    sync_guard();
     if (radio_) (void)write_radio(bytes, kBridgeRadioWriteErrorFormat);
     write_proxies(bytes);
 }
@@ -238,7 +251,7 @@ void TcpSerialBridge::relay_radio() {
     if (read.outcome == ReadOutcome::Error) {
         io_.console.err(read.end_of_stream ? std::string(kBridgeRadioEofLine)
                                            : line(kBridgeRadioReadErrorFormat, read.error));
-        radio_.reset();
+        close_radio();
         return;
     }
     const auto bytes = head(from_radio_, read.count);
@@ -257,6 +270,8 @@ void TcpSerialBridge::relay_proxies() {
         proxy.failing = read.outcome == ReadOutcome::Error;
         if (read.outcome != ReadOutcome::Data || read.count == 0) continue;
         const auto bytes = head(from_proxy_, read.count);
+        proxy_keying_.client_bytes(bytes, io_.clock.now());
+        sync_guard();
         if (radio_) (void)write_radio(bytes, kBridgeProxyToRadioErrorFormat);
         // A client that cannot take a CAT program's bytes stays connected: its own traffic decides.
         if (client_) (void)client_->write_all(bytes);
@@ -278,12 +293,25 @@ void TcpSerialBridge::unkey(std::string_view why) {
     keying_.reset();
     if (!radio_ || !write_radio(unkey_frame(args_.civ_address), kBridgeRadioWriteErrorFormat))
         unkey_pending_ = true;
+    sync_guard();
+}
+
+void TcpSerialBridge::sync_guard() {
+    if (keying_.keyed() || proxy_keying_.keyed()) {
+        if (!guard_.armed()) guard_.arm(unkey_frame(args_.civ_address));
+    } else
+        guard_.disarm();
+}
+
+void TcpSerialBridge::close_radio() {
+    guard_.stop();
+    radio_.reset();
 }
 
 bool TcpSerialBridge::write_radio(std::span<const std::uint8_t> bytes, std::string_view error_format) {
     if (Status written = radio_->write_all(bytes); !written) {
         io_.console.err(line(error_format, written.error()));
-        radio_.reset();
+        close_radio();
         return false;
     }
     return true;

@@ -72,6 +72,8 @@ inline constexpr std::string_view kBridgeClientWriteErrorFormat =
     "⚠️ [Pont TCP-Série] Erreur d'écriture client TCP : {}\n";
 inline constexpr std::string_view kBridgeProxyToRadioErrorFormat =
     "⚠️ [Pont TCP-Série] Échec d'écriture radio depuis proxy : {}\n";
+inline constexpr std::string_view kBridgeUnkeyEndingLine =
+    "⚠️ [Pont TCP-Série] Fin du programme pendant l'émission : retour en réception (1C 00 00).\n";
 inline constexpr std::string_view kBridgeUnkeyLostLine =
     "⚠️ [Pont TCP-Série] Client perdu pendant l'émission : retour en réception (1C 00 00).\n";
 inline constexpr std::string_view kBridgeUnkeySilentLine =
@@ -129,6 +131,9 @@ class TcpSerialBridge {
     void relay_radio();
     void relay_proxies();
     void watch_keying(Instant now);
+    // The guard is armed while the client or a CAT program on a proxy port keeps the radio keyed.
+    void sync_guard();
+    void close_radio();
     void drop_client();
     void unkey(std::string_view line);
     bool write_radio(std::span<const std::uint8_t> bytes, std::string_view error_format);
@@ -142,6 +147,7 @@ class TcpSerialBridge {
     std::optional<TcpListener> listener_;
     std::optional<SocketStream> client_;
     std::unique_ptr<SerialIo> radio_;
+    ArmedKeyGuard guard_; // after the radio's port: lets go before the port closes
     struct ProxyPort {
         SerialPort port;
         // Its last read failed (a pair whose other end is closed reads as hung up at once): it is read on
@@ -158,6 +164,8 @@ class TcpSerialBridge {
     // be accepted and closed, instead of waiting in the queue and keeping the listener readable.
     FileDescriptor spare_;
     KeyingWatch keying_;
+    KeyingWatch proxy_keying_;   // the CAT programs' 1C 00 sets on the proxy ports
+    bool ending_seen_ = false;   // the program's ending was announced and the radio unkeyed
     bool unkey_pending_ = false; // the radio was absent when the unkey was due: written once it is back
     std::array<std::uint8_t, kBridgeChunkSize> from_client_{};
     std::array<std::uint8_t, kBridgeChunkSize> from_radio_{};

@@ -13,6 +13,7 @@
 #include "comm/radio_mode.h"
 #include "comm/radio_model.h"
 #include "comm/rc28/rc28_event.h"
+#include "comm/window_key_watch.h"
 #include "database/csv_progress.h"
 #include "database/eibi.h"
 #include "database/memories.h"
@@ -127,6 +128,8 @@ struct LinkState {
     // The radio's serial port in this connection (Local mode), and why it cannot be opened while Unavailable.
     SerialPortState port_state = SerialPortState::Opening;
     std::string port_problem;
+    // Told by the link when it released a key of the window thread by itself; kept until the next key.
+    std::string key_released_notice;
     Instant last_frequency_send{};
     Instant last_local_change{}; // the operator's last change: radio reports are held back just after it
     // The last PTT change the link wrote to the radio (whoever asked) and when it was told of it.
@@ -135,6 +138,8 @@ struct LinkState {
     // Which virtual CAT ports of this connection are down (the proxy threads say so); none while
     // disconnected.
     std::shared_ptr<const ProxyPortHealth> proxy_health;
+    // Beaten by every frame; each link watches it for the keys the window thread puts down.
+    std::shared_ptr<WindowHeartbeat> window_heartbeat = std::make_shared<WindowHeartbeat>();
 };
 
 // What the program keeps in the settings besides the radio's values, the scope's and the keyer's: how the

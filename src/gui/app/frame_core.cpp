@@ -42,6 +42,13 @@ void run_reconnection(AppState& state, const std::shared_ptr<RepaintHandle>& rep
 }
 
 bool run_frame_core(AppState& state, const std::shared_ptr<RepaintHandle>& repaint, RootWindowInput root) {
+    // The window thread is alive: a key it put down stays down. While keyed, frames keep coming even when
+    // nothing changes, so an idle window never looks hung to the link.
+    state.link.window_heartbeat->beat();
+    if (state.radio.ptt) {
+        repaint->request_repaint_of_after(kApplicationFrameName, kKeyedBeatInterval);
+        state.link.key_released_notice.clear(); // keyed again: the last release is old news
+    }
     end_overrun_keyer_transmission(state);
     take_knob_events(state);
     state.ui.focused_window.reset();
@@ -51,6 +58,8 @@ bool run_frame_core(AppState& state, const std::shared_ptr<RepaintHandle>& repai
     take_radio_events(state, repaint);
     // Closing: a running keyer unkeys (PTT off, then DATA off) before the program goes down.
     if (root.close_requested && state.keyer.loop_running) stop_keyer_loop(state);
+    // The transmitter is released before the windows are built for the last time.
+    if (root.close_requested) release_ptt(state);
     keyer_tick(state, *repaint);
     tell_frames_of_device_changes(state, repaint);
     supervise_audio_bridges(state, *repaint);

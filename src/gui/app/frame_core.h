@@ -13,6 +13,9 @@ namespace tavirex {
 inline constexpr Duration kFrequencySendInterval = milliseconds(50);
 inline constexpr milliseconds kThrottleRepaintDelay{10};
 inline constexpr milliseconds kReconnectRepaintDelay{100};
+// While the transmitter is keyed, the window thread's beat comes at least this often (the link releases a
+// window key after 2 s without one).
+inline constexpr milliseconds kKeyedBeatInterval{500};
 
 // What the main window reported for this frame.
 struct RootWindowInput {

@@ -67,7 +67,7 @@ void key(const KeyerStep& step, bool datamode) {
     }
     step.radio.ptt = true;
     stamp(step.radio, step.now);
-    send(step.radio, RadioCommandKind::SetPtt, true);
+    if (step.radio.send) step.radio.send(make_window_ptt_command(true));
 }
 
 // The key is down: the sound starts. True: the sound card failed.

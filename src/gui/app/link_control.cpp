@@ -2,6 +2,7 @@
 
 #include "comm/network/network_client.h"
 #include "comm/network/tcp_serial_bridge.h"
+#include "comm/ptt_guard_process.h"
 #include "comm/serial_link.h"
 #include "gui/app/audio_hooks.h"
 #include "gui/app/command_send.h"
@@ -33,7 +34,8 @@ Status start_link_thread(ConnectionMode mode, LinkConfig config) {
         return start_detached_thread("network-client",
                                      [holder] { network_client_entry(std::move(*holder)); });
     const SerialLinkHooks hooks{nullptr,
-                                [](TcpSerialBridgeArgs args) { run_tcp_serial_bridge(std::move(args)); }};
+                                [](TcpSerialBridgeArgs args) { run_tcp_serial_bridge(std::move(args)); },
+                                process_key_guard_starter(StdConsole::instance())};
     return start_detached_thread("serial-link",
                                  [holder, hooks] { run_serial_link(std::move(*holder), hooks); });
 }
@@ -47,6 +49,7 @@ Status connect(AppState& state, const std::shared_ptr<RepaintHandle>& repaint) {
     std::shared_ptr<RepaintHandle> link_repaint;
     if (repaint) link_repaint = std::make_shared<LinkRepaint>(repaint);
     LinkSetup setup = make_link_setup(link_request_of(state), state.link.stop_flag, link_repaint);
+    setup.config.window_heartbeat = state.link.window_heartbeat;
     state.link.command_sender = std::move(setup.gui_command_tx);
     state.link.event_receiver = std::move(setup.gui_event_rx);
     state.link.proxy_health = setup.config.proxy_health;
@@ -80,6 +83,14 @@ void close_link_for_exit(AppState& state) {
     release_ptt(state);
     persist_settings(state);
     disconnect(state);
+}
+
+void close_without_display(AppState& state) {
+    if (state.keyer.loop_running) stop_keyer_loop(state);
+    close_link_for_exit(state);
+    // The settings save just queued is written before the process ends; an import still running is rolled
+    // back.
+    state.store->finish();
 }
 
 void disconnect(AppState& state) {

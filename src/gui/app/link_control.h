@@ -28,6 +28,10 @@ void release_ptt(AppState& state);
 // a write-locked memories.db) delays the unkey; then the settings are saved and the link stopped.
 void close_link_for_exit(AppState& state);
 
+// The display went away: no frame runs again. The program ends as the close ends it: a running keyer stops
+// (PTT off, then DATA off), the transmitter is released, then the settings are saved and the link stopped.
+void close_without_display(AppState& state);
+
 // Unkeys the transmitter, stops the link thread (Stop, then its stop flag, then 80 ms for it to act), stops
 // both audio bridges and drops the GUI's channel ends. Safe in any state.
 void disconnect(AppState& state);

@@ -6,6 +6,7 @@ StatusVerdict judge_status(ConnectionMode mode, LinkStatusKind kind) {
     if (kind == LinkStatusKind::OtherRadioAddress) return StatusVerdict::Tell;
     if (kind == LinkStatusKind::PortUnavailable || kind == LinkStatusKind::PortOpened)
         return StatusVerdict::PortState;
+    if (kind == LinkStatusKind::WindowSilent) return StatusVerdict::KeyReleased;
     if (mode == ConnectionMode::Local) {
         const bool recovers = kind == LinkStatusKind::RadioSilent || kind == LinkStatusKind::PortSuspended;
         return recovers ? StatusVerdict::ShowAndResync : StatusVerdict::KeepAndDisconnect;

@@ -215,6 +215,16 @@ void take_status(Intake& in, const RadioEvent& e) {
     case StatusVerdict::PortState:
         take_port_state(in, e);
         break;
+    case StatusVerdict::KeyReleased:
+        // The radio is in receive: so is the program (a keyer phase then stops as on the operator's release).
+        in.shown_status = e.text;
+        in.state.link.key_released_notice = e.text;
+        if (in.state.radio.ptt) {
+            in.state.radio.ptt = false;
+            update_knob_leds(in.state);
+        }
+        in.changed = true;
+        break;
     }
 }
 

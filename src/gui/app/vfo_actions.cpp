@@ -66,7 +66,7 @@ void toggle_data_mode(AppState& state) {
 void toggle_ptt_button(AppState& state) {
     stamp_local_change(state);
     state.radio.ptt = !state.radio.ptt;
-    if (link_ready(state)) send_command(state, make_flag_command(K::SetPtt, state.radio.ptt));
+    if (link_ready(state)) send_command(state, make_window_ptt_command(state.radio.ptt));
 }
 
 void toggle_tx_lock(AppState& state) {
@@ -90,7 +90,7 @@ void apply_space_ptt(AppState& state, RepaintHandle& repaint, const SpacePttInpu
     for (std::size_t i = 0; i < outcome.count; ++i) {
         stamp_local_change(state);
         state.radio.ptt = outcome.changes[i].on;
-        if (outcome.changes[i].send) send_command(state, make_flag_command(K::SetPtt, state.radio.ptt));
+        if (outcome.changes[i].send) send_command(state, make_window_ptt_command(state.radio.ptt));
         repaint.request_repaint();
     }
 }

@@ -1,6 +1,9 @@
 // Kept apart: the X11 headers define macros (Status, Bool, None) that clash with ordinary names.
 #include "gui/shell/loop_wake.h"
 
+#include "gui/shell/quit_signals.h"
+#include "gui/shell/x11_display_loss.h"
+
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <algorithm>
@@ -33,6 +36,8 @@ bool LoopWake::watch_display(SDL_Window* window) {
         signal_.emplace(std::move(*created));
     }
     display_.store(info.info.x11.display, std::memory_order_release);
+    wake_on_quit_signal(signal_->descriptor());
+    watch_for_display_hangup(ConnectionNumber(info.info.x11.display));
     return true;
 }
 

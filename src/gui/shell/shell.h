@@ -128,6 +128,9 @@ class ShellApp {
   public:
     virtual ~ShellApp() = default;
     virtual void update_frame(Shell& shell) = 0;
+    // The display is gone: no frame will run again, the program ends when this returns. Only what needs no
+    // window may be done here (release the transmitter, save).
+    virtual void display_lost() {}
 };
 
 // Builds the application once the root window exists (fonts and the renderer are ready).

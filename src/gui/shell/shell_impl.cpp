@@ -5,6 +5,7 @@
 #include "gui/shell/fonts/glyph_demand.h"
 #include "gui/shell/painter/drawing_choice.h"
 #include "gui/shell/painter/gl_driver_probe.h"
+#include "gui/shell/quit_signals.h"
 #include "platform/clock.h"
 
 #include <cstdio>
@@ -39,6 +40,9 @@ Result<std::unique_ptr<ShellImpl>> ShellImpl::create(const ViewportOptions& root
     // X11 (XWayland under a Wayland session) is the platform the windows are made for; without this SDL would
     // fall back to its off-screen driver and run with no window on any screen.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // The program's own handlers take every ending signal, SIGINT and SIGTERM included (quit_signals.h).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    catch_quit_signals();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         const char* display = SDL_getenv("DISPLAY");
         return make_error(fmt::format("impossible d'ouvrir l'affichage X11 (DISPLAY={}) : {}. Lancez tavirex "

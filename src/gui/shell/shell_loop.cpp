@@ -3,8 +3,10 @@
 // whose picture changed, apply the queued window commands.
 
 #include "gui/shell/fonts/glyph_demand.h"
+#include "gui/shell/quit_signals.h"
 #include "gui/shell/sdl_keys.h"
 #include "gui/shell/shell_impl.h"
+#include "gui/shell/x11_display_loss.h"
 
 #include <algorithm>
 #include <chrono>
@@ -64,6 +66,7 @@ Status ShellImpl::run(const AppFactory& make_app) {
     wake_->watch_display(windows_.front()->sdl_window());
     app_ = make_app(*this);
     if (!app_) return make_error("l'application n'a pas pu être créée");
+    on_display_loss([this] { app_->display_lost(); });
     run_frame();
     while (!quit_) {
         bool wanted = false;
@@ -76,6 +79,10 @@ Status ShellImpl::run(const AppFactory& make_app) {
         // times over, and finds it empty most often.
         SDL_PumpEvents();
         SDL_Event event;
+        if (take_quit_signal()) {
+            event.type = SDL_QUIT;
+            wanted |= dispatch(event);
+        }
         for (int n = 0; n < kMaxEventsPerPass && take_queued(event); ++n)
             wanted |= dispatch(event);
         if (wanted || hub_->due()) run_frame();

@@ -2,20 +2,46 @@
 
 #include "database/settings_store.h"
 #include "gui/app/build_app_state.h"
+#include "gui/app/link_control.h"
 #include "gui/app/window_registry.h"
 #include "gui/window_frame/start_choices.h"
 #include "gui/window_frame/update_ui.h"
 #include "platform/app_version.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
 namespace tavirex {
 
+namespace {
+
+std::optional<milliseconds> stall_from_environment() {
+    const char* text = std::getenv("TAVIREX_TEST_WINDOW_STALL_MS");
+    if (text == nullptr) return std::nullopt;
+    unsigned ms = 0;
+    const char* end = text + std::strlen(text);
+    if (std::from_chars(text, end, ms).ptr != end || ms == 0 || ms > 60'000) return std::nullopt;
+    return milliseconds(ms);
+}
+
+} // namespace
+
 App::App(AppState state, std::shared_ptr<RepaintHandle> repaint)
-    : state_(std::move(state)), repaint_(std::move(repaint)), main_bar_{state_.now(), false} {
+    : state_(std::move(state)), repaint_(std::move(repaint)), main_bar_{state_.now(), false},
+      stall_once_(stall_from_environment()) {
     // The program's store work that may wait runs off the window thread.
     state_.store->use_worker(repaint_);
 }
 
+void App::display_lost() {
+    close_without_display(state_);
+}
+
 void App::update_frame(shell::Shell& shell) {
+    if (stall_once_ && state_.link.ptt_written == true)
+        std::this_thread::sleep_for(*std::exchange(stall_once_, std::nullopt));
     shell::ViewportContext& root = shell.root();
     const shell::WindowInput& in = root.input();
     const MainBarActions actions =

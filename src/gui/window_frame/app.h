@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tavirex {
 
@@ -22,6 +23,7 @@ class App final : public shell::ShellApp {
     App(AppState state, std::shared_ptr<RepaintHandle> repaint);
 
     void update_frame(shell::Shell& shell) override;
+    void display_lost() override;
 
     AppState& state() { return state_; }
     const MainBarSizing& main_bar() const { return main_bar_; }
@@ -30,6 +32,9 @@ class App final : public shell::ShellApp {
     AppState state_;
     std::shared_ptr<RepaintHandle> repaint_;
     MainBarSizing main_bar_;
+    // Test hook (TAVIREX_TEST_WINDOW_STALL_MS): the window thread stalls once, that long, on the first frame
+    // after the link wrote a PTT on, as a long piece of work on the window thread would.
+    std::optional<milliseconds> stall_once_;
 };
 
 // Builds the state from the settings and files of the working folder, installs `language` (a stored

@@ -46,6 +46,22 @@ TEST_F(FrameCoreTest, TwoChangesTwentyMillisecondsApartSendTheSecondFiftyAfterTh
     EXPECT_TRUE(h.link().take_commands().empty());
 }
 
+// Every frame is the window thread's beat; while the transmitter is keyed the frames keep coming (an idle
+// window must never look hung to the link, which releases a window's key after 2 s without a beat).
+TEST_F(FrameCoreTest, EachFrameBeatsAndAKeyedProgramAsksForTheNextWithinHalfASecond) {
+    h.connect_link(true);
+    const std::uint64_t before = h.state.link.window_heartbeat->beats();
+    h.repaint->clear();
+    h.frame();
+    EXPECT_EQ(h.state.link.window_heartbeat->beats(), before + 1);
+    EXPECT_TRUE(h.repaint->delays.empty()) << "unkeyed and idle: no frame asked for";
+    h.state.radio.ptt = true;
+    h.repaint->clear();
+    h.frame();
+    EXPECT_EQ(h.state.link.window_heartbeat->beats(), before + 2);
+    EXPECT_EQ(h.repaint->delays, std::vector<milliseconds>{kKeyedBeatInterval});
+}
+
 TEST_F(FrameCoreTest, ThrottleWaitsForTheSynchronisation) {
     h.connect_link();
     set_frequency(h.state, 7000000);

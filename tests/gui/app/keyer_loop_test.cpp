@@ -105,7 +105,7 @@ TEST_F(KeyerLoopTest, PhasesKeyAndUnkeyWithDataBeforePttAtEachEdge) {
     sound.on_start = [&] { sent_when_started = sent.size(); };
     start_keyer_loop(keyer);
     step();
-    EXPECT_EQ(take(), (std::vector{flag(K::SetDataMode, true), flag(K::SetPtt, true)}));
+    EXPECT_EQ(take(), (std::vector{flag(K::SetDataMode, true), make_window_ptt_command(true)}));
     EXPECT_EQ(sent_when_started, 2u); // the key goes down first, then the sound starts
     EXPECT_EQ(keyer.phase, KeyerPhase::Transmitting);
     EXPECT_EQ(keyer.phase_length, Duration(5s));
@@ -133,7 +133,7 @@ TEST_F(KeyerLoopTest, PhasesKeyAndUnkeyWithDataBeforePttAtEachEdge) {
     EXPECT_TRUE(take().empty());
     now = start + 15s;
     step();
-    EXPECT_EQ(take(), (std::vector{flag(K::SetDataMode, true), flag(K::SetPtt, true)}));
+    EXPECT_EQ(take(), (std::vector{flag(K::SetDataMode, true), make_window_ptt_command(true)}));
     EXPECT_EQ(sound.asked.size(), 2u); // the same slot, from the start
     EXPECT_EQ(keyer.current_slot, 0u);
 }
@@ -146,10 +146,10 @@ TEST_F(KeyerLoopTest, CommandsFollowTheLinkAndTheSlotsDataSwitch) {
     const Case cases[] = {
         {true,
          true,
-         {flag(K::SetDataMode, true), flag(K::SetPtt, true)},
+         {flag(K::SetDataMode, true), make_window_ptt_command(true)},
          {flag(K::SetPtt, false), flag(K::SetDataMode, false)}},
         // Without DATA the loop never sends it on, but the stop still takes it off.
-        {true, false, {flag(K::SetPtt, true)}, {flag(K::SetPtt, false), flag(K::SetDataMode, false)}},
+        {true, false, {make_window_ptt_command(true)}, {flag(K::SetPtt, false), flag(K::SetDataMode, false)}},
         // No link: the flags change here, nothing is sent, the sound still plays.
         {false, true, {}, {}},
     };
@@ -461,7 +461,8 @@ TEST(KeyerTickTest, TheFrameEndsAStalledTransmissionAndTicksEvery50Ms) {
     start_keyer_loop(h.state.keyer);
     h.frame();
     EXPECT_EQ(h.repaint->delays, std::vector<milliseconds>{kKeyerKeyPoll}); // frames come fast for the key
-    EXPECT_EQ(h.link().take_commands(), (std::vector{flag(K::SetDataMode, true), flag(K::SetPtt, true)}));
+    EXPECT_EQ(h.link().take_commands(),
+              (std::vector{flag(K::SetDataMode, true), make_window_ptt_command(true)}));
     h.advance(20ms);
     h.link().send(on_off_event(RadioEventKind::PttWritten, true));
     h.frame();
@@ -531,7 +532,8 @@ TEST(KeyerTickTest, ClosingDuringAPhaseUnkeysBeforeAnythingElse) {
     h.state.keyer.slots[0].mp3path = "";
     start_keyer_loop(h.state.keyer);
     h.frame();
-    EXPECT_EQ(h.link().take_commands(), (std::vector{flag(K::SetDataMode, true), flag(K::SetPtt, true)}));
+    EXPECT_EQ(h.link().take_commands(),
+              (std::vector{flag(K::SetDataMode, true), make_window_ptt_command(true)}));
     EXPECT_TRUE(h.frame(true)); // the main bar asked to close
     EXPECT_EQ(h.link().take_commands(), (std::vector{flag(K::SetPtt, false), flag(K::SetDataMode, false)}));
     EXPECT_FALSE(h.state.keyer.loop_running || h.state.radio.ptt || h.state.radio.active().data);

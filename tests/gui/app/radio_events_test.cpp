@@ -533,6 +533,8 @@ TEST(LinkStatusTest, StatusRulesPerConnectionModeAndKind) {
         {ConnectionMode::Client, L::OtherRadioAddress, StatusVerdict::Tell},
         {ConnectionMode::Local, L::PortUnavailable, StatusVerdict::PortState},
         {ConnectionMode::Local, L::PortOpened, StatusVerdict::PortState},
+        {ConnectionMode::Local, L::WindowSilent, StatusVerdict::KeyReleased},
+        {ConnectionMode::Client, L::WindowSilent, StatusVerdict::KeyReleased},
     };
     for (const auto& c : cases)
         EXPECT_EQ(judge_status(c.mode, c.kind), c.verdict) << static_cast<int>(c.kind);
@@ -594,6 +596,24 @@ TEST_F(RadioEventsTest, ThePortsStateIsKeptWhileTheLinkRetries) {
     h.connect_link();
     EXPECT_EQ(h.state.link.port_state, SerialPortState::Opening);
     EXPECT_TRUE(h.state.link.port_problem.empty());
+}
+
+// The link released the window's key by itself: the program is in receive too (a keyer phase then stops
+// as on the operator's release, PTT off then DATA off), the main bar tells why, and the next key clears
+// it.
+TEST_F(RadioEventsTest, AKeyReleasedForASilentWindowIsToldAndTheProgramUnkeyed) {
+    h.connect_link(true);
+    h.state.radio.ptt = true;
+    h.link().send(status_event(std::string(kWindowSilentReleaseText), LinkStatusKind::WindowSilent));
+    h.frame();
+    EXPECT_TRUE(h.state.link.connected);
+    EXPECT_TRUE(h.state.link.synced);
+    EXPECT_FALSE(h.state.radio.ptt);
+    EXPECT_EQ(h.state.link.key_released_notice, kWindowSilentReleaseText);
+    EXPECT_TRUE(h.link().take_commands().empty()) << "nothing to send: the radio is in receive already";
+    h.state.radio.ptt = true;
+    h.frame();
+    EXPECT_TRUE(h.state.link.key_released_notice.empty());
 }
 
 TEST_F(RadioEventsTest, LocalPowerOffDisconnectsAndShowsTheText) {

@@ -321,7 +321,7 @@ TEST_F(VfoFrameInputTest, HeldSpaceKeysOnceAndReleaseUnkeys) {
     EXPECT_TRUE(s.radio.ptt);
     frame({.space = {.released = true}}); // the pointer left meanwhile: the release still counts
     EXPECT_FALSE(s.radio.ptt);
-    EXPECT_EQ(sent(), (Commands{make_flag_command(K::SetPtt, true), make_flag_command(K::SetPtt, false)}));
+    EXPECT_EQ(sent(), (Commands{make_window_ptt_command(true), make_flag_command(K::SetPtt, false)}));
     EXPECT_TRUE(stamped());
     EXPECT_EQ(repaint.now, 2);
 }
@@ -336,7 +336,7 @@ TEST_F(VfoFrameInputTest, LatchingSpaceTogglesOnPressesOnly) {
     EXPECT_TRUE(s.radio.ptt);
     frame({.window_focused = true, .space = {.pressed = true, .released = true}});
     EXPECT_FALSE(s.radio.ptt);
-    EXPECT_EQ(sent(), (Commands{make_flag_command(K::SetPtt, true), make_flag_command(K::SetPtt, false)}));
+    EXPECT_EQ(sent(), (Commands{make_window_ptt_command(true), make_flag_command(K::SetPtt, false)}));
 }
 
 TEST_F(VfoFrameInputTest, SpaceBeforeSynchronisationDoesNothing) {

@@ -66,6 +66,7 @@ StatusLine status_line(const AppState& state) {
                        : store_found_locked() ? kStoreLockedText
                                               : std::string_view(),
         .other_address = state.link.other_address_notice,
+        .key_released = state.link.key_released_notice,
         .port_state = state.link.port_state,
         .port_problem = state.link.port_problem,
     });

@@ -87,12 +87,14 @@ std::string_view status_model_name(std::size_t selected_radio) {
 
 StatusLine link_status_line(const LinkStatusInput& input) {
     StatusLine line = input.connected ? connected_line(input) : disconnected_line(input);
-    if (!input.store_error.empty()) {
-        const std::string prefix = fmt::format("{} · ", input.store_error);
+    const auto put_first = [&line](std::string_view notice, Rgba8 colour) {
+        const std::string prefix = fmt::format("{} · ", notice);
         line.text.insert(0, prefix);
-        line.colour = kStoreError;
+        line.colour = colour;
         if (line.elastic.length > 0) line.elastic.offset += prefix.size();
-    }
+    };
+    if (!input.key_released.empty()) put_first(input.key_released, kWaiting);
+    if (!input.store_error.empty()) put_first(input.store_error, kStoreError);
     return line;
 }
 

@@ -27,6 +27,7 @@ struct LinkStatusInput {
     std::string_view status_disconnected; // translation of `status_disconnected`
     std::string_view store_error;         // empty while the store works
     std::string_view other_address;       // the link's notice of a radio at another CI-V address, or empty
+    std::string_view key_released;        // the link released the window's key by itself, or empty
     SerialPortState port_state = SerialPortState::Opening; // Local mode: the radio's port as the link told it
     std::string_view port_problem;                         // why the port cannot be opened (Unavailable)
 };
@@ -48,7 +49,8 @@ struct StatusLine {
 // The link's state; a store error comes first, in red, since nothing is being saved. In Local mode the port
 // is said connected only once the link opened it; while it cannot, the line gives why and that the link keeps
 // trying. While the radio set is not answering, a radio heard at another CI-V address is named in place of
-// "Radio OFF", before the port.
+// "Radio OFF", before the port. A key the link released by itself is told before the rest, in orange, until
+// the transmitter is keyed again.
 StatusLine link_status_line(const LinkStatusInput& input);
 
 // The model name of the status line; an index beyond the list names the first (default) radio.

@@ -30,6 +30,7 @@ LinkStatusInput link_input(bool connected, bool synced, ConnectionMode mode) {
         .status_disconnected = "Déconnecté",
         .store_error = {},
         .other_address = {},
+        .key_released = {},
         .port_state = SerialPortState::Open,
         .port_problem = {},
     };
@@ -69,6 +70,21 @@ TEST(LinkStatusLine, AStoreErrorComesFirstInRed) {
                                    "/dev/ttyUSB0)");
         EXPECT_EQ(line.colour, rgb_hex(0xff5252));
     }
+}
+
+// The link released the window's key by itself: told first, in orange; a store error still comes before it.
+TEST(LinkStatusLine, AKeyReleasedByTheLinkIsToldFirstInOrange) {
+    LinkStatusInput input = link_input(true, true, ConnectionMode::Local);
+    input.key_released = "⚠️ PTT relâché : la fenêtre ne répond plus depuis 2 s";
+    StatusLine line = link_status_line(input);
+    EXPECT_EQ(line.text,
+              "⚠️ PTT relâché : la fenêtre ne répond plus depuis 2 s · ONLINE (Icom IC-7300 : "
+              "/dev/ttyUSB0 @ 115200 bauds)");
+    EXPECT_EQ(line.colour, rgb_hex(0xff9100));
+    input.store_error = "Erreur memories.db : file is not a database";
+    line = link_status_line(input);
+    EXPECT_TRUE(line.text.starts_with("Erreur memories.db : file is not a database · ⚠️ PTT relâché"));
+    EXPECT_EQ(line.colour, rgb_hex(0xff5252));
 }
 
 // The radio set is silent but another answers: the bar names it in place of "Radio OFF" (before the port,

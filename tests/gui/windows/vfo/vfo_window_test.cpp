@@ -169,8 +169,8 @@ TEST_F(VfoWindowTest, HeldSpaceKeysOnceAndTheReleaseUnkeys) {
     key(shell::Key::Space, shell::KeyAction::Release);
     frame(ImVec2(500, 600), false, body());
     EXPECT_FALSE(state.radio.ptt);
-    EXPECT_EQ(sent(), (Commands{make_flag_command(RadioCommandKind::SetPtt, true),
-                                make_flag_command(RadioCommandKind::SetPtt, false)}));
+    EXPECT_EQ(sent(),
+              (Commands{make_window_ptt_command(true), make_flag_command(RadioCommandKind::SetPtt, false)}));
 }
 
 TEST_F(VfoWindowTest, StatusButtonTogglesTransmitEvenWhileDisconnected) {

@@ -1,0 +1,126 @@
+#include "comm/ptt_guard_process.h"
+
+#include "comm/ptt_guard_rules.h"
+#include "platform/file_descriptor.h"
+#include "platform/process_launch.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fmt/format.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tavirex {
+namespace {
+
+// The socket of the guard armed now, for the crash handler.
+std::atomic<int> armed_socket{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// A crash or an abort: the process may take a while to end (a core dump is written first), so the armed guard
+// is told to release the radio now; then the signal does what it would have done.
+void on_crash(int signal) {
+    const int fd = armed_socket.load();
+    if (fd >= 0) {
+        const std::uint8_t now = kReleaseNowMessage;
+        (void)!::send(fd, &now, 1, MSG_NOSIGNAL);
+    }
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+void catch_crashes_once() {
+    static const bool installed = [] {
+        struct sigaction action {};
+        action.sa_handler = on_crash;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND | SA_NODEFER;
+        for (const int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGTRAP, SIGSYS})
+            ::sigaction(signal, &action, nullptr);
+        return true;
+    }();
+    (void)installed;
+}
+
+class ProcessKeyGuard final : public KeyGuard {
+  public:
+    ProcessKeyGuard(FileDescriptor socket, ChildProcess child)
+        : socket_(std::move(socket)), child_(std::move(child)) {}
+    ~ProcessKeyGuard() override {
+        forget_armed();
+        const std::uint8_t let_go = kLetGoMessage;
+        send({&let_go, 1});
+        // The guard ends as soon as it reads this; the child's end is collected in the background.
+    }
+    void arm(std::span<const std::uint8_t> release) override {
+        send(guard_arm_message(release));
+        armed_socket.store(socket_.get());
+    }
+    void disarm() override {
+        forget_armed();
+        send(guard_disarm_message());
+    }
+
+  private:
+    // A guard already gone (killed) costs nothing: the message is dropped, and no SIGPIPE is raised.
+    void send(std::span<const std::uint8_t> message) {
+        while (!message.empty()) {
+            const ssize_t sent = ::send(socket_.get(), message.data(), message.size(), MSG_NOSIGNAL);
+            if (sent < 0 && errno == EINTR) continue;
+            if (sent <= 0) return;
+            message = message.subspan(static_cast<std::size_t>(sent));
+        }
+    }
+
+    void forget_armed() {
+        int mine = socket_.get();
+        armed_socket.compare_exchange_strong(mine, -1);
+    }
+
+    FileDescriptor socket_;
+    ChildProcess child_;
+};
+
+} // namespace
+
+std::string guard_executable_path() {
+    std::array<char, 4096> path{};
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (length <= 0) return std::string(kGuardExecutableName);
+    std::string self(path.data(), static_cast<std::size_t>(length));
+    const std::size_t slash = self.rfind('/');
+    return self.substr(0, slash + 1) + std::string(kGuardExecutableName);
+}
+
+Result<std::unique_ptr<KeyGuard>> start_process_key_guard(const std::string& executable, int port_fd) {
+    if (port_fd < 0) return make_error("port sans descripteur");
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return make_error(std::strerror(errno));
+    FileDescriptor ours(ends[0]);
+    const FileDescriptor theirs(ends[1]);
+    const std::vector<std::string> arguments{executable};
+    const std::array<int, 2> passed{theirs.get(), port_fd};
+    static_assert(kGuardSocketFd == 3 && kGuardPortFd == 4, "passed as 3 and 4, in this order");
+    Result<ChildProcess> child = start_program_passing(arguments, passed);
+    if (!child) return make_error(child.error());
+    catch_crashes_once();
+    return std::unique_ptr<KeyGuard>(std::make_unique<ProcessKeyGuard>(std::move(ours), std::move(*child)));
+}
+
+KeyGuardStarter process_key_guard_starter(Console& console) {
+    auto told = std::make_shared<std::atomic<bool>>(false);
+    return [&console, told](int port_fd) -> std::unique_ptr<KeyGuard> {
+        auto started = start_process_key_guard(guard_executable_path(), port_fd);
+        if (started) return std::move(*started);
+        if (!told->exchange(true))
+            console.err(fmt::format(fmt::runtime(kGuardUnavailableFormat), started.error()));
+        return nullptr;
+    };
+}
+
+} // namespace tavirex

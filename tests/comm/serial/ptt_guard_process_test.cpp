@@ -1,0 +1,136 @@
+// The guard executable itself, on a real pseudo-terminal, started by a program (a forked child here) that
+// then vanishes or lets it go: it writes nothing while the program lives, writes the release it was last
+// given when the program vanishes armed, writes nothing when disarmed or let go, and holds the port no longer
+// than the program.
+#include "comm/ptt_guard_process.h"
+#include "comm/serial/link_test_support.h"
+#include "platform/pseudo_terminal.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tavirex::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::vector<std::uint8_t> kPttOff = hex("FE FE 94 E0 1C 00 00 FD");
+const std::vector<std::uint8_t> kDataOff = hex("FE FE 94 E0 1A 06 00 00 FD");
+
+std::vector<std::uint8_t> read_radio(PseudoTerminal& radio, std::chrono::milliseconds wait) {
+    std::vector<std::uint8_t> got;
+    std::array<std::uint8_t, 256> chunk{};
+    const auto until = SteadyClock::now() + wait;
+    while (SteadyClock::now() < until) {
+        const PortRead read = radio.read(chunk, 10ms);
+        if (read.outcome == ReadOutcome::Data)
+            got.insert(got.end(), chunk.begin(), chunk.begin() + read.count);
+    }
+    return got;
+}
+
+// How many other processes hold `path` open.
+int holders(const std::string& path) {
+    int count = 0;
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr) return -1;
+    while (dirent* entry = ::readdir(proc)) {
+        const std::string pid = entry->d_name;
+        if (pid.empty() || !std::isdigit(static_cast<unsigned char>(pid[0])) ||
+            pid == std::to_string(::getpid()))
+            continue;
+        DIR* fds = ::opendir(("/proc/" + pid + "/fd").c_str());
+        if (fds == nullptr) continue;
+        while (dirent* fd = ::readdir(fds)) {
+            std::array<char, 256> target{};
+            const std::string link = "/proc/" + pid + "/fd/" + fd->d_name;
+            const ssize_t n = ::readlink(link.c_str(), target.data(), target.size() - 1);
+            if (n > 0 && path == std::string(target.data(), static_cast<std::size_t>(n))) ++count;
+        }
+        ::closedir(fds);
+    }
+    ::closedir(proc);
+    return count;
+}
+
+enum class End { Vanish, LetGo };
+struct ProcessCase {
+    const char* name;
+    std::vector<std::vector<std::uint8_t>> arms; // an empty entry disarms
+    End end;
+    std::vector<std::uint8_t> expected;
+};
+
+class PttGuardProcess : public ::testing::TestWithParam<ProcessCase> {};
+
+TEST_P(PttGuardProcess, WritesTheReleaseOnlyWhenTheProgramVanishesArmed) {
+    const ProcessCase& c = GetParam();
+    auto radio = PseudoTerminal::open();
+    ASSERT_TRUE(radio) << radio.error();
+    int told[2]; // the program to the test
+    int go[2];   // the test to the program
+    ASSERT_EQ(::pipe(told), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        // The program: opens the port as the link does, starts its guard, keys, and says so; then waits to be
+        // told to end, and ends the way the case says (without any destructor, as a kill would).
+        const int port = ::open(radio->slave_path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        auto guard = start_process_key_guard(TAVIREX_PTT_GUARD, port);
+        if (!guard) ::_exit(2);
+        for (const auto& release : c.arms)
+            release.empty() ? (*guard)->disarm() : (*guard)->arm(release);
+        char end = 0;
+        (void)!::write(told[1], "k", 1);
+        (void)!::read(go[0], &end, 1);
+        if (c.end == End::LetGo) guard->reset();
+        ::_exit(0);
+    }
+    char keyed = 0;
+    ASSERT_EQ(::read(told[0], &keyed, 1), 1);
+    EXPECT_TRUE(read_radio(*radio, 300ms).empty()) << "the guard wrote while the program lives";
+    EXPECT_GE(holders(radio->slave_path()), 2) << "the program and its guard hold the port";
+    (void)!::write(go[1], "e", 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(program, &status, 0), program);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the guard could not be started";
+    const auto ended = SteadyClock::now();
+    std::vector<std::uint8_t> got;
+    while (got.size() < c.expected.size() && SteadyClock::now() - ended < 1s) {
+        const auto more = read_radio(*radio, 10ms);
+        got.insert(got.end(), more.begin(), more.end());
+    }
+    const auto delay = SteadyClock::now() - ended;
+    EXPECT_EQ(got, c.expected);
+    if (!c.expected.empty()) {
+        EXPECT_LT(delay, 100ms) << "the release came late";
+    }
+    bool let_go = false;
+    for (int i = 0; i < 100 && !let_go; ++i) {
+        let_go = holders(radio->slave_path()) == 0;
+        if (!let_go) std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(let_go) << "the guard still holds the port";
+    EXPECT_TRUE(read_radio(*radio, 200ms).empty()) << "something was written after the guard was done";
+    for (const int fd : {told[0], told[1], go[0], go[1]})
+        ::close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, PttGuardProcess,
+                         ::testing::Values(ProcessCase{"keyed_then_killed", {kPttOff}, End::Vanish, kPttOff},
+                                           ProcessCase{"keyed_with_data_then_killed",
+                                                       {kPttOff, concat({kPttOff, kDataOff})},
+                                                       End::Vanish,
+                                                       concat({kPttOff, kDataOff})},
+                                           ProcessCase{
+                                               "released_then_killed", {kPttOff, {}}, End::Vanish, {}},
+                                           ProcessCase{"never_keyed_then_killed", {}, End::Vanish, {}},
+                                           ProcessCase{"keyed_then_let_go", {kPttOff}, End::LetGo, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tavirex::test

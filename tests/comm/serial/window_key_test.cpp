@@ -1,0 +1,237 @@
+// The link's two outer doors for the transmitter, against a hand-moved clock: a key the window thread put
+// down is released once the window thread has not beaten for 2 s, and the guard outside the process is armed
+// with the release before each key goes down and disarmed once the release is written.
+#include "comm/ptt_guard_rules.h"
+#include "comm/serial/link_test_support.h"
+#include "comm/serial_link_engine.h"
+
+#include <gtest/gtest.h>
+
+namespace tavirex::test {
+namespace {
+
+using namespace std::chrono_literals;
+using K = RadioCommandKind;
+
+const std::vector<std::uint8_t> kPttOff = hex("FE FE 94 E0 1C 00 00 FD");
+const std::vector<std::uint8_t> kDataOff = hex("FE FE 94 E0 1A 06 00 00 FD");
+
+// The instant of the first write after `from` with these bytes; none when there is none.
+std::optional<Instant> written_at(const EngineHarness& h, const std::vector<std::uint8_t>& bytes,
+                                  Instant from) {
+    for (const auto& w : h.line->writes)
+        if (w.at >= from && w.bytes == bytes) return w.at;
+    return std::nullopt;
+}
+
+struct HeartbeatCase {
+    const char* name;
+    bool window_key;      // the key is the window thread's (else a CAT program's or the knob's)
+    Duration beating_for; // the window thread beats every 400 ms for this long after the key
+    std::optional<Duration> released_after; // expected PTT off after the key, none: still keyed at 6 s
+};
+
+class WindowHeartbeatRule : public ::testing::TestWithParam<HeartbeatCase> {};
+
+TEST_P(WindowHeartbeatRule, ReleasesOnlyASilentWindowsKey) {
+    const HeartbeatCase& c = GetParam();
+    EngineHarness h;
+    auto heartbeat = std::make_shared<WindowHeartbeat>();
+    h.engine.watch_window_keys(heartbeat);
+    h.run_for(2500ms); // the radio answers the first probe
+    h.send(c.window_key ? make_window_ptt_command(true) : make_flag_command(K::SetPtt, true));
+    h.run_for(30ms);
+    const auto keyed = written_at(h, hex("FE FE 94 E0 1C 00 01 FD"), h.start);
+    ASSERT_TRUE(keyed);
+    h.take_events();
+    while (h.clock.now() - *keyed < 6s) {
+        if (h.clock.now() - *keyed < c.beating_for) heartbeat->beat();
+        h.run_for(400ms);
+    }
+    const auto released = written_at(h, kPttOff, *keyed);
+    const std::vector<std::string> statuses = h.statuses();
+    if (!c.released_after) {
+        EXPECT_FALSE(released) << c.name;
+        EXPECT_TRUE(h.engine.keyed());
+        EXPECT_TRUE(statuses.empty());
+        return;
+    }
+    ASSERT_TRUE(released) << c.name;
+    // Released 2 s after the last beat, give or take the link's 20 ms look.
+    EXPECT_GE(*released - *keyed, *c.released_after) << c.name;
+    EXPECT_LE(*released - *keyed, *c.released_after + 50ms) << c.name;
+    EXPECT_FALSE(h.engine.keyed());
+    EXPECT_EQ(statuses, std::vector<std::string>{std::string(kWindowSilentReleaseText)});
+    EXPECT_EQ(h.console.count(std::string(kWindowSilentReleaseText) + "\n"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WindowHeartbeatRule,
+                         ::testing::Values(HeartbeatCase{"window silent from the key", true, 0s, 2000ms},
+                                           HeartbeatCase{"window beats, then hangs", true, 1500ms, 3200ms},
+                                           HeartbeatCase{"window beats throughout", true, 6s, std::nullopt},
+                                           HeartbeatCase{"a CAT program's or the knob's key", false, 0s,
+                                                         std::nullopt}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+// A guard that records what it is told, and whether it was let go, with the port's write count at each.
+struct GuardLog {
+    std::vector<std::pair<std::string, std::size_t>> told; // "start", "arm", "disarm", "let go"
+    std::vector<std::vector<std::uint8_t>> armed_with;
+};
+
+class RecordingGuard final : public KeyGuard {
+  public:
+    RecordingGuard(std::shared_ptr<GuardLog> log, std::shared_ptr<FakeLine> line)
+        : log_(std::move(log)), line_(std::move(line)) {
+        log_->told.emplace_back("start", line_->writes.size());
+    }
+    ~RecordingGuard() override { log_->told.emplace_back("let go", line_->writes.size()); }
+    void arm(std::span<const std::uint8_t> release) override {
+        log_->told.emplace_back("arm", line_->writes.size());
+        log_->armed_with.emplace_back(release.begin(), release.end());
+    }
+    void disarm() override { log_->told.emplace_back("disarm", line_->writes.size()); }
+
+  private:
+    std::shared_ptr<GuardLog> log_;
+    std::shared_ptr<FakeLine> line_;
+};
+
+KeyGuardStarter recording_starter(const std::shared_ptr<GuardLog>& log,
+                                  const std::shared_ptr<FakeLine>& line) {
+    return
+        [log, line](int) -> std::unique_ptr<KeyGuard> { return std::make_unique<RecordingGuard>(log, line); };
+}
+
+std::vector<std::string> steps(const GuardLog& log) {
+    std::vector<std::string> out;
+    for (const auto& [what, writes] : log.told)
+        out.push_back(what);
+    return out;
+}
+
+// The keyer's phase: DATA on, PTT on; then the stop: PTT off, DATA off; then the link ends.
+TEST(KeyGuardArming, ArmedBeforeTheKeyWithPttAndDataOffAndDisarmedOnceReleased) {
+    EngineHarness h(radio_off());
+    auto log = std::make_shared<GuardLog>();
+    h.engine.guard_keys_with(recording_starter(log, h.line));
+    h.run_for(10ms);
+    h.send(make_flag_command(K::SetDataMode, true));
+    h.send(make_window_ptt_command(true));
+    h.run_for(100ms);
+    ASSERT_EQ(steps(*log), (std::vector<std::string>{"start", "arm"}));
+    const std::size_t ptt_on_index = log->told[1].second;
+    ASSERT_LT(ptt_on_index, h.line->writes.size());
+    EXPECT_EQ(h.line->writes[ptt_on_index].bytes, hex("FE FE 94 E0 1C 00 01 FD")) << "armed before the key";
+    EXPECT_EQ(log->armed_with[0], concat({kPttOff, kDataOff}));
+    EXPECT_TRUE(h.engine.guard_armed());
+
+    h.send(make_flag_command(K::SetPtt, false));
+    h.send(make_flag_command(K::SetDataMode, false));
+    h.run_for(100ms);
+    ASSERT_EQ(steps(*log), (std::vector<std::string>{"start", "arm", "disarm"}));
+    EXPECT_EQ(h.line->writes[log->told[2].second - 1].bytes, kPttOff)
+        << "disarmed once the release is written";
+    EXPECT_FALSE(h.engine.guard_armed());
+    h.send(make_command(K::Stop));
+    EXPECT_FALSE(h.run_for(100ms));
+}
+
+// A plain key with DATA off arms the PTT off alone; DATA switched on under the key re-arms with DATA off; a
+// port that fails lets the guard go (it must not hold the port the link gave up), and the port reopened gets
+// a guard of its own, armed while the link has not released the key.
+TEST(KeyGuardArming, FollowsDataUnderTheKeyAndLetsGoWithThePort) {
+    EngineHarness h(radio_off());
+    auto log = std::make_shared<GuardLog>();
+    h.engine.guard_keys_with(recording_starter(log, h.line));
+    h.run_for(10ms);
+    h.send(make_flag_command(K::SetPtt, true));
+    h.run_for(50ms);
+    h.send(make_flag_command(K::SetDataMode, true));
+    h.run_for(50ms);
+    ASSERT_EQ(log->armed_with.size(), 2u);
+    EXPECT_EQ(log->armed_with[0], kPttOff);
+    EXPECT_EQ(log->armed_with[1], concat({kPttOff, kDataOff}));
+    h.line->read_error = "Input/output error";
+    h.run_for(50ms);
+    EXPECT_EQ(steps(*log), (std::vector<std::string>{"start", "arm", "arm", "let go"}));
+    EXPECT_FALSE(h.engine.port_open());
+    h.line->present = true;
+    h.run_for(2100ms);
+    ASSERT_TRUE(h.engine.port_open());
+    // Still keyed as far as the link knows: the new port's guard is armed at once.
+    EXPECT_EQ(steps(*log), (std::vector<std::string>{"start", "arm", "arm", "let go", "start", "arm"}));
+    EXPECT_EQ(log->armed_with.back(), concat({kPttOff, kDataOff}));
+}
+
+// What the guard is told over its socket, read back by its own rules: the last whole message counts, a
+// message may come in pieces, a let-go ends it without a write, an unreadable length keeps the last one.
+struct RulesCase {
+    const char* name;
+    std::vector<std::vector<std::uint8_t>> reads;
+    std::vector<std::uint8_t> release;
+    bool let_go;
+    bool fault;
+    bool now = false; // the program is crashing: write at once
+};
+
+class PttGuardRulesTable : public ::testing::TestWithParam<RulesCase> {};
+
+TEST_P(PttGuardRulesTable, WritesWhatItWasLastToldUnlessLetGo) {
+    const RulesCase& c = GetParam();
+    PttGuardRules rules;
+    for (const auto& read : c.reads)
+        rules.take(read);
+    EXPECT_EQ(std::vector<std::uint8_t>(rules.release().begin(), rules.release().end()), c.release) << c.name;
+    EXPECT_EQ(rules.let_go(), c.let_go) << c.name;
+    EXPECT_EQ(rules.fault().has_value(), c.fault) << c.name;
+    EXPECT_EQ(rules.release_now(), c.now) << c.name;
+}
+
+std::vector<std::uint8_t> arm(const std::vector<std::uint8_t>& release) {
+    return guard_arm_message(release);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, PttGuardRulesTable,
+    ::testing::Values(
+        RulesCase{"nothing told", {}, {}, false, false},
+        RulesCase{"armed", {arm(kPttOff)}, kPttOff, false, false},
+        RulesCase{"armed then disarmed", {arm(kPttOff), guard_disarm_message()}, {}, false, false},
+        RulesCase{"re-armed with DATA off",
+                  {concat({arm(kPttOff), arm(concat({kPttOff, kDataOff}))})},
+                  concat({kPttOff, kDataOff}),
+                  false,
+                  false},
+        RulesCase{"a message in two reads",
+                  {{8, 0xFE, 0xFE, 0x94}, {0xE0, 0x1C, 0x00, 0x00, 0xFD}},
+                  kPttOff,
+                  false,
+                  false},
+        RulesCase{"the program ended mid-message", {arm(kPttOff), {8, 0xFE, 0xFE}}, kPttOff, false, false},
+        RulesCase{"let go while armed", {arm(kPttOff), {kLetGoMessage}}, {}, true, false},
+        RulesCase{"crashing while armed",
+                  {arm(kPttOff), {kReleaseNowMessage}, guard_disarm_message()},
+                  kPttOff,
+                  false,
+                  false,
+                  true},
+        RulesCase{"an unreadable length",
+                  {arm(kPttOff), {200, 1, 2}, guard_disarm_message()},
+                  kPttOff,
+                  false,
+                  true}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+} // namespace
+} // namespace tavirex::test
