@@ -47,8 +47,9 @@ struct VfoTarget {
 
     static constexpr int kSelectedNow = 2;
     static constexpr int kUnselectedNow = 3;
-    static int other(int vfo) { return vfo ^ 1; } // A and B, selected and unselected
+    static constexpr int other(int vfo) { return vfo ^ 1; } // A and B, selected and unselected
 };
+static_assert(VfoTarget::other(VfoTarget::kSelectedNow) == VfoTarget::kUnselectedNow);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include "app_test_support.h"
 #include "gui/app/audio_hooks.h"
+#include "gui/app/frame_core.h"
 #include "gui/app/keyer_loop.h"
 #include "gui/app/link_control.h"
 #include "gui/app/save_schedule.h"
@@ -215,7 +216,7 @@ TEST_F(KeyerLoopTest, TheSoundAndThePhaseWaitForTheLinkToWriteTheKey) {
         written = c.stale ? std::optional<Instant>(start - 10s) : std::nullopt;
         start_keyer_loop(keyer);
         step();
-        EXPECT_EQ(take(), (std::vector{flag(K::SetDataMode, true), flag(K::SetPtt, true)}));
+        EXPECT_EQ(take(), (std::vector{flag(K::SetDataMode, true), make_window_ptt_command(true)}));
         // Keyed, the sound ready but silent, the phase's time not running.
         EXPECT_TRUE(ptt && keyer.loop_running && sound.playing());
         EXPECT_EQ(started, 0);
@@ -470,8 +471,8 @@ TEST(KeyerTickTest, TheFrameEndsAStalledTransmissionAndTicksEvery50Ms) {
     h.advance(kKeyerSoundLead);
     h.repaint->clear();
     h.frame();
-    // The sound started: frames on the 50 ms grid of the phase, 30 ms into it.
-    EXPECT_EQ(h.repaint->delays, std::vector<milliseconds>{kKeyerRepaintDelay - 30ms});
+    // The sound started: frames on the 50 ms grid of the phase, 30 ms into it (and the keyed window's beat).
+    EXPECT_EQ(h.repaint->delays, (std::vector<milliseconds>{kKeyedBeatInterval, kKeyerRepaintDelay - 30ms}));
     h.advance(30s); // frames stalled far past the 5 s transmission
     h.frame();
     const auto commands = h.link().take_commands();
@@ -507,8 +508,11 @@ TEST(KeyerTickTest, EveryStopAsksForAFrameAtOnce) {
             h.repaint->clear();
             h.advance(50ms);
             h.frame();
-            ASSERT_EQ(h.repaint->delays.size(), 1u);
-            EXPECT_LE(h.repaint->delays[0], kKeyerRepaintDelay);
+            // The keyer's own frame, beside the keyed window's beat.
+            std::vector<milliseconds> keyer_frames = h.repaint->delays;
+            std::erase(keyer_frames, kKeyedBeatInterval);
+            ASSERT_EQ(keyer_frames.size(), 1u);
+            EXPECT_LE(keyer_frames[0], kKeyerRepaintDelay);
             EXPECT_EQ(h.repaint->now, 0);
         }
         c.stop(h);
