@@ -18,7 +18,9 @@ FillLimits fill_limits_for(int rate, int channels) {
 bool QueueFillBound::note_arrival(std::size_t available) {
     const bool was_blocks = blocks_in_row_ >= 2;
     const std::size_t arrived = available > left_ ? available - left_ : 0;
-    if (arrived >= std::max<std::size_t>(limits_.window / 10, 1)) {
+    // Half a window at once is a block; a continuous source's late callback (a loaded machine's stall of a
+    // few hundred milliseconds at most) is not, and a run of them must never trim its sound.
+    if (arrived >= std::max<std::size_t>(limits_.window / 2, 1)) {
         const bool follows = blocks_in_row_ > 0 && played_ - last_block_at_ <= 2 * std::max(block_, arrived);
         blocks_in_row_ = follows ? blocks_in_row_ + 1 : 1;
         block_ = follows ? std::max(block_, arrived) : arrived;

@@ -4,11 +4,11 @@
 // this bound, at each of its callbacks, how many queued samples to skip. Only a lasting surplus is skipped:
 // sound that was left over after every callback for several windows in a row. A block that arrived at once
 // (a source that delivers seconds at a time) drains to nothing before its next block and is played whole.
-// A source that keeps delivering blocks (two or more in a row, each within two block lengths of the one
-// before) is looked at over windows that hold a block and a half, so each window sees the fill just before a
-// block arrives, and only a surplus above a quarter of a block counts: its blocks' own timing is not a
-// surplus. What such a source's start left queued beyond that (a first delivery of more than a block) is
-// trimmed when its second block arrives.
+// A source that keeps delivering blocks (half a window or more at once, two or more in a row, each within
+// two block lengths of the one before) is looked at over windows that hold a block and a half, so each window
+// sees the fill just before a block arrives, and only a surplus above a quarter of a block counts: its
+// blocks' own timing is not a surplus. What such a source's start left queued beyond that (a first delivery
+// of more than a block) is trimmed when its second block arrives.
 
 #include <cstddef>
 #include <cstdint>

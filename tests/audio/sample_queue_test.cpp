@@ -120,6 +120,20 @@ TEST(QueueFillBound, ABlockSourceIsTrimmedOnlyAboveAQuarterOfItsBlock) {
     }
 }
 
+// A continuous source with 200 ms queued whose capture callbacks stall twice for 120 ms on a loaded machine,
+// each time then delivering what it held at once: no block source, so none of its sound is trimmed.
+TEST(QueueFillBound, AContinuousSourcesLateCallbacksAreNeverTrimmed) {
+    QueueFillBound bound(fill_limits_for(48000, 1));
+    std::size_t queued = 9600;
+    // 2.5 s: before the lasting-surplus rule's three windows could trim the steady 200 ms.
+    for (int callback = 0; callback < 250; ++callback) {
+        const bool stalled = (callback >= 100 && callback < 112) || (callback >= 120 && callback < 132);
+        if (!stalled) queued += (callback == 112 || callback == 132) ? 12 * 480 : 480;
+        EXPECT_EQ(bound.samples_to_skip(queued, 480), 0u) << "callback " << callback;
+        queued -= std::min(queued, std::size_t{480});
+    }
+}
+
 TEST(SampleQueue, ABridgesQueueHoldsFiveSecondsOfItsCapture) {
     EXPECT_EQ(bridge_queue_capacity(48000, 1), 240000u);
     EXPECT_EQ(bridge_queue_capacity(44100, 2), 441000u);
