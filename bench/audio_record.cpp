@@ -43,13 +43,13 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGTERM, on_signal);
     std::signal(SIGINT, on_signal);
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 1};
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
     attributes.fragsize = static_cast<std::uint32_t>(kFrames * sizeof(std::int16_t));
     int error = 0;
     pa_simple* stream = pa_simple_new(nullptr, "bench_audio_record", PA_STREAM_RECORD, argv[1], "bench",
-                                      &spec, nullptr, &attributes, &error);
+                                      &format, nullptr, &attributes, &error);
     if (!stream) {
         std::fprintf(stderr, "%s: %s\n", argv[1], pa_strerror(error));
         return 1;

@@ -27,13 +27,13 @@ class DatedRecording {
     static constexpr int kRate = 48000;
 
     explicit DatedRecording(const std::string& source) {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+        const pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 1};
         pa_buffer_attr attributes{};
         attributes.maxlength = static_cast<std::uint32_t>(-1);
         attributes.fragsize = static_cast<std::uint32_t>(kFrames * sizeof(std::int16_t));
         int error = 0;
         stream_ = pa_simple_new(nullptr, "tavirex-test", PA_STREAM_RECORD, source.c_str(), "dated recording",
-                                &spec, nullptr, &attributes, &error);
+                                &format, nullptr, &attributes, &error);
         if (stream_) thread_ = std::thread([this] { run(); });
     }
     ~DatedRecording() {
