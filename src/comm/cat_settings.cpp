@@ -85,12 +85,13 @@ std::optional<SettingAnswer> CatSettingsMirror::parameter(std::uint8_t command, 
 
 // 15 xx: the last reading of the S-meter, power, SWR, ALC or compression meter the link received; a
 // transmit meter reads what the radio gives in receive while it receives, and nothing from an earlier
-// transmission while it transmits.
+// transmission while it transmits: until the first reading since the key changed it reads 0, as the radio's
+// own meter starts, so a CAT program that reads it right after its PTT on gets an answer.
 std::optional<SettingAnswer> CatSettingsMirror::meter(Bytes data, bool transmitting) const {
     const MeterRow* row = data.size() == 1 ? meter_row(data[0]) : nullptr;
     if (!row) return refused();
     std::optional<std::uint8_t> value = meters_[row->sub];
-    if (row->transmit_meter && !transmitting) value = row->in_receive;
+    if (row->transmit_meter && (!transmitting || !value)) value = row->in_receive;
     if (!value) return refused();
     return SettingAnswer{std::nullopt, build_radio_frame(address_, kControllerAddress, kMeterCommand,
                                                          row->sub, level_to_bcd(*value))};

@@ -1,8 +1,9 @@
 #pragma once
 // What keeps the transmitter from staying keyed when this process can no longer unkey it (a crash, an abort,
-// a kill): a guard outside the process that holds the radio's port with it. The link arms it before each key
-// goes down with the bytes that release the radio, and disarms it once the release is written; the guard
-// writes them only if this process ends while armed.
+// a kill, a stop, a hung link thread): a guard outside the process that holds the radio's port with it. The
+// link arms it before each key goes down with the bytes that release the radio, beats it while armed, and
+// disarms it once the release is written; the guard writes the release when this process ends while armed,
+// or when the beat stops for 2 s.
 
 #include <cstdint>
 #include <functional>
@@ -17,27 +18,13 @@ class KeyGuard {
     virtual ~KeyGuard() = default;
     virtual void arm(std::span<const std::uint8_t> release) = 0;
     virtual void disarm() = 0;
+    // The link thread is alive; an armed guard that hears none for its limit writes the release.
+    virtual void beat() {}
+    // False once the guard is gone (its socket closed, its process ended).
+    virtual bool alive() const { return true; }
 };
 
-// Starts a guard on an open port's descriptor; none when it cannot be started (the link runs on without).
+// Starts a guard on an open port's descriptor; none when it cannot be started.
 using KeyGuardStarter = std::function<std::unique_ptr<KeyGuard>(int port_fd)>;
-
-// Arms or disarms `guard` (none: nothing) only when the wanted state changes.
-class ArmedKeyGuard {
-  public:
-    void start(const KeyGuardStarter& starter, int port_fd);
-    void stop() {
-        guard_.reset();
-        armed_ = false;
-    }
-    void arm(std::span<const std::uint8_t> release);
-    void disarm();
-    bool running() const { return guard_ != nullptr; }
-    bool armed() const { return armed_; }
-
-  private:
-    std::unique_ptr<KeyGuard> guard_;
-    bool armed_ = false;
-};
 
 } // namespace tavirex

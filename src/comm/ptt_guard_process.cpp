@@ -1,6 +1,7 @@
 #include "comm/ptt_guard_process.h"
 
 #include "comm/ptt_guard_rules.h"
+#include "platform/ending_notice.h"
 #include "platform/file_descriptor.h"
 #include "platform/process_launch.h"
 
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <fmt/format.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -33,6 +35,14 @@ void on_crash(int signal) {
     ::raise(signal);
 }
 
+// The process is about to stop (Ctrl+Z): the armed guard writes the release now and stays.
+void release_before_stop() {
+    const int fd = armed_socket.load();
+    if (fd < 0) return;
+    const std::uint8_t stop = kReleaseStayMessage;
+    (void)!::send(fd, &stop, 1, MSG_NOSIGNAL);
+}
+
 void catch_crashes_once() {
     static const bool installed = [] {
         struct sigaction action {};
@@ -41,6 +51,7 @@ void catch_crashes_once() {
         action.sa_flags = SA_RESETHAND | SA_NODEFER;
         for (const int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGTRAP, SIGSYS})
             ::sigaction(signal, &action, nullptr);
+        set_urgent_release(release_before_stop);
         return true;
     }();
     (void)installed;
@@ -63,6 +74,15 @@ class ProcessKeyGuard final : public KeyGuard {
     void disarm() override {
         forget_armed();
         send(guard_disarm_message());
+    }
+    void beat() override {
+        const std::uint8_t beat = kBeatMessage;
+        send({&beat, 1});
+    }
+    // The guard never writes to its socket: anything readable, or a hang-up, means its end is closed.
+    bool alive() const override {
+        pollfd fd{socket_.get(), POLLIN, 0};
+        return ::poll(&fd, 1, 0) == 0;
     }
 
   private:

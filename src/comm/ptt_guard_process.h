@@ -1,7 +1,8 @@
 #pragma once
-// The PTT guard as a process of its own (the "tavirex-ptt-guard" executable beside this one): it gets a
+// The PTT guard as a process of its own (the "ptt-guard-tavirex" executable beside this one): it gets a
 // copy of the radio port's descriptor and one end of a local socket, and sleeps in a read until the program
-// tells it something or ends. Nothing is written while the program lives.
+// tells it something or ends. While the program lives it writes only when told the program is about to stop,
+// or when an armed guard hears no beat for 2 s.
 
 #include "comm/key_guard.h"
 #include "platform/console.h"
@@ -12,7 +13,7 @@
 
 namespace tavirex {
 
-inline constexpr std::string_view kGuardExecutableName = "tavirex-ptt-guard";
+inline constexpr std::string_view kGuardExecutableName = "ptt-guard-tavirex";
 // {} is the reason.
 inline constexpr std::string_view kGuardUnavailableFormat =
     "⚠️ Garde PTT indisponible ({}) : un arrêt brutal du programme pendant l'émission laisserait la "
@@ -26,7 +27,7 @@ std::string guard_executable_path();
 Result<std::unique_ptr<KeyGuard>> start_process_key_guard(const std::string& executable, int port_fd);
 
 // The starter the links use: the guard beside the program; a guard that cannot be started is said once on
-// `console` and the link runs on without it.
+// `console` (the link then refuses keys until one runs).
 KeyGuardStarter process_key_guard_starter(Console& console);
 
 } // namespace tavirex

@@ -30,6 +30,15 @@ void PttGuardRules::take(std::span<const std::uint8_t> bytes) {
             release_now_ = true;
             break;
         }
+        if (length == kBeatMessage) {
+            ++at;
+            continue;
+        }
+        if (length == kReleaseStayMessage) {
+            stop_ = true;
+            ++at;
+            continue;
+        }
         if (length > kMaxGuardRelease) {
             fault_ = fmt::format(fmt::runtime(kGuardBadMessageFormat), length);
             break;

@@ -41,6 +41,17 @@ bool keyed_by_window(const RadioCommand& command) {
     return command.kind == RadioCommandKind::SetPtt && command.flag() && command.second == kKeyedByWindow;
 }
 
+RadioCommand make_keyer_data_command() {
+    RadioCommand command = make_flag_command(RadioCommandKind::SetDataMode, true);
+    command.second = kKeyedByWindow;
+    return command;
+}
+
+bool data_set_by_keyer(const RadioCommand& command) {
+    return command.kind == RadioCommandKind::SetDataMode && command.flag() &&
+           command.second == kKeyedByWindow;
+}
+
 bool changes_frequency_or_mode(RadioCommandKind kind) {
     using K = RadioCommandKind;
     return kind == K::SetFrequency || kind == K::SetMode || kind == K::SetDataMode || kind == K::SelectVfo ||

@@ -75,6 +75,10 @@ inline constexpr std::uint8_t kKeyedByWindow = 1;
 // SetPtt on from the window thread; off is the plain SetPtt off.
 RadioCommand make_window_ptt_command(bool on);
 bool keyed_by_window(const RadioCommand& command);
+// SetDataMode on from the keyer, for its phase: a release without the program (the guard's) turns off such a
+// DATA with the key, and leaves a DATA the operator chose alone.
+RadioCommand make_keyer_data_command();
+bool data_set_by_keyer(const RadioCommand& command);
 
 // Frequency, mode, data mode and the VFO commands: afterwards the radio's frequency or mode may differ from
 // what anyone last read.

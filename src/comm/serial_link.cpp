@@ -15,8 +15,19 @@ bool stop_requested(const StopFlag& flag) {
     return flag && flag->load();
 }
 
+// The GUI's Stop (a Disconnect, the program's close) comes before its stop flag: either ends the mode.
+bool stop_taken(Receiver<RadioCommand>& commands) {
+    bool stop = false;
+    while (auto command = commands.try_recv())
+        stop = stop || command.value->kind == RadioCommandKind::Stop;
+    return stop;
+}
+
 void run_server_mode(LinkConfig config, const SerialLinkHooks& hooks, Console& console) {
     console.out(fmt::format(fmt::runtime(kServerModeLineFormat), config.network_server_port));
+    std::shared_ptr<const WakeSignal> stop_wake;
+    if (auto created = WakeSignal::create())
+        stop_wake = std::make_shared<const WakeSignal>(std::move(*created));
     JoinHandle bridge;
     if (hooks.run_bridge) {
         TcpSerialBridgeArgs args{std::move(config.port_name),
@@ -28,7 +39,8 @@ void run_server_mode(LinkConfig config, const SerialLinkHooks& hooks, Console& c
                                  std::move(config.network_allowed_peers),
                                  config.event_tx,
                                  config.repaint_context,
-                                 hooks.start_guard};
+                                 hooks.start_guard,
+                                 stop_wake};
         auto started = start_thread("tcp-serial", [run = hooks.run_bridge, args = std::move(args)]() mutable {
             run(std::move(args));
         });
@@ -39,11 +51,13 @@ void run_server_mode(LinkConfig config, const SerialLinkHooks& hooks, Console& c
     // wait.
     const CommandWake command_wake(config.command_rx);
     PollLinkWaiter waiter(SystemClock::instance(), command_wake.signal());
-    while (!stop_requested(config.stop_flag)) {
-        while (config.command_rx.try_recv()) {
-        }
+    for (;;) {
+        if (stop_taken(config.command_rx) && config.stop_flag) config.stop_flag->store(true);
+        if (stop_requested(config.stop_flag)) break;
         waiter.wait_until(-1, SteadyClock::now() + kLongestLinkWait);
     }
+    // The bridge unkeys whoever keyed and lets go of its guard before this thread ends.
+    if (stop_wake) stop_wake->raise();
     bridge.join();
 }
 

@@ -6,6 +6,7 @@
 #include "comm/key_guard.h"
 #include "comm/radio_link_config.h"
 #include "platform/console.h"
+#include "platform/wake_signal.h"
 
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,8 @@ struct TcpSerialBridgeArgs {
     std::shared_ptr<RepaintHandle> repaint{};
     // Each radio port opened gets a guard, armed while a client or a CAT program keeps the radio keyed.
     KeyGuardStarter start_guard{};
+    // Raised once the stop flag is set, so the bridge's wait ends at once (none: seen within 250 ms).
+    std::shared_ptr<const WakeSignal> stop_wake{};
 };
 using TcpSerialBridgeRunner = std::function<void(TcpSerialBridgeArgs)>;
 

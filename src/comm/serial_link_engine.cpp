@@ -2,7 +2,6 @@
 
 #include "comm/carried_commands.h"
 #include "comm/command_encoder.h"
-#include "platform/ending_notice.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -48,8 +47,8 @@ SerialLinkEngine::SerialLinkEngine(std::string port_name, CivReplyContext reply_
                                    Receiver<RadioCommand>& commands, BroadcastContext& broadcast,
                                    LinkRules rules)
     : port_name_(std::move(port_name)), reply_context_(reply_context), io_(std::move(io)),
-      commands_(commands), broadcast_(broadcast), rules_(rules), liveness_(io_.clock.now()),
-      pacer_(io_.clock.now()), polls_(io_.clock.now()),
+      commands_(commands), broadcast_(broadcast), rules_(rules), safety_(io_.console),
+      liveness_(io_.clock.now()), pacer_(io_.clock.now()), polls_(io_.clock.now()),
       last_open_attempt_(io_.clock.now() - std::chrono::seconds(5)) {}
 
 bool SerialLinkEngine::run_pass() {
@@ -57,15 +56,15 @@ bool SerialLinkEngine::run_pass() {
     if (!port_) open_if_due(pass_start);
     if (port_ && liveness_.wake_up_due()) send_wake_up();
     drain_commands();
-    // The program is ending (a signal): the key is released now, before the window thread's close.
-    if (!ending_seen_ && ending_announced()) {
-        ending_seen_ = true;
-        if (keyed_) send_on_its_slot(make_flag_command(RadioCommandKind::SetPtt, false));
-    }
+    // The program is ending (a signal), or is back from a stop: the key is released now, before the window
+    // thread's close.
+    if (safety_.take_notices(io_.notices()).release)
+        send_on_its_slot(make_flag_command(RadioCommandKind::SetPtt, false));
     if (auto command = pacer_.take_due(io_.clock.now()))
         if (!handle(*command)) return false;
     tell_refused(pacer_.take_ended_refusal_run());
-    if (keyed_ && window_key_.silent(beats(), io_.clock.now())) release_silent_window_key();
+    if (safety_.window_silent(beats(), io_.clock.now())) release_silent_window_key();
+    safety_.pass(io_.clock.now());
     // While a power-on window runs, neither watchdog, probe nor polls: only the read, whose failure stays
     // quiet, since a radio booting may drop its USB port. Over a network connection the probe goes on.
     const bool in_window = liveness_.window_open(io_.clock.now());
@@ -90,7 +89,7 @@ Instant SerialLinkEngine::next_wake() const {
     else if (liveness_.wake_up_due())
         sooner(now);
     if (!pacer_.empty()) sooner(pacer_.next_due());
-    if (const auto look = window_key_.next_look(now); look && keyed_) sooner(*look);
+    if (const auto look = safety_.next_wake(now)) sooner(*look);
     if (activity.power_on_pending) sooner(liveness_.window_end());
     if (!port_) return wake;
     if (liveness_.window_open(now)) {
@@ -119,7 +118,7 @@ void SerialLinkEngine::finish_queued_commands() {
 // radio off, then disconnects). Nothing else that waits is sent: the link does not work through a backlog on
 // its way out.
 void SerialLinkEngine::release_key() {
-    const bool unkey = keyed_ || pacer_.queue().holds_ptt_off();
+    const bool unkey = safety_.keyed() || pacer_.queue().holds_ptt_off();
     const std::optional<RadioCommand> data_off = pacer_.queue().data_mode_off();
     const std::optional<RadioCommand> power = pacer_.queue().power_command();
     tell_refused(pacer_.take_refusal_run());
@@ -153,16 +152,30 @@ std::vector<std::uint8_t> SerialLinkEngine::release_bytes(bool data_on) const {
 }
 
 // The guard is armed before a key goes down (and again when DATA changes under it), and disarmed once the
-// release is written: whenever the radio may be keyed, the guard knows how to release it.
+// release is written: whenever the radio may be keyed, the guard knows how to release it. Its release turns
+// off only a DATA the keyer set, as the program's own release does.
 void SerialLinkEngine::guard_before(const RadioCommand& command) {
+    const Instant now = io_.clock.now();
     if (command.kind == RadioCommandKind::SetPtt && command.flag())
-        guard_.arm(release_bytes(remembered_.data_mode));
-    else if (command.kind == RadioCommandKind::SetDataMode && keyed_)
-        guard_.arm(release_bytes(command.flag()));
+        safety_.arm(release_bytes(remembered_.data_mode && keyer_data_), now);
+    else if (command.kind == RadioCommandKind::SetDataMode && safety_.keyed())
+        safety_.arm(release_bytes(data_set_by_keyer(command)), now);
 }
 
-void SerialLinkEngine::guard_after(const RadioCommand& command) {
-    if (command.kind == RadioCommandKind::SetPtt && !command.flag()) guard_.disarm();
+bool SerialLinkEngine::key_allowed(const RadioCommand& command) {
+    if (command.kind != RadioCommandKind::SetPtt || !command.flag()) return true;
+    if (safety_.may_key(io_.clock.now()) == KeyVerdict::Allowed) return true;
+    // Whoever asked hears the radio stays in receive.
+    announce_carried(make_flag_command(RadioCommandKind::SetPtt, false));
+    return false;
+}
+
+void SerialLinkEngine::key_written(const RadioCommand& command) {
+    if (command.kind == RadioCommandKind::SetDataMode) keyer_data_ = data_set_by_keyer(command);
+    if (command.kind != RadioCommandKind::SetPtt) return;
+    const Instant now = io_.clock.now();
+    safety_.window_key_written(keyed_by_window(command), beats(), now);
+    safety_.key_written(kLinkKeyHolder, command.flag(), now);
 }
 
 void SerialLinkEngine::send_on_its_slot(const RadioCommand& command) {
@@ -202,13 +215,11 @@ bool SerialLinkEngine::try_open() {
 
 void SerialLinkEngine::take_port(std::unique_ptr<SerialIo> port) {
     port_ = std::move(port);
-    guard_.start(guard_starter_, port_->wait_descriptor());
-    // A port lost while keyed and found again: the radio may still transmit until this link releases it.
-    if (keyed_) guard_.arm(release_bytes(remembered_.data_mode));
+    safety_.port_opened(port_->wait_descriptor(), io_.clock.now());
 }
 
 void SerialLinkEngine::close_port() {
-    guard_.stop();
+    safety_.port_closing();
     port_.reset();
 }
 
@@ -232,6 +243,13 @@ bool SerialLinkEngine::handle(const RadioCommand& command) {
         return false;
     }
     const bool power_off = is_power(command, false);
+    // A radio switched off while keyed: the release goes first, on its own slot.
+    if (power_off && port_ && safety_.keyed()) {
+        send_on_its_slot(make_flag_command(RadioCommandKind::SetPtt, false));
+        const Instant now = io_.clock.now();
+        if (now < pacer_.next_due())
+            io_.sleeper.sleep_for(std::chrono::ceil<milliseconds>(pacer_.next_due() - now));
+    }
     if (power_off && rules_.status_before_power_off)
         broadcast(status_event(std::string(kPowerOffStatus), LinkStatusKind::PowerOff));
     if (is_power(command, true)) {
@@ -239,15 +257,12 @@ bool SerialLinkEngine::handle(const RadioCommand& command) {
         if (!port_) (void)try_open();
         if (rules_.wake_up_with_command && port_ && !write_power_on()) return false;
     } else if (port_) {
+        if (!key_allowed(command)) return true;
         PortSink sink(*port_);
         guard_before(command);
         if (command_write_failed(write_command(command, address(), remembered_, sink, io_.sleeper)))
             return false;
-        if (command.kind == RadioCommandKind::SetPtt) {
-            keyed_ = command.flag();
-            window_key_.ptt_written(keyed_by_window(command), beats(), io_.clock.now());
-        }
-        guard_after(command);
+        key_written(command);
         announce_carried(command);
         if (changes_frequency_or_mode(command.kind))
             polls_.note_tuning_written(io_.clock.now(), changes_either_vfo(command.kind));

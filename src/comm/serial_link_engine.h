@@ -9,13 +9,13 @@
 #include "comm/carried_commands.h"
 #include "comm/civ_parser.h"
 #include "comm/event_broadcast.h"
-#include "comm/key_guard.h"
+#include "comm/keying_safety.h"
 #include "comm/link_scheduler.h"
 #include "comm/link_waiter.h"
-#include "comm/window_key_watch.h"
 #include "platform/channel.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/ending_notice.h"
 #include "platform/result.h"
 #include "platform/serial_port.h"
 
@@ -104,6 +104,8 @@ struct SerialLinkIo {
     Sleeper& sleeper;
     LinkWaiter& waiter;
     Console& console;
+    // The process's ending and stops, read at each pass.
+    std::function<ProcessNotices()> notices = current_process_notices;
 };
 
 class SerialLinkEngine {
@@ -125,11 +127,11 @@ class SerialLinkEngine {
         heartbeat_ = std::move(heartbeat);
     }
     // Each port opened gets a guard from `starter`, armed while the radio is keyed.
-    void guard_keys_with(KeyGuardStarter starter) { guard_starter_ = std::move(starter); }
+    void guard_keys_with(KeyGuardStarter starter) { safety_.guard_with(std::move(starter)); }
 
     bool port_open() const { return port_ != nullptr; }
-    bool keyed() const { return keyed_; }
-    bool guard_armed() const { return guard_.armed(); }
+    bool keyed() const { return safety_.keyed(); }
+    bool guard_armed() const { return safety_.guard_armed(); }
     const LinkActivity& activity() const { return liveness_.activity(); }
     const RememberedLinkState& remembered() const { return remembered_; }
     const CommandPacer& pacer() const { return pacer_; }
@@ -149,7 +151,9 @@ class SerialLinkEngine {
     // What the guard writes should the program end while keyed: PTT off, then DATA off when `data_on`.
     std::vector<std::uint8_t> release_bytes(bool data_on) const;
     void guard_before(const RadioCommand& command);
-    void guard_after(const RadioCommand& command);
+    // False for a PTT on that may not go down now (the program ends, or no guard runs): it is dropped.
+    bool key_allowed(const RadioCommand& command);
+    void key_written(const RadioCommand& command);
     void send_wake_up();
     void drain_commands();
     // False when the command was a Stop, or its write failed under rules that end the link.
@@ -177,13 +181,10 @@ class SerialLinkEngine {
     LinkRules rules_;
 
     std::unique_ptr<SerialIo> port_;
-    KeyGuardStarter guard_starter_;
-    ArmedKeyGuard guard_; // after the port: let go before the port closes
+    KeyingSafety safety_; // after the port: its guard lets go before the port closes
     std::shared_ptr<const WindowHeartbeat> heartbeat_;
-    WindowKeyWatch window_key_;
-    bool failed_ = false;      // the link ended on a failure (rules_.failure_ends_link)
-    bool keyed_ = false;       // the last SetPtt written was on
-    bool ending_seen_ = false; // the program's ending was announced and the key released
+    bool failed_ = false;     // the link ended on a failure (rules_.failure_ends_link)
+    bool keyer_data_ = false; // the DATA on last written was the keyer's
     RememberedLinkState remembered_;
     LinkLiveness liveness_;
     CommandPacer pacer_;

@@ -11,7 +11,11 @@ namespace {
 
 std::atomic<bool> announced{false};
 std::atomic<int> descriptor{-1};
+std::atomic<std::uint64_t> stops{0};
+std::atomic<UrgentRelease> urgent{nullptr};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free &&
+              std::atomic<UrgentRelease>::is_always_lock_free);
 
 } // namespace
 
@@ -38,6 +42,28 @@ bool ending_announced() {
 
 int ending_descriptor() {
     return descriptor.load();
+}
+
+void announce_stop() {
+    stops.fetch_add(1);
+}
+
+std::uint64_t stops_announced() {
+    return stops.load();
+}
+
+ProcessNotices current_process_notices() {
+    return ProcessNotices{ending_announced(), stops_announced()};
+}
+
+void set_urgent_release(UrgentRelease release) {
+    urgent.store(release);
+}
+
+void release_urgently() {
+    const int saved = errno;
+    if (const UrgentRelease release = urgent.load()) release();
+    errno = saved;
 }
 
 } // namespace tavirex

@@ -1,11 +1,14 @@
 #pragma once
-// Whether the network client left the transmitter keyed: the server follows the client's own 1C 00 sets in
-// the bytes it relays, so that a client that vanishes, or falls silent while keyed, can be unkeyed for it.
+// Follows the transmit key in the bytes one source (the network client, or the CAT program of one proxy port)
+// sends towards the radio: its 1C 00 sets from any controller address, and when it was last heard, so that a
+// source that vanishes, or falls silent while keyed, can be unkeyed for it. Whether the radio is keyed is the
+// keying safety's to hold; this only reads the bytes, and can take a key out of them when keys are refused.
 
 #include "comm/civ_frame.h"
 #include "platform/clock.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -14,24 +17,29 @@ namespace tavirex {
 // A live client polls every 40 ms or so: this much silence while keyed means it is gone.
 inline constexpr milliseconds kKeyedClientSilence{3000};
 
+// What one read of a source says of its key.
+struct WatchedBytes {
+    std::optional<bool> key; // the last PTT set these bytes completed
+    bool key_on = false;     // one of the sets they completed is a PTT on
+    // The bytes read, without the PTT ons they completed (what is relayed while keys are refused).
+    std::vector<std::uint8_t> without_keys_on;
+};
+
 class KeyingWatch {
   public:
     explicit KeyingWatch(std::uint8_t radio_address) : address_(radio_address) {}
 
-    // Bytes the client sent towards the radio, at `now`.
-    void client_bytes(std::span<const std::uint8_t> bytes, Instant now);
-    // The client's last 1C 00 set was on.
-    bool keyed() const { return keyed_; }
-    // Keyed, and nothing heard from the client for 3 s.
-    bool silent_while_keyed(Instant now) const { return keyed_ && now >= silence_deadline(); }
-    // When a keyed client's silence becomes a loss.
+    // Bytes the source sent towards the radio, at `now`.
+    WatchedBytes take(std::span<const std::uint8_t> bytes, Instant now);
+    // Nothing heard from the source for 3 s.
+    bool silent(Instant now) const { return now >= silence_deadline(); }
+    // When a keyed source's silence becomes a loss.
     Instant silence_deadline() const { return last_heard_ + kKeyedClientSilence; }
-    // A new client, or the unkey was written for the last one.
-    void reset();
+    // A new source: a frame begun by the last one is forgotten.
+    void reset() { pending_.clear(); }
 
   private:
     std::uint8_t address_;
-    bool keyed_ = false;
     Instant last_heard_{};
     std::vector<std::uint8_t> pending_;
 };

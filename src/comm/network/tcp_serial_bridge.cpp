@@ -3,7 +3,6 @@
 #include "comm/port_list.h"
 #include "comm/radio_event.h"
 #include "comm/serial_link_engine.h"
-#include "platform/ending_notice.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -71,8 +70,10 @@ class BridgeTurn {
 
 TcpSerialBridge::TcpSerialBridge(TcpSerialBridgeArgs args, TcpSerialBridgeIo io)
     : args_(std::move(args)), io_(std::move(io)), allowed_(parse_peer_allow_list(args_.allowed_peers)),
-      last_radio_attempt_(io_.clock.now() - std::chrono::seconds(5)), spare_(open_spare_descriptor()),
-      keying_(args_.civ_address), proxy_keying_(args_.civ_address) {}
+      safety_(io_.console), last_radio_attempt_(io_.clock.now() - std::chrono::seconds(5)),
+      spare_(open_spare_descriptor()), keying_(args_.civ_address) {
+    safety_.guard_with(args_.start_guard);
+}
 
 bool TcpSerialBridge::start() {
     const std::string address = fmt::format("0.0.0.0:{}", args_.network_server_port);
@@ -97,7 +98,7 @@ bool TcpSerialBridge::start() {
                 continue;
             }
             io_.console.out(line(kBridgeProxyOpenedFormat, name));
-            proxies_.push_back({std::move(*port)});
+            proxies_.push_back({std::move(*port), KeyingWatch(args_.civ_address)});
         }
     }
     last_radio_attempt_ = io_.clock.now() - std::chrono::seconds(5);
@@ -105,6 +106,7 @@ bool TcpSerialBridge::start() {
 }
 
 void TcpSerialBridge::run_pass() {
+    take_notices();
     const Instant now = io_.clock.now();
     if (listening(now)) accept_client(now);
     if (!radio_) open_radio_if_due(now);
@@ -112,29 +114,31 @@ void TcpSerialBridge::run_pass() {
     if (radio_) relay_radio();
     relay_proxies();
     watch_keying(io_.clock.now());
-    // The program is ending (a signal): the radio is unkeyed now, before the window thread's close.
-    if (!ending_seen_ && ending_announced()) {
-        ending_seen_ = true;
-        if (keying_.keyed() || proxy_keying_.keyed()) {
-            proxy_keying_.reset();
-            unkey(kBridgeUnkeyEndingLine);
-        }
-    }
+    take_notices();
+    safety_.pass(io_.clock.now());
     if (io_.wait) wait_for_work();
+}
+
+// The program is ending (a signal), or is back from a stop: the radio is unkeyed now, before the window
+// thread's close; once it ends, no key goes on from anyone.
+void TcpSerialBridge::take_notices() {
+    if (safety_.take_notices(io_.notices()).release) unkey(kBridgeUnkeyEndingLine);
 }
 
 void TcpSerialBridge::wait_for_work() {
     const Instant now = io_.clock.now();
     Instant wake = now + kBridgeLongestWait;
     if (!radio_) wake = std::min(wake, last_radio_attempt_ + kBridgeRadioRetry);
-    if (client_ && keying_.keyed()) wake = std::min(wake, keying_.silence_deadline());
+    if (client_ && safety_.keyed_by(kLinkKeyHolder)) wake = std::min(wake, keying_.silence_deadline());
+    if (const auto beat = safety_.next_wake(now)) wake = std::min(wake, *beat);
     if (now < accept_retry_at_) wake = std::min(wake, accept_retry_at_);
     if (client_ && !client_silent(now)) wake = std::min(wake, client_heard_ + kBridgeClientSilence);
     std::vector<WaitedDescriptor> waited;
     waited.reserve(proxies_.size() + 4);
     // While a client is served and talks, the next one waits in the listen queue without waking the bridge.
     if (listening(now)) waited.push_back({listener_->fd()});
-    if (!ending_announced()) waited.push_back({ending_descriptor()});
+    if (!safety_.ending() && ending_descriptor() >= 0) waited.push_back({ending_descriptor()});
+    if (args_.stop_wake) waited.push_back({args_.stop_wake->descriptor()});
     if (client_) waited.push_back({client_->wait_descriptor(), client_->pending_bytes() > 0});
     if (radio_) waited.push_back({radio_->wait_descriptor()});
     for (const auto& proxy : proxies_)
@@ -143,7 +147,7 @@ void TcpSerialBridge::wait_for_work() {
 }
 
 void TcpSerialBridge::stop() {
-    if (client_ && keying_.keyed()) unkey(kBridgeUnkeyLostLine);
+    if (safety_.keyed()) unkey(kBridgeUnkeyStopLine);
     io_.console.out(kBridgeStoppedLine);
     client_.reset();
     close_radio();
@@ -207,8 +211,7 @@ void TcpSerialBridge::open_radio_if_due(Instant now) {
     auto opened = io_.open_radio();
     if (!opened) return;
     radio_ = std::move(*opened);
-    guard_.start(args_.start_guard, radio_->wait_descriptor());
-    sync_guard();
+    safety_.port_opened(radio_->wait_descriptor(), now);
     io_.console.out(line(kBridgeRadioOpenedFormat, args_.port_name));
     if (unkey_pending_) {
         unkey_pending_ = false;
@@ -237,12 +240,29 @@ void TcpSerialBridge::relay_client(Instant now) {
     case SocketReadOutcome::Data:
         break;
     }
-    const auto bytes = head(from_client_, got.count);
     client_heard_ = now;
-    keying_.client_bytes(bytes, now);
-    sync_guard();
+    const auto bytes = screen(keying_, head(from_client_, got.count), now);
     if (radio_) (void)write_radio(bytes, kBridgeRadioWriteErrorFormat);
+    note_key(kLinkKeyHolder, now);
     write_proxies(bytes);
+}
+
+std::span<const std::uint8_t> TcpSerialBridge::screen(KeyingWatch& watch, std::span<const std::uint8_t> bytes,
+                                                      Instant now) {
+    screened_ = watch.take(bytes, now);
+    key_set_ = screened_.key;
+    if (!screened_.key_on) return bytes;
+    if (safety_.may_key(now) != KeyVerdict::Allowed) {
+        if (key_set_ == true) key_set_.reset();
+        return screened_.without_keys_on;
+    }
+    safety_.arm(unkey_frame(args_.civ_address), now);
+    return bytes;
+}
+
+void TcpSerialBridge::note_key(KeyHolder holder, Instant now) {
+    if (key_set_) safety_.key_written(holder, *key_set_, now);
+    key_set_.reset();
 }
 
 void TcpSerialBridge::relay_radio() {
@@ -265,46 +285,50 @@ void TcpSerialBridge::relay_radio() {
 }
 
 void TcpSerialBridge::relay_proxies() {
-    for (auto& proxy : proxies_) {
+    for (std::size_t i = 0; i < proxies_.size(); ++i) {
+        ProxyPort& proxy = proxies_[i];
+        const KeyHolder holder = kLinkKeyHolder + 1 + i;
         const PortRead read = proxy.port.read(from_proxy_);
+        const bool was_failing = proxy.failing;
         proxy.failing = read.outcome == ReadOutcome::Error;
+        if (proxy.failing) {
+            // Its CAT program closed the port or went, or the port failed: whatever it keyed is released.
+            if (!was_failing) proxy.watch.reset();
+            if (!was_failing && safety_.keyed_by(holder))
+                unkey(line(kBridgeUnkeyProxyGoneFormat, proxy.port.name()));
+            continue;
+        }
         if (read.outcome != ReadOutcome::Data || read.count == 0) continue;
-        const auto bytes = head(from_proxy_, read.count);
-        proxy_keying_.client_bytes(bytes, io_.clock.now());
-        sync_guard();
+        const Instant now = io_.clock.now();
+        const auto bytes = screen(proxy.watch, head(from_proxy_, read.count), now);
         if (radio_) (void)write_radio(bytes, kBridgeProxyToRadioErrorFormat);
+        note_key(holder, now);
         // A client that cannot take a CAT program's bytes stays connected: its own traffic decides.
         if (client_) (void)client_->write_all(bytes);
     }
 }
 
 void TcpSerialBridge::watch_keying(Instant now) {
-    if (client_ && keying_.silent_while_keyed(now)) unkey(kBridgeUnkeySilentLine);
+    if (client_ && safety_.keyed_by(kLinkKeyHolder) && keying_.silent(now)) unkey(kBridgeUnkeySilentLine);
 }
 
 void TcpSerialBridge::drop_client() {
     client_.reset();
-    if (keying_.keyed()) unkey(kBridgeUnkeyLostLine);
+    if (safety_.keyed_by(kLinkKeyHolder)) unkey(kBridgeUnkeyLostLine);
     keying_.reset();
 }
 
+// The radio has one key: whoever's key is released, the radio goes back to receive for all. The guard is let
+// go only once the release is written (or the port is gone).
 void TcpSerialBridge::unkey(std::string_view why) {
     io_.console.err(why);
-    keying_.reset();
     if (!radio_ || !write_radio(unkey_frame(args_.civ_address), kBridgeRadioWriteErrorFormat))
         unkey_pending_ = true;
-    sync_guard();
-}
-
-void TcpSerialBridge::sync_guard() {
-    if (keying_.keyed() || proxy_keying_.keyed()) {
-        if (!guard_.armed()) guard_.arm(unkey_frame(args_.civ_address));
-    } else
-        guard_.disarm();
+    safety_.released();
 }
 
 void TcpSerialBridge::close_radio() {
-    guard_.stop();
+    safety_.port_closing();
     radio_.reset();
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // The byte hub of the Server mode: one TCP client at a time, the radio's serial port (reopened when it goes
 // away) and the proxy ports, with raw bytes copied between them and no CI-V parsing beyond following the
-// client's transmit key. Only peers of the allow-list are served; a client that leaves the transmitter keyed
-// (gone, or silent for 3 s) gets it unkeyed, and one silent for 10 s gives its place to a new client. A proxy
-// port whose CAT program does not read loses what it cannot take at once: nothing here ever waits for it.
+// transmit key of the client and of each CAT program. Only peers of the allow-list are served; a client that
+// leaves the transmitter keyed (gone, or silent for 3 s) gets it unkeyed, and one silent for 10 s gives its
+// place to a new client. A CAT program that keyed through a proxy port gets the radio unkeyed when its port
+// fails (the program closed it, or went), as at the stop and the program's end. A proxy port whose CAT
+// program does not read loses what it cannot take at once: nothing here ever waits for it.
 
+#include "comm/keying_safety.h"
 #include "comm/network/keying_watch.h"
 #include "comm/network/peer_allow_list.h"
 #include "comm/network/socket_stream.h"
@@ -12,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/descriptor_wait.h"
+#include "platform/ending_notice.h"
 #include "platform/file_descriptor.h"
 #include "platform/serial_port.h"
 #include "platform/tcp_socket.h"
@@ -76,6 +80,13 @@ inline constexpr std::string_view kBridgeUnkeyEndingLine =
     "⚠️ [Pont TCP-Série] Fin du programme pendant l'émission : retour en réception (1C 00 00).\n";
 inline constexpr std::string_view kBridgeUnkeyLostLine =
     "⚠️ [Pont TCP-Série] Client perdu pendant l'émission : retour en réception (1C 00 00).\n";
+// {} is the proxy port's name.
+inline constexpr std::string_view kBridgeUnkeyProxyGoneFormat =
+    "⚠️ [Pont TCP-Série] Programme CAT parti pendant l'émission (port proxy {}) : retour en réception (1C "
+    "00 "
+    "00).\n";
+inline constexpr std::string_view kBridgeUnkeyStopLine =
+    "⚠️ [Pont TCP-Série] Arrêt du serveur pendant l'émission : retour en réception (1C 00 00).\n";
 inline constexpr std::string_view kBridgeUnkeySilentLine =
     "⚠️ [Pont TCP-Série] Client muet depuis 3 s pendant l'émission : retour en réception (1C 00 "
     "00).\n";
@@ -96,6 +107,8 @@ struct TcpSerialBridgeIo {
     Console& console;
     RadioPortOpener open_radio; // the radio's port at the configured speed; reads take what is there
     DescriptorWaiter wait = wait_for_descriptors;
+    // The process's ending and stops, read at each pass.
+    std::function<ProcessNotices()> notices = current_process_notices;
 };
 
 class TcpSerialBridge {
@@ -108,8 +121,10 @@ class TcpSerialBridge {
     // Relays what is there, then sleeps until a socket or port has something, the radio is due another
     // open attempt, a keyed client's silence runs out, or the stop flag is due a look.
     void run_pass();
-    // Unkeys a keyed client's transmitter, writes the stop line and closes everything.
+    // Unkeys the radio when a client or a CAT program keyed it, writes the stop line and closes everything.
     void stop();
+    bool keyed() const { return safety_.keyed(); }
+    bool guard_armed() const { return safety_.guard_armed(); }
 
     SocketAddress listening_address() const {
         return listener_ ? listener_->local_address() : SocketAddress{};
@@ -131,8 +146,13 @@ class TcpSerialBridge {
     void relay_radio();
     void relay_proxies();
     void watch_keying(Instant now);
-    // The guard is armed while the client or a CAT program on a proxy port keeps the radio keyed.
-    void sync_guard();
+    void take_notices();
+    // Bytes a source sends towards the radio, read by its `watch`: the guard is armed before a key goes on,
+    // and a key refused (the program ends, no guard runs) is taken out. Returns what is relayed.
+    std::span<const std::uint8_t> screen(KeyingWatch& watch, std::span<const std::uint8_t> bytes,
+                                         Instant now);
+    // After the relay: the key `holder` set is noted, and the guard disarmed once nobody keys.
+    void note_key(KeyHolder holder, Instant now);
     void close_radio();
     void drop_client();
     void unkey(std::string_view line);
@@ -147,9 +167,10 @@ class TcpSerialBridge {
     std::optional<TcpListener> listener_;
     std::optional<SocketStream> client_;
     std::unique_ptr<SerialIo> radio_;
-    ArmedKeyGuard guard_; // after the radio's port: lets go before the port closes
+    KeyingSafety safety_; // after the radio's port: its guard lets go before the port closes
     struct ProxyPort {
         SerialPort port;
+        KeyingWatch watch;
         // Its last read failed (a pair whose other end is closed reads as hung up at once): it is read on
         // every pass but left out of the wait, which it would end at once.
         bool failing = false;
@@ -163,10 +184,10 @@ class TcpSerialBridge {
     // Kept for the moment no descriptor is left: closing it lets the connection that could not be accepted
     // be accepted and closed, instead of waiting in the queue and keeping the listener readable.
     FileDescriptor spare_;
-    KeyingWatch keying_;
-    KeyingWatch proxy_keying_;   // the CAT programs' 1C 00 sets on the proxy ports
-    bool ending_seen_ = false;   // the program's ending was announced and the radio unkeyed
-    bool unkey_pending_ = false; // the radio was absent when the unkey was due: written once it is back
+    KeyingWatch keying_;          // the client's 1C 00 sets; the proxy ports' are with each port
+    WatchedBytes screened_;       // the last bytes screened
+    std::optional<bool> key_set_; // the key they set, allowed
+    bool unkey_pending_ = false;  // the radio was absent when the unkey was due: written once it is back
     std::array<std::uint8_t, kBridgeChunkSize> from_client_{};
     std::array<std::uint8_t, kBridgeChunkSize> from_radio_{};
     std::array<std::uint8_t, kBridgeChunkSize> from_proxy_{};

@@ -63,7 +63,7 @@ void key(const KeyerStep& step, bool datamode) {
     if (datamode) {
         step.radio.is_data_mode = true;
         stamp(step.radio, step.now);
-        send(step.radio, RadioCommandKind::SetDataMode, true);
+        if (step.radio.send) step.radio.send(make_keyer_data_command());
     }
     step.radio.ptt = true;
     stamp(step.radio, step.now);

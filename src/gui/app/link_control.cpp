@@ -9,6 +9,7 @@
 #include "gui/app/link_repaint.h"
 #include "gui/app/settings/persist_settings.h"
 #include "platform/thread.h"
+#include "platform/thread_census.h"
 
 #include <utility>
 
@@ -30,14 +31,20 @@ LinkRequest link_request_of(const AppState& s) {
 Status start_link_thread(ConnectionMode mode, LinkConfig config) {
     // std::function needs a copyable body: the move-only configuration travels behind a shared holder.
     auto holder = std::make_shared<LinkConfig>(std::move(config));
+    // Counted while it runs: the program's end waits for it to have written its release.
+    auto running = link_threads().enter();
     if (mode == ConnectionMode::Client)
-        return start_detached_thread("network-client",
-                                     [holder] { network_client_entry(std::move(*holder)); });
+        return start_detached_thread("network-client", [holder, running]() mutable {
+            network_client_entry(std::move(*holder));
+            running.reset();
+        });
     const SerialLinkHooks hooks{nullptr,
                                 [](TcpSerialBridgeArgs args) { run_tcp_serial_bridge(std::move(args)); },
                                 process_key_guard_starter(StdConsole::instance())};
-    return start_detached_thread("serial-link",
-                                 [holder, hooks] { run_serial_link(std::move(*holder), hooks); });
+    return start_detached_thread("serial-link", [holder, hooks, running]() mutable {
+        run_serial_link(std::move(*holder), hooks);
+        running.reset();
+    });
 }
 
 Status connect(AppState& state, const std::shared_ptr<RepaintHandle>& repaint) {
@@ -83,6 +90,8 @@ void close_link_for_exit(AppState& state) {
     release_ptt(state);
     persist_settings(state);
     disconnect(state);
+    // No link thread is left behind to key or release after the program ended.
+    (void)link_threads().wait_all_ended(kLinkEndWait);
 }
 
 void close_without_display(AppState& state) {

@@ -11,6 +11,8 @@
 namespace tavirex {
 
 inline constexpr Duration kDisconnectGrace = milliseconds(80);
+// The program's end waits at most this long for its link threads to end.
+inline constexpr Duration kLinkEndWait = milliseconds(2000);
 
 // The link settings of the state at this moment.
 LinkRequest link_request_of(const AppState& state);

@@ -28,6 +28,33 @@ void on_quit_signal(int) {
     errno = saved;
 }
 
+void catch_stop_signal();
+
+// Ctrl+Z: the transmitter is released first (the armed guard writes PTT off at once, the links write theirs
+// once the program runs again), then the process stops as the default action stops it; once continued, the
+// handler is put back for the next one. Async-signal-safe throughout.
+void on_stop_signal(int) {
+    const int saved = errno;
+    release_urgently();
+    announce_stop();
+    ::signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    ::raise(SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr); // the stop happens here, the program continues after SIGCONT
+    catch_stop_signal();
+    errno = saved;
+}
+
+void catch_stop_signal() {
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTSTP, &action, nullptr);
+}
+
 } // namespace
 
 void catch_quit_signals() {
@@ -43,6 +70,8 @@ void catch_quit_signals() {
         if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
         ::sigaction(signal, &action, nullptr);
     }
+    struct sigaction before {};
+    if (::sigaction(SIGTSTP, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) catch_stop_signal();
 }
 
 void wake_on_quit_signal(int eventfd) {

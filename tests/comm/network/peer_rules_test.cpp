@@ -56,37 +56,45 @@ TEST(PeerAllowList, TheSettingNarrowsOrWidensItAndBadEntriesAllowNobody) {
     EXPECT_TRUE(parse_peer_allow_list("  ").allows(peer("192.168.1.5:5"))); // blank: the default
 }
 
-TEST(KeyingWatch, FollowsTheClientsLastTransmitSetAndItsSilence) {
+// The key sets of one source, from any controller address; queries, other radios' frames, the radio's own
+// frames and a frame cut in two do not fool it; while keys are refused the PTT ons are taken out, and only
+// they.
+TEST(KeyingWatch, FollowsASourcesTransmitSetsFromAnyControllerAndCanTakeTheKeysOut) {
     ManualClock clock;
     KeyingWatch watch(0x94);
     struct Step {
         const char* bytes;
-        bool keyed;
+        std::optional<bool> key;
+        const char* without_keys_on; // when a PTT on is among the frames
     };
-    // Queries, other radios' frames and a frame cut in two do not fool it.
     const Step steps[] = {
-        {"FE FE 94 E0 1C 00 FD", false},         // a transmit-state query
-        {"FE FE 94 E0 1C 00 01 FD", true},       // keyed
-        {"FE FE 94 E0 15 02 FD FE FE 94", true}, // a meter query, then half a frame
-        {"E0 1C 00 00 FD", false},               // the rest: unkeyed
-        {"FE FE 98 E0 1C 00 01 FD", false},      // another radio
-        {"FE FE 94 E0 1C 01 01 FD", false},      // the tuner
-        {"FE FE 94 E0 1C 00 01 FD", true},
+        {"FE FE 94 E0 1C 00 FD", std::nullopt, nullptr},          // a transmit-state query
+        {"FE FE 94 E0 1C 00 01 FD", true, ""},                    // keyed
+        {"FE FE 94 E1 1C 00 01 FD", true, ""},                    // keyed from E1
+        {"FE FE 94 E0 15 02 FD FE FE 94", std::nullopt, nullptr}, // a meter query, then half a frame
+        {"E0 1C 00 00 FD", false, nullptr},                       // the rest: unkeyed
+        {"FE FE 94 E1 1C 00 01", std::nullopt, nullptr},          // a key cut before its end
+        {"FD FE FE 94 E0 03 FD", true, "FE FE 94 E0 03 FD"},      // its end, then a query
+        {"FE FE 98 E0 1C 00 01 FD", std::nullopt, nullptr},       // another radio
+        {"FE FE 94 94 1C 00 01 FD", std::nullopt, nullptr},       // the radio's own frame
+        {"FE FE 94 E0 1C 01 01 FD", std::nullopt, nullptr},       // the tuner
+        {"FE FE 94 E0 03 FD FE FE 94 7E 1C 00 01 FD", true, "FE FE 94 E0 03 FD"}, // a query, then a key
     };
     for (const auto& s : steps) {
-        watch.client_bytes(hex(s.bytes), clock.now());
-        EXPECT_EQ(watch.keyed(), s.keyed) << s.bytes;
+        const WatchedBytes got = watch.take(hex(s.bytes), clock.now());
+        EXPECT_EQ(got.key, s.key) << s.bytes;
+        EXPECT_EQ(got.key_on, s.without_keys_on != nullptr) << s.bytes;
+        if (s.without_keys_on) {
+            EXPECT_EQ(got.without_keys_on, hex(s.without_keys_on)) << s.bytes;
+        }
     }
     clock.advance(2999ms);
-    EXPECT_FALSE(watch.silent_while_keyed(clock.now()));
-    watch.client_bytes(hex("FE FE 94 E0 15 11 FD"), clock.now()); // a poll: the client lives
+    EXPECT_FALSE(watch.silent(clock.now()));
+    (void)watch.take(hex("FE FE 94 E0 15 11 FD"), clock.now()); // a poll: the source lives
     clock.advance(2999ms);
-    EXPECT_FALSE(watch.silent_while_keyed(clock.now()));
+    EXPECT_FALSE(watch.silent(clock.now()));
     clock.advance(1ms);
-    EXPECT_TRUE(watch.silent_while_keyed(clock.now()));
-    watch.reset();
-    EXPECT_FALSE(watch.keyed());
-    EXPECT_FALSE(watch.silent_while_keyed(clock.now()));
+    EXPECT_TRUE(watch.silent(clock.now()));
     EXPECT_EQ(unkey_frame(0x94), hex("FE FE 94 E0 1C 00 00 FD"));
 }
 

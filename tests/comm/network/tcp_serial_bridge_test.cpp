@@ -8,6 +8,7 @@
 #include "platform/thread.h"
 
 #include <fmt/format.h>
+#include <mutex>
 #include <sys/resource.h>
 
 namespace tavirex {
@@ -22,6 +23,51 @@ const auto kFrequencyQuery = hex("FE FE 94 E0 03 FD");
 const auto kFrequencyReply = hex("FE FE E0 94 03 00 40 07 14 00 FD");
 const auto kUnkey = hex("FE FE 94 E0 1C 00 00 FD");
 
+// What the bridge told its guard, with how often the radio had heard the unkey at each.
+struct GuardTold {
+    std::atomic<std::size_t> unkeys_written{0};
+    std::mutex mutex;
+    std::vector<std::pair<std::string, std::size_t>> told;
+    void add(std::string what, std::size_t unkeys) {
+        std::lock_guard lock(mutex);
+        told.emplace_back(std::move(what), unkeys);
+    }
+    std::vector<std::pair<std::string, std::size_t>> all() {
+        std::lock_guard lock(mutex);
+        return told;
+    }
+};
+
+class RecordingGuard final : public KeyGuard {
+  public:
+    explicit RecordingGuard(std::shared_ptr<GuardTold> told) : told_(std::move(told)) {}
+    void arm(std::span<const std::uint8_t>) override { told_->add("arm", told_->unkeys_written); }
+    void disarm() override { told_->add("disarm", told_->unkeys_written); }
+
+  private:
+    std::shared_ptr<GuardTold> told_;
+};
+
+// The radio's port, counting the unkeys written to it.
+class CountingRadio final : public SerialIo {
+  public:
+    CountingRadio(std::unique_ptr<SerialIo> port, std::shared_ptr<GuardTold> told)
+        : port_(std::move(port)), told_(std::move(told)) {}
+    PortRead read(std::span<std::uint8_t> buffer) override { return port_->read(buffer); }
+    Status write_all(std::span<const std::uint8_t> bytes) override {
+        Status written = port_->write_all(bytes);
+        if (written && std::equal(bytes.begin(), bytes.end(), kUnkey.begin(), kUnkey.end()))
+            ++told_->unkeys_written;
+        return written;
+    }
+    Status drain() override { return port_->drain(); }
+    int wait_descriptor() const override { return port_->wait_descriptor(); }
+
+  private:
+    std::unique_ptr<SerialIo> port_;
+    std::shared_ptr<GuardTold> told_;
+};
+
 struct BridgeFixture : ::testing::Test {
     void SetUp() override {
         sim = test::start_simulator();
@@ -34,14 +80,24 @@ struct BridgeFixture : ::testing::Test {
         status_rx.emplace(std::move(events.receiver));
         TcpSerialBridgeArgs args{sim->port_path(),   std::move(proxies),       stop,   115200, port, 0x94,
                                  std::move(allowed), std::move(events.sender), nullptr};
+        args.start_guard = [told = guard_told](int) -> std::unique_ptr<KeyGuard> {
+            return std::make_unique<RecordingGuard>(told);
+        };
+        auto open = serial_port_text_opener(sim->port_path(), 115200);
         bridge = std::make_unique<TcpSerialBridge>(
             std::move(args),
             TcpSerialBridgeIo{SystemClock::instance(), console,
-                              serial_port_text_opener(sim->port_path(), 115200),
+                              [open, told = guard_told]() -> Result<std::unique_ptr<SerialIo>> {
+                                  auto opened = open();
+                                  if (!opened) return opened;
+                                  return std::unique_ptr<SerialIo>(
+                                      std::make_unique<CountingRadio>(std::move(*opened), told));
+                              },
                               [this](std::span<const WaitedDescriptor> waited, Duration timeout) {
                                   ++waits;
                                   wait_for_descriptors(waited, timeout);
-                              }});
+                              },
+                              [n = notices] { return n->load(); }});
         started = bridge->start();
         if (!started) return;
         this->port = bridge->listening_address().port();
@@ -69,6 +125,13 @@ struct BridgeFixture : ::testing::Test {
 
     std::unique_ptr<civsim::CivSimulator> sim;
     StopFlag stop = std::make_shared<std::atomic<bool>>(false);
+    // The process's ending as the test hands it in.
+    struct Notices {
+        std::atomic<bool> ending{false};
+        ProcessNotices load() const { return {ending.load(), 0}; }
+    };
+    std::shared_ptr<Notices> notices = std::make_shared<Notices>();
+    std::shared_ptr<GuardTold> guard_told = std::make_shared<GuardTold>();
     RecordingConsole console;
     std::optional<Receiver<RadioEvent>> status_rx;
     std::unique_ptr<TcpSerialBridge> bridge;
@@ -193,6 +256,83 @@ TEST_F(BridgeFixture, AClientLostWhileKeyedIsUnkeyedAtOnce) {
     EXPECT_TRUE(eventually([&] { return !sim->radio_state().transmit; }, 2s));
     EXPECT_EQ(test::times_heard(*sim, kUnkey), 1u);
     EXPECT_TRUE(console_says("Client perdu pendant l'émission"));
+}
+
+// A CAT program on a proxy port keys, signing E1 (its keys are followed from any controller address): the
+// radio is unkeyed when its program closes the port, when the bridge stops (a Disconnect, the close) and at
+// the program's ending; the guard is armed for the key and let go only once the release is written.
+TEST_F(BridgeFixture, ACatProgramsKeyIsReleasedAtEveryDoorAndGuardedUntilThen) {
+    enum class Door { PortClosed, Stop, Ending };
+    struct Case {
+        const char* name;
+        Door door;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"its program closes the port", Door::PortClosed, "Programme CAT parti pendant l'émission"},
+        {"the bridge stops", Door::Stop, "Arrêt du serveur pendant l'émission"},
+        {"the program's ending", Door::Ending, "Fin du programme pendant l'émission"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        stop = std::make_shared<std::atomic<bool>>(false);
+        notices = std::make_shared<Notices>();
+        guard_told = std::make_shared<GuardTold>();
+        auto cat = PseudoTerminal::open();
+        ASSERT_TRUE(cat.ok());
+        start_bridge("127.0.0.1", cat->slave_path());
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(eventually([&] { return bridge->radio_open(); }, 3s));
+        ASSERT_TRUE(cat->write_all(hex("FE FE 94 E1 1C 00 01 FD")).ok());
+        ASSERT_TRUE(eventually([&] { return sim->radio_state().transmit; }, 3s));
+        ASSERT_TRUE(eventually([&] { return bridge->guard_armed(); }, 1s)) << "keyed without the guard armed";
+        const Instant at = SteadyClock::now();
+        switch (c.door) {
+        case Door::PortClosed:
+            cat = Error{"closed"};
+            break;
+        case Door::Stop:
+            stop->store(true);
+            break;
+        case Door::Ending:
+            notices->ending = true;
+            break;
+        }
+        ASSERT_TRUE(eventually([&] { return !sim->radio_state().transmit; }, 2s));
+        EXPECT_LT(SteadyClock::now() - at, 400ms);
+        EXPECT_EQ(test::times_heard(*sim, kUnkey), 1u);
+        EXPECT_TRUE(console_says(c.line));
+        const auto told = guard_told->all();
+        ASSERT_EQ(told.size(), 2u);
+        EXPECT_EQ(told[0], (std::pair<std::string, std::size_t>{"arm", 0}));
+        EXPECT_EQ(told[1], (std::pair<std::string, std::size_t>{"disarm", 1})) << "let go before the release";
+    }
+}
+
+// Once the program is ending, no PTT on reaches the radio from anyone, however often sent; the rest of the
+// traffic still flows.
+TEST_F(BridgeFixture, AfterTheEndingNoKeyReachesTheRadio) {
+    auto cat = PseudoTerminal::open();
+    ASSERT_TRUE(cat.ok());
+    start_bridge("127.0.0.1", cat->slave_path());
+    ASSERT_TRUE(started);
+    auto client = connect();
+    ASSERT_TRUE(console_says("Client réseau connecté"));
+    notices->ending = true;
+    std::this_thread::sleep_for(100ms);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(cat->write_all(hex("FE FE 94 E0 1C 00 01 FD FE FE 94 E0 03 FD")).ok());
+        client->send("FE FE 94 E1 1C 00 01 FD");
+        std::this_thread::sleep_for(100ms);
+    }
+    client->forget();
+    client->send("FE FE 94 E0 03 FD");
+    EXPECT_TRUE(client->receives(kFrequencyReply, 3s));
+    EXPECT_EQ(test::times_heard(*sim, hex("FE FE 94 E0 1C 00 01 FD")), 0u);
+    EXPECT_EQ(test::times_heard(*sim, hex("FE FE 94 E1 1C 00 01 FD")), 0u);
+    EXPECT_FALSE(sim->radio_state().transmit);
 }
 
 TEST_F(BridgeFixture, AClientSilentForThreeSecondsWhileKeyedIsUnkeyedButAnUnkeyedOneIsLeftAlone) {

@@ -154,7 +154,7 @@ struct EngineHarness {
                                   if (!l->present) return {nullptr, l->absent};
                                   return {std::make_unique<LinePort>(l), {}};
                               },
-                              clock, sleeper, waiter, console},
+                              clock, sleeper, waiter, console, [n = notices] { return *n; }},
                  commands.receiver, broadcast, rules),
           start(clock.now()) {}
 
@@ -208,6 +208,8 @@ struct EngineHarness {
     ManualClock clock;
     ClockSleeper sleeper{clock};
     RecordingConsole console;
+    // What the engine hears of the process's ending and stops: the test's own.
+    std::shared_ptr<ProcessNotices> notices = std::make_shared<ProcessNotices>();
     std::shared_ptr<FakeLine> line;
     ClockWaiter waiter{*line};
     Channel<RadioCommand> commands;

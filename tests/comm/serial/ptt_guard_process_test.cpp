@@ -4,11 +4,14 @@
 // than the program.
 #include "comm/ptt_guard_process.h"
 #include "comm/serial/link_test_support.h"
+#include "platform/ending_notice.h"
 #include "platform/pseudo_terminal.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +83,7 @@ TEST_P(PttGuardProcess, WritesTheReleaseOnlyWhenTheProgramVanishesArmed) {
         // The program: opens the port as the link does, starts its guard, keys, and says so; then waits to be
         // told to end, and ends the way the case says (without any destructor, as a kill would).
         const int port = ::open(radio->slave_path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        (void)::ioctl(port, TIOCEXCL);
         auto guard = start_process_key_guard(TAVIREX_PTT_GUARD, port);
         if (!guard) ::_exit(2);
         for (const auto& release : c.arms)
@@ -116,9 +120,89 @@ TEST_P(PttGuardProcess, WritesTheReleaseOnlyWhenTheProgramVanishesArmed) {
     }
     EXPECT_TRUE(let_go) << "the guard still holds the port";
     EXPECT_TRUE(read_radio(*radio, 200ms).empty()) << "something was written after the guard was done";
+    if (c.end == End::Vanish) {
+        // The program never closed its port: the guard took its exclusive hold back, so a new start opens it.
+        const int again = ::open(radio->slave_path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        int exclusive = -1;
+        EXPECT_EQ(::ioctl(again, TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, 0) << "the port is left exclusive";
+        ::close(again);
+    }
     for (const int fd : {told[0], told[1], go[0], go[1]})
         ::close(fd);
 }
+
+// The guard as a watchdog of a program that lives: armed and beaten every 500 ms it never writes; armed and
+// silent (the program stopped, its link thread hung) it writes the release after 2 s and stays; told the
+// program is about to stop, it writes the release at once and stays.
+enum class Life { Beating, Silent, Stopping };
+struct WatchdogCase {
+    const char* name;
+    Life life;
+    std::optional<std::pair<Duration, Duration>> released_within;
+};
+class PttGuardWatchdog : public ::testing::TestWithParam<WatchdogCase> {};
+
+TEST_P(PttGuardWatchdog, ReleasesALivingProgramOnlyWhenItFallsSilentOrStops) {
+    const WatchdogCase& c = GetParam();
+    auto radio = PseudoTerminal::open();
+    ASSERT_TRUE(radio) << radio.error();
+    int told[2];
+    int go[2];
+    ASSERT_EQ(::pipe(told), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        const int port = ::open(radio->slave_path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        auto guard = start_process_key_guard(TAVIREX_PTT_GUARD, port);
+        if (!guard) ::_exit(2);
+        (*guard)->arm(kPttOff);
+        (void)!::write(told[1], "k", 1);
+        if (c.life == Life::Stopping) release_urgently();
+        for (;;) {
+            pollfd end{go[0], POLLIN, 0};
+            if (::poll(&end, 1, 500) > 0) break;
+            if (c.life == Life::Beating) (*guard)->beat();
+        }
+        guard->reset(); // let go: the program closes the port itself
+        ::_exit(0);
+    }
+    char keyed = 0;
+    ASSERT_EQ(::read(told[0], &keyed, 1), 1);
+    const auto armed = SteadyClock::now();
+    std::optional<Duration> released;
+    std::vector<std::uint8_t> got;
+    std::array<std::uint8_t, 256> chunk{};
+    while (SteadyClock::now() - armed < 3200ms) {
+        const PortRead read = radio->read(chunk, 5ms);
+        if (read.outcome != ReadOutcome::Data) continue;
+        if (!released) released = SteadyClock::now() - armed;
+        got.insert(got.end(), chunk.begin(), chunk.begin() + read.count);
+    }
+    EXPECT_GE(holders(radio->slave_path()), 2) << "the guard ended while the program lives";
+    (void)!::write(go[1], "e", 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(program, &status, 0), program);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the guard could not be started";
+    if (!c.released_within) {
+        EXPECT_TRUE(got.empty()) << c.name;
+    } else {
+        ASSERT_TRUE(released) << c.name << ": never released";
+        EXPECT_EQ(got, kPttOff) << c.name << ": released once, PTT off only";
+        EXPECT_GE(*released, c.released_within->first) << c.name;
+        EXPECT_LE(*released, c.released_within->second) << c.name;
+    }
+    for (const int fd : {told[0], told[1], go[0], go[1]})
+        ::close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lives, PttGuardWatchdog,
+    ::testing::Values(WatchdogCase{"beating", Life::Beating, std::nullopt},
+                      WatchdogCase{"silent", Life::Silent, std::pair<Duration, Duration>{1950ms, 2400ms}},
+                      WatchdogCase{"stopping", Life::Stopping, std::pair<Duration, Duration>{0ms, 100ms}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Ends, PttGuardProcess,
                          ::testing::Values(ProcessCase{"keyed_then_killed", {kPttOff}, End::Vanish, kPttOff},

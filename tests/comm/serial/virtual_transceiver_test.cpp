@@ -347,9 +347,13 @@ TEST(VirtualTransceiver, IdModesAndMetersAreTheRadiosOwn) {
             EXPECT_EQ(request_reply(vt, fmt::format("FE FE 94 E0 15 {} FD", sub).c_str()),
                       hex(fmt::format("FE FE E0 94 15 {} 00 00 FD", sub).c_str()))
                 << sub;
-        // Keyed again: the former transmission's readings are not the radio's now.
+        // Keyed again: the former transmission's readings are not the radio's now, and the meters read 0
+        // (never a refusal) until the first reading of this transmission.
         (void)vt.answer(hex("FE FE 94 E0 1C 00 01 FD"), kNow);
-        EXPECT_EQ(request_reply(vt, "FE FE 94 E0 15 11 FD"), hex("FE FE E0 94 FA FD"));
+        for (const char* sub : {"11", "12", "13", "14"})
+            EXPECT_EQ(request_reply(vt, fmt::format("FE FE 94 E0 15 {} FD", sub).c_str()),
+                      hex(fmt::format("FE FE E0 94 15 {} 00 00 FD", sub).c_str()))
+                << sub;
         vt.apply_event(meter_event(MeterKind::Power, 90), kNow);
         EXPECT_EQ(request_reply(vt, "FE FE 94 E0 15 11 FD"), hex("FE FE E0 94 15 11 00 90 FD"));
     }

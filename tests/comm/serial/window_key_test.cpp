@@ -121,7 +121,7 @@ TEST(KeyGuardArming, ArmedBeforeTheKeyWithPttAndDataOffAndDisarmedOnceReleased) 
     auto log = std::make_shared<GuardLog>();
     h.engine.guard_keys_with(recording_starter(log, h.line));
     h.run_for(10ms);
-    h.send(make_flag_command(K::SetDataMode, true));
+    h.send(make_keyer_data_command());
     h.send(make_window_ptt_command(true));
     h.run_for(100ms);
     ASSERT_EQ(steps(*log), (std::vector<std::string>{"start", "arm"}));
@@ -142,7 +142,8 @@ TEST(KeyGuardArming, ArmedBeforeTheKeyWithPttAndDataOffAndDisarmedOnceReleased) 
     EXPECT_FALSE(h.run_for(100ms));
 }
 
-// A plain key with DATA off arms the PTT off alone; DATA switched on under the key re-arms with DATA off; a
+// A plain key with DATA off arms the PTT off alone; the keyer's DATA switched on under the key re-arms with
+// DATA off; a
 // port that fails lets the guard go (it must not hold the port the link gave up), and the port reopened gets
 // a guard of its own, armed while the link has not released the key.
 TEST(KeyGuardArming, FollowsDataUnderTheKeyAndLetsGoWithThePort) {
@@ -152,7 +153,7 @@ TEST(KeyGuardArming, FollowsDataUnderTheKeyAndLetsGoWithThePort) {
     h.run_for(10ms);
     h.send(make_flag_command(K::SetPtt, true));
     h.run_for(50ms);
-    h.send(make_flag_command(K::SetDataMode, true));
+    h.send(make_keyer_data_command());
     h.run_for(50ms);
     ASSERT_EQ(log->armed_with.size(), 2u);
     EXPECT_EQ(log->armed_with[0], kPttOff);
@@ -167,6 +168,86 @@ TEST(KeyGuardArming, FollowsDataUnderTheKeyAndLetsGoWithThePort) {
     // Still keyed as far as the link knows: the new port's guard is armed at once.
     EXPECT_EQ(steps(*log), (std::vector<std::string>{"start", "arm", "arm", "let go", "start", "arm"}));
     EXPECT_EQ(log->armed_with.back(), concat({kPttOff, kDataOff}));
+}
+
+// The guard's release turns off only a DATA the keyer set: a DATA the operator chose stays, as the program's
+// own release leaves it.
+TEST(KeyGuardArming, TheReleaseTurnsOffOnlyTheKeyersData) {
+    struct Case {
+        const char* name;
+        std::vector<RadioCommand> commands;
+        std::vector<std::uint8_t> armed_last;
+    };
+    const Case cases[] = {
+        {"DATA by hand, then the button",
+         {make_flag_command(K::SetDataMode, true), make_window_ptt_command(true)},
+         kPttOff},
+        {"the keyer's DATA and key",
+         {make_keyer_data_command(), make_window_ptt_command(true)},
+         concat({kPttOff, kDataOff})},
+        {"a CAT program keys, then DATA by hand under the key",
+         {make_flag_command(K::SetPtt, true), make_flag_command(K::SetDataMode, true)},
+         kPttOff},
+        {"the keyer's DATA, then DATA by hand again, then a key",
+         {make_keyer_data_command(), make_flag_command(K::SetDataMode, true),
+          make_flag_command(K::SetPtt, true)},
+         kPttOff},
+    };
+    for (const Case& c : cases) {
+        EngineHarness h(radio_off());
+        auto log = std::make_shared<GuardLog>();
+        h.engine.guard_keys_with(recording_starter(log, h.line));
+        h.run_for(10ms);
+        for (const auto& command : c.commands) {
+            h.send(command);
+            h.run_for(50ms);
+        }
+        ASSERT_FALSE(log->armed_with.empty()) << c.name;
+        EXPECT_EQ(log->armed_with.back(), c.armed_last) << c.name;
+    }
+}
+
+// Once the ending is handed in the key is released, and no PTT on is written after it, from anyone, however
+// often asked; a stop seen once the process runs again releases the key too.
+TEST(EngineKeying, AfterTheEndingNoPttOnIsWrittenAndAStopReleases) {
+    EngineHarness h(radio_off());
+    h.run_for(10ms);
+    h.send(make_flag_command(K::SetPtt, true));
+    h.run_for(50ms);
+    ASSERT_EQ(h.writes_of("1C 00 01").size(), 1u);
+    h.notices->stops = 1;
+    h.run_for(50ms);
+    EXPECT_EQ(h.writes_of("1C 00 00").size(), 1u) << "released after the stop";
+    EXPECT_FALSE(h.engine.keyed());
+    h.send(make_window_ptt_command(true));
+    h.run_for(50ms);
+    ASSERT_EQ(h.writes_of("1C 00 01").size(), 2u);
+    h.notices->ending = true;
+    h.run_for(50ms);
+    EXPECT_EQ(h.writes_of("1C 00 00").size(), 2u) << "released at the ending";
+    for (int i = 0; i < 3; ++i) {
+        h.send(i % 2 ? make_window_ptt_command(true) : make_flag_command(K::SetPtt, true));
+        h.run_for(100ms);
+    }
+    EXPECT_EQ(h.writes_of("1C 00 01").size(), 2u) << "a PTT on was written after the ending";
+    EXPECT_FALSE(h.engine.keyed());
+}
+
+// The power button while a CAT program holds the key: the release is written before the power-off, on its
+// own slot, so the radio never goes off keyed.
+TEST(EngineKeying, APowerOffWhileKeyedReleasesFirst) {
+    EngineHarness h(radio_off());
+    h.run_for(10ms);
+    h.send(make_flag_command(K::SetPtt, true));
+    h.run_for(50ms);
+    h.send(make_flag_command(K::SetPower, false));
+    h.run_for(100ms);
+    const auto off = h.writes_of("1C 00 00");
+    const auto power = h.writes_of("18 00");
+    ASSERT_EQ(off.size(), 1u);
+    ASSERT_EQ(power.size(), 1u);
+    EXPECT_LT(off[0].at, power[0].at);
+    EXPECT_FALSE(h.engine.keyed());
 }
 
 // What the guard is told over its socket, read back by its own rules: the last whole message counts, a

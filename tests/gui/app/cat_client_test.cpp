@@ -200,6 +200,19 @@ TEST_F(CatClientTest, ThePowerMeterReadsZeroOnceTheRadioReceives) {
     EXPECT_EQ(std::stod(lines_of(read.output)[0]), 0.0) << read.output;
 }
 
+// Right after its PTT on a CAT program reads the power meter (a digital-mode program watching its output):
+// the answer comes at once, 0 until the radio's first reading of this transmission, never a refusal.
+TEST_F(CatClientTest, ThePowerMeterAnswersAtOnceRightAfterAPttOn) {
+    const auto asked = std::chrono::steady_clock::now();
+    const auto read = rigctl({"T", "1", "l", "RFPOWER_METER", "T", "0"});
+    const auto took = std::chrono::steady_clock::now() - asked;
+    ASSERT_EQ(read.status, 0) << read.output;
+    const auto lines = lines_of(read.output);
+    ASSERT_FALSE(lines.empty()) << read.output;
+    EXPECT_GE(std::stod(lines[0]), 0.0) << read.output;
+    EXPECT_LT(took, 3s) << "rigctl waited for the meter";
+}
+
 // A digital-mode program selecting the data mode must get it on the radio, not only an acknowledgement.
 TEST_F(CatClientTest, DataModeReachesTheRadio) {
     ASSERT_EQ(rigctl({"M", "PKTUSB", "0"}).status, 0);

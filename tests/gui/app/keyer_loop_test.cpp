@@ -106,7 +106,7 @@ TEST_F(KeyerLoopTest, PhasesKeyAndUnkeyWithDataBeforePttAtEachEdge) {
     sound.on_start = [&] { sent_when_started = sent.size(); };
     start_keyer_loop(keyer);
     step();
-    EXPECT_EQ(take(), (std::vector{flag(K::SetDataMode, true), make_window_ptt_command(true)}));
+    EXPECT_EQ(take(), (std::vector{make_keyer_data_command(), make_window_ptt_command(true)}));
     EXPECT_EQ(sent_when_started, 2u); // the key goes down first, then the sound starts
     EXPECT_EQ(keyer.phase, KeyerPhase::Transmitting);
     EXPECT_EQ(keyer.phase_length, Duration(5s));
@@ -134,7 +134,7 @@ TEST_F(KeyerLoopTest, PhasesKeyAndUnkeyWithDataBeforePttAtEachEdge) {
     EXPECT_TRUE(take().empty());
     now = start + 15s;
     step();
-    EXPECT_EQ(take(), (std::vector{flag(K::SetDataMode, true), make_window_ptt_command(true)}));
+    EXPECT_EQ(take(), (std::vector{make_keyer_data_command(), make_window_ptt_command(true)}));
     EXPECT_EQ(sound.asked.size(), 2u); // the same slot, from the start
     EXPECT_EQ(keyer.current_slot, 0u);
 }
@@ -147,7 +147,7 @@ TEST_F(KeyerLoopTest, CommandsFollowTheLinkAndTheSlotsDataSwitch) {
     const Case cases[] = {
         {true,
          true,
-         {flag(K::SetDataMode, true), make_window_ptt_command(true)},
+         {make_keyer_data_command(), make_window_ptt_command(true)},
          {flag(K::SetPtt, false), flag(K::SetDataMode, false)}},
         // Without DATA the loop never sends it on, but the stop still takes it off.
         {true, false, {make_window_ptt_command(true)}, {flag(K::SetPtt, false), flag(K::SetDataMode, false)}},
@@ -216,7 +216,7 @@ TEST_F(KeyerLoopTest, TheSoundAndThePhaseWaitForTheLinkToWriteTheKey) {
         written = c.stale ? std::optional<Instant>(start - 10s) : std::nullopt;
         start_keyer_loop(keyer);
         step();
-        EXPECT_EQ(take(), (std::vector{flag(K::SetDataMode, true), make_window_ptt_command(true)}));
+        EXPECT_EQ(take(), (std::vector{make_keyer_data_command(), make_window_ptt_command(true)}));
         // Keyed, the sound ready but silent, the phase's time not running.
         EXPECT_TRUE(ptt && keyer.loop_running && sound.playing());
         EXPECT_EQ(started, 0);
@@ -463,7 +463,7 @@ TEST(KeyerTickTest, TheFrameEndsAStalledTransmissionAndTicksEvery50Ms) {
     h.frame();
     EXPECT_EQ(h.repaint->delays, std::vector<milliseconds>{kKeyerKeyPoll}); // frames come fast for the key
     EXPECT_EQ(h.link().take_commands(),
-              (std::vector{flag(K::SetDataMode, true), make_window_ptt_command(true)}));
+              (std::vector{make_keyer_data_command(), make_window_ptt_command(true)}));
     h.advance(20ms);
     h.link().send(on_off_event(RadioEventKind::PttWritten, true));
     h.frame();
@@ -537,7 +537,7 @@ TEST(KeyerTickTest, ClosingDuringAPhaseUnkeysBeforeAnythingElse) {
     start_keyer_loop(h.state.keyer);
     h.frame();
     EXPECT_EQ(h.link().take_commands(),
-              (std::vector{flag(K::SetDataMode, true), make_window_ptt_command(true)}));
+              (std::vector{make_keyer_data_command(), make_window_ptt_command(true)}));
     EXPECT_TRUE(h.frame(true)); // the main bar asked to close
     EXPECT_EQ(h.link().take_commands(), (std::vector{flag(K::SetPtt, false), flag(K::SetDataMode, false)}));
     EXPECT_FALSE(h.state.keyer.loop_running || h.state.radio.ptt || h.state.radio.active().data);
