@@ -164,7 +164,10 @@ void SerialLinkEngine::guard_before(const RadioCommand& command) {
 
 bool SerialLinkEngine::key_allowed(const RadioCommand& command) {
     if (command.kind != RadioCommandKind::SetPtt || !command.flag()) return true;
+    // An ending announced since the pass began counts already.
+    const bool release = safety_.take_notices(io_.notices()).release;
     if (safety_.may_key(io_.clock.now()) == KeyVerdict::Allowed) return true;
+    if (release) send_on_its_slot(make_flag_command(RadioCommandKind::SetPtt, false));
     // Whoever asked hears the radio stays in receive.
     announce_carried(make_flag_command(RadioCommandKind::SetPtt, false));
     return false;

@@ -6,6 +6,10 @@
 # and the lost display end the program as the close does (PTT off, then DATA off, then the save); for the
 # crash, the abort and the kill, the guard beside the program writes the release. Each row's delay from the
 # signal to the radio's 1C 00 00 is printed.
+# Then Server mode, a CAT program keying through the server's proxy port (signing E0, or E1): Disconnect, the
+# main bar closed, the CAT program gone, SIGKILL, SIGTERM, each released within 100 ms; a CAT program keying
+# from the moment SIGTERM is sent never reaches the radio. Local mode: the guard killed, then the program
+# killed (released by the new guard); Ctrl+Z's SIGTSTP (within 100 ms) and SIGSTOP (the guard, within 2.5 s).
 # Last, a window thread stalled for 3 s (a test hook) while the transmit button keys: the link releases the
 # key after 2 s and the main bar tells why once the window runs again.
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
@@ -177,8 +181,188 @@ for keying in button keyer; do
     done
 done
 
+# Runs the command given, then watches the radio's record for its first PTT off after the mark; prints the
+# delay in milliseconds from the command's start (fails after 3 s).
+act_and_time() {
+    python3 - "$sim_record" "$@" <<'PY'
+import subprocess, sys, time
+record, mark, command = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+start = time.monotonic()
+subprocess.run(command, check=True)
+while time.monotonic() - start < 3:
+    with open(record) as f:
+        fresh = f.read().split("\n")[mark:]
+    if any(line.endswith(" E0 1C 00 00 FD") for line in fresh):
+        print(int((time.monotonic() - start) * 1000))
+        sys.exit(0)
+    time.sleep(0.001)
+sys.exit(1)
+PY
+}
+
+# A CAT program on a virtual port pair whose other end is $cat_port: on SIGUSR1 it sends a PTT on signed
+# with the controller address $1; on SIGUSR2 it sends one every 2 ms; on SIGTERM it ends and its end closes.
+cat_port="$e2e_dir/cat-port"
+start_cat_program() {
+    rm -f "$e2e_dir/cat.ready"
+    python3 - "$cat_port" "$1" "$e2e_dir/cat.ready" <<'PY' &
+import os, select, signal, sys, tty
+link, signer, ready = sys.argv[1:4]
+master, slave = os.openpty()
+tty.setraw(slave)
+if os.path.lexists(link):
+    os.unlink(link)
+os.symlink(os.ttyname(slave), link)
+frame = bytes.fromhex(f"FE FE 94 {signer} 1C 00 01 FD")
+state = {"key": False, "flood": False}
+signal.signal(signal.SIGUSR1, lambda *_: state.update(key=True))
+signal.signal(signal.SIGUSR2, lambda *_: state.update(flood=True))
+signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+open(ready, "w").close()
+while True:
+    if state["key"] or state["flood"]:
+        state["key"] = False
+        try:
+            os.write(master, frame)
+        except OSError:
+            pass
+    if select.select([master], [], [], 0.002 if state["flood"] else 0.05)[0]:
+        try:
+            os.read(master, 4096)
+        except OSError:
+            pass
+PY
+    cat_pid=$!
+    e2e_pids+=("$cat_pid")
+    e2e_wait 5 test -e "$e2e_dir/cat.ready" || e2e_fail "the CAT program did not start"
+}
+
+says() { grep -q "$2" "$1" 2>/dev/null; }
+# Starts the program in Server mode with the CAT program's port as its proxy port and connects it.
+start_server() {
+    local port
+    port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+    seed 0
+    sim_seed connection_mode=Server network_server_port="$port" proxy_port_name="$cat_port" show_vfo_window=0
+    rm -f "$e2e_dir/stdout" "$e2e_dir/stderr"
+    start_app
+    read -r bar_x bar_y <<<"$(e2e_client_origin "$(e2e_main_bar)")"
+    e2e_wait 15 says "$e2e_dir/stdout" "Moteur de rendu" || e2e_fail "the renderer did not start"
+    e2e_point $((bar_x + 860)) $((bar_y + 22))
+    sleep 0.15
+    xdotool click 1
+    e2e_wait 10 says "$e2e_dir/stdout" "Port proxy virtuel local .* ouvert sur le serveur" ||
+        e2e_fail "the server did not open the proxy port"
+    e2e_wait 10 says "$e2e_dir/stdout" "Port série physique .* ouvert" || e2e_fail "the server did not open the radio"
+}
+
+# Ends a program still running after its row (SIGTERM) and checks what every row checks.
+finish_row() {
+    local name="$1" mark="$2" expected="$3" status=0
+    if ! app_gone; then kill -TERM "$e2e_app_pid"; fi
+    e2e_wait 10 app_gone || e2e_fail "$name: the program did not end"
+    wait "$e2e_app_pid" || status=$?
+    e2e_app_pid=""
+    ((status == expected)) || e2e_fail "$name: exit status $status, expected $expected"
+    sim_has "$mark" '^1C 00 01$' && sim_fail "$name: the radio was keyed again"
+    e2e_wait 3 port_free || e2e_fail "$name: the port is still held by $(port_holders)"
+    if [[ -n "${cat_pid:-}" ]]; then kill -TERM "$cat_pid" 2>/dev/null || true; wait "$cat_pid" 2>/dev/null || true; fi
+    cat_pid=""
+}
+
+# Server mode: the CAT program keys through the server's proxy port; then the door.
+server_row() {
+    local door="$1" signer="${2:-E0}" name="server + $1" mark delay expected=0
+    start_cat_program "$signer"
+    start_server
+    mark="$(sim_mark)"
+    kill -USR1 "$cat_pid"
+    e2e_wait 5 sim_has "$mark" '^1C 00 01$' || sim_fail "$name: the CAT program's key did not reach the radio"
+    sleep 0.5
+    mark="$(sim_mark)"
+    case "$door" in
+    Disconnect)
+        e2e_point $((bar_x + 860)) $((bar_y + 22))
+        sleep 0.15
+        delay="$(act_and_time "$mark" xdotool click 1)" || sim_fail "$name: the radio was left keyed"
+        ;;
+    close)
+        xdotool windowactivate --sync "$(e2e_main_bar)" >/dev/null 2>&1 || true
+        e2e_wait 5 e2e_has_focus "$(e2e_main_bar)" || e2e_fail "$name: no focus on the main bar"
+        delay="$(act_and_time "$mark" xdotool key --clearmodifiers alt+F4)" || sim_fail "$name: the radio was left keyed"
+        ;;
+    CAT-gone)
+        delay="$(act_and_time "$mark" kill -TERM "$cat_pid")" || sim_fail "$name: the radio was left keyed"
+        ;;
+    *)
+        delay="$(signal_and_time "$mark" "$e2e_app_pid" "$door")" || sim_fail "$name: the radio was left keyed"
+        [[ "$door" == KILL ]] && expected=137
+        ;;
+    esac
+    results+=("$(printf '%-24s %5d ms' "$name ($signer)" "$delay")")
+    ((delay < 100)) || sim_fail "$name: the radio was unkeyed $delay ms after the door"
+    finish_row "$name" "$mark" "$expected"
+}
+
+for door in Disconnect close CAT-gone KILL; do
+    server_row "$door"
+done
+server_row TERM E1
+
+# Server mode: a CAT program that keeps sending PTT on from the moment SIGTERM is sent: none reaches the radio.
+start_cat_program E0
+start_server
+mark="$(sim_mark)"
+python3 -c 'import os, signal, sys; os.kill(int(sys.argv[1]), signal.SIGTERM); os.kill(int(sys.argv[2]), signal.SIGUSR2)' \
+    "$e2e_app_pid" "$cat_pid"
+e2e_wait 10 app_gone || e2e_fail "CAT key after TERM: the program did not end"
+finish_row "CAT key after TERM" "$mark" 0
+results+=("$(printf '%-24s %s' "CAT key after TERM" "never keyed")")
+
+# Local mode, the guard killed first: the program sees it at once, says so and starts another, which
+# releases the key when the program is killed in turn. The guard's name does not begin with the program's.
+guard_of() { ps -o pid=,stat=,comm= --ppid "$e2e_app_pid" | awk '$2 !~ /^Z/ && $3 ~ /^ptt-guard/ { print $1; exit }'; }
+has_new_guard() { [[ -n "$(guard_of)" && "$(guard_of)" != "$1" ]]; }
+# The rows above left the Server mode in the settings.
+seed_local() {
+    seed 0
+    sim_seed connection_mode=Local
+    sqlite3 "$e2e_work/memories.db" "DELETE FROM settings WHERE key = 'proxy_port_name'"
+}
+seed_local
+start_connected
+guard="$(guard_of)"
+[[ -n "$guard" ]] || e2e_fail "guard killed: no guard beside the program"
+[[ "$(cat "/proc/$guard/comm")" != tavirex* ]] || e2e_fail "the guard's name begins with the program's"
+kill -KILL "$guard"
+e2e_wait 3 says "$e2e_dir/stderr" "Garde PTT disparue" || e2e_fail "guard killed: the lost guard is not told"
+e2e_wait 3 has_new_guard "$guard" || e2e_fail "guard killed: no new guard"
+key_radio button
+mark="$(sim_mark)"
+delay="$(signal_and_time "$mark" "$e2e_app_pid" KILL)" || sim_fail "guard killed: the radio was left keyed"
+results+=("$(printf '%-24s %5d ms' "guard killed, then KILL" "$delay")")
+((delay <= 2500)) || sim_fail "guard killed: the radio was unkeyed $delay ms after the kill"
+finish_row "guard killed" "$mark" 137
+
+# Local mode, the program stopped while keyed: Ctrl+Z's SIGTSTP releases first; SIGSTOP, which no program
+# can catch, is released by the guard once the link has not beaten it for 2 s. Both run on after SIGCONT.
+for door in TSTP STOP; do
+    seed_local
+    start_connected
+    key_radio button
+    mark="$(sim_mark)"
+    delay="$(signal_and_time "$mark" "$e2e_app_pid" "$door")" || sim_fail "$door: the radio was left keyed"
+    results+=("$(printf '%-24s %5d ms' "button + $door" "$delay")")
+    limit=$([[ "$door" == TSTP ]] && echo 100 || echo 2500)
+    ((delay <= limit)) || sim_fail "$door: the radio was unkeyed $delay ms after the stop"
+    kill -CONT "$e2e_app_pid"
+    sleep 0.5
+    app_gone && e2e_fail "$door: the program did not run on"
+    finish_row "button + $door" "$mark" 0
+done
+
 # The window thread stalls 3 s on the frame after the key reached the radio.
-seed 0
+seed_local
 e2e_start_app_stalled() {
     TAVIREX_TEST_WINDOW_STALL_MS=3000 start_connected
 }

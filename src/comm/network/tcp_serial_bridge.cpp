@@ -252,6 +252,7 @@ std::span<const std::uint8_t> TcpSerialBridge::screen(KeyingWatch& watch, std::s
     screened_ = watch.take(bytes, now);
     key_set_ = screened_.key;
     if (!screened_.key_on) return bytes;
+    take_notices(); // an ending announced since the pass began counts already
     if (safety_.may_key(now) != KeyVerdict::Allowed) {
         if (key_set_ == true) key_set_.reset();
         return screened_.without_keys_on;
