@@ -64,8 +64,7 @@ void KeyingSafety::arm(std::span<const std::uint8_t> release, Instant now) {
     last_beat_ = now;
 }
 
-void KeyingSafety::key_written(KeyHolder holder, bool on, Instant now) {
-    (void)now;
+void KeyingSafety::key_written(KeyHolder holder, bool on) {
     if (holder < kMaxKeyHolders) holders_.set(holder, on);
     if (!keyed()) disarm();
 }

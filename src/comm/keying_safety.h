@@ -66,7 +66,7 @@ class KeyingSafety {
     // under the key.
     void arm(std::span<const std::uint8_t> release, Instant now);
     // A PTT set was written for `holder`. Once no holder keeps the key down the guard is disarmed.
-    void key_written(KeyHolder holder, bool on, Instant now);
+    void key_written(KeyHolder holder, bool on);
     // The release was written: nobody holds the key any more.
     void released();
     bool keyed() const { return holders_.any(); }

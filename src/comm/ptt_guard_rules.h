@@ -35,8 +35,9 @@ inline constexpr int kGuardPortFd = 4;
 
 inline constexpr std::string_view kGuardReleasedLine =
     "⚠️ Garde PTT : le programme s'est arrêté pendant l'émission, retour en réception.\n";
-inline constexpr std::string_view kGuardSilentLine = "⚠️ Garde PTT : plus aucun signe du programme depuis "
-                                                     "2 s pendant l'émission, retour en réception.\n";
+inline constexpr std::string_view kGuardSilentLine =
+    "⚠️ Garde PTT : plus aucun signe du programme depuis "
+    "2 s pendant l'émission, retour en réception.\n";
 inline constexpr std::string_view kGuardStoppedLine =
     "⚠️ Garde PTT : le programme est suspendu pendant l'émission, retour en réception.\n";
 // {} is the length byte received.

@@ -178,7 +178,7 @@ void SerialLinkEngine::key_written(const RadioCommand& command) {
     if (command.kind != RadioCommandKind::SetPtt) return;
     const Instant now = io_.clock.now();
     safety_.window_key_written(keyed_by_window(command), beats(), now);
-    safety_.key_written(kLinkKeyHolder, command.flag(), now);
+    safety_.key_written(kLinkKeyHolder, command.flag());
 }
 
 void SerialLinkEngine::send_on_its_slot(const RadioCommand& command) {

@@ -43,16 +43,18 @@ port_holders() {
 }
 port_free() { [[ -z "$(port_holders)" ]]; }
 app_gone() { ! kill -0 "$e2e_app_pid" 2>/dev/null; }
-# Sends SIGNAL to PID, then watches the radio's record for its first PTT off after the mark; prints the delay
-# in milliseconds (fails after 3 s). One process for both, so the figure is the program's, not the shell's.
-signal_and_time() {
-    python3 - "$sim_record" "$1" "$2" "$3" <<'PY'
-import os, signal, sys, time
-record, mark, pid, name = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
-with open(record) as f:
-    lines = f.read().split("\n")[mark:]
+# release_time MARK signal PID NAME, or release_time MARK run COMMAND...: sends the signal (or runs the
+# command), then watches the radio's record for its first PTT off after the mark; prints the delay in
+# milliseconds (fails after 3 s). One process for both, so the figure is the program's, not the shell's.
+release_time() {
+    python3 - "$sim_record" "$@" <<'PY'
+import os, signal, subprocess, sys, time
+record, mark, how, rest = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4:]
 start = time.monotonic()
-os.kill(pid, getattr(signal, "SIG" + name))
+if how == "signal":
+    os.kill(int(rest[0]), getattr(signal, "SIG" + rest[1]))
+else:
+    subprocess.run(rest, check=True)
 while time.monotonic() - start < 3:
     with open(record) as f:
         fresh = f.read().split("\n")[mark:]
@@ -63,6 +65,10 @@ while time.monotonic() - start < 3:
 sys.exit(1)
 PY
 }
+# signal_and_time MARK PID SIGNAL
+signal_and_time() { release_time "$1" signal "$2" "$3"; }
+# act_and_time MARK COMMAND...
+act_and_time() { release_time "$1" run "${@:2}"; }
 
 # As e2e_start_app, with SIGINT and SIGQUIT at their defaults as a terminal starts a program (a background
 # job of a script starts with both ignored, and the program keeps a signal ignored from its start).
@@ -180,25 +186,6 @@ for keying in button keyer; do
         row "$keying" "$door"
     done
 done
-
-# Runs the command given, then watches the radio's record for its first PTT off after the mark; prints the
-# delay in milliseconds from the command's start (fails after 3 s).
-act_and_time() {
-    python3 - "$sim_record" "$@" <<'PY'
-import subprocess, sys, time
-record, mark, command = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
-start = time.monotonic()
-subprocess.run(command, check=True)
-while time.monotonic() - start < 3:
-    with open(record) as f:
-        fresh = f.read().split("\n")[mark:]
-    if any(line.endswith(" E0 1C 00 00 FD") for line in fresh):
-        print(int((time.monotonic() - start) * 1000))
-        sys.exit(0)
-    time.sleep(0.001)
-sys.exit(1)
-PY
-}
 
 # A CAT program on a virtual port pair whose other end is $cat_port: on SIGUSR1 it sends a PTT on signed
 # with the controller address $1; on SIGUSR2 it sends one every 2 ms; on SIGTERM it ends and its end closes.

@@ -243,7 +243,7 @@ void TcpSerialBridge::relay_client(Instant now) {
     client_heard_ = now;
     const auto bytes = screen(keying_, head(from_client_, got.count), now);
     if (radio_) (void)write_radio(bytes, kBridgeRadioWriteErrorFormat);
-    note_key(kLinkKeyHolder, now);
+    note_key(kLinkKeyHolder);
     write_proxies(bytes);
 }
 
@@ -261,8 +261,8 @@ std::span<const std::uint8_t> TcpSerialBridge::screen(KeyingWatch& watch, std::s
     return bytes;
 }
 
-void TcpSerialBridge::note_key(KeyHolder holder, Instant now) {
-    if (key_set_) safety_.key_written(holder, *key_set_, now);
+void TcpSerialBridge::note_key(KeyHolder holder) {
+    if (key_set_) safety_.key_written(holder, *key_set_);
     key_set_.reset();
 }
 
@@ -303,7 +303,7 @@ void TcpSerialBridge::relay_proxies() {
         const Instant now = io_.clock.now();
         const auto bytes = screen(proxy.watch, head(from_proxy_, read.count), now);
         if (radio_) (void)write_radio(bytes, kBridgeProxyToRadioErrorFormat);
-        note_key(holder, now);
+        note_key(holder);
         // A client that cannot take a CAT program's bytes stays connected: its own traffic decides.
         if (client_) (void)client_->write_all(bytes);
     }

@@ -82,7 +82,8 @@ inline constexpr std::string_view kBridgeUnkeyLostLine =
     "⚠️ [Pont TCP-Série] Client perdu pendant l'émission : retour en réception (1C 00 00).\n";
 // {} is the proxy port's name.
 inline constexpr std::string_view kBridgeUnkeyProxyGoneFormat =
-    "⚠️ [Pont TCP-Série] Programme CAT parti pendant l'émission (port proxy {}) : retour en réception (1C "
+    "⚠️ [Pont TCP-Série] Programme CAT parti pendant l'émission (port proxy {}) : retour en réception "
+    "(1C "
     "00 "
     "00).\n";
 inline constexpr std::string_view kBridgeUnkeyStopLine =
@@ -152,7 +153,7 @@ class TcpSerialBridge {
     std::span<const std::uint8_t> screen(KeyingWatch& watch, std::span<const std::uint8_t> bytes,
                                          Instant now);
     // After the relay: the key `holder` set is noted, and the guard disarmed once nobody keys.
-    void note_key(KeyHolder holder, Instant now);
+    void note_key(KeyHolder holder);
     void close_radio();
     void drop_client();
     void unkey(std::string_view line);

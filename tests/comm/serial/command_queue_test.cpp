@@ -249,9 +249,9 @@ TEST(SerialLinkEngine, AFullQueueSaysOncePerRunHowManyCommandsItRefused) {
     h.run_for(1500ms);
     const std::size_t first_run = h.engine.pacer().queue().refused();
     ASSERT_GT(first_run, 0u);
-    EXPECT_EQ(
-        h.console.count(fmt::format("⚠️ File de commandes pleine : {} commande(s) refusée(s)\n", first_run)),
-        1u);
+    EXPECT_EQ(h.console.count(
+                  fmt::format("⚠️ File de commandes pleine : {} commande(s) refusée(s)\n", first_run)),
+              1u);
     for (const auto& command : swaps_and_frequencies(100, 45))
         h.send(command);
     h.run_for(2s);

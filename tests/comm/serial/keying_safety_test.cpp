@@ -55,7 +55,7 @@ struct Harness {
         const KeyVerdict verdict = safety.may_key(clock.now());
         if (verdict != KeyVerdict::Allowed) return verdict;
         safety.arm(kRelease, clock.now());
-        safety.key_written(holder, true, clock.now());
+        safety.key_written(holder, true);
         return verdict;
     }
     // Passes every 20 ms for `span`.
@@ -90,7 +90,7 @@ TEST(KeyingSafety, BeatsTheArmedGuardEvery500MsAndNeverWhileDisarmed) {
     ASSERT_EQ(h.record.beats.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ(h.record.beats[i] - keyed_at, kGuardBeatInterval * static_cast<int>(i + 1));
-    h.safety.key_written(kLinkKeyHolder, false, h.clock.now());
+    h.safety.key_written(kLinkKeyHolder, false);
     EXPECT_FALSE(h.safety.guard_armed());
     h.run(2s);
     EXPECT_EQ(h.record.beats.size(), 3u) << "beats after the release";
@@ -116,7 +116,7 @@ TEST(KeyingSafety, TheGuardIsDisarmedOnlyOnceNoHolderKeys) {
             if (on) {
                 ASSERT_EQ(h.key(holder), KeyVerdict::Allowed) << c.name;
             } else {
-                h.safety.key_written(holder, false, h.clock.now());
+                h.safety.key_written(holder, false);
             }
         }
         EXPECT_EQ(h.safety.keyed(), c.keyed) << c.name;

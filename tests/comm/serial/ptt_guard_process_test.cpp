@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -59,6 +60,46 @@ int holders(const std::string& path) {
     return count;
 }
 
+// A program (a forked child) that opens the port as the link does, starts its guard, runs `body` with it and
+// says so, then ends as `body` returned (without any destructor, as a kill would). The test tells it when.
+class ForkedProgram {
+  public:
+    using Body = std::function<void(std::unique_ptr<KeyGuard>& guard, int end_fd)>;
+    ForkedProgram(const std::string& port_path, const Body& body) {
+        if (::pipe(told_) != 0 || ::pipe(go_) != 0) return;
+        pid_ = ::fork();
+        if (pid_ != 0) return;
+        const int port = ::open(port_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        (void)::ioctl(port, TIOCEXCL);
+        auto guard = start_process_key_guard(TAVIREX_PTT_GUARD, port);
+        if (!guard) ::_exit(2);
+        (void)!::write(told_[1], "k", 1);
+        body(*guard, go_[0]);
+        ::_exit(0);
+    }
+    ~ForkedProgram() {
+        for (const int fd : {told_[0], told_[1], go_[0], go_[1]})
+            if (fd >= 0) ::close(fd);
+    }
+    bool started() const { return pid_ > 0; }
+    // Once the guard is started and `body` runs.
+    bool running() {
+        char keyed = 0;
+        return ::read(told_[0], &keyed, 1) == 1;
+    }
+    // Tells the program to end; true once it ended as it should.
+    bool end() {
+        (void)!::write(go_[1], "e", 1);
+        int status = 0;
+        return ::waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+  private:
+    int told_[2]{-1, -1}; // the program to the test
+    int go_[2]{-1, -1};   // the test to the program
+    pid_t pid_ = -1;
+};
+
 enum class End { Vanish, LetGo };
 struct ProcessCase {
     const char* name;
@@ -73,35 +114,18 @@ TEST_P(PttGuardProcess, WritesTheReleaseOnlyWhenTheProgramVanishesArmed) {
     const ProcessCase& c = GetParam();
     auto radio = PseudoTerminal::open();
     ASSERT_TRUE(radio) << radio.error();
-    int told[2]; // the program to the test
-    int go[2];   // the test to the program
-    ASSERT_EQ(::pipe(told), 0);
-    ASSERT_EQ(::pipe(go), 0);
-    const pid_t program = ::fork();
-    ASSERT_GE(program, 0);
-    if (program == 0) {
-        // The program: opens the port as the link does, starts its guard, keys, and says so; then waits to be
-        // told to end, and ends the way the case says (without any destructor, as a kill would).
-        const int port = ::open(radio->slave_path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        (void)::ioctl(port, TIOCEXCL);
-        auto guard = start_process_key_guard(TAVIREX_PTT_GUARD, port);
-        if (!guard) ::_exit(2);
+    ForkedProgram program(radio->slave_path(), [&c](std::unique_ptr<KeyGuard>& guard, int end_fd) {
         for (const auto& release : c.arms)
-            release.empty() ? (*guard)->disarm() : (*guard)->arm(release);
+            release.empty() ? guard->disarm() : guard->arm(release);
         char end = 0;
-        (void)!::write(told[1], "k", 1);
-        (void)!::read(go[0], &end, 1);
-        if (c.end == End::LetGo) guard->reset();
-        ::_exit(0);
-    }
-    char keyed = 0;
-    ASSERT_EQ(::read(told[0], &keyed, 1), 1);
+        (void)!::read(end_fd, &end, 1);
+        if (c.end == End::LetGo) guard.reset();
+    });
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.running());
     EXPECT_TRUE(read_radio(*radio, 300ms).empty()) << "the guard wrote while the program lives";
     EXPECT_GE(holders(radio->slave_path()), 2) << "the program and its guard hold the port";
-    (void)!::write(go[1], "e", 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(program, &status, 0), program);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the guard could not be started";
+    ASSERT_TRUE(program.end()) << "the guard could not be started";
     const auto ended = SteadyClock::now();
     std::vector<std::uint8_t> got;
     while (got.size() < c.expected.size() && SteadyClock::now() - ended < 1s) {
@@ -128,8 +152,6 @@ TEST_P(PttGuardProcess, WritesTheReleaseOnlyWhenTheProgramVanishesArmed) {
         EXPECT_EQ(exclusive, 0) << "the port is left exclusive";
         ::close(again);
     }
-    for (const int fd : {told[0], told[1], go[0], go[1]})
-        ::close(fd);
 }
 
 // The guard as a watchdog of a program that lives: armed and beaten every 500 ms it never writes; armed and
@@ -147,29 +169,18 @@ TEST_P(PttGuardWatchdog, ReleasesALivingProgramOnlyWhenItFallsSilentOrStops) {
     const WatchdogCase& c = GetParam();
     auto radio = PseudoTerminal::open();
     ASSERT_TRUE(radio) << radio.error();
-    int told[2];
-    int go[2];
-    ASSERT_EQ(::pipe(told), 0);
-    ASSERT_EQ(::pipe(go), 0);
-    const pid_t program = ::fork();
-    ASSERT_GE(program, 0);
-    if (program == 0) {
-        const int port = ::open(radio->slave_path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        auto guard = start_process_key_guard(TAVIREX_PTT_GUARD, port);
-        if (!guard) ::_exit(2);
-        (*guard)->arm(kPttOff);
-        (void)!::write(told[1], "k", 1);
+    ForkedProgram program(radio->slave_path(), [&c](std::unique_ptr<KeyGuard>& guard, int end_fd) {
+        guard->arm(kPttOff);
         if (c.life == Life::Stopping) release_urgently();
         for (;;) {
-            pollfd end{go[0], POLLIN, 0};
+            pollfd end{end_fd, POLLIN, 0};
             if (::poll(&end, 1, 500) > 0) break;
-            if (c.life == Life::Beating) (*guard)->beat();
+            if (c.life == Life::Beating) guard->beat();
         }
-        guard->reset(); // let go: the program closes the port itself
-        ::_exit(0);
-    }
-    char keyed = 0;
-    ASSERT_EQ(::read(told[0], &keyed, 1), 1);
+        guard.reset(); // let go: the program closes the port itself
+    });
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.running());
     const auto armed = SteadyClock::now();
     std::optional<Duration> released;
     std::vector<std::uint8_t> got;
@@ -181,10 +192,7 @@ TEST_P(PttGuardWatchdog, ReleasesALivingProgramOnlyWhenItFallsSilentOrStops) {
         got.insert(got.end(), chunk.begin(), chunk.begin() + read.count);
     }
     EXPECT_GE(holders(radio->slave_path()), 2) << "the guard ended while the program lives";
-    (void)!::write(go[1], "e", 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(program, &status, 0), program);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the guard could not be started";
+    ASSERT_TRUE(program.end()) << "the guard could not be started";
     if (!c.released_within) {
         EXPECT_TRUE(got.empty()) << c.name;
     } else {
@@ -193,8 +201,6 @@ TEST_P(PttGuardWatchdog, ReleasesALivingProgramOnlyWhenItFallsSilentOrStops) {
         EXPECT_GE(*released, c.released_within->first) << c.name;
         EXPECT_LE(*released, c.released_within->second) << c.name;
     }
-    for (const int fd : {told[0], told[1], go[0], go[1]})
-        ::close(fd);
 }
 
 INSTANTIATE_TEST_SUITE_P(
