@@ -44,8 +44,9 @@ port_holders() {
 port_free() { [[ -z "$(port_holders)" ]]; }
 app_gone() { ! kill -0 "$e2e_app_pid" 2>/dev/null; }
 # release_time MARK signal PID NAME, or release_time MARK run COMMAND...: sends the signal (or runs the
-# command), then watches the radio's record for its first PTT off after the mark; prints the delay in
-# milliseconds (fails after 3 s). One process for both, so the figure is the program's, not the shell's.
+# command: the input it gives has reached the X server once it returns), then watches the radio's record for
+# its first PTT off after the mark; prints the delay in milliseconds from the signal or the command's end
+# (fails after 3 s). One process for both, so the figure is the program's, not the shell's.
 release_time() {
     python3 - "$sim_record" "$@" <<'PY'
 import os, signal, subprocess, sys, time
@@ -55,6 +56,7 @@ if how == "signal":
     os.kill(int(rest[0]), getattr(signal, "SIG" + rest[1]))
 else:
     subprocess.run(rest, check=True)
+    start = time.monotonic()
 while time.monotonic() - start < 3:
     with open(record) as f:
         fresh = f.read().split("\n")[mark:]
@@ -279,7 +281,7 @@ server_row() {
         delay="$(act_and_time "$mark" xdotool key --clearmodifiers alt+F4)" || sim_fail "$name: the radio was left keyed"
         ;;
     CAT-gone)
-        delay="$(act_and_time "$mark" kill -TERM "$cat_pid")" || sim_fail "$name: the radio was left keyed"
+        delay="$(signal_and_time "$mark" "$cat_pid" TERM)" || sim_fail "$name: the radio was left keyed"
         ;;
     *)
         delay="$(signal_and_time "$mark" "$e2e_app_pid" "$door")" || sim_fail "$name: the radio was left keyed"
