@@ -89,6 +89,12 @@ bool TcpSerialBridge::start() {
         io_.console.err(line(kBridgeAllowListEntryFormat, entry));
     if (args_.proxy_port_name) {
         for (const auto& name : split_port_list(*args_.proxy_port_name)) {
+            // Each proxy port's key is followed apart: their number is bounded.
+            if (proxies_.size() + 1 >= kMaxKeyHolders) {
+                io_.console.err(
+                    fmt::format(fmt::runtime(kBridgeProxyFailedFormat), name, kTooManyProxiesText));
+                continue;
+            }
             // A write takes what the port can hold now: a CAT program that stops reading loses its bytes, and
             // never holds up the client's traffic.
             auto port =

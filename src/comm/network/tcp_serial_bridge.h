@@ -52,6 +52,7 @@ inline constexpr std::string_view kBridgeProxyOpenedFormat =
     "🟢 [Pont TCP-Série] Port proxy virtuel local {} ouvert sur le serveur.\n";
 inline constexpr std::string_view kBridgeProxyFailedFormat =
     "⚠️ [Pont TCP-Série] Impossible d'ouvrir le port proxy {} sur le serveur : {}\n";
+inline constexpr std::string_view kTooManyProxiesText = "plus de 63 ports proxy";
 inline constexpr std::string_view kBridgeClientConnectedFormat =
     "👤 [Pont TCP-Série] Client réseau connecté : {}\n";
 inline constexpr std::string_view kBridgeClientRefusedFormat =
