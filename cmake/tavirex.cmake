@@ -28,6 +28,14 @@ function(tavirex_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE ${TAVIREX_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  # A link never keys without its PTT guard, which it looks for beside the running program: a test that runs a
+  # real link finds it there.
+  if(TARGET ptt-guard-tavirex)
+    add_dependencies(${name} ptt-guard-tavirex)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:ptt-guard-tavirex> $<TARGET_FILE_DIR:${name}>
+      VERBATIM)
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
