@@ -1,7 +1,7 @@
 #pragma once
 // Every signal that would end the program by default and can be caught (a closed terminal, Ctrl+C, Ctrl+\,
-// a logout, a kill without -9, a broken pipe, ...) becomes the root window's close request, so the program
-// ends as the close ends it: the transmitter released first, then the settings saved.
+// a logout, a kill without -9, ...) becomes the root window's close request, so the program ends as the close
+// ends it: the transmitter released first, then the settings saved. A broken pipe is ignored instead.
 
 namespace tavirex::shell {
 
