@@ -166,7 +166,7 @@ TEST_F(VfoActions, StatusButtonNeverKeysAgainstWhatTheOperatorSaw) {
         s.radio.ptt = c.ptt;
         toggle_ptt_button(s, c.seen);
         EXPECT_EQ(s.radio.ptt, c.keyed_after) << c.ptt << c.seen;
-        EXPECT_EQ(sent(), (Commands{make_flag_command(K::SetPtt, c.keyed_after)})) << c.ptt << c.seen;
+        EXPECT_EQ(sent(), (Commands{make_window_ptt_command(c.keyed_after)})) << c.ptt << c.seen;
     }
 }
 
