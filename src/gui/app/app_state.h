@@ -26,6 +26,7 @@
 #include "gui/app/settings/performance_profile.h"
 #include "gui/app/settings/theme.h"
 #include "gui/app/store_work.h"
+#include "gui/app/transmit_seen.h"
 #include "gui/app/window_registry.h"
 #include "platform/channel.h"
 #include "platform/clock.h"
@@ -224,6 +225,10 @@ struct UiState {
     std::uint64_t main_bar_drawn = 0; // the main bar's print (main_bar_print) when it was last built
     // Why the last guide clicked did not open.
     std::optional<GuideNotice> guide_notice;
+    // The transmit controls as the operator saw them, and as they were seen when the button now held down
+    // was pressed.
+    TransmitSight transmit_sight;
+    std::optional<TransmitSeen> transmit_seen_at_press;
 };
 
 // Lists read from the database.

@@ -63,9 +63,9 @@ void toggle_data_mode(AppState& state) {
     if (link_ready(state)) send_command(state, make_flag_command(K::SetDataMode, vfo.data));
 }
 
-void toggle_ptt_button(AppState& state) {
+void toggle_ptt_button(AppState& state, bool ptt_seen) {
     stamp_local_change(state);
-    state.radio.ptt = !state.radio.ptt;
+    state.radio.ptt = press_starts(state.radio.ptt, ptt_seen);
     if (link_ready(state)) send_command(state, make_window_ptt_command(state.radio.ptt));
 }
 
@@ -115,7 +115,7 @@ void apply_vfo_frame_input(AppState& state, RepaintHandle& repaint, const VfoFra
     apply_space_ptt(state, repaint,
                     SpacePttInput{state.link.synced, state.link.connected, in.text_field_focused,
                                   in.pointer_in_window, in.window_focused, radio.tx_lock, radio.ptt,
-                                  in.space});
+                                  state.ui.transmit_sight.seen(state.now()).ptt, in.space});
 }
 
 } // namespace tavirex

@@ -31,8 +31,9 @@ void choose_mode(AppState& state, RadioMode mode);
 // "DATA (D)".
 void toggle_data_mode(AppState& state);
 
-// The receive/transmit status button.
-void toggle_ptt_button(AppState& state);
+// The receive/transmit status button, pressed while it showed `ptt_seen`: it keys only a transmitter at rest
+// and seen at rest, and releases otherwise.
+void toggle_ptt_button(AppState& state, bool ptt_seen);
 
 // The lock switch: it only changes how Space keys the transmitter.
 void toggle_tx_lock(AppState& state);

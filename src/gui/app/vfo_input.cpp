@@ -1,5 +1,6 @@
 #include "gui/app/vfo_input.h"
 
+#include "gui/app/transmit_seen.h"
 #include "gui/app/tuning_steps.h"
 #include "platform/saturating_cast.h"
 
@@ -42,19 +43,18 @@ SpacePttOutcome space_ptt(const SpacePttInput& in) {
     SpacePttOutcome outcome;
     const bool live = in.synced && !in.text_field_focused && (in.pointer_in_window || in.window_focused);
     const bool press = live && in.space.pressed;
-    bool ptt = in.ptt;
-    auto change = [&](bool on) {
-        ptt = on;
-        outcome.changes[outcome.count++] = PttChange{on, in.connected};
-    };
+    auto change = [&](bool on) { outcome.changes[outcome.count++] = PttChange{on, in.connected}; };
+    const bool at_rest = press_starts(in.ptt, in.ptt_seen);
     if (in.tx_lock) {
-        if (press) change(!ptt);
+        if (press) change(at_rest);
         return outcome;
     }
-    if (ptt) {
+    if (!at_rest) {
         if (!in.space.released) return outcome; // presses while keyed change nothing
         change(false);
-        if (press && in.space.pressed_after_release) change(true); // released, then pressed again
+        // Released, then pressed again: still the operator's own key, as long as nobody released it
+        // meanwhile.
+        if (press && in.space.pressed_after_release && in.ptt && in.ptt_seen) change(true);
     } else if (press) {
         change(true);
         if (in.space.released && !in.space.pressed_after_release) change(false); // a tap within the frame

@@ -64,6 +64,7 @@ struct SpacePttInput {
     bool window_focused = false; // the window has the system's keyboard focus
     bool tx_lock = false;        // latching when set, momentary when clear
     bool ptt = false;
+    bool ptt_seen = false; // the transmitter as the last drawn frame showed it
     KeyActivity space{};
 };
 
@@ -81,7 +82,8 @@ struct SpacePttOutcome {
 // keyboard and the pointer is in the window or the window has the focus; only fresh presses count, so a held
 // key's auto-repeat never toggles the transmitter. In momentary mode a release unkeys whatever the pointer or
 // the focus did meanwhile, so the transmitter is never left keyed; a press that follows the frame's release
-// keys again, since the key is held once the frame is over.
+// keys again, since the key is held once the frame is over. Presses are judged against the transmitter as
+// the operator saw it too: one made while it was shown keyed, or while it is keyed unseen, never keys anew.
 SpacePttOutcome space_ptt(const SpacePttInput& input);
 
 } // namespace tavirex

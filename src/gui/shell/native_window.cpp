@@ -116,7 +116,7 @@ void NativeWindow::minimize() {
     SDL_MinimizeWindow(window_);
 }
 void NativeWindow::restore() {
-    SDL_RestoreWindow(window_);
+    if (!x11_restore_window(window_)) SDL_RestoreWindow(window_);
 }
 
 void NativeWindow::set_outer_position(Vec2 p) {

@@ -63,8 +63,8 @@ void catch_quit_signals() {
     action.sa_handler = on_quit_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM,
-                             SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGSTKFLT, SIGPWR}) {
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF,
+                             SIGXCPU, SIGXFSZ, SIGIO, SIGSTKFLT, SIGPWR}) {
         // A signal the program was started with ignored stays ignored (nohup, a shell's background job).
         struct sigaction before {};
         if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
@@ -72,6 +72,9 @@ void catch_quit_signals() {
     }
     struct sigaction before {};
     if (::sigaction(SIGTSTP, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) catch_stop_signal();
+    // A reader of the standard output that goes (`tavirex | head -n 1`) is no reason to end: the writes
+    // simply fail from then on.
+    ::signal(SIGPIPE, SIG_IGN);
 }
 
 void wake_on_quit_signal(int eventfd) {

@@ -87,6 +87,8 @@ Status ShellImpl::run(const AppFactory& make_app) {
             wanted |= dispatch(event);
         if (wanted || hub_->due()) run_frame();
     }
+    // The close has done its work; what follows only takes the windows down.
+    stand_down_on_display_loss();
     frame_counts_.write(hub_->clock().now());
     return {};
 }

@@ -14,7 +14,7 @@ class WindowCommands {
     // Raise the window and give it the keyboard.
     virtual void focus() = 0;
     virtual void minimize() = 0;
-    // Un-minimise (and un-maximise) the window.
+    // Un-minimise the window (the request is sent; the window manager shows it when it will).
     virtual void restore() = 0;
     // Move the window so that its outer top-left corner (frame included) lands on `outer_top_left`.
     virtual void set_outer_position(Vec2 outer_top_left) = 0;

@@ -19,7 +19,15 @@ std::function<void()>& loss_handler() {
     return handler;
 }
 
+std::atomic<bool> standing_down{false};
+
 int on_io_error(Display*) {
+    if (standing_down.load()) {
+        announce_ending();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::_exit(0);
+    }
     // A second loss met inside the handler (it touched the display after all) ends at once.
     static std::atomic<bool> handling{false};
     announce_ending(); // the links release the key at once, while the handler saves
@@ -41,6 +49,10 @@ void watch_for_display_hangup(int fd) {
         }
         if ((connection.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) announce_ending();
     });
+}
+
+void stand_down_on_display_loss() {
+    standing_down.store(true);
 }
 
 void on_display_loss(std::function<void()> handler) {

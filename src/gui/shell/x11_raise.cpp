@@ -7,13 +7,28 @@
 
 namespace tavirex::shell {
 
-bool x11_raise_window(SDL_Window* window) {
+namespace {
+
+// Sends `request` for the window's X11 side, without waiting for an answer; false when it has none.
+bool send_request(SDL_Window* window, int (*request)(Display*, Window)) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    XRaiseWindow(info.info.x11.display, info.info.x11.window);
+    request(info.info.x11.display, info.info.x11.window);
     XFlush(info.info.x11.display);
     return true;
+}
+
+} // namespace
+
+bool x11_raise_window(SDL_Window* window) {
+    return send_request(window, XRaiseWindow);
+}
+
+bool x11_restore_window(SDL_Window* window) {
+    // Mapping an iconic window is the ICCCM's request to show it again; the window's own map event comes
+    // through the event loop when the window manager grants it.
+    return send_request(window, XMapRaised);
 }
 
 } // namespace tavirex::shell

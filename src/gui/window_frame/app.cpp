@@ -6,6 +6,7 @@
 #include "gui/app/window_registry.h"
 #include "gui/window_frame/start_choices.h"
 #include "gui/window_frame/update_ui.h"
+#include "gui/windows/scope/waterfall_texture.h"
 #include "platform/app_version.h"
 
 #include <charconv>
@@ -33,6 +34,10 @@ App::App(AppState state, std::shared_ptr<RepaintHandle> repaint)
       stall_once_(stall_from_environment()) {
     // The program's store work that may wait runs off the window thread.
     state_.store->use_worker(repaint_);
+}
+
+App::~App() {
+    process_waterfall_texture().end();
 }
 
 void App::display_lost() {

@@ -21,6 +21,11 @@ using KnobThreadStarter =
 class App final : public shell::ShellApp {
   public:
     App(AppState state, std::shared_ptr<RepaintHandle> repaint);
+    // The shell ends the application before its renderer and texture registry: the window textures the
+    // application made end here.
+    ~App() override;
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
 
     void update_frame(shell::Shell& shell) override;
     void display_lost() override;

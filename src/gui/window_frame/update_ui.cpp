@@ -63,6 +63,8 @@ void update_ui(AppState& state, shell::Shell& shell, const std::shared_ptr<Repai
     ShellWindowsByName windows(shell);
     take_store_results(state, windows);
     apply_focus_rule(state, shell);
+    // What this frame drew is what the operator acts on next.
+    state.ui.transmit_sight.drawn(TransmitSeen{state.radio.ptt, state.keyer.loop_running}, state.now());
     if (root_close_requested) close_program(state, shell);
 }
 

@@ -275,12 +275,12 @@ TEST_F(CatClientTest, AFloodingCatProgramNeverDelaysTheTransmitButton) {
         }
     });
     run_frames_until(state, repaint, 2s, [] { return false; }); // the backlog of a slower link builds up
-    toggle_ptt_button(state);
+    toggle_ptt_button(state, state.radio.ptt);
     Instant pressed = SteadyClock::now();
     const bool keyed = run_frames_until(state, repaint, 2s, [&] { return sim->radio_state().transmit; });
     const Duration keying = SteadyClock::now() - pressed;
     run_frames_until(state, repaint, 1s, [] { return false; });
-    toggle_ptt_button(state);
+    toggle_ptt_button(state, state.radio.ptt);
     pressed = SteadyClock::now();
     const bool unkeyed = run_frames_until(state, repaint, 2s, [&] { return !sim->radio_state().transmit; });
     const Duration unkeying = SteadyClock::now() - pressed;

@@ -146,12 +146,28 @@ TEST_F(VfoActions, SplitTogglesAndSendsTheNewValue) {
 }
 
 TEST_F(VfoActions, StatusButtonTogglesPttEvenWhileDisconnected) {
-    toggle_ptt_button(s);
+    toggle_ptt_button(s, false);
     EXPECT_TRUE(s.radio.ptt);
     EXPECT_TRUE(sent().empty());
     link_up();
-    toggle_ptt_button(s);
+    toggle_ptt_button(s, true);
     EXPECT_EQ(sent(), (Commands{make_flag_command(K::SetPtt, false)}));
+}
+
+// The link released the key (or another program keyed) after the last frame the operator saw: the button's
+// press stops, whatever the state the same frame took in.
+TEST_F(VfoActions, StatusButtonNeverKeysAgainstWhatTheOperatorSaw) {
+    link_up();
+    struct Case {
+        bool ptt, seen, keyed_after;
+    };
+    for (const Case c : {Case{false, true, false}, Case{true, false, false}, Case{true, true, false},
+                         Case{false, false, true}}) {
+        s.radio.ptt = c.ptt;
+        toggle_ptt_button(s, c.seen);
+        EXPECT_EQ(s.radio.ptt, c.keyed_after) << c.ptt << c.seen;
+        EXPECT_EQ(sent(), (Commands{make_window_ptt_command(c.keyed_after)})) << c.ptt << c.seen;
+    }
 }
 
 TEST_F(VfoActions, LockSwitchNeverSends) {

@@ -115,18 +115,24 @@ constexpr KeyActivity kTap{.pressed = true, .released = true};
 // A release, then the key down again, in one frame (a quick second tap or a slow frame).
 constexpr KeyActivity kRetap{.pressed = true, .released = true, .pressed_after_release = true};
 
+SpacePttInput with(SpacePttInput input, auto change) {
+    change(input);
+    return input;
+}
+
 SpacePttInput live(bool tx_lock, bool ptt, KeyActivity space) {
     return SpacePttInput{.synced = true,
                          .connected = true,
                          .pointer_in_window = true,
                          .tx_lock = tx_lock,
                          .ptt = ptt,
+                         .ptt_seen = ptt,
                          .space = space};
 }
 
-SpacePttInput with(SpacePttInput input, auto change) {
-    change(input);
-    return input;
+// The transmitter shown in the last drawn frame was `seen`; the frame took in `ptt` since.
+SpacePttInput seen_as(bool tx_lock, bool ptt, bool seen, KeyActivity space) {
+    return with(live(tx_lock, ptt, space), [seen](auto& i) { i.ptt_seen = seen; });
 }
 
 TEST(SpacePtt, FollowsTheLatchingAndMomentaryRules) {
@@ -177,6 +183,18 @@ TEST(SpacePtt, FollowsTheLatchingAndMomentaryRules) {
         {"not synchronised: no press",
          with(live(true, false, kPress), [](auto& i) { i.synced = false; }),
          {}},
+        // The link released a key the operator saw, or someone keyed unseen: a press only releases.
+        {"latching press on a key the link released", seen_as(true, false, true, kPress), {{false, true}}},
+        {"latching press on a key not seen yet", seen_as(true, true, false, kPress), {{false, true}}},
+        {"momentary retap on a key the link released: released, not keyed again",
+         seen_as(false, false, true, kRetap),
+         {{false, true}}},
+        {"momentary press on a key the link released changes nothing",
+         seen_as(false, false, true, kPress),
+         {}},
+        {"momentary retap on a key not seen yet: released, not keyed again",
+         seen_as(false, true, false, kRetap),
+         {{false, true}}},
         {"synchronised but not connected: keyed without a command",
          with(live(false, false, kPress), [](auto& i) { i.connected = false; }),
          {{true, false}}},

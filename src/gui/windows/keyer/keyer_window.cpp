@@ -11,6 +11,7 @@
 #include "gui/widgets/hardware_button.h"
 #include "gui/widgets/im_colour.h"
 #include "gui/widgets/label_colour.h"
+#include "gui/widgets/seen_press.h"
 #include "gui/widgets/text_fit.h"
 #include "gui/widgets/ui_helpers.h"
 #include "gui/windows/keyer/keyer_colours.h"
@@ -107,11 +108,14 @@ void keyer_loop_button(KeyerUi& ui) {
     KeyerState& keyer = ui.state.keyer;
     const bool running = keyer.loop_running;
     const std::string_view caption = ui.text(running ? "btn_stop_loop" : "btn_start_loop");
-    if (!hardware_button(caption, running, kLoopButtonWidth, kLoopButtonHeight,
-                         ui.fonts().get(FontRole::Proportional, 11)))
-        return;
-    if (running) {
-        stop_keyer_loop(ui.state);
+    const bool clicked = hardware_button(caption, running, kLoopButtonWidth, kLoopButtonHeight,
+                                         ui.fonts().get(FontRole::Proportional, 11));
+    const auto seen = seen_at_click(ui.state.ui, ui.state.now(), clicked);
+    if (!seen) return;
+    // A loop seen running, or running unseen, is stopped: a press never starts what the operator meant to
+    // stop.
+    if (!press_starts(running, seen->keyer_loop)) {
+        if (running) stop_keyer_loop(ui.state);
         return;
     }
     save_keyer_edits(ui.state, ui.ctx.repaint(), true);

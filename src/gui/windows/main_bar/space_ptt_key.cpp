@@ -11,6 +11,7 @@ void apply_main_bar_space_ptt(AppState& state, shell::ViewportContext& root) {
     apply_space_ptt(state, root.repaint(),
                     SpacePttInput{state.link.synced, state.link.connected, in.text_input_active, in.hovered,
                                   in.focused, state.radio.tx_lock, state.radio.ptt,
+                                  state.ui.transmit_sight.seen(state.now()).ptt,
                                   key_activity(in, shell::Key::Space)});
 }
 

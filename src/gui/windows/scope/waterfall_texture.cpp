@@ -49,6 +49,11 @@ const shell::Texture* WaterfallTexture::texture(const ScopeState& scope) const {
     return texture_.get();
 }
 
+void WaterfallTexture::end() {
+    texture_.reset();
+    state_ = {};
+}
+
 WaterfallTexture& process_waterfall_texture() {
     static WaterfallTexture texture;
     return texture;

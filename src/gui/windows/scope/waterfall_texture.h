@@ -20,6 +20,8 @@ class WaterfallTexture {
     // The texture to draw, when it exists and matches the state's handle.
     const shell::Texture* texture(const ScopeState& scope) const;
     std::uint64_t ring_top() const { return state_.ring_top; }
+    // Deletes the texture while the shell that made it is still there (the process's copy outlives it).
+    void end();
 
   private:
     std::unique_ptr<shell::Texture> texture_;

@@ -8,6 +8,7 @@
 #include "gui/widgets/hardware_button.h"
 #include "gui/widgets/lamp_looks.h"
 #include "gui/widgets/lamps.h"
+#include "gui/widgets/seen_press.h"
 #include "gui/windows/vfo/vfo_parts.h"
 
 #include <array>
@@ -170,8 +171,9 @@ void rx_tx_status_row(VfoUi& ui, float left, float width) {
                                         : ui.state.link.synced ? "status_rx_active"
                                                                : "status_rx_standby";
     ImFont* font = button_font(ui.fonts);
-    if (hardware_button(tr(language, status_key), ui.state.radio.ptt, width - 76, 32, font))
-        toggle_ptt_button(ui.state);
+    const bool clicked = hardware_button(tr(language, status_key), ui.state.radio.ptt, width - 76, 32, font);
+    if (const auto seen = seen_at_click(ui.state.ui, ui.state.now(), clicked))
+        toggle_ptt_button(ui.state, seen->ptt);
     ImGui::SameLine(0, kRowSpacing);
     const std::string_view lock_key = ui.state.radio.tx_lock ? "lbl_lock_on" : "lbl_lock_off";
     if (hardware_button(tr(language, lock_key), ui.state.radio.tx_lock, 70, 32, font))
