@@ -27,6 +27,9 @@ using shell::FontRole;
 
 constexpr std::string_view kDesktopTitle = "Tavirex - Bureau Virtuel Flottant";
 constexpr float kTooltipMargin = 6;
+// Above and below the text: underscores and descenders reach a point below the line's height, and the
+// tooltip's border clips a point inside its edge; two lines still fit the 45-point bar.
+constexpr float kTooltipMarginY = 3;
 constexpr float kTwoLineStatusSize = 11;
 
 void next_in_row(float spacing, float row_top, float row_height, float item_height) {
@@ -80,7 +83,7 @@ StatusLine status_line(const AppState& state) {
 void bar_tooltip(const shell::FontRegistry& fonts, RepaintHandle& repaint, const std::string& text) {
     if (!ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip)) return;
     const ImGuiViewport* bar = ImGui::GetMainViewport();
-    const ImVec2 margin(kTooltipMargin, 1);
+    const ImVec2 margin(kTooltipMargin, kTooltipMarginY);
     ImGui::SetNextWindowPos(bar->Pos);
     ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), bar->Size);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, margin);

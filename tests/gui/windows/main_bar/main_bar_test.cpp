@@ -3,6 +3,8 @@
 #include "support/temp_working_folder.h"
 #include "support/ui_fixture.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <filesystem>
 #include <optional>
 #include <unistd.h>
@@ -158,6 +160,40 @@ TEST_F(MainBarTest, ALongPortNameGivesWayToTheNoticeAndTheWholeLineShowsOnHover)
     EXPECT_GE(tooltip->Pos.x, 0);
     EXPECT_GE(tooltip->Pos.y, 0);
     EXPECT_LE(tooltip->Pos.x + tooltip->Size.x, size.x);
+    EXPECT_LE(tooltip->Pos.y + tooltip->Size.y, size.y);
+}
+
+// The 80-character name alone, the link down: the whole line fits the tooltip's one line, and every glyph
+// of it (the underscores and descenders below the baseline too) lies inside what the tooltip shows.
+TEST_F(MainBarTest, TheOneLineTooltipKeepsUnderscoresAndDescenders) {
+    state.settings.port_name =
+        "/dev/serial/by-id/usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_0001-if00-port0";
+    // The fixture's texts are their keys: "OFFLINE (status_disconnected /dev/serial/...)".
+    const auto expected_underscores =
+        std::count(state.settings.port_name.begin(), state.settings.port_name.end(), '_') + 1;
+    frame(ImVec2(890, 44), false, body());
+    ImGuiWindow* bar = ImGui::FindWindowByName("host");
+    ASSERT_NE(bar, nullptr);
+    const ImVec2 on_text(bar->Pos.x + 330, 22);
+    for (int i = 0; i < 40; ++i)
+        frame(on_text, false, body());
+    const ImGuiWindow* tooltip = nullptr;
+    for (ImGuiWindow* window : GImGui->Windows)
+        if ((window->Flags & ImGuiWindowFlags_Tooltip) != 0 && window->Active) tooltip = window;
+    ASSERT_NE(tooltip, nullptr) << "no tooltip over the status text";
+    const auto glyphs = test_support::drawn_glyphs(*tooltip->DrawList, testing::SharedFonts::get().atlas);
+    std::ptrdiff_t underscores = 0;
+    float top = FLT_MAX;
+    float bottom = 0;
+    for (const auto& glyph : glyphs) {
+        top = std::min(top, glyph.min.y);
+        bottom = std::max(bottom, glyph.max.y);
+        if (glyph.code == U'_') ++underscores;
+        EXPECT_GE(glyph.min.y, glyph.clip.y) << "glyph " << static_cast<std::uint32_t>(glyph.code);
+        EXPECT_LE(glyph.max.y, glyph.clip.w) << "glyph " << static_cast<std::uint32_t>(glyph.code);
+    }
+    EXPECT_EQ(underscores, expected_underscores);
+    EXPECT_LT(bottom - top, 20) << "one line";
     EXPECT_LE(tooltip->Pos.y + tooltip->Size.y, size.y);
 }
 
