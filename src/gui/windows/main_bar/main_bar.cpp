@@ -1,6 +1,8 @@
 #include "gui/windows/main_bar/main_bar.h"
 
+#include "comm/window_key_watch.h"
 #include "database/store_wait.h"
+#include "gui/app/language/fill_in.h"
 #include "gui/app/language/language_config.h"
 #include "gui/app/settings/persist_settings.h"
 #include "gui/shell/fonts/glyph_demand.h"
@@ -13,6 +15,7 @@
 #include "gui/windows/main_bar/local_address.h"
 #include "gui/windows/main_bar/main_bar_parts.h"
 #include "gui/windows/main_bar/main_bar_status.h"
+#include "gui/windows/main_bar/port_problem_text.h"
 #include "gui/windows/main_bar/proxy_port_notice.h"
 #include "platform/app_version.h"
 
@@ -50,7 +53,28 @@ void menu_switch(AppState& state, const shell::FontRegistry& fonts) {
     }
 }
 
+// How often the link tries the port again, in the operator's language.
+std::string retry_text(const AppState& state) {
+    const std::chrono::milliseconds every = port_retry_interval(state.link.power_on_sent, state.now());
+    const LanguageConfig& language = state.language_config;
+    if (every.count() % 1000 == 0)
+        return tr_fill(language, "msg_retry_seconds", {fmt::format("{}", every.count() / 1000)});
+    return tr_fill(language, "msg_retry_milliseconds", {fmt::format("{}", every.count())});
+}
+
+// The notice of a key the link released by itself, in the operator's language.
+std::string key_released_text(const AppState& state) {
+    const std::string& notice = state.link.key_released_notice;
+    if (notice == kWindowSilentReleaseText)
+        return std::string(tr(state.language_config, std::string_view("msg_ptt_released_window_silent")));
+    return notice;
+}
+
 StatusLine status_line(const AppState& state) {
+    const LanguageConfig& language = state.language_config;
+    const std::string problem = port_problem_text(language, state.link.port_problem);
+    const std::string retry = retry_text(state);
+    const std::string key_released = key_released_text(state);
     const bool server = state.settings.connection_mode == ConnectionMode::Server;
     const std::string own_address = server ? local_ip_address() : std::string();
     StatusLine line = link_status_line(LinkStatusInput{
@@ -69,9 +93,12 @@ StatusLine status_line(const AppState& state) {
                        : store_found_locked() ? kStoreLockedText
                                               : std::string_view(),
         .other_address = state.link.other_address_notice,
-        .key_released = state.link.key_released_notice,
+        .key_released = key_released,
         .port_state = state.link.port_state,
-        .port_problem = state.link.port_problem,
+        .port_problem = problem,
+        .port_opening = tr(language, std::string_view("msg_port_opening")),
+        .port_unavailable = tr(language, std::string_view("msg_port_unavailable")),
+        .retry = retry,
     });
     return with_proxy_port_notice(std::move(line), state);
 }
@@ -160,8 +187,7 @@ void main_menu_bar(AppState& state, shell::Shell& shell) {
     next_in_row(spacing, start.y, height, kBarButtonHeight);
     vertical_separator(kBarButtonHeight);
 
-    const TextStyle version_style{FontRole::Proportional, shell::kDefaultFontSize,
-                                  Rgba8{0x60, 0x60, 0x60, 255}};
+    const TextStyle version_style{FontRole::Proportional, shell::kDefaultFontSize, kVersionLabelColour};
     const std::string version = fmt::format("v{}", version_text());
     next_in_row(spacing, start.y, height, text_size(fonts, version_style, version).y);
     label(fonts, version_style, version);

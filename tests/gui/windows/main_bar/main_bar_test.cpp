@@ -1,4 +1,9 @@
+#include "gui/theme/text_contrast.h"
+#include "gui/theme/theme_style.h"
+#include "gui/theme/theme_visuals.h"
 #include "gui/windows/main_bar/main_bar.h"
+#include "gui/windows/main_bar/main_bar_panel.h"
+#include "platform/app_version.h"
 #include "support/drawn_text.h"
 #include "support/temp_working_folder.h"
 #include "support/ui_fixture.h"
@@ -6,6 +11,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <filesystem>
+#include <fmt/format.h>
 #include <optional>
 #include <unistd.h>
 
@@ -120,6 +126,12 @@ TEST_F(MainBarTest, LayoutResetMovesTheOpenWindows) {
               command_log.end());
 }
 
+Rgba8 rgba_of(ImU32 c) {
+    return Rgba8{static_cast<std::uint8_t>((c >> IM_COL32_R_SHIFT) & 0xFF),
+                 static_cast<std::uint8_t>((c >> IM_COL32_G_SHIFT) & 0xFF),
+                 static_cast<std::uint8_t>((c >> IM_COL32_B_SHIFT) & 0xFF), 255};
+}
+
 // What a window of the frame shows, its spaces left out (none are drawn).
 std::string shown_text(const ImGuiWindow& window) {
     return test_support::glyph_text(
@@ -161,6 +173,30 @@ TEST_F(MainBarTest, ALongPortNameGivesWayToTheNoticeAndTheWholeLineShowsOnHover)
     EXPECT_GE(tooltip->Pos.y, 0);
     EXPECT_LE(tooltip->Pos.x + tooltip->Size.x, size.x);
     EXPECT_LE(tooltip->Pos.y + tooltip->Size.y, size.y);
+}
+
+// The version label on the bar's own strip reads at 4.5:1 at least in each of the four themes, as drawn.
+TEST_F(MainBarTest, TheVersionLabelReadsInEveryTheme) {
+    const std::string version = fmt::format("v{}", version_text());
+    for (std::size_t theme = 0; theme < kThemeCount; ++theme) {
+        apply_theme(ImGui::GetStyle(), theme);
+        frame(ImVec2(890, 44), false, [this](shell::ViewportContext&) { draw_main_bar_panel(state, shell); });
+        ImGuiWindow* bar = ImGui::FindWindowByName("##root_panels");
+        ASSERT_NE(bar, nullptr);
+        const auto glyphs = test_support::drawn_glyphs(*bar->DrawList, testing::SharedFonts::get().atlas);
+        const auto first =
+            std::find_if(glyphs.begin(), glyphs.end(), [](const auto& g) { return g.code == U'v'; });
+        ASSERT_NE(first, glyphs.end()) << "theme " << theme;
+        ASSERT_GE(static_cast<std::size_t>(glyphs.end() - first), version.size());
+        EXPECT_EQ(test_support::glyph_text({first, first + static_cast<std::ptrdiff_t>(version.size())}),
+                  version);
+        for (auto g = first; g != first + static_cast<std::ptrdiff_t>(version.size()); ++g) {
+            ASSERT_NE(g->backdrop, 0u) << "theme " << theme;
+            EXPECT_GE(contrast_ratio(rgba_of(g->colour), rgba_of(g->backdrop)), kMinimumTextContrast)
+                << "theme " << theme;
+        }
+    }
+    EXPECT_GE(contrast_ratio(kVersionLabelColour, kMainBarFill), kMinimumTextContrast);
 }
 
 // The 80-character name alone, the link down: the whole line fits the tooltip's one line, and every glyph
