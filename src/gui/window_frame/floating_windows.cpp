@@ -222,6 +222,25 @@ void pace_without_windows(const FloatingWindowsFrame& frame) {
     }
 }
 
+// At start the windows open in the table's order, each above the last, the VFO window over the main menu.
+// Once the window manager has framed every shown one, they are raised once as a click on the main bar raises
+// them: the windows whose switch is lit in the bar and the menu come out above the operating windows, so a
+// click on a switch never hides a window the operator cannot see.
+void raise_at_start(const FloatingWindowsFrame& frame) {
+    WindowFrameShared& shared = frame.shared;
+    if (shared.raised_at_start) return;
+    std::vector<std::string_view> names;
+    for (Window window : kRaiseOrder) {
+        if (!frame.state.settings.shown[window]) continue;
+        if (!shared.window_frames[window_index(window)]) return; // not framed yet
+        names.push_back(window_row(window).name);
+    }
+    shared.raised_at_start = true;
+    for (std::string_view name : names)
+        frame.shell.commands_for(name).focus();
+    frame.shell.root().commands().focus();
+}
+
 } // namespace
 
 void show_floating_windows(const FloatingWindowsFrame& frame) {
@@ -249,6 +268,7 @@ void show_floating_windows(const FloatingWindowsFrame& frame) {
             run_window(window, frame, ctx, areas);
         });
     }
+    raise_at_start(frame);
 }
 
 void apply_focus_rule(AppState& state, shell::Shell& shell) {

@@ -51,6 +51,8 @@ class WindowFrameShared {
     // The display (its whole rectangle) each window was placed on, and where each window last lay.
     std::array<std::optional<shell::Rect>, kWindowCount> placed_on;
     std::array<std::optional<shell::Rect>, kWindowCount> last_outer;
+    // The shown windows were raised in order once all were framed after the start (GUI thread only).
+    bool raised_at_start = false;
 
   private:
     std::atomic<std::uint32_t> menu_open_frames_{0};
