@@ -40,6 +40,17 @@ class MainBarTest : public testing::UiFixture {
         EXPECT_TRUE(at) << "item not found";
         return at.value_or(ImVec2(0, 0));
     }
+    // The pointer rests on the status text of the bar drawn in the host window: after the hover delay, the
+    // tooltip shown (null when there is none).
+    const ImGuiWindow* tooltip_over_status(const ImGuiWindow& bar) {
+        const ImVec2 on_text(bar.Pos.x + 330, 22);
+        for (int i = 0; i < 40; ++i)
+            frame(on_text, false, body());
+        const ImGuiWindow* tooltip = nullptr;
+        for (ImGuiWindow* window : GImGui->Windows)
+            if ((window->Flags & ImGuiWindowFlags_Tooltip) != 0 && window->Active) tooltip = window;
+        return tooltip;
+    }
     Commands link_commands() {
         Commands out;
         if (started_links.empty()) return out;
@@ -160,13 +171,7 @@ TEST_F(MainBarTest, ALongPortNameGivesWayToTheNoticeAndTheWholeLineShowsOnHover)
     EXPECT_EQ(drawn.find(test_support::without_spaces(port)), std::string::npos) << "the name is shortened";
     EXPECT_NE(drawn.find("…"), std::string::npos);
 
-    // The pointer rests on the status text: after the hover delay, the tooltip.
-    const ImVec2 on_text(bar->Pos.x + 330, 22);
-    for (int i = 0; i < 40; ++i)
-        frame(on_text, false, body());
-    const ImGuiWindow* tooltip = nullptr;
-    for (ImGuiWindow* window : GImGui->Windows)
-        if ((window->Flags & ImGuiWindowFlags_Tooltip) != 0 && window->Active) tooltip = window;
+    const ImGuiWindow* tooltip = tooltip_over_status(*bar);
     ASSERT_NE(tooltip, nullptr) << "no tooltip over the status text";
     EXPECT_EQ(shown_text(*tooltip), test_support::without_spaces(whole));
     EXPECT_GE(tooltip->Pos.x, 0);
@@ -210,12 +215,7 @@ TEST_F(MainBarTest, TheOneLineTooltipKeepsUnderscoresAndDescenders) {
     frame(ImVec2(890, 44), false, body());
     ImGuiWindow* bar = ImGui::FindWindowByName("host");
     ASSERT_NE(bar, nullptr);
-    const ImVec2 on_text(bar->Pos.x + 330, 22);
-    for (int i = 0; i < 40; ++i)
-        frame(on_text, false, body());
-    const ImGuiWindow* tooltip = nullptr;
-    for (ImGuiWindow* window : GImGui->Windows)
-        if ((window->Flags & ImGuiWindowFlags_Tooltip) != 0 && window->Active) tooltip = window;
+    const ImGuiWindow* tooltip = tooltip_over_status(*bar);
     ASSERT_NE(tooltip, nullptr) << "no tooltip over the status text";
     const auto glyphs = test_support::drawn_glyphs(*tooltip->DrawList, testing::SharedFonts::get().atlas);
     std::ptrdiff_t underscores = 0;
