@@ -11,14 +11,6 @@
 namespace tavirex {
 namespace {
 
-constexpr std::string_view kMissingReason = "port inexistant";
-constexpr std::string_view kDeniedReason = "accès refusé";
-// {} is the device's group.
-constexpr std::string_view kDeniedJoinFormat = "accès refusé, rejoindre le groupe {}";
-constexpr std::string_view kDirectoryReason = "c'est un dossier, pas un port série";
-constexpr std::string_view kNotSerialReason = "pas un port série";
-constexpr std::string_view kInUseReason = "port déjà utilisé par un autre programme";
-
 PortOpenError denied(std::string_view path) {
     struct stat node {};
     const std::string owned(path);

@@ -9,6 +9,15 @@
 
 namespace tavirex {
 
+// The reasons, as the console and the French main bar give them.
+inline constexpr std::string_view kMissingReason = "port inexistant";
+inline constexpr std::string_view kDeniedReason = "accès refusé";
+// {} is the device's group.
+inline constexpr std::string_view kDeniedJoinFormat = "accès refusé, rejoindre le groupe {}";
+inline constexpr std::string_view kDirectoryReason = "c'est un dossier, pas un port série";
+inline constexpr std::string_view kNotSerialReason = "pas un port série";
+inline constexpr std::string_view kInUseReason = "port déjà utilisé par un autre programme";
+
 enum class PortOpenCause : std::uint8_t { Missing, AccessDenied, NotSerial, InUse, Other };
 
 struct PortOpenError {

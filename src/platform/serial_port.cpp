@@ -62,8 +62,6 @@ Status configure(int fd, speed_t speed) {
     return {};
 }
 
-constexpr std::string_view kHungUpText = "Le périphérique a raccroché (fin de flux)";
-
 // Tells why a port that polled as hung up or readable-but-empty failed.
 std::string hangup_text(int fd) {
     std::uint8_t byte = 0;

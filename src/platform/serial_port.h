@@ -17,6 +17,9 @@
 
 namespace tavirex {
 
+// Why a read failed when the device hung up (the radio's USB port gone).
+inline constexpr std::string_view kHungUpText = "Le périphérique a raccroché (fin de flux)";
+
 enum class ReadOutcome : std::uint8_t { Data, Timeout, Error };
 
 // What one read gave: some bytes, nothing within the time-out, or an error (a hang-up is an error).

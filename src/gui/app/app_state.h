@@ -129,6 +129,7 @@ struct LinkState {
     // The radio's serial port in this connection (Local mode), and why it cannot be opened while Unavailable.
     SerialPortState port_state = SerialPortState::Opening;
     std::string port_problem;
+    std::optional<Instant> power_on_sent; // the operator's last power-on: the link then wakes the radio
     // Told by the link when it released a key of the window thread by itself; kept until the next key.
     std::string key_released_notice;
     Instant last_frequency_send{};

@@ -128,7 +128,7 @@ bool await_key(KeyerState& keyer, const KeyerStep& step) {
         return start_sound(keyer, step);
     }
     if (step.now - *keyer.key_requested < kKeyerKeyWait) return false;
-    keyer.keyer_error = std::string(kKeyNotWritten);
+    keyer.keyer_error = std::string(tr(step.language, kKeyNotWrittenKey));
     stop_keyer(keyer, step.radio, step.now);
     return false;
 }

@@ -29,9 +29,8 @@ inline constexpr Duration kKeyerKeyWait = std::chrono::seconds(2);
 inline constexpr Duration kKeyerSoundLead = std::chrono::milliseconds(30);
 // While a key waits for the link, frames come this often, so the sound starts on time.
 inline constexpr milliseconds kKeyerKeyPoll{5};
-// The reason shown when the link never reported the key written.
-inline constexpr std::string_view kKeyNotWritten =
-    "la radio n'a pas reçu la commande d'émission (PTT) en 2 s";
+// The reason shown when the link never reported the key written (the key of its translation).
+inline constexpr std::string_view kKeyNotWrittenKey = "msg_keyer_key_not_written";
 
 // The radio as the loop sees it: the PTT and DATA flags it shares with the operator's controls, the
 // local-change stamp, and the way to the radio.

@@ -20,4 +20,12 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// One display as the window system tells it: its whole rectangle, and the part windows may use (the screen
+// without the desktop's panels).
+struct DisplayArea {
+    Rect bounds;
+    Rect usable;
+    friend bool operator==(const DisplayArea&, const DisplayArea&) = default;
+};
+
 } // namespace tavirex::shell

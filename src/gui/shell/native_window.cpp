@@ -169,13 +169,39 @@ void NativeWindow::tell_pointer(const std::optional<Vec2>& place) {
     if (place) ImGui::GetIO().AddMousePosEvent(place->x, place->y);
 }
 
-NativeWindow::EventEffect NativeWindow::handle_event(const SDL_Event& e) {
-    ImGui::SetCurrentContext(imgui_);
+void NativeWindow::give_toolkit(const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) chords_.add(key_note(e.key));
     // The toolkit learns the pointer's place from this window's own events only (pointer_tracker.h).
     const PointerNews pointer = take_pointer_event(e);
     tell_pointer(pointer.before);
     ImGui_ImplSDL2_ProcessEvent(&e);
     tell_pointer(pointer.after);
+}
+
+bool NativeWindow::must_wait(const SDL_Event& e) const {
+    if (held_.size() >= kMaxHeldEvents) return false; // a flood: the toolkit takes it as it comes
+    if (!held_.empty()) return true;                  // behind one that waits, in order
+    return (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && !chords_.fits(key_note(e.key));
+}
+
+void NativeWindow::give_held_events() {
+    // Only once the toolkit has taken all it was given: the held events then start a frame of their own.
+    if (held_.empty() || imgui_->InputEventsQueue.Size > 0) return;
+    chords_.start();
+    while (!held_.empty()) {
+        const SDL_Event& e = held_.front();
+        if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && !chords_.fits(key_note(e.key))) break;
+        give_toolkit(e);
+        held_.pop_front();
+    }
+}
+
+NativeWindow::EventEffect NativeWindow::handle_event(const SDL_Event& e) {
+    ImGui::SetCurrentContext(imgui_);
+    if (must_wait(e))
+        held_.push_back(e);
+    else
+        give_toolkit(e);
     switch (e.type) {
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
@@ -233,9 +259,12 @@ void NativeWindow::begin_frame(const ImGuiStyle& style) {
     // Not the SDL2 back end's NewFrame: it feeds the focused window SDL's cached global pointer
     // (sdl_frame.h).
     frame_.start(window_, io);
+    give_held_events();
     // SDL's buttons follow the events of every window: all up, a release this window never saw.
     if (SDL_GetMouseState(nullptr, nullptr) == 0) tell_pointer(pointer_.released_unseen().after);
     ImGui::NewFrame();
+    // The frame took every event it was given: the next ones may form a frame of their own.
+    if (imgui_->InputEventsQueue.Size == 0) chords_.start();
     frame_running = true;
     fill_input();
 }
@@ -268,7 +297,7 @@ void NativeWindow::fill_input() {
 }
 
 bool NativeWindow::input_pending() const {
-    return imgui_->InputEventsQueue.Size > 0;
+    return imgui_->InputEventsQueue.Size > 0 || !held_.empty();
 }
 
 void NativeWindow::end_frame() {

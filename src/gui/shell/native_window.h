@@ -3,6 +3,7 @@
 // objects, or a Vulkan swapchain on the shared device) and its own ImGui context (sharing the shell's font
 // atlas), the input gathered for its next frame, and the commands the window system offers for it.
 
+#include "gui/shell/chord_batch.h"
 #include "gui/shell/key_tracker.h"
 #include "gui/shell/native_window_control.h"
 #include "gui/shell/pointer_tracker.h"
@@ -16,6 +17,7 @@
 
 #include <SDL.h>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,7 +79,8 @@ class NativeWindow final : public NativeWindowControl {
     // Fills input() for this frame without starting one (its context becomes current): code that runs in
     // every frame reads the window's state and no event, whether the body then runs or not.
     void refresh_input();
-    // ImGui kept input events for a later frame (it spreads a click over two frames).
+    // Input events wait for a later frame: ImGui kept some (it spreads a click over two frames), or the shell
+    // holds some back so that a chord's modifiers hold in the frame of its key (chord_batch.h).
     bool input_pending() const;
     // Ends the ImGui frame (Render); the draw data waits for render().
     void end_frame();
@@ -108,6 +111,14 @@ class NativeWindow final : public NativeWindowControl {
     // The pointer's part of an event: the tracker's news, for the toolkit around the event itself.
     PointerNews take_pointer_event(const SDL_Event& event);
     void tell_pointer(const std::optional<Vec2>& place);
+    // Gives an event to the toolkit now.
+    void give_toolkit(const SDL_Event& event);
+    // Whether an event must wait behind the events the toolkit takes in its next frame.
+    bool must_wait(const SDL_Event& event) const;
+    // At the start of a frame: the held events the frame may take.
+    void give_held_events();
+
+    static constexpr std::size_t kMaxHeldEvents = 4096;
 
     std::string id_;
     AppliedOptions applied_;
@@ -120,6 +131,8 @@ class NativeWindow final : public NativeWindowControl {
     WindowInput input_;
     KeyTracker keys_;
     PointerTracker pointer_;
+    ChordBatch chords_;
+    std::deque<SDL_Event> held_; // events the toolkit takes in a later frame, in order
     SdlFrame frame_;
     bool close_requested_ = false;
     bool pointer_moved_ = false;

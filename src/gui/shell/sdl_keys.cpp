@@ -69,4 +69,15 @@ Key key_from_sdl(SDL_Keycode code) {
     }
 }
 
+KeyNote key_note(const SDL_KeyboardEvent& event) {
+    const SDL_Keycode code = event.keysym.sym;
+    const bool modifier = code == SDLK_LCTRL || code == SDLK_RCTRL || code == SDLK_LSHIFT ||
+                          code == SDLK_RSHIFT || code == SDLK_LALT || code == SDLK_RALT ||
+                          code == SDLK_LGUI || code == SDLK_RGUI;
+    // Lock keys (Num, Caps) change no chord.
+    const auto mods =
+        static_cast<std::uint16_t>(event.keysym.mod & (KMOD_CTRL | KMOD_SHIFT | KMOD_ALT | KMOD_GUI));
+    return {event.type == SDL_KEYDOWN, modifier, mods};
+}
+
 } // namespace tavirex::shell

@@ -21,6 +21,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 struct ImGuiStyle;
 
@@ -114,9 +115,8 @@ class Shell {
                                                   std::span<const std::uint8_t> rgba) = 0;
     // Whether floating windows get native windows of their own (always, with this shell).
     virtual bool viewports_available() const = 0;
-    // The usable part of the display the root window is on (the screen without the desktop's panels), in
-    // screen points; absent when the window system does not tell.
-    virtual std::optional<Rect> display_work_area() const { return std::nullopt; }
+    // Every display, in screen points, in the window system's order; none when it does not tell.
+    virtual std::vector<DisplayArea> displays() const { return {}; }
     // Ends the event loop after this frame (for example when the root window's close was requested).
     virtual void quit() = 0;
     virtual ShellStats stats() const = 0;

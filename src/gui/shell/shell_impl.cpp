@@ -299,14 +299,22 @@ void ShellImpl::set_style(const ImGuiStyle& style) {
     if (ImGui::GetCurrentContext() != nullptr) ImGui::GetStyle() = style;
 }
 
-std::optional<Rect> ShellImpl::display_work_area() const {
-    if (windows_.empty()) return std::nullopt;
-    const int display = SDL_GetWindowDisplayIndex(windows_.front()->sdl_window());
-    SDL_Rect usable{};
-    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
-        return std::nullopt;
-    const auto f = [](int v) { return static_cast<float>(v); };
-    return Rect::from_pos_size({f(usable.x), f(usable.y)}, {f(usable.w), f(usable.h)});
+std::vector<DisplayArea> ShellImpl::displays() const {
+    const auto rect = [](const SDL_Rect& r) {
+        const auto f = [](int v) { return static_cast<float>(v); };
+        return Rect::from_pos_size({f(r.x), f(r.y)}, {f(r.w), f(r.h)});
+    };
+    std::vector<DisplayArea> out;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(i, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) continue;
+        // Without a usable part (no desktop work area), the whole display.
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(i, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = bounds;
+        out.push_back({rect(bounds), rect(usable)});
+    }
+    return out;
 }
 
 std::unique_ptr<Texture> ShellImpl::make_texture(int width, int height, std::span<const std::uint8_t> rgba) {

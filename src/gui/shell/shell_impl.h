@@ -43,7 +43,7 @@ class ShellImpl final : public Shell {
     void set_style(const ImGuiStyle& style) override;
     std::unique_ptr<Texture> make_texture(int width, int height, std::span<const std::uint8_t> rgba) override;
     bool viewports_available() const override { return true; }
-    std::optional<Rect> display_work_area() const override;
+    std::vector<DisplayArea> displays() const override;
     void quit() override { quit_ = true; }
     ShellStats stats() const override { return stats_; }
 

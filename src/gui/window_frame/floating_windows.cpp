@@ -11,6 +11,8 @@
 #include "platform/app_version.h"
 #include "platform/console.h"
 
+#include <algorithm>
+
 namespace tavirex {
 namespace {
 
@@ -50,20 +52,64 @@ bool pace_operating_window(const WindowRow& window, AppState& state, FramePacer&
     return pacer.pace(window.name, pacing_no_sleep(window.window, pacing), repaint);
 }
 
-// The display's usable area below the main bar, as it is in this frame.
-std::optional<PlacementArea> floating_area(shell::Shell& shell) {
+// The displays and the main bar's place in this frame: where each window is fitted.
+struct FloatingAreas {
+    std::vector<shell::DisplayArea> displays;
+    std::optional<shell::Rect> bar_outer;
+    std::optional<shell::Rect> bar_inner;
+
+    // The display a window whose outer rectangle is `window` is fitted into (the bar's without one).
+    std::optional<shell::DisplayArea> display(const std::optional<shell::Rect>& window) const {
+        return display_for(window, bar_outer, displays);
+    }
+    // That display's usable area below the main bar.
+    std::optional<PlacementArea> around(const std::optional<shell::Rect>& window) const {
+        const std::optional<shell::DisplayArea> on = display(window);
+        return placement_area(on ? std::optional(on->usable) : std::nullopt, bar_outer, bar_inner);
+    }
+    bool has(const shell::Rect& bounds) const {
+        return std::any_of(displays.begin(), displays.end(),
+                           [&](const auto& d) { return d.bounds == bounds; });
+    }
+};
+
+FloatingAreas floating_areas(shell::Shell& shell) {
     const shell::WindowInput& bar = shell.root().input();
-    return placement_area(shell.display_work_area(), bar.outer_rect, bar.inner_rect);
+    return {shell.displays(), bar.outer_rect, bar.inner_rect};
 }
 
-// A window put back after a minimise goes where it was saved, brought inside the area like an opening.
-std::vector<WindowFrameCommand> fitted(std::vector<WindowFrameCommand> commands,
-                                       const std::optional<PlacementArea>& area) {
-    if (!area || commands.empty()) return commands;
+// The area as it stands for `window`: with the window's own frame once the window manager has put one
+// around it (a resizable window's frame may differ from the main bar's).
+std::optional<PlacementArea> with_own_frame(const WindowRow& window, const std::optional<PlacementArea>& area,
+                                            const WindowFrameShared& shared) {
+    if (!area) return area;
+    const std::optional<FrameExtents>& frame = shared.window_frames[window_index(window.window)];
+    return PlacementArea{area->area, frame.value_or(area->frame)};
+}
+
+// The area a window opening with `built` is fitted into: on the display of its carried place, else of where
+// it lies now, else the main bar's.
+std::optional<PlacementArea> opening_area(const WindowRow& window, const WindowBuildOptions& built,
+                                          const FloatingAreas& areas, const WindowFrameShared& shared) {
+    const std::size_t i = window_index(window.window);
+    const std::optional<PlacementArea> bar_display =
+        with_own_frame(window, areas.around(std::nullopt), shared);
+    std::optional<shell::Rect> place = opening_rect(built, bar_display ? bar_display->frame : FrameExtents{});
+    if (!place) place = shared.last_outer[i];
+    return with_own_frame(window, areas.around(place), shared);
+}
+
+// A window put back after a minimise goes where it was saved, brought inside its display's area like an
+// opening.
+std::vector<WindowFrameCommand> fitted(const WindowRow& window, std::vector<WindowFrameCommand> commands,
+                                       const FloatingAreas& areas, const WindowFrameShared& shared) {
+    if (commands.empty()) return commands;
     WindowBuildOptions place;
     for (const WindowFrameCommand& command : commands)
         (command.kind == WindowFrameCommand::Kind::OuterPosition ? place.position : place.inner_size) =
             command.value;
+    const std::optional<PlacementArea> area = opening_area(window, place, areas, shared);
+    if (!area) return commands;
     place = fit_to_area(place, *area);
     for (WindowFrameCommand& command : commands)
         command.value =
@@ -72,11 +118,11 @@ std::vector<WindowFrameCommand> fitted(std::vector<WindowFrameCommand> commands,
 }
 
 void apply_outcome(const WindowRow& window, const WindowFrameOutcome& outcome, AppState& state,
-                   shell::ViewportContext& ctx, const std::optional<PlacementArea>& area) {
+                   shell::ViewportContext& ctx, const FloatingAreas& areas, const WindowFrameShared& shared) {
     for (const std::string& line : outcome.console)
         StdConsole::instance().out(line + "\n");
     if (outcome.persist) persist_settings(state);
-    for (const WindowFrameCommand& command : fitted(outcome.commands, area)) {
+    for (const WindowFrameCommand& command : fitted(window, outcome.commands, areas, shared)) {
         if (command.kind == WindowFrameCommand::Kind::OuterPosition)
             ctx.commands().set_outer_position(command.value);
         else
@@ -85,29 +131,29 @@ void apply_outcome(const WindowRow& window, const WindowFrameOutcome& outcome, A
     if (outcome.focused) state.ui.focused_window = std::string(window.name);
 }
 
-// The area as it stands for `window`: with the window's own frame once the window manager has put one
-// around it (a resizable window's frame may differ from the main bar's).
-std::optional<PlacementArea> area_for(const WindowRow& window, const std::optional<PlacementArea>& area,
-                                      const WindowFrameShared& shared) {
-    if (!area) return area;
-    const std::optional<FrameExtents>& frame = shared.window_frames[window_index(window.window)];
-    return PlacementArea{area->area, frame.value_or(area->frame)};
-}
-
 // A window placed while the area or its frame was not yet known as it is (the main bar not yet framed by the
 // window manager in the first frames, the window's own frame not yet measured) is brought inside once it is.
+// A window the operator took to another display keeps the place he gave it there.
 void keep_inside(const WindowRow& window, shell::ViewportContext& ctx, WindowFrameShared& shared,
-                 const std::optional<PlacementArea>& area) {
+                 const FloatingAreas& areas) {
     const shell::WindowInput& in = ctx.input();
-    if (!area || !in.outer_rect || !in.inner_rect || in.minimized.value_or(false)) return;
+    if (!in.outer_rect || !in.inner_rect || in.minimized.value_or(false)) return;
     const std::size_t i = window_index(window.window);
+    shared.last_outer[i] = in.outer_rect;
+    const std::optional<shell::DisplayArea> display = areas.display(in.outer_rect);
+    const std::optional<PlacementArea> area = areas.around(in.outer_rect);
+    if (!display || !area) return;
     // No frame yet while the main bar has one: the window manager has not framed this window yet.
     const FrameExtents frame = frame_between(*in.outer_rect, *in.inner_rect);
     if (frame == FrameExtents{} && area->frame != FrameExtents{}) return;
     shared.window_frames[i] = frame;
     const PlacementArea own{area->area, frame};
     if (shared.placed_in[i] == own) return;
+    const bool moved_by_hand =
+        shared.placed_on[i] && *shared.placed_on[i] != display->bounds && areas.has(*shared.placed_on[i]);
     shared.placed_in[i] = own;
+    shared.placed_on[i] = display->bounds;
+    if (moved_by_hand) return;
     const auto minimum = fit_to_area({"", {}, {}, size_vec(window.minimum)}, own).min_inner_size;
     const auto fitted = bring_inside(*in.outer_rect, *in.inner_rect, minimum, own);
     if (!fitted) return;
@@ -123,7 +169,7 @@ void close_window(const WindowRow& window, AppState& state) {
 }
 
 void run_window(const WindowRow& window, const FloatingWindowsFrame& frame, shell::ViewportContext& ctx,
-                const std::optional<PlacementArea>& area) {
+                const FloatingAreas& areas) {
     AppState& state = frame.state;
     const shell::WindowInput& in = ctx.input();
     const bool forced = window.variant == FrameVariant::Operating &&
@@ -133,8 +179,8 @@ void run_window(const WindowRow& window, const FloatingWindowsFrame& frame, shel
         window.geometry ? &state.settings.window_geometry[window_index(window.window)] : nullptr;
     const WindowFrameOutcome outcome = run_window_frame(
         window, frame_input(window, in, state, frame.root_close_requested, forced), geometry, frame.shared);
-    apply_outcome(window, outcome, state, ctx, area_for(window, area, frame.shared));
-    keep_inside(window, ctx, frame.shared, area);
+    apply_outcome(window, outcome, state, ctx, areas, frame.shared);
+    keep_inside(window, ctx, frame.shared, areas);
     {
         // A window smaller than its body (a display too small for it) scrolls it.
         FillPanel panel(window.name.data(), ImGui::GetStyle().WindowPadding, 0, PanelScroll::Vertical);
@@ -176,6 +222,25 @@ void pace_without_windows(const FloatingWindowsFrame& frame) {
     }
 }
 
+// At start the windows open in the table's order, each above the last, the VFO window over the main menu.
+// Once the window manager has framed every shown one, they are raised once as a click on the main bar raises
+// them: the windows whose switch is lit in the bar and the menu come out above the operating windows, so a
+// click on a switch never hides a window the operator cannot see.
+void raise_at_start(const FloatingWindowsFrame& frame) {
+    WindowFrameShared& shared = frame.shared;
+    if (shared.raised_at_start) return;
+    std::vector<std::string_view> names;
+    for (Window window : kRaiseOrder) {
+        if (!frame.state.settings.shown[window]) continue;
+        if (!shared.window_frames[window_index(window)]) return; // not framed yet
+        names.push_back(window_row(window).name);
+    }
+    shared.raised_at_start = true;
+    for (std::string_view name : names)
+        frame.shell.commands_for(name).focus();
+    frame.shell.root().commands().focus();
+}
+
 } // namespace
 
 void show_floating_windows(const FloatingWindowsFrame& frame) {
@@ -184,19 +249,26 @@ void show_floating_windows(const FloatingWindowsFrame& frame) {
         return;
     }
     AppState& state = frame.state;
-    const std::optional<PlacementArea> area = floating_area(frame.shell);
+    const FloatingAreas areas = floating_areas(frame.shell);
     for (const WindowRow& window : kWindowRegistry) {
         if (!wanted(window, frame)) continue;
+        const std::size_t i = window_index(window.window);
         const bool alive = !window.geometry || state.ui.alive[window.window];
-        const WindowGeometry saved =
-            window.geometry ? state.settings.window_geometry[window_index(window.window)] : WindowGeometry{};
+        const WindowGeometry saved = window.geometry ? state.settings.window_geometry[i] : WindowGeometry{};
         WindowBuildOptions built = build_window_options(window, title_of(window, state), alive, saved);
-        const std::optional<PlacementArea> own = area_for(window, area, frame.shared);
+        const std::optional<PlacementArea> own = opening_area(window, built, areas, frame.shared);
         if (own) built = fit_to_area(std::move(built), *own);
-        if (built.position) frame.shared.placed_in[window_index(window.window)] = own;
-        frame.shell.show_viewport(window.name, viewport_options(built),
-                                  [&](shell::ViewportContext& ctx) { run_window(window, frame, ctx, area); });
+        if (built.position) {
+            frame.shared.placed_in[i] = own;
+            const std::optional<shell::DisplayArea> on =
+                areas.display(opening_rect(built, own ? own->frame : FrameExtents{}));
+            frame.shared.placed_on[i] = on ? std::optional(on->bounds) : std::nullopt;
+        }
+        frame.shell.show_viewport(window.name, viewport_options(built), [&](shell::ViewportContext& ctx) {
+            run_window(window, frame, ctx, areas);
+        });
     }
+    raise_at_start(frame);
 }
 
 void apply_focus_rule(AppState& state, shell::Shell& shell) {

@@ -48,6 +48,11 @@ class WindowFrameShared {
     // window manager was last seen to put around it (GUI thread only).
     std::array<std::optional<PlacementArea>, kWindowCount> placed_in;
     std::array<std::optional<FrameExtents>, kWindowCount> window_frames;
+    // The display (its whole rectangle) each window was placed on, and where each window last lay.
+    std::array<std::optional<shell::Rect>, kWindowCount> placed_on;
+    std::array<std::optional<shell::Rect>, kWindowCount> last_outer;
+    // The shown windows were raised in order once all were framed after the start (GUI thread only).
+    bool raised_at_start = false;
 
   private:
     std::atomic<std::uint32_t> menu_open_frames_{0};

@@ -7,6 +7,7 @@
 #include "gui/window_frame/window_rules.h"
 
 #include <optional>
+#include <span>
 
 namespace tavirex {
 
@@ -34,6 +35,21 @@ FrameExtents frame_between(const shell::Rect& outer, const shell::Rect& inner);
 std::optional<PlacementArea> placement_area(const std::optional<shell::Rect>& work_area,
                                             const std::optional<shell::Rect>& bar_outer,
                                             const std::optional<shell::Rect>& bar_inner);
+
+// The display a window lies on: the one holding most of its outer rectangle `window`, or the nearest when it
+// lies on none (the first of equals). Absent when there is no display.
+std::optional<shell::DisplayArea> display_of(const shell::Rect& window,
+                                             std::span<const shell::DisplayArea> displays);
+
+// The display a window is fitted into: the one its outer rectangle lies on, so a window kept on a second
+// monitor stays there; for a window with no place yet, the main bar's (its outer rectangle `bar`), else the
+// first display.
+std::optional<shell::DisplayArea> display_for(const std::optional<shell::Rect>& window,
+                                              const std::optional<shell::Rect>& bar,
+                                              std::span<const shell::DisplayArea> displays);
+
+// The outer rectangle a window opens with from `options` (a carried position), framed by `frame`.
+std::optional<shell::Rect> opening_rect(const WindowBuildOptions& options, const FrameExtents& frame);
 
 // The largest client area a window may have in `area`.
 shell::Vec2 room_for_client(const PlacementArea& area);

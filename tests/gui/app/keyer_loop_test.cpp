@@ -240,7 +240,7 @@ TEST_F(KeyerLoopTest, TheSoundAndThePhaseWaitForTheLinkToWriteTheKey) {
             // The link never wrote the key: unkeyed, the loop stopped, and why.
             EXPECT_EQ(take(), (std::vector{flag(K::SetPtt, false), flag(K::SetDataMode, false)}));
             EXPECT_FALSE(ptt || data || keyer.loop_running || sound.playing());
-            EXPECT_EQ(keyer.keyer_error, std::string(kKeyNotWritten));
+            EXPECT_EQ(keyer.keyer_error, std::string(tr(language, kKeyNotWrittenKey)));
             continue;
         }
         EXPECT_EQ(started, 1);

@@ -96,11 +96,11 @@ class FakeShell final : public shell::Shell {
         return nullptr;
     }
     bool viewports_available() const override { return true; }
-    std::optional<shell::Rect> display_work_area() const override { return work_area; }
+    std::vector<shell::DisplayArea> displays() const override { return display_list; }
     void quit() override { quit_ = true; }
 
-    // The display's usable area the shell reports (none: the window system does not tell).
-    std::optional<shell::Rect> work_area;
+    // The displays the shell reports (none: the window system does not tell).
+    std::vector<shell::DisplayArea> display_list;
     shell::ShellStats stats() const override { return {}; }
 
   private:

@@ -181,7 +181,8 @@ TEST_F(UpdateUi, RestoreAfterMinimiseSendsTheSavedGeometryBack) {
 // the configuration window at the height left; the gains window, placed by the window manager over the bar,
 // is moved below it once its frame is known.
 TEST_F(UpdateUi, WindowsOpenInsideTheScreenBelowTheMainBar) {
-    shell.work_area = shell::Rect::from_pos_size({0, 0}, {1280, 720});
+    const shell::Rect screen = shell::Rect::from_pos_size({0, 0}, {1280, 720});
+    shell.display_list = {{screen, screen}};
     shell.input("root").outer_rect = shell::Rect::from_pos_size({0, 0}, {902, 68});
     shell.input("root").inner_rect = shell::Rect::from_pos_size({1, 22}, {900, 45});
     for (Window w : {Window::Scope, Window::Config, Window::Gains})
@@ -205,6 +206,40 @@ TEST_F(UpdateUi, WindowsOpenInsideTheScreenBelowTheMainBar) {
     EXPECT_THAT(commands_to("gains_window"), ElementsAre("position 480 68", "size 320 540"));
     frame();
     EXPECT_TRUE(commands_to("gains_window").empty()) << "once inside, the window is left where it is";
+}
+
+// Two 1920 x 1080 displays side by side, the main bar on the left one: a window saved on the right-hand
+// display reopens there as saved, one saved half off it is brought inside it, and one saved off both opens
+// on the nearest, the bar's. A window the operator then drags to the other display stays there.
+TEST_F(UpdateUi, WindowsKeepTheDisplayTheyWereSavedOn) {
+    const shell::Rect left = shell::Rect::from_pos_size({0, 0}, {1920, 1080});
+    const shell::Rect right = shell::Rect::from_pos_size({1920, 0}, {1920, 1080});
+    shell.display_list = {{left, left}, {right, right}};
+    shell.input("root").outer_rect = shell::Rect::from_pos_size({0, 0}, {902, 68});
+    shell.input("root").inner_rect = shell::Rect::from_pos_size({1, 22}, {900, 45});
+    for (Window w : {Window::Scope, Window::Clock, Window::Keyer})
+        state.settings.shown[w] = true;
+    state.settings.window_geometry[window_index(Window::Scope)] = {2400, 10, 604, 390};
+    state.settings.window_geometry[window_index(Window::Clock)] = {3700, 950, 267, 140};
+    state.settings.window_geometry[window_index(Window::Keyer)] = {-3000, 300, 717, 412};
+    const auto shown = frame();
+    const auto scope = find(shown, "scope_window");
+    const auto clock = find(shown, "clock_window");
+    const auto keyer = find(shown, "keyer_window");
+    ASSERT_TRUE(scope && clock && keyer);
+    EXPECT_EQ(scope->options.position, (Vec2{2400, 10})) << "no strip of the bar on the right-hand display";
+    EXPECT_EQ(clock->options.position, (Vec2{3571, 917}));
+    EXPECT_EQ(keyer->options.position, (Vec2{0, 300}));
+
+    // The window manager frames the scope window where it opened; the operator then drags it to the left.
+    shell.input("scope_window").outer_rect = shell::Rect::from_pos_size({2400, 10}, {606, 413});
+    shell.input("scope_window").inner_rect = shell::Rect::from_pos_size({2401, 32}, {604, 390});
+    frame();
+    shell.take_commands();
+    shell.input("scope_window").outer_rect = shell::Rect::from_pos_size({600, 0}, {606, 413});
+    shell.input("scope_window").inner_rect = shell::Rect::from_pos_size({601, 22}, {604, 390});
+    frame();
+    EXPECT_TRUE(commands_to("scope_window").empty()) << "a window dragged by hand is left where it is";
 }
 
 TEST_F(UpdateUi, FocusComingToTheMainBarRaisesTheShownWindowsThenTheBar) {

@@ -1,6 +1,7 @@
 #include "gui/window_frame/work_area_fit.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace tavirex {
 namespace {
@@ -90,6 +91,80 @@ TEST(FitToArea, ASmallDisplayStillLeavesAUsableWindow) {
         fit_to_area({"Config", Vec2{300, 200}, Vec2{533, 742}, Vec2{533, 742}}, tiny);
     EXPECT_EQ(fitted.inner_size, (Vec2{318, 100}));
     EXPECT_EQ(fitted.position, (Vec2{0, 68}));
+}
+
+// Two 1920 x 1080 displays side by side, as the shell lists them; the left one has a 30-point panel at its
+// bottom.
+const shell::DisplayArea kLeft{Rect::from_pos_size({0, 0}, {1920, 1080}),
+                               Rect::from_pos_size({0, 0}, {1920, 1050})};
+const shell::DisplayArea kRight{Rect::from_pos_size({1920, 0}, {1920, 1080}),
+                                Rect::from_pos_size({1920, 0}, {1920, 1080})};
+const shell::DisplayArea kBoth[] = {kLeft, kRight};
+
+TEST(DisplayFor, AWindowIsFittedIntoTheDisplayItLiesOn) {
+    struct Case {
+        const char* what;
+        std::optional<Rect> window;
+        std::optional<Rect> bar;
+        std::vector<shell::DisplayArea> displays;
+        std::optional<shell::DisplayArea> chosen;
+    };
+    const std::vector<Case> cases{
+        {"wholly on the right-hand display",
+         Rect::from_pos_size({2200, 300}, {606, 413}),
+         kBarOuter,
+         {kLeft, kRight},
+         kRight},
+        {"across the edge, most of it on the right",
+         Rect::from_pos_size({1800, 300}, {606, 413}),
+         kBarOuter,
+         {kLeft, kRight},
+         kRight},
+        {"across the edge, most of it on the left",
+         Rect::from_pos_size({1500, 300}, {606, 413}),
+         kBarOuter,
+         {kLeft, kRight},
+         kLeft},
+        {"beyond the right-hand display: the nearest",
+         Rect::from_pos_size({4000, 300}, {606, 413}),
+         kBarOuter,
+         {kLeft, kRight},
+         kRight},
+        {"above and left of both: the nearest",
+         Rect::from_pos_size({-3000, -2000}, {606, 413}),
+         kBarOuter,
+         {kLeft, kRight},
+         kLeft},
+        {"no place: the main bar's display",
+         std::nullopt,
+         Rect::from_pos_size({2000, 0}, {902, 68}),
+         {kLeft, kRight},
+         kRight},
+        {"no place and no bar: the first display", std::nullopt, std::nullopt, {kLeft, kRight}, kLeft},
+        {"one display", Rect::from_pos_size({2200, 300}, {606, 413}), kBarOuter, {kLeft}, kLeft},
+        {"no display known", Rect::from_pos_size({2200, 300}, {606, 413}), kBarOuter, {}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(display_for(c.window, c.bar, c.displays), c.chosen) << c.what;
+}
+
+TEST(DisplayFor, TheRightHandDisplayKeepsItsWindowWhereTheBarsDisplayLosesItsStrip) {
+    // The bar on the left display takes its strip there only.
+    const auto right = placement_area(kRight.usable, kBarOuter, kBarInner);
+    ASSERT_TRUE(right);
+    EXPECT_EQ(right->area, kRight.usable);
+    EXPECT_EQ(fit_to_area({"Scope", Vec2{2200, 0}, Vec2{604, 390}, Vec2{604, 390}}, *right).position,
+              (Vec2{2200, 0}));
+    EXPECT_EQ(placement_area(kLeft.usable, kBarOuter, kBarInner)->area,
+              Rect::from_pos_size({0, 68}, {1920, 982}));
+}
+
+TEST(OpeningRect, TheCarriedPlaceFramed) {
+    EXPECT_EQ(opening_rect({"Scope", Vec2{200, 550}, Vec2{604, 390}, Vec2{604, 390}}, kFrame),
+              Rect::from_pos_size({200, 550}, {606, 413}));
+    EXPECT_EQ(opening_rect({"Clock", Vec2{10, 20}, Vec2{100, 100}, Vec2{267, 140}}, kFrame),
+              Rect::from_pos_size({10, 20}, {269, 163}));
+    EXPECT_EQ(opening_rect({"Gains", std::nullopt, Vec2{320, 540}, std::nullopt}, kFrame), std::nullopt);
 }
 
 } // namespace

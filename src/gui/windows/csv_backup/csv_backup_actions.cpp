@@ -6,6 +6,7 @@
 #include "database/memories_csv.h"
 #include "database/settings_csv.h"
 #include "gui/app/imported_settings.h"
+#include "gui/app/language/fill_in.h"
 #include "gui/app/language/language_config.h"
 #include "gui/app/settings/settings_binding.h"
 #include "gui/app/tuning.h"
@@ -165,23 +166,22 @@ bool csv_backup_running(const AppState& state) {
     return state.ui.csv_job.has_value();
 }
 
-std::string csv_progress_text(const CsvJobInProgress& job) {
-    if (!job.import) return fmt::format("Exportation vers « {} » en cours…", job.path);
+std::string csv_progress_text(const LanguageConfig& language, const CsvJobInProgress& job) {
+    if (!job.import) return tr_fill(language, "msg_csv_exporting", {job.path});
     const std::uint64_t records = job.progress->records.load(std::memory_order_relaxed);
     const std::uint64_t percent = percent_of(job.progress->bytes_read.load(std::memory_order_relaxed),
                                              job.progress->file_bytes.load(std::memory_order_relaxed));
-    return fmt::format("Importation de « {} » en cours : {} enregistrements lus ({} % du fichier)…", job.path,
-                       records, percent);
+    return tr_fill(language, "msg_csv_importing",
+                   {job.path, fmt::format("{}", records), fmt::format("{}", percent)});
 }
 
-std::string csv_busy_text(const CsvJobInProgress& job) {
-    return fmt::format("Refusé : {} de « {} » est en cours, attendez sa fin.",
-                       job.import ? "l'importation" : "l'exportation", job.path);
+std::string csv_busy_text(const LanguageConfig& language, const CsvJobInProgress& job) {
+    return tr_fill(language, job.import ? "msg_csv_busy_import" : "msg_csv_busy_export", {job.path});
 }
 
 void start_csv_backup(AppState& state, CsvBackup backup, CsvAction action) {
     if (state.ui.csv_job) {
-        state.ui.csv_notice = csv_busy_text(*state.ui.csv_job);
+        state.ui.csv_notice = csv_busy_text(state.language_config, *state.ui.csv_job);
         return;
     }
     const std::string path = csv_backup_path(state, backup);

@@ -33,10 +33,10 @@ bool csv_backup_running(const AppState& state);
 
 // What the window shows while one runs: the file, and for an import the records read and the share of the
 // file read.
-std::string csv_progress_text(const CsvJobInProgress& job);
+std::string csv_progress_text(const LanguageConfig& language, const CsvJobInProgress& job);
 
 // The refusal of a second action while one runs.
-std::string csv_busy_text(const CsvJobInProgress& job);
+std::string csv_busy_text(const LanguageConfig& language, const CsvJobInProgress& job);
 
 // "<translated success>  — <translated records label> <count>" for an import, the translated success alone
 // for an export.

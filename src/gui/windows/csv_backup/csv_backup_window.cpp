@@ -68,7 +68,7 @@ void labelled_text_field(std::string_view label_text, const char* id, std::strin
 std::string csv_status_line(const AppState& state) {
     const std::string_view label = tr(state.language_config, std::string_view("lbl_status"));
     if (!state.ui.csv_job) return fmt::format("{} : {}", label, state.ui.csv_status_text);
-    std::string line = fmt::format("{} : {}", label, csv_progress_text(*state.ui.csv_job));
+    std::string line = fmt::format("{} : {}", label, csv_progress_text(state.language_config, *state.ui.csv_job));
     if (!state.ui.csv_notice.empty()) line += "\n" + state.ui.csv_notice;
     return line;
 }

@@ -1,6 +1,8 @@
 #include "gui/windows/main_bar/main_bar.h"
 
+#include "comm/window_key_watch.h"
 #include "database/store_wait.h"
+#include "gui/app/language/fill_in.h"
 #include "gui/app/language/language_config.h"
 #include "gui/app/settings/persist_settings.h"
 #include "gui/shell/fonts/glyph_demand.h"
@@ -13,6 +15,7 @@
 #include "gui/windows/main_bar/local_address.h"
 #include "gui/windows/main_bar/main_bar_parts.h"
 #include "gui/windows/main_bar/main_bar_status.h"
+#include "gui/windows/main_bar/port_problem_text.h"
 #include "gui/windows/main_bar/proxy_port_notice.h"
 #include "platform/app_version.h"
 
@@ -27,6 +30,9 @@ using shell::FontRole;
 
 constexpr std::string_view kDesktopTitle = "Tavirex - Bureau Virtuel Flottant";
 constexpr float kTooltipMargin = 6;
+// Above and below the text: underscores and descenders reach a point below the line's height, and the
+// tooltip's border clips a point inside its edge; two lines still fit the 45-point bar.
+constexpr float kTooltipMarginY = 3;
 constexpr float kTwoLineStatusSize = 11;
 
 void next_in_row(float spacing, float row_top, float row_height, float item_height) {
@@ -47,7 +53,28 @@ void menu_switch(AppState& state, const shell::FontRegistry& fonts) {
     }
 }
 
+// How often the link tries the port again, in the operator's language.
+std::string retry_text(const AppState& state) {
+    const std::chrono::milliseconds every = port_retry_interval(state.link.power_on_sent, state.now());
+    const LanguageConfig& language = state.language_config;
+    if (every.count() % 1000 == 0)
+        return tr_fill(language, "msg_retry_seconds", {fmt::format("{}", every.count() / 1000)});
+    return tr_fill(language, "msg_retry_milliseconds", {fmt::format("{}", every.count())});
+}
+
+// The notice of a key the link released by itself, in the operator's language.
+std::string key_released_text(const AppState& state) {
+    const std::string& notice = state.link.key_released_notice;
+    if (notice == kWindowSilentReleaseText)
+        return std::string(tr(state.language_config, std::string_view("msg_ptt_released_window_silent")));
+    return notice;
+}
+
 StatusLine status_line(const AppState& state) {
+    const LanguageConfig& language = state.language_config;
+    const std::string problem = port_problem_text(language, state.link.port_problem);
+    const std::string retry = retry_text(state);
+    const std::string key_released = key_released_text(state);
     const bool server = state.settings.connection_mode == ConnectionMode::Server;
     const std::string own_address = server ? local_ip_address() : std::string();
     StatusLine line = link_status_line(LinkStatusInput{
@@ -66,9 +93,12 @@ StatusLine status_line(const AppState& state) {
                        : store_found_locked() ? kStoreLockedText
                                               : std::string_view(),
         .other_address = state.link.other_address_notice,
-        .key_released = state.link.key_released_notice,
+        .key_released = key_released,
         .port_state = state.link.port_state,
-        .port_problem = state.link.port_problem,
+        .port_problem = problem,
+        .port_opening = tr(language, std::string_view("msg_port_opening")),
+        .port_unavailable = tr(language, std::string_view("msg_port_unavailable")),
+        .retry = retry,
     });
     return with_proxy_port_notice(std::move(line), state);
 }
@@ -80,7 +110,7 @@ StatusLine status_line(const AppState& state) {
 void bar_tooltip(const shell::FontRegistry& fonts, RepaintHandle& repaint, const std::string& text) {
     if (!ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip)) return;
     const ImGuiViewport* bar = ImGui::GetMainViewport();
-    const ImVec2 margin(kTooltipMargin, 1);
+    const ImVec2 margin(kTooltipMargin, kTooltipMarginY);
     ImGui::SetNextWindowPos(bar->Pos);
     ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), bar->Size);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, margin);
@@ -157,8 +187,7 @@ void main_menu_bar(AppState& state, shell::Shell& shell) {
     next_in_row(spacing, start.y, height, kBarButtonHeight);
     vertical_separator(kBarButtonHeight);
 
-    const TextStyle version_style{FontRole::Proportional, shell::kDefaultFontSize,
-                                  Rgba8{0x60, 0x60, 0x60, 255}};
+    const TextStyle version_style{FontRole::Proportional, shell::kDefaultFontSize, kVersionLabelColour};
     const std::string version = fmt::format("v{}", version_text());
     next_in_row(spacing, start.y, height, text_size(fonts, version_style, version).y);
     label(fonts, version_style, version);

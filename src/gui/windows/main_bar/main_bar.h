@@ -4,10 +4,15 @@
 
 #include "gui/app/app_state.h"
 #include "gui/shell/shell.h"
+#include "gui/theme/colour.h"
 
 #include <cstdint>
 
 namespace tavirex {
+
+// The bar's own dark strip, the same in every theme, and the version label's grey on it (4.5:1 at least).
+inline constexpr Rgba8 kMainBarFill{20, 20, 25, 255};
+inline constexpr Rgba8 kVersionLabelColour = rgb_hex(0x8a8a8a);
 
 // The full bar as one row, left to right, the buttons against the right edge.
 void main_menu_bar(AppState& state, shell::Shell& shell);

@@ -1,5 +1,6 @@
 // The main bar's right-hand buttons: connect or disconnect, the layout reset and the radio's power.
 
+#include "comm/link_scheduler.h"
 #include "comm/radio_command.h"
 #include "gui/app/command_send.h"
 #include "gui/app/language/language_config.h"
@@ -32,8 +33,12 @@ void start_link(AppState& state, shell::Shell& shell) {
         fmt::print(stderr, "🔴 {}\n", started.error());
 }
 
-void send_power(AppState& state, bool on) {
+void send_power(AppState& state, shell::Shell& shell, bool on) {
     send_command(state, make_flag_command(RadioCommandKind::SetPower, on));
+    if (!on) return;
+    state.link.power_on_sent = state.now();
+    // The status tells the faster retries of the wake-up until they end.
+    shell.repaint().request_repaint_of_after(shell::kRootViewportId, kPowerOnWindow);
 }
 
 // A painted red button: darker in the frame of its click, lighter while hovered.
@@ -88,14 +93,14 @@ void power_button_cell(AppState& state, shell::Shell& shell, const PowerButton& 
     case PowerAction::ConnectAndPowerOn:
         state.link.reconnect_attempts = 2;
         start_link(state, shell);
-        send_power(state, true);
+        send_power(state, shell, true);
         break;
     case PowerAction::PowerOn:
         state.link.reconnect_attempts = 2;
-        send_power(state, true);
+        send_power(state, shell, true);
         break;
     case PowerAction::PowerOff:
-        send_power(state, false);
+        send_power(state, shell, false);
         if (power_off_disconnects(state.settings.connection_mode)) {
             // The radio needs the command before the link closes.
             if (state.services.sleep) state.services.sleep(kPowerOffGrace);

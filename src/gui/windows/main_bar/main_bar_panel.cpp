@@ -1,6 +1,7 @@
 #include "gui/windows/main_bar/main_bar_panel.h"
 
 #include "gui/widgets/fill_panel.h"
+#include "gui/widgets/im_colour.h"
 #include "gui/widgets/label_colour.h"
 #include "gui/widgets/lamp_looks.h"
 #include "gui/windows/main_bar/main_bar.h"
@@ -33,7 +34,7 @@ void draw_compact_main_bar(const AppState& state, float width, float height) {
 
 void draw_main_bar_panel(AppState& state, shell::Shell& shell) {
     FillPanel host(kRootPanelId, {kMainBarMargin, 0});
-    FilledBand bar(opaque(20, 20, 25), kMainBarMargin, kMainBarMinContentHeight);
+    FilledBand bar(im_colour(kMainBarFill), kMainBarMargin, kMainBarMinContentHeight);
     if (bar_is_compact(bar.content_width()))
         draw_compact_main_bar(state, bar.content_width(), kMainBarMinContentHeight);
     else

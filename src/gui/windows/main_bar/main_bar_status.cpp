@@ -1,12 +1,16 @@
 #include "gui/windows/main_bar/main_bar_status.h"
 
+#include "comm/link_scheduler.h"
+#include "comm/serial_link_engine.h"
+#include "gui/app/language/fill_in.h"
+
 #include <fmt/format.h>
 
 namespace tavirex {
 namespace {
 
 constexpr Rgba8 kOnline = rgb_hex(0x00ff00);
-constexpr Rgba8 kWaiting = rgb_hex(0xff9100);
+constexpr Rgba8 kWaiting = kWarningColour;
 constexpr Rgba8 kOffline = rgb_hex(0xdcdcdc);
 constexpr Rgba8 kStoreError = rgb_hex(0xff5252);
 
@@ -22,11 +26,16 @@ StatusLine with_port(std::string_view before, std::string_view port, std::string
 
 StatusLine local_unsynced_line(const LinkStatusInput& in) {
     switch (in.port_state) {
-    case SerialPortState::Opening:
-        return with_port("OUVERTURE DU PORT ", in.port_name, "…", kWaiting);
-    case SerialPortState::Unavailable:
-        return with_port(fmt::format("PORT INDISPONIBLE : {} (", in.port_problem), in.port_name,
-                         ") - nouvel essai toutes les 2 s", kPortUnavailable);
+    case SerialPortState::Opening: {
+        const PatternSides sides = split_at_field(in.port_opening);
+        return with_port(sides.before, in.port_name, sides.after, kWaiting);
+    }
+    case SerialPortState::Unavailable: {
+        const PatternSides why = split_at_field(in.port_unavailable);
+        const PatternSides port = split_at_field(why.after);
+        return with_port(fmt::format("{}{}{}", why.before, in.port_problem, port.before), in.port_name,
+                         fill_in(port.after, {in.retry}), kPortUnavailable);
+    }
     case SerialPortState::Open:
         break;
     }
@@ -80,6 +89,11 @@ StatusLine disconnected_line(const LinkStatusInput& in) {
 }
 
 } // namespace
+
+std::chrono::milliseconds port_retry_interval(std::optional<Instant> power_on_sent, Instant now) {
+    const bool waking = power_on_sent && now >= *power_on_sent && now - *power_on_sent < kPowerOnWindow;
+    return waking ? kPowerOnReopenInterval : kReopenInterval;
+}
 
 std::string_view status_model_name(std::size_t selected_radio) {
     return kRadioModels[selected_radio < kRadioModels.size() ? selected_radio : 0].list_text;

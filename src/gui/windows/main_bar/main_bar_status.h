@@ -5,9 +5,12 @@
 #include "comm/radio_model.h"
 #include "gui/app/link_status.h"
 #include "gui/theme/colour.h"
+#include "platform/clock.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,8 +32,16 @@ struct LinkStatusInput {
     std::string_view other_address;       // the link's notice of a radio at another CI-V address, or empty
     std::string_view key_released;        // the link released the window's key by itself, or empty
     SerialPortState port_state = SerialPortState::Opening; // Local mode: the radio's port as the link told it
-    std::string_view port_problem;                         // why the port cannot be opened (Unavailable)
+    std::string_view port_problem; // why the port cannot be opened (Unavailable), translated
+    // Translations: "OUVERTURE DU PORT {}…" (the port), "PORT INDISPONIBLE : {} ({}) - {}" (why, the port,
+    // `retry`), and how often the link tries the port again.
+    std::string_view port_opening;
+    std::string_view port_unavailable;
+    std::string_view retry;
 };
+
+// The colour of a state that is waiting or wants the operator's eye (orange), legible on the bar.
+inline constexpr Rgba8 kWarningColour = rgb_hex(0xff9100);
 
 // The bytes of a text that may give way when the line is too long: the port's name, which can be 80
 // characters under /dev/serial/by-id, while the notice around it is what the operator must read.
@@ -52,6 +63,10 @@ struct StatusLine {
 // "Radio OFF", before the port. A key the link released by itself is told before the rest, in orange, until
 // the transmitter is keyed again.
 StatusLine link_status_line(const LinkStatusInput& input);
+
+// How often the link tries to open the radio's port again: every 2 s, every 500 ms while it wakes the radio
+// after the operator's power-on (`power_on_sent`).
+std::chrono::milliseconds port_retry_interval(std::optional<Instant> power_on_sent, Instant now);
 
 // The model name of the status line; an index beyond the list names the first (default) radio.
 std::string_view status_model_name(std::size_t selected_radio);

@@ -137,6 +137,26 @@ const std::set<std::string> kKeys = {
     "lbl_waterfall_history",
     "menu_file",
     "menu_settings",
+    "msg_cat_port_lost",
+    "msg_cat_ports_lost",
+    "msg_csv_busy_export",
+    "msg_csv_busy_import",
+    "msg_csv_exporting",
+    "msg_csv_importing",
+    "msg_keyer_key_not_written",
+    "msg_link_suspended",
+    "msg_port_opening",
+    "msg_port_unavailable",
+    "msg_ptt_released_window_silent",
+    "msg_reason_denied",
+    "msg_reason_denied_join",
+    "msg_reason_directory",
+    "msg_reason_hung_up",
+    "msg_reason_in_use",
+    "msg_reason_missing",
+    "msg_reason_not_serial",
+    "msg_retry_milliseconds",
+    "msg_retry_seconds",
     "palette_grayscale",
     "palette_ice",
     "palette_inferno",
@@ -215,7 +235,7 @@ TEST(TranslationFile, ShippedFileCoversEveryKeyInFiveLanguages) {
     LanguageConfig config;
     const auto loaded = load_language_file(config, std::string(TAVIREX_RESOURCES_DIR) + "/languages.json");
     ASSERT_TRUE(loaded) << loaded.error();
-    ASSERT_EQ(kKeys.size(), 199u);
+    ASSERT_EQ(kKeys.size(), 219u);
     EXPECT_EQ(config.active_language, "fr");
     ASSERT_EQ(config.translations.size(), 5u);
     for (const char* language : {"fr", "en", "de", "it", "ru"}) {

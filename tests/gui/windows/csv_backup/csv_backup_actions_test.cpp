@@ -170,13 +170,17 @@ TEST_F(CsvBackupActionsTest, EachRowUsesItsOwnFileName) {
 }
 
 TEST_F(CsvBackupActionsTest, AnImportShowsItsProgressAndRefusesASecondOne) {
+    // The two lines in the program's language (the shipped French texts).
+    state.language_config.translations["fr"] = {
+        {"msg_csv_importing", "Importation de « {} » en cours : {} enregistrements lus ({} % du fichier)…"},
+        {"msg_csv_busy_import", "Refusé : l'importation de « {} » est en cours, attendez sa fin."}};
     write_file("memories_backup.csv", kTwoMemories);
     hold_worker();
     start_csv_backup(state, CsvBackup::Memories, CsvAction::Import);
     take_store_results(state, windows);
     ASSERT_TRUE(csv_backup_running(state));
     ASSERT_TRUE(state.ui.csv_job);
-    EXPECT_EQ(csv_progress_text(*state.ui.csv_job),
+    EXPECT_EQ(csv_progress_text(state.language_config, *state.ui.csv_job),
               "Importation de « memories_backup.csv » en cours : 0 enregistrements lus (0 % du fichier)…");
     EXPECT_EQ(state.ui.csv_status_text, "En attente...");
 

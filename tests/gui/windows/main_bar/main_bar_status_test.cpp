@@ -1,6 +1,10 @@
+#include "comm/link_scheduler.h"
+#include "comm/serial_link_engine.h"
 #include "gui/windows/main_bar/main_bar_status.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace tavirex {
@@ -33,6 +37,9 @@ LinkStatusInput link_input(bool connected, bool synced, ConnectionMode mode) {
         .key_released = {},
         .port_state = SerialPortState::Open,
         .port_problem = {},
+        .port_opening = "OUVERTURE DU PORT {}…",
+        .port_unavailable = "PORT INDISPONIBLE : {} ({}) - {}",
+        .retry = "nouvel essai toutes les 2 s",
     };
 }
 
@@ -206,6 +213,28 @@ TEST(ResetButton, FillByInteraction) {
     EXPECT_EQ(reset_button_fill(true, true), rgb_hex(0x9a1515));
     EXPECT_EQ(reset_button_fill(false, true), rgb_hex(0xd32f2f));
     EXPECT_EQ(reset_button_fill(false, false), rgb_hex(0xb71c1c));
+}
+
+// The link retries the port every 2 s, every 500 ms during the 5 s it wakes the radio after a power-on.
+TEST(PortRetryInterval, FollowsTheLinksTimers) {
+    const Instant at{std::chrono::seconds(100)};
+    EXPECT_EQ(kReopenInterval, std::chrono::milliseconds(2000));
+    EXPECT_EQ(kPowerOnReopenInterval, std::chrono::milliseconds(500));
+    EXPECT_EQ(kPowerOnWindow, std::chrono::milliseconds(5000));
+    struct Case {
+        std::optional<Instant> power_on;
+        Instant now;
+        std::chrono::milliseconds every;
+    };
+    const Case cases[] = {
+        {std::nullopt, at, kReopenInterval},
+        {at, at, kPowerOnReopenInterval},
+        {at, at + std::chrono::milliseconds(4999), kPowerOnReopenInterval},
+        {at, at + kPowerOnWindow, kReopenInterval},
+        {at + std::chrono::seconds(1), at, kReopenInterval},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(port_retry_interval(c.power_on, c.now), c.every);
 }
 
 } // namespace

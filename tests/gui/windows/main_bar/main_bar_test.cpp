@@ -1,9 +1,17 @@
+#include "gui/theme/text_contrast.h"
+#include "gui/theme/theme_style.h"
+#include "gui/theme/theme_visuals.h"
 #include "gui/windows/main_bar/main_bar.h"
+#include "gui/windows/main_bar/main_bar_panel.h"
+#include "platform/app_version.h"
 #include "support/drawn_text.h"
 #include "support/temp_working_folder.h"
 #include "support/ui_fixture.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <filesystem>
+#include <fmt/format.h>
 #include <optional>
 #include <unistd.h>
 
@@ -31,6 +39,17 @@ class MainBarTest : public testing::UiFixture {
         const auto at = find(id, ImVec2(size.x - 2, 22), ImVec2(-3, 0), 300, body());
         EXPECT_TRUE(at) << "item not found";
         return at.value_or(ImVec2(0, 0));
+    }
+    // The pointer rests on the status text of the bar drawn in the host window: after the hover delay, the
+    // tooltip shown (null when there is none).
+    const ImGuiWindow* tooltip_over_status(const ImGuiWindow& bar) {
+        const ImVec2 on_text(bar.Pos.x + 330, 22);
+        for (int i = 0; i < 40; ++i)
+            frame(on_text, false, body());
+        const ImGuiWindow* tooltip = nullptr;
+        for (ImGuiWindow* window : GImGui->Windows)
+            if ((window->Flags & ImGuiWindowFlags_Tooltip) != 0 && window->Active) tooltip = window;
+        return tooltip;
     }
     Commands link_commands() {
         Commands out;
@@ -118,6 +137,12 @@ TEST_F(MainBarTest, LayoutResetMovesTheOpenWindows) {
               command_log.end());
 }
 
+Rgba8 rgba_of(ImU32 c) {
+    return Rgba8{static_cast<std::uint8_t>((c >> IM_COL32_R_SHIFT) & 0xFF),
+                 static_cast<std::uint8_t>((c >> IM_COL32_G_SHIFT) & 0xFF),
+                 static_cast<std::uint8_t>((c >> IM_COL32_B_SHIFT) & 0xFF), 255};
+}
+
 // What a window of the frame shows, its spaces left out (none are drawn).
 std::string shown_text(const ImGuiWindow& window) {
     return test_support::glyph_text(
@@ -146,18 +171,65 @@ TEST_F(MainBarTest, ALongPortNameGivesWayToTheNoticeAndTheWholeLineShowsOnHover)
     EXPECT_EQ(drawn.find(test_support::without_spaces(port)), std::string::npos) << "the name is shortened";
     EXPECT_NE(drawn.find("…"), std::string::npos);
 
-    // The pointer rests on the status text: after the hover delay, the tooltip.
-    const ImVec2 on_text(bar->Pos.x + 330, 22);
-    for (int i = 0; i < 40; ++i)
-        frame(on_text, false, body());
-    const ImGuiWindow* tooltip = nullptr;
-    for (ImGuiWindow* window : GImGui->Windows)
-        if ((window->Flags & ImGuiWindowFlags_Tooltip) != 0 && window->Active) tooltip = window;
+    const ImGuiWindow* tooltip = tooltip_over_status(*bar);
     ASSERT_NE(tooltip, nullptr) << "no tooltip over the status text";
     EXPECT_EQ(shown_text(*tooltip), test_support::without_spaces(whole));
     EXPECT_GE(tooltip->Pos.x, 0);
     EXPECT_GE(tooltip->Pos.y, 0);
     EXPECT_LE(tooltip->Pos.x + tooltip->Size.x, size.x);
+    EXPECT_LE(tooltip->Pos.y + tooltip->Size.y, size.y);
+}
+
+// The version label on the bar's own strip reads at 4.5:1 at least in each of the four themes, as drawn.
+TEST_F(MainBarTest, TheVersionLabelReadsInEveryTheme) {
+    const std::string version = fmt::format("v{}", version_text());
+    for (std::size_t theme = 0; theme < kThemeCount; ++theme) {
+        apply_theme(ImGui::GetStyle(), theme);
+        frame(ImVec2(890, 44), false, [this](shell::ViewportContext&) { draw_main_bar_panel(state, shell); });
+        ImGuiWindow* bar = ImGui::FindWindowByName("##root_panels");
+        ASSERT_NE(bar, nullptr);
+        const auto glyphs = test_support::drawn_glyphs(*bar->DrawList, testing::SharedFonts::get().atlas);
+        const auto first =
+            std::find_if(glyphs.begin(), glyphs.end(), [](const auto& g) { return g.code == U'v'; });
+        ASSERT_NE(first, glyphs.end()) << "theme " << theme;
+        ASSERT_GE(static_cast<std::size_t>(glyphs.end() - first), version.size());
+        EXPECT_EQ(test_support::glyph_text({first, first + static_cast<std::ptrdiff_t>(version.size())}),
+                  version);
+        for (auto g = first; g != first + static_cast<std::ptrdiff_t>(version.size()); ++g) {
+            ASSERT_NE(g->backdrop, 0u) << "theme " << theme;
+            EXPECT_GE(contrast_ratio(rgba_of(g->colour), rgba_of(g->backdrop)), kMinimumTextContrast)
+                << "theme " << theme;
+        }
+    }
+    EXPECT_GE(contrast_ratio(kVersionLabelColour, kMainBarFill), kMinimumTextContrast);
+}
+
+// The 80-character name alone, the link down: the whole line fits the tooltip's one line, and every glyph
+// of it (the underscores and descenders below the baseline too) lies inside what the tooltip shows.
+TEST_F(MainBarTest, TheOneLineTooltipKeepsUnderscoresAndDescenders) {
+    state.settings.port_name =
+        "/dev/serial/by-id/usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_0001-if00-port0";
+    // The fixture's texts are their keys: "OFFLINE (status_disconnected /dev/serial/...)".
+    const auto expected_underscores =
+        std::count(state.settings.port_name.begin(), state.settings.port_name.end(), '_') + 1;
+    frame(ImVec2(890, 44), false, body());
+    ImGuiWindow* bar = ImGui::FindWindowByName("host");
+    ASSERT_NE(bar, nullptr);
+    const ImGuiWindow* tooltip = tooltip_over_status(*bar);
+    ASSERT_NE(tooltip, nullptr) << "no tooltip over the status text";
+    const auto glyphs = test_support::drawn_glyphs(*tooltip->DrawList, testing::SharedFonts::get().atlas);
+    std::ptrdiff_t underscores = 0;
+    float top = FLT_MAX;
+    float bottom = 0;
+    for (const auto& glyph : glyphs) {
+        top = std::min(top, glyph.min.y);
+        bottom = std::max(bottom, glyph.max.y);
+        if (glyph.code == U'_') ++underscores;
+        EXPECT_GE(glyph.min.y, glyph.clip.y) << "glyph " << static_cast<std::uint32_t>(glyph.code);
+        EXPECT_LE(glyph.max.y, glyph.clip.w) << "glyph " << static_cast<std::uint32_t>(glyph.code);
+    }
+    EXPECT_EQ(underscores, expected_underscores);
+    EXPECT_LT(bottom - top, 20) << "one line";
     EXPECT_LE(tooltip->Pos.y + tooltip->Size.y, size.y);
 }
 
