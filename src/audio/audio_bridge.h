@@ -22,9 +22,11 @@
 namespace tavirex {
 
 // The sound server delivers the capture side in fragments of this length and keeps this much queued for
-// the playback side: together with the queue's few milliseconds, the bridge's delay.
+// the playback side: together with the queue's margin, the bridge's delay. The playback side's buffer is
+// what rides out a sound server that answers late on a loaded machine (its requests to the bridge go
+// through its main thread, which is not a real-time one): 50 ms late still plays on.
 inline constexpr std::chrono::milliseconds kBridgeCaptureLatency{10};
-inline constexpr std::chrono::milliseconds kBridgePlaybackLatency{30};
+inline constexpr std::chrono::milliseconds kBridgePlaybackLatency{60};
 
 class AudioBridge {
   public:

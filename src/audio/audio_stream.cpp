@@ -175,12 +175,13 @@ Status connect_stream(Context& context, const AudioDevice& device, StreamFormat 
     else
         pa_stream_set_read_callback(context.stream, on_read, &context);
 
-    // The server keeps `latency` of sound and asks for more (or delivers) in quarters of it. It starts
-    // playing, and plays again after an underrun, as soon as one request's worth is there: waiting for the
-    // whole `latency` (its default) would turn a late write into a longer silence of its own.
+    // The server keeps `latency` of sound and asks for more in sixths of it (a capture stream delivers in
+    // pieces of `latency`). It starts playing, and plays again after an underrun, as soon as one request's
+    // worth is there: waiting for the whole `latency` (its default) would turn a late write into a longer
+    // silence of its own.
     const auto bytes = static_cast<std::uint32_t>(
         pa_usec_to_bytes(static_cast<pa_usec_t>(std::chrono::microseconds(latency).count()), &layout));
-    const auto request = static_cast<std::uint32_t>(bytes / 4 - bytes / 4 % context.frame_bytes);
+    const auto request = static_cast<std::uint32_t>(bytes / 6 - bytes / 6 % context.frame_bytes);
     const auto unset = static_cast<std::uint32_t>(-1);
     pa_buffer_attr attributes{};
     attributes.maxlength = unset;

@@ -46,25 +46,44 @@ class DriftResampler {
     }
 
     // A reading of the queue's standing fill (the least it held after a callback over `window` frames
-    // played) against its `target`: the ratio is set to take up half the difference over the next window,
-    // within the bound. Half, so a noisy reading never makes the rate swing.
+    // played) against its `target`. The readings are smoothed (a capture side that delivers in bursts makes
+    // them jump), and the ratio follows the smoothed error in proportion and, slowly, in sum: the sum is
+    // what holds a lasting clock difference with no standing error left, so the delay stays at its target.
     void steer(std::size_t standing, std::size_t target, std::size_t window) {
         if (window == 0) return;
         const double error =
             (static_cast<double>(standing) - static_cast<double>(target)) / static_cast<double>(window);
-        ratio_ = 1.0 + std::clamp(0.5 * error, -kLargestDriftCorrection, kLargestDriftCorrection);
+        smoothed_ = fresh_ ? error : smoothed_ + kSmoothing * (error - smoothed_);
+        fresh_ = false;
+        sum_ =
+            std::clamp(sum_ + kIntegralGain * smoothed_, -kLargestDriftCorrection, kLargestDriftCorrection);
+        ratio_ = 1.0 + std::clamp(sum_ + kProportionalGain * smoothed_, -kLargestDriftCorrection,
+                                  kLargestDriftCorrection);
     }
 
-    // The input was cut or ran dry: the next frame starts on the queue's first frame.
-    void restart() { position_ = 0; }
+    // The input was cut or ran dry: the next frame starts on the queue's first frame, and the next reading
+    // is taken afresh (the clock difference learnt so far stays).
+    void restart() {
+        position_ = 0;
+        fresh_ = true;
+    }
 
     // Input frames read per output frame.
     double ratio() const { return ratio_; }
 
   private:
+    // Per window: the part of a new reading taken into the smoothed one, and the parts of the smoothed
+    // error (as a rate over one window) taken into the ratio at once and into its sum.
+    static constexpr double kSmoothing = 0.25;
+    static constexpr double kProportionalGain = 0.15;
+    static constexpr double kIntegralGain = 0.02;
+
     std::size_t channels_;
     double ratio_ = 1.0;
     double position_ = 0; // from the queue's first frame
+    double smoothed_ = 0;
+    double sum_ = 0;
+    bool fresh_ = true;
 };
 
 } // namespace tavirex

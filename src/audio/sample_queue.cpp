@@ -53,7 +53,10 @@ void SampleQueue::note_played(std::size_t produced, std::size_t requested) {
         building_ = true;
         dry_in_window_ = true;
     }
-    if (produced > 0) played_once_ = true;
+    if (produced > 0 && !played_once_) {
+        played_once_ = true;
+        sounded_.store(true, std::memory_order_relaxed);
+    }
     // A window that held a dry-out or the margin's build reads no standing fill.
     if (const auto reading = bound_.take_reading()) {
         if (!dry_in_window_) resampler_.steer(reading->least, reading->target, reading->window);

@@ -85,6 +85,8 @@ class SampleQueue {
     // in `dry_outs` runs.
     std::uint64_t silence_played() const { return silence_played_.load(std::memory_order_relaxed); }
     std::uint64_t dry_outs() const { return dry_outs_.load(std::memory_order_relaxed); }
+    // Some sound has been played.
+    bool sounded() const { return sounded_.load(std::memory_order_relaxed); }
     // Input samples read per sample played, as steered now (reader side's value, read anywhere).
     double rate_ratio() const { return ratio_.load(std::memory_order_relaxed); }
 
@@ -117,6 +119,7 @@ class SampleQueue {
     std::atomic<std::uint64_t> silence_played_{0};
     std::atomic<std::uint64_t> dry_outs_{0};
     std::atomic<double> ratio_{1.0};
+    std::atomic<bool> sounded_{false};
 };
 
 } // namespace tavirex
