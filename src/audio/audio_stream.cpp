@@ -24,6 +24,7 @@ struct AudioStream::Context {
     pa_stream* stream = nullptr;
     std::optional<PulseConnection::WatchId> watch;
     std::atomic<bool> lost{false};
+    std::atomic<bool> server_gone{false}; // it ended with the sound server
     // The server's reports of its own losses on this stream: nothing to play (underrun), no room for what
     // was written or recorded (overrun).
     std::atomic<std::uint64_t> underruns{0};
@@ -90,6 +91,7 @@ void on_state(pa_stream* stream, void* userdata) {
     if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) {
         PulseConnection& connection = context.layer.connection();
         // A server that went away takes every stream with it; otherwise the device (or its module) went.
+        if (!connection.ready()) context.server_gone = true;
         lose(context, connection.ready() ? std::string(kDeviceLostReason)
                                          : "serveur de son perdu : " + connection.last_error());
     }
@@ -203,6 +205,7 @@ Status connect_stream(Context& context, const AudioDevice& device, StreamFormat 
         return make_error(std::move(error));
     }
     context.lost = false;
+    context.server_gone = false;
     context.lost_reason.clear();
     Context* watched = &context;
     context.watch = connection.watch_removal(playback ? PulseFacility::Sink : PulseFacility::Source,
@@ -272,6 +275,10 @@ std::uint64_t AudioStream::underruns() const {
 
 std::uint64_t AudioStream::overruns() const {
     return context_->overruns.load(std::memory_order_relaxed);
+}
+
+bool AudioStream::server_lost() const {
+    return context_->server_gone.load();
 }
 
 bool AudioStream::lost() const {

@@ -29,8 +29,8 @@ struct FillLimits {
 };
 
 // The least a bridge's queue holds after a callback, when it runs steadily: its margin against the capture
-// side's late deliveries, two of its 10 ms fragments (a loaded machine's stall of 20 ms passes unheard).
-inline constexpr int kBridgeQueueMarginMs = 20;
+// side's late deliveries, three of its 10 ms fragments (a loaded machine's stall of 30 ms passes unheard).
+inline constexpr int kBridgeQueueMarginMs = 30;
 
 // Limits for a stream of `rate` frames per second of `channels` samples: the standing fill is read every
 // 250 ms and held at kBridgeQueueMarginMs; more than 10 ms above it over two windows in a row (a stall's
@@ -55,6 +55,11 @@ class QueueFillBound {
     std::optional<FillReading> take_reading() { return std::exchange(reading_, std::nullopt); }
     // The standing fill to hold now (a block source's is larger).
     std::size_t target() const { return current_limits().soft_target; }
+    // How far above the target the fill may stand before it is a surplus to cut.
+    std::size_t surplus_allowance() const {
+        const FillLimits limits = current_limits();
+        return limits.soft_limit - limits.soft_target;
+    }
 
   private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);

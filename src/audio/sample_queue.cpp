@@ -31,8 +31,9 @@ SampleQueue::Ready SampleQueue::ready_to_play(std::size_t available, std::size_t
         if (available < wanted) return ready;
         building_ = false;
         // A margin rebuilt after a dry-out: what the stalled source delivered late beyond it would stand as
-        // added delay; it goes now, at the break that is already there, not later as a cut of its own.
-        if (played_once_) {
+        // added delay; it goes now, at the break that is already there, not later as a cut of its own. A
+        // little more than the margin is left to the rate.
+        if (played_once_ && available - wanted > bound_.surplus_allowance()) {
             const std::size_t extra = (available - wanted) - (available - wanted) % frame_;
             skip(extra);
             ready.skip += extra;
