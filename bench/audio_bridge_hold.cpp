@@ -5,9 +5,9 @@
 //   t=S fill=N ratio=R silence=N dry_outs=N trimmed=N trims=N dropped=N underruns=N overruns=N
 // (fill: samples queued; ratio: the rate steering's; silence: samples played because the queue was dry;
 // trimmed: samples skipped; dropped: samples lost on a full queue; underruns, overruns: the server's). The
-// line "settled t=S" comes once, when the queue has played its first sound and then held less than
-// kSettledFill for kSettledTime: the capture side's first block (an idle null sink delivers one late and at
-// once) has gone through. The last line starts with "end".
+// line "settled t=S" comes once, when the queue has played its first sound and then nothing more was lost
+// for kSettledTime: the start has gone through (an idle null sink delivers its first block late and at once,
+// and what it piled up is trimmed). The last line starts with "end".
 
 #include "audio/audio_bridge.h"
 #include "platform/console.h"
@@ -22,8 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kPeriod = 100ms;
-constexpr double kSettledFillMs = 100;
-constexpr auto kSettledTime = 1s;
+constexpr auto kSettledTime = 2s;
 
 void print_counts(const char* head, double seconds, const tavirex::AudioBridge& bridge) {
     const tavirex::BridgeLosses l = bridge.losses();
@@ -57,22 +56,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     const AudioBridge& bridge = **started;
-    const StreamFormat format = bridge.format();
-    const double samples_per_ms = format.rate * std::max(format.channels, 1) / 1000.0;
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + std::chrono::duration<double>(std::stod(argv[2]));
     const auto seconds = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     bool settled = false;
-    int low_ticks = 0; // periods in a row with the queue low, after its first sound
+    int quiet_ticks = 0; // periods in a row without a loss, after the first sound
+    BridgeLosses seen;
     for (int tick = 1; start + kPeriod * tick < end; ++tick) {
         std::this_thread::sleep_until(start + kPeriod * tick);
         if (!settled) {
-            const bool low =
-                bridge.queue().sounded() && bridge.queue().size() < kSettledFillMs * samples_per_ms;
-            low_ticks = low ? low_ticks + 1 : 0;
-            if (low_ticks * kPeriod >= kSettledTime) {
+            const BridgeLosses now = bridge.losses();
+            quiet_ticks = bridge.queue().sounded() && now == seen ? quiet_ticks + 1 : 0;
+            seen = now;
+            if (quiet_ticks * kPeriod >= kSettledTime) {
                 settled = true;
                 print_counts("settled", seconds(), bridge);
                 std::fflush(stderr);
