@@ -100,7 +100,8 @@ def phase_events(samples, first_block, last_block):
         step = wrap(p1 - p0) / (b1 - b0) if b1 - b0 == 1 else None
         course = sorted(advances[-100:])[len(advances[-100:]) // 2] if advances else 0.0
         residuals.append((b1, wrap(p1 - p0 - course * (b1 - b0))))
-        if step is not None and abs(step - course) < PHASE_STEP:
+        # The course follows any rate a resampler may take (within 1 %, 0.063 rad a block), not a step.
+        if step is not None and abs(step) < 0.07:
             advances.append(step)
     shifts, glitches = [], []
     i = 0

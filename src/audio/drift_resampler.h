@@ -57,8 +57,10 @@ class DriftResampler {
         fresh_ = false;
         sum_ =
             std::clamp(sum_ + kIntegralGain * smoothed_, -kLargestDriftCorrection, kLargestDriftCorrection);
-        ratio_ = 1.0 + std::clamp(sum_ + kProportionalGain * smoothed_, -kLargestDriftCorrection,
-                                  kLargestDriftCorrection);
+        // The ratio moves by at most kLargestRatioStep a window, so its pitch glides rather than jumps.
+        const double wanted = 1.0 + std::clamp(sum_ + kProportionalGain * smoothed_, -kLargestDriftCorrection,
+                                               kLargestDriftCorrection);
+        ratio_ = std::clamp(wanted, ratio_ - kLargestRatioStep, ratio_ + kLargestRatioStep);
     }
 
     // The input was cut or ran dry: the next frame starts on the queue's first frame, and the next reading
@@ -77,6 +79,7 @@ class DriftResampler {
     static constexpr double kSmoothing = 0.25;
     static constexpr double kProportionalGain = 0.15;
     static constexpr double kIntegralGain = 0.02;
+    static constexpr double kLargestRatioStep = 0.001;
 
     std::size_t channels_;
     double ratio_ = 1.0;
