@@ -5,9 +5,9 @@
 // 0.1 % faster than the speakers take them, each callback a little late (0 to 3 ms, at random). Every
 // playback callback measures how long its oldest sample took from the codec's input to the speakers' output
 // (one capture period, the queue, one playback period). Over 90 s; counters: median and worst of the last
-// 30 s, and growth: that worst minus the worst of the 30 s before (the bound cuts the surplus in a saw-tooth
-// some 15 s long, so spans of 30 s compare like with like; the first 30 s start from an empty queue).
-// Target: worst under 60 ms, no growth.
+// 30 s, and growth: that worst minus the worst of the 30 s before (the rate's steering holds the queue's
+// margin; the first 30 s start from an empty queue). Target: no growth; the worst is about 70 ms (the queue's
+// 30 ms margin against late deliveries included).
 //
 // BM_RunningBridgeCpu: the real RX bridge through the sound server (needs the test server of
 // scripts/test-services: PULSE_SERVER), carrying the codec to the speakers for 10 s; the process's CPU time

@@ -1,9 +1,13 @@
 // Runs one audio bridge for a given time and then stops it, for bench/audio_realtime.sh:
 //   bench_audio_bridge_hold rx|tx SECONDS [CAPTURE_TEXT PLAYBACK_TEXT]
 // The device texts are the configuration's (labels, names, "Par défaut"); by default the test server's codec
-// and PC devices. Every second, and at the end, the queue's counts go to standard error: samples dropped on a
-// full queue and skipped by the fill bound, and the samples queued ("t=S dropped_full=N skipped=N fill=N";
-// the end's line has only the two counts).
+// and PC devices. Every 100 ms, and at the end, the bridge's counts go to standard error, one line each:
+//   t=S fill=N ratio=R silence=N dry_outs=N trimmed=N trims=N dropped=N underruns=N overruns=N
+// (fill: samples queued; ratio: the rate steering's; silence: samples played because the queue was dry;
+// trimmed: samples skipped; dropped: samples lost on a full queue; underruns, overruns: the server's). The
+// line "settled t=S" comes once, when the queue has played its first sound and then nothing more was lost
+// for kSettledTime: the start has gone through (an idle null sink delivers its first block late and at once,
+// and what it piled up is trimmed). The last line starts with "end".
 
 #include "audio/audio_bridge.h"
 #include "platform/console.h"
@@ -12,6 +16,28 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kPeriod = 100ms;
+constexpr auto kSettledTime = 2s;
+
+void print_counts(const char* head, double seconds, const tavirex::AudioBridge& bridge) {
+    const tavirex::BridgeLosses l = bridge.losses();
+    std::fprintf(
+        stderr,
+        "%s t=%.1f fill=%zu ratio=%.5f silence=%llu dry_outs=%llu trimmed=%llu trims=%llu dropped=%llu "
+        "underruns=%llu overruns=%llu\n",
+        head, seconds, bridge.queue().size(), bridge.queue().rate_ratio(),
+        static_cast<unsigned long long>(l.silence_samples), static_cast<unsigned long long>(l.dry_outs),
+        static_cast<unsigned long long>(l.trimmed_samples), static_cast<unsigned long long>(l.trims),
+        static_cast<unsigned long long>(l.dropped_samples), static_cast<unsigned long long>(l.underruns),
+        static_cast<unsigned long long>(l.overruns));
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace tavirex;
@@ -24,23 +50,36 @@ int main(int argc, char** argv) {
     const std::string capture = argc == 5 ? argv[3] : rx ? codec : "Built-in Audio Microphone";
     const std::string playback = argc == 5 ? argv[4] : rx ? "Built-in Audio Analog Stereo" : codec;
     Console& console = StdConsole::instance();
-    auto bridge = start_audio_bridge(rx ? BridgeKind::Rx : BridgeKind::Tx, capture, playback, console);
-    if (!bridge) {
-        std::fprintf(stderr, "%s\n", bridge.error().c_str());
+    auto started = start_audio_bridge(rx ? BridgeKind::Rx : BridgeKind::Tx, capture, playback, console);
+    if (!started) {
+        std::fprintf(stderr, "%s\n", started.error().c_str());
         return 1;
     }
-    const SampleQueue& queue = (*bridge)->queue();
-    const auto counts = [&] {
-        return std::to_string(queue.dropped_full()) + " skipped=" + std::to_string(queue.skipped());
-    };
+    const AudioBridge& bridge = **started;
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + std::chrono::duration<double>(std::stod(argv[2]));
-    for (int second = 1; start + std::chrono::seconds(second) < end; ++second) {
-        std::this_thread::sleep_until(start + std::chrono::seconds(second));
-        std::fprintf(stderr, "t=%d dropped_full=%s fill=%zu\n", second, counts().c_str(), queue.size());
+    const auto seconds = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    bool settled = false;
+    int quiet_ticks = 0; // periods in a row without a loss, after the first sound
+    BridgeLosses seen;
+    for (int tick = 1; start + kPeriod * tick < end; ++tick) {
+        std::this_thread::sleep_until(start + kPeriod * tick);
+        if (!settled) {
+            const BridgeLosses now = bridge.losses();
+            quiet_ticks = bridge.queue().sounded() && now == seen ? quiet_ticks + 1 : 0;
+            seen = now;
+            if (quiet_ticks * kPeriod >= kSettledTime) {
+                settled = true;
+                print_counts("settled", seconds(), bridge);
+                std::fflush(stderr);
+            }
+        }
+        print_counts("at", seconds(), bridge);
     }
     std::this_thread::sleep_until(end);
-    std::fprintf(stderr, "dropped_full=%s\n", counts().c_str());
-    stop_audio_bridge(std::move(*bridge), console);
+    print_counts("end", seconds(), bridge);
+    stop_audio_bridge(std::move(*started), console);
     return 0;
 }

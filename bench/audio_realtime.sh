@@ -5,16 +5,22 @@
 #   RX: receiver_feed -> usb_codec_capture (remap source) -> bridge -> pc_speakers, recorded on its monitor;
 #   TX: pc_microphone_feed -> pc_microphone (remap source) -> bridge -> usb_codec_playback's monitor;
 #   blocks: module-sine-source (a source that delivers its sound in blocks) -> bridge -> pc_speakers.
+# Beside each bridge, in the same run and from the same source, the sound server's own module-loopback plays
+# into a null sink of the far side's format, recorded the same way: the reference line.
 # Each recording is made by bench_audio_record, which dates its first sample from the server's reported
 # latency, so the delay does not assume two recordings that start together.
-# Printed per case: the samples of the tone that arrived, the samples the bridge's queue dropped (full) and
-# skipped (fill bound) after the settling time (the first SETTLE seconds of the hold, while an idle null sink
-# delivers its first block), the jumps (clicks) and the gaps longer than 5 ms after the tone's first second,
-# and the delay at each second's marker. A case fails when anything was dropped or skipped after settling,
-# or the tone has a jump or a gap; the script then ends with status 1. Targets besides: at least 99.5 %
-# arrived, the delay under 60 ms and not growing; the block source heard whole.
-#   bench/audio_realtime.sh [--seconds S] [--hold BINARY] [--cases "rx tx blocks"]
-# --hold runs another build's bench_audio_bridge_hold (its build dir's or a path), to measure before a change.
+# The tone starts once the hold says the bridge has settled (its first sound played and the capture side's
+# first block gone through: an idle null sink delivers one late and at once), not after a fixed time.
+# Printed per case and for the loopback beside it: the samples of the tone that arrived, the phase tracker's
+# lasting shifts and glitches and the dropouts over 0.5 ms in the recorded 1 kHz sine (after its first
+# second), the gaps over 5 ms, the delay at each second's marker and its growth; and the bridge's own counts
+# from settling to the end: silence played on a dry queue, samples trimmed, dropped on a full queue, and the
+# server's underruns and overruns. A case fails when the bridge has any of these; the script then ends with
+# status 1. Targets besides: at least 99.5 % arrived, the delay within 10 ms of the loopback's and flat.
+#   bench/audio_realtime.sh [--seconds S] [--cases "rx tx blocks"] [--busy N] [--loopback-ms MS]
+# --busy N runs N busy loops (one core each) through the cases, to see the bridge on a loaded machine.
+# --loopback-ms is the loopback's latency_msec: by default 75, about the bridge's own delay, so both lines
+# ride out the same stalls with the same buffering.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -22,13 +28,15 @@ build="${TAVIREX_BUILD_DIR:-$root/build}"
 hold="$build/bench/bench_audio_bridge_hold"
 recorder="$build/bench/bench_audio_record"
 seconds=60
-settle=6
 cases="rx tx blocks"
+busy=0
+loopback_ms=75
 while (($#)); do
     case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
-    --hold) hold="$2"; shift 2 ;;
     --cases) cases="$2"; shift 2 ;;
+    --busy) busy="$2"; shift 2 ;;
+    --loopback-ms) loopback_ms="$2"; shift 2 ;;
     *) echo "unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -41,39 +49,92 @@ if [[ -z "${PULSE_SERVER:-}" ]]; then
 fi
 work="$(mktemp -d "${TMPDIR:-/tmp}/audio-realtime.XXXXXX")"
 pids=()
+modules=()
 cleanup() {
-    local pid
+    local pid module
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for module in "${modules[@]}"; do pactl unload-module "$module" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+for ((i = 0; i < busy; i++)); do
+    bash -c 'while :; do :; done' &
+    pids+=($!)
+done
 
 record() { # SOURCE FILE: a dated recording in the background, its pid in $!
     "$recorder" "$1" "$2" &
     pids+=($!)
 }
 
+# The server's own loopback from SOURCE into a new null sink NAME of RATE and CHANNELS.
+loopback() { # NAME SOURCE RATE CHANNELS
+    modules+=("$(pactl load-module module-null-sink sink_name="$1" rate="$3" channels="$4" \
+        sink_properties=device.description=Loopback-reference)")
+    modules+=("$(pactl load-module module-loopback source="$2" sink="$1" latency_msec="$loopback_ms" \
+        source_dont_move=true sink_dont_move=true)")
+}
+
+unload_modules() {
+    local module
+    for module in "${modules[@]}"; do pactl unload-module "$module" 2>/dev/null || true; done
+    modules=()
+}
+
+# Starts the hold of a bridge in the background (its pid in $bridge) and waits until it has settled.
+hold_until_settled() { # NAME ARGS...
+    local name="$1"
+    shift
+    "$hold" "$@" >/dev/null 2>"$work/$name.hold" &
+    bridge=$!
+    pids+=("$bridge")
+    local tries=0
+    until grep -q '^settled ' "$work/$name.hold"; do
+        if ((++tries > 300)) || ! kill -0 "$bridge" 2>/dev/null; then
+            echo "$name: the bridge never settled"
+            cat "$work/$name.hold" | tail -3
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+stop_hold() {
+    kill "$bridge" 2>/dev/null || true
+    wait "$bridge" 2>/dev/null || true
+}
+
+field() { # LINE NAME: the value of NAME=... in LINE
+    sed -n "s/.*[ :]$2=\\([-+0-9.]*\\).*/\\1/p" <<<"$1"
+}
+
 failed=()
-# The hold's queue counts after the settling time, then the analysis; the case fails on a loss or a click.
-verdict() { # NAME HOLD_LOG ANALYSIS_OUTPUT
-    local name="$1" log="$2" analysis="$3"
-    local at_settle at_end
-    at_settle="$(awk -v t="t=$settle" '$1 == t { print $2, $3 }' "$log")"
-    at_end="$(awk '/^dropped_full=/ { print $1, $2 }' "$log")"
-    local dropped skipped
-    read -r dropped skipped < <(awk -v a="$at_settle" -v b="$at_end" 'BEGIN {
-        split(a, s, /[ =]/); split(b, e, /[ =]/); print e[2] - s[2], e[4] - s[4] }')
+# The bridge's counts from settling to its last line, the analyses of the bridge and of the loopback.
+verdict() { # NAME HOLD_LOG BRIDGE_ANALYSIS LOOPBACK_ANALYSIS
+    local name="$1" log="$2" analysis="$3" reference="$4"
+    local settled last
+    settled="$(grep '^settled ' "$log")"
+    last="$(grep -E '^(at|end) ' "$log" | tail -1)"
+    local counts=() key
+    for key in silence dry_outs trimmed trims dropped underruns overruns; do
+        counts+=("$key=$(($(field "$last" "$key") - $(field "$settled" "$key")))")
+    done
+    echo "-- bridge:"
     echo "$analysis"
-    echo "after ${settle} s of settling: dropped ${dropped} samples (full queue), skipped ${skipped}"
-    local line
-    line="$(grep '^result:' <<<"$analysis" || echo 'result: arrived=0 gaps=1 jumps=1')"
-    local arrived gaps jumps delay
-    arrived="$(sed -n 's/.*arrived=\([0-9]*\).*/\1/p' <<<"$line")"
-    gaps="$(sed -n 's/.*gaps=\([0-9]*\).*/\1/p' <<<"$line")"
-    jumps="$(sed -n 's/.*jumps=\([0-9]*\).*/\1/p' <<<"$line")"
-    delay="$(sed -n 's/.*delay_median_ms=\([0-9.]*\).*/\1/p' <<<"$line")"
-    echo "$name: arrived ${arrived} samples, dropped ${dropped}, skipped ${skipped}, jumps ${jumps}, gaps ${gaps}, delay ${delay:-n/a} ms"
-    if ((dropped > 0 || skipped > 0 || jumps > 0 || gaps > 0)); then
+    echo "bridge's own counts after settling: ${counts[*]}"
+    echo "-- module-loopback beside it (latency_msec=$loopback_ms):"
+    echo "$reference"
+    local line ref_line
+    line="$(grep '^result:' <<<"$analysis" || echo 'result: arrived=0 gaps=1 breaks=1 glitches=1 dropouts=1')"
+    ref_line="$(grep '^result:' <<<"$reference" || echo 'result: arrived=0')"
+    local losses=0 c
+    for c in "${counts[@]}"; do ((${c#*=} == 0)) || losses=1; done
+    echo "$name: bridge arrived $(field "$line" arrived), breaks $(field "$line" breaks), glitches $(field "$line" glitches), dropouts $(field "$line" dropouts), gaps $(field "$line" gaps), delay $(field "$line" delay_median_ms) ms (growth $(field "$line" delay_growth_ms) ms), ${counts[*]}"
+    echo "$name: loopback arrived $(field "$ref_line" arrived), breaks $(field "$ref_line" breaks), glitches $(field "$ref_line" glitches), dropouts $(field "$ref_line" dropouts), gaps $(field "$ref_line" gaps), delay $(field "$ref_line" delay_median_ms) ms (growth $(field "$ref_line" delay_growth_ms) ms)"
+    local broke=0
+    for key in breaks glitches dropouts gaps; do (($(field "$line" "$key") == 0)) || broke=1; done
+    if ((losses || broke)); then
         echo "$name: FAILED"
         failed+=("$name")
     fi
@@ -81,50 +142,53 @@ verdict() { # NAME HOLD_LOG ANALYSIS_OUTPUT
 
 python3 "$analyse" tone "$work/tone.wav" "$seconds"
 
-# Holds the bridge, lets the null sinks settle, records both monitors while the tone plays into FEED.
-tone_case() { # NAME rx|tx FEED HEARD_MONITOR
-    local name="$1" kind="$2" feed="$3" heard="$4"
-    echo "== $name: $seconds s of tone into $feed, heard on $heard"
-    "$hold" "$kind" "$((seconds + 11))" >/dev/null 2>"$work/$name.hold" &
-    local bridge=$!
-    pids+=("$bridge")
-    # An idle null sink delivers its first block late and at once: the settling time.
-    sleep "$settle"
+# Holds the bridge until it settles, records the monitors while the tone plays into FEED.
+tone_case() { # NAME rx|tx FEED SOURCE HEARD_MONITOR RATE CHANNELS
+    local name="$1" kind="$2" feed="$3" source="$4" heard="$5"
+    echo "== $name: $seconds s of tone into $feed, heard on $heard; module-loopback from $source beside it"
+    loopback "loop_$name" "$source" "$6" "$7"
+    hold_until_settled "$name" "$kind" "$((seconds + 60))" || { failed+=("$name"); unload_modules; return; }
     record "$feed.monitor" "$work/$name.ref.raw"
     local ref=$!
     record "$heard" "$work/$name.heard.raw"
     local out=$!
+    record "loop_$name.monitor" "$work/$name.loop.raw"
+    local loop=$!
     sleep 0.5
     paplay --device="$feed" "$work/tone.wav"
     sleep 1
-    kill "$ref" "$out"
-    wait "$bridge" || true
-    verdict "$name" "$work/$name.hold" "$(python3 "$analyse" measure "$work/$name.ref.raw" "$work/$name.heard.raw" "$seconds")"
+    kill "$ref" "$out" "$loop"
+    stop_hold
+    unload_modules
+    verdict "$name" "$work/$name.hold" \
+        "$(python3 "$analyse" measure "$work/$name.ref.raw" "$work/$name.heard.raw" "$seconds")" \
+        "$(python3 "$analyse" measure "$work/$name.ref.raw" "$work/$name.loop.raw" "$seconds")"
 }
 
 blocks_case() {
     echo "== blocks: module-sine-source through the RX bridge for $seconds s, heard on pc_speakers.monitor"
-    local module
-    module="$(pactl load-module module-sine-source source_name=sine_blocks rate=48000 frequency=1000)"
+    modules+=("$(pactl load-module module-sine-source source_name=sine_blocks rate=48000 frequency=1000)")
     local description
     description="$(pactl list sources | awk '/Name: sine_blocks$/ { found = 1 } found && /Description:/ { sub(/^[^:]*: /, ""); print; exit }')"
-    "$hold" rx "$((seconds + settle + 1))" "$description" "Built-in Audio Analog Stereo" >/dev/null 2>"$work/blocks.hold" &
-    local bridge=$!
-    pids+=("$bridge")
-    sleep "$settle"
+    loopback loop_blocks sine_blocks 44100 2
+    hold_until_settled blocks rx "$((seconds + 60))" "$description" "Built-in Audio Analog Stereo" ||
+        { failed+=(blocks); unload_modules; return; }
     record pc_speakers.monitor "$work/blocks.heard.raw"
     local out=$!
+    record loop_blocks.monitor "$work/blocks.loop.raw"
+    local loop=$!
     sleep "$seconds"
-    kill "$out"
-    wait "$bridge" || true
-    pactl unload-module "$module"
-    verdict blocks "$work/blocks.hold" "$(python3 "$analyse" steady "$work/blocks.heard.raw")"
+    kill "$out" "$loop"
+    stop_hold
+    unload_modules
+    verdict blocks "$work/blocks.hold" "$(python3 "$analyse" steady "$work/blocks.heard.raw")" \
+        "$(python3 "$analyse" steady "$work/blocks.loop.raw")"
 }
 
 for c in $cases; do
     case "$c" in
-    rx) tone_case rx rx receiver_feed pc_speakers.monitor ;;
-    tx) tone_case tx tx pc_microphone_feed usb_codec_playback.monitor ;;
+    rx) tone_case rx rx receiver_feed usb_codec_capture pc_speakers.monitor 44100 2 ;;
+    tx) tone_case tx tx pc_microphone_feed pc_microphone usb_codec_playback.monitor 48000 1 ;;
     blocks) blocks_case ;;
     esac
 done

@@ -7,11 +7,16 @@
   audio_realtime_analyse.py measure REFERENCE.raw HEARD.raw SECONDS
       REFERENCE and HEARD are raw 48 kHz mono s16le recordings of the feed and of the far side's monitor,
       each dated by the instant of its first sample in FILE.start (bench_audio_record). Prints the samples
-      of the tone that arrived, the gaps and jumps after its first second, and the delay at each marker
-      (median, largest, growth from the first ten to the last ten).
+      of the tone that arrived, what the phase tracker saw after its first second (below), and the delay at
+      each marker (median, largest, growth from the first ten to the last ten).
   audio_realtime_analyse.py steady HEARD.raw
-      For a source that never stops: the sound heard from the first sound on, and the gaps and jumps in it.
-Both end with a line "result: arrived=N gaps=N jumps=N" for the caller's verdict.
+      For a source that never stops: the sound heard from the first sound on, and what the phase tracker saw
+      in it.
+The phase tracker follows the recorded 1 kHz sine one period (1 ms) at a time. A lasting phase shift is a
+place where the sine's phase steps and stays stepped (samples lost or doubled: a click), a glitch one where it
+leaves its course and comes back; a dropout is a run of near-silent samples longer than 0.5 ms. A rate that
+changes slowly (a resampler's steering) is followed, not counted. Both end with a line
+"result: arrived=N gaps=N breaks=N glitches=N dropouts=N ..." for the caller's verdict.
 """
 
 import array
@@ -58,31 +63,93 @@ def start_of(path):
         return float(start.read())
 
 
-def jumps_in(samples, peaks, first_block, last_block):
-    """Places where a steady 1 kHz tone leaves its own course (a click: samples lost or doubled), as block
-    numbers. Each sample of a sine follows from the two before it; a jump breaks that while the level stays
-    the same, where a marker or a gap changes the level."""
-    c = 2 * math.cos(2 * math.pi * 1000 / RATE)
-    found = []
-    for n in range(max(first_block * BLOCK, BLOCK + 2), min((last_block + 1) * BLOCK, len(samples) - BLOCK)):
-        level = peaks[n // BLOCK] * 32768
-        if level < SILENT * 32768:
+PHASE_STEP = 0.05  # radians: a twentieth of a sample at 48 kHz is 0.0065, one sample 0.13
+DROPOUT = 24  # samples: 0.5 ms
+NEAR_SILENT = 0.01 * 32768
+
+
+def wrap(angle):
+    return (angle + math.pi) % (2 * math.pi) - math.pi
+
+
+def block_phases(samples, first_block, last_block):
+    """The sine's phase in each whole block (one period), or None where the block is too quiet."""
+    sines = [math.sin(2 * math.pi * n / BLOCK) for n in range(BLOCK)]
+    cosines = [math.cos(2 * math.pi * n / BLOCK) for n in range(BLOCK)]
+    phases = []
+    for b in range(first_block, min(last_block + 1, len(samples) // BLOCK)):
+        block = samples[b * BLOCK:(b + 1) * BLOCK]
+        i = sum(x * c for x, c in zip(block, cosines))
+        q = sum(x * s for x, s in zip(block, sines))
+        level = 2 * math.hypot(i, q) / BLOCK / 32768
+        phases.append([b, math.atan2(q, i) if level >= SILENT else None, level])
+    # A block where the level steps (a marker's edges, a dropout's) mixes two sines: its phase is not read.
+    for k in range(1, len(phases) - 1):
+        levels = [phases[k + d][2] for d in (-1, 0, 1)]
+        if max(levels) > 1.1 * min(levels):
+            phases[k][1] = None
+    return [(b, p) for b, p, _ in phases]
+
+
+def phase_events(samples, first_block, last_block):
+    """(lasting shifts, glitches) as block numbers: each block's phase against the course the blocks before
+    it set (the median advance per block over the last 100 blocks, so a slowly steered rate is followed)."""
+    valid = [(b, p) for b, p in block_phases(samples, first_block, last_block) if p is not None]
+    advances, residuals = [], []
+    for (b0, p0), (b1, p1) in zip(valid, valid[1:]):
+        step = wrap(p1 - p0) / (b1 - b0) if b1 - b0 == 1 else None
+        course = sorted(advances[-100:])[len(advances[-100:]) // 2] if advances else 0.0
+        residuals.append((b1, wrap(p1 - p0 - course * (b1 - b0))))
+        # The course follows any rate a resampler may take (within 1 %, 0.063 rad a block), not a step.
+        if step is not None and abs(step) < 0.07:
+            advances.append(step)
+    shifts, glitches = [], []
+    i = 0
+    while i < len(residuals):
+        b, r = residuals[i]
+        if abs(r) < PHASE_STEP:
+            i += 1
             continue
-        residual = abs(samples[n] - c * samples[n - 1] + samples[n - 2])
-        if residual < 0.1 * level:
+        # A disturbance: the residuals of the blocks around it add up to the step that stays.
+        j, total = i, 0.0
+        while j < len(residuals) and residuals[j][0] - b <= 5:
+            total += residuals[j][1]
+            j += 1
+        (shifts if abs(wrap(total)) >= PHASE_STEP else glitches).append(b)
+        i = j
+    return shifts, glitches
+
+
+def dropouts_in(samples, first_block, last_block):
+    """Runs of more than DROPOUT near-silent samples, as (block, length in samples)."""
+    found, run = [], 0
+    for n in range(first_block * BLOCK, min((last_block + 1) * BLOCK, len(samples))):
+        if abs(samples[n]) < NEAR_SILENT:
+            run += 1
             continue
-        before = max(abs(x) for x in samples[n - BLOCK:n - 1])
-        after = max(abs(x) for x in samples[n:n + BLOCK])
-        if abs(after - before) > 0.1 * before:
-            continue
-        if not found or n // BLOCK - found[-1] > 2:
-            found.append(n // BLOCK)
+        if run > DROPOUT:
+            found.append(((n - run) // BLOCK, run))
+        run = 0
     return found
 
 
-def jump_lines(jumps):
-    places = ", ".join(f"{j / 1000:.3f} s" for j in jumps[:10])
-    return [f"jumps in the tone after the first second: {len(jumps)}" + (f" (at {places})" if jumps else "")]
+def tracker_lines(shifts, glitches, dropouts):
+    def places(blocks):
+        return ", ".join(f"{b / 1000:.3f} s" for b in blocks[:10])
+    longest = max((length for _, length in dropouts), default=0)
+    return [f"phase tracker: {len(shifts)} lasting shifts" + (f" (at {places(shifts)})" if shifts else "") +
+            f", {len(glitches)} glitches" + (f" (at {places(glitches)})" if glitches else ""),
+            f"dropouts over 0.5 ms: {len(dropouts)}, longest {longest / RATE * 1000:.1f} ms" +
+            (f" (at {places([b for b, _ in dropouts])})" if dropouts else "")]
+
+
+def track(samples, first_block, last_block):
+    """Prints the tracker's lines; returns the result fields."""
+    shifts, glitches = phase_events(samples, first_block, last_block)
+    dropouts = dropouts_in(samples, first_block, last_block)
+    for line in tracker_lines(shifts, glitches, dropouts):
+        print(line)
+    return f"breaks={len(shifts)} glitches={len(glitches)} dropouts={len(dropouts)}"
 
 
 def sound_span(peaks):
@@ -138,10 +205,8 @@ def measure(reference, heard, seconds):
     gaps = [g for g in gaps_in(out, out_span[0], out_span[1]) if g[0] >= out_span[0] + 1000]
     for line in gap_lines(gaps):
         print(line)
-    jumps = jumps_in(out_samples, out, out_span[0] + 1000, out_span[1])
-    for line in jump_lines(jumps):
-        print(line)
-    result = f"result: arrived={loud * BLOCK} gaps={sum(1 for _, l in gaps if l > 5)} jumps={len(jumps)}"
+    tracked = track(out_samples, out_span[0] + 1000, out_span[1] - 1)
+    result = f"result: arrived={loud * BLOCK} gaps={sum(1 for _, l in gaps if l > 5)} {tracked}"
     ref_marks, out_marks = markers(ref, *ref_span), markers(out, *out_span)
     # Each heard marker is paired with the reference marker just before it (delays are under a second).
     delays = []
@@ -157,7 +222,7 @@ def measure(reference, heard, seconds):
     growth = statistics.mean(delays[-10:]) - statistics.mean(delays[:10])
     print(f"delay at {len(delays)} markers: median {statistics.median(delays)} ms, largest {max(delays)} ms, "
           f"smallest {min(delays)} ms, growth {growth:+.1f} ms (last ten against first ten)")
-    print(result + f" delay_median_ms={statistics.median(delays)}")
+    print(result + f" delay_median_ms={statistics.median(delays)} delay_growth_ms={growth:+.1f}")
     return 0
 
 
@@ -175,10 +240,8 @@ def steady(heard):
     gaps = [g for g in gaps_in(out, span[0], len(out) - 1) if g[0] >= span[0] + 1000]
     for line in gap_lines(gaps):
         print(line)
-    jumps = jumps_in(samples, out, span[0] + 1000, len(out) - 1)
-    for line in jump_lines(jumps):
-        print(line)
-    print(f"result: arrived={loud * BLOCK} gaps={sum(1 for _, l in gaps if l > 5)} jumps={len(jumps)}")
+    tracked = track(samples, span[0] + 1000, len(out) - 2)
+    print(f"result: arrived={loud * BLOCK} gaps={sum(1 for _, l in gaps if l > 5)} {tracked}")
     return 0
 
 

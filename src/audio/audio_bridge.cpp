@@ -56,7 +56,8 @@ Result<std::optional<AudioDevice>> find_device(AudioDirection direction, std::st
 
 AudioBridge::AudioBridge(BridgeKind kind, std::unique_ptr<AudioStream> capture,
                          std::unique_ptr<AudioStream> playback, std::shared_ptr<SampleQueue> queue)
-    : kind_(kind), capture_(std::move(capture)), playback_(std::move(playback)), queue_(std::move(queue)) {}
+    : kind_(kind), capture_(std::move(capture)), playback_(std::move(playback)), queue_(std::move(queue)),
+      loss_report_(kind_, capture_->format().rate * std::max(capture_->format().channels, 1) / 1000.0) {}
 
 AudioBridge::~AudioBridge() {
     playback_.reset();
@@ -66,6 +67,25 @@ AudioBridge::~AudioBridge() {
 void AudioBridge::pause() {
     capture_->pause();
     playback_->pause();
+}
+
+BridgeLosses AudioBridge::losses() const {
+    return BridgeLosses{.silence_samples = queue_->silence_played(),
+                        .dry_outs = queue_->dry_outs(),
+                        .trimmed_samples = queue_->skipped(),
+                        .trims = queue_->trims(),
+                        .dropped_samples = queue_->dropped_full(),
+                        .underruns = capture_->underruns() + playback_->underruns(),
+                        .overruns = capture_->overruns() + playback_->overruns()};
+}
+
+std::optional<std::string> AudioBridge::loss_line(Instant now) {
+    return loss_report_.update(losses(), now);
+}
+
+std::optional<std::string> AudioBridge::last_loss_line() {
+    loss_report_.update(losses(), SteadyClock::now());
+    return loss_report_.flush();
 }
 
 std::optional<std::string> AudioBridge::lost_stream_error() const {
@@ -130,6 +150,7 @@ Result<std::unique_ptr<AudioBridge>> start_audio_bridge(BridgeKind kind, std::st
 void stop_audio_bridge(std::shared_ptr<AudioBridge> bridge, Console& console) {
     if (!bridge) return;
     bridge->pause();
+    if (auto losses = bridge->last_loss_line()) console.err(*losses + "\n");
     console.out(fmt::format("{}\n", bridge_texts(bridge->kind()).stopped));
     bridge.reset();
 }

@@ -3,9 +3,11 @@
 // The RX monitoring bridge plays the radio codec's capture side on the PC speakers; the TX bridge plays the
 // PC microphone into the radio codec. The playback side is opened at the capture side's rate and channel
 // count (the sound server converts to the device), so both run at one speed; the queue's fill stays bounded,
-// so the delay stays short even though two sound cards never share a clock.
+// so the delay stays short even though two sound cards never share a clock. Whatever is lost on the way is
+// counted and written on the console once per run of losses.
 
 #include "audio/audio_stream.h"
+#include "audio/bridge_losses.h"
 #include "audio/bridge_texts.h"
 #include "audio/sample_queue.h"
 #include "platform/console.h"
@@ -20,9 +22,11 @@
 namespace tavirex {
 
 // The sound server delivers the capture side in fragments of this length and keeps this much queued for
-// the playback side: together with the queue's few milliseconds, the bridge's delay.
+// the playback side: together with the queue's margin, the bridge's delay. The playback side's buffer is
+// what rides out a sound server that answers late on a loaded machine (its requests to the bridge go
+// through its main thread, which is not a real-time one): 50 ms late still plays on.
 inline constexpr std::chrono::milliseconds kBridgeCaptureLatency{10};
-inline constexpr std::chrono::milliseconds kBridgePlaybackLatency{30};
+inline constexpr std::chrono::milliseconds kBridgePlaybackLatency{60};
 
 class AudioBridge {
   public:
@@ -40,12 +44,19 @@ class AudioBridge {
     std::optional<std::string> lost_stream_error() const;
     const SampleQueue& queue() const { return *queue_; }
     StreamFormat format() const { return capture_->format(); }
+    // What was lost since the start: the queue's counts and the server's.
+    BridgeLosses losses() const;
+    // The console line of a run of losses that has just ended (GUI thread), else none.
+    std::optional<std::string> loss_line(Instant now);
+    // The line of a run still open when the bridge stops.
+    std::optional<std::string> last_loss_line();
 
   private:
     BridgeKind kind_;
     std::unique_ptr<AudioStream> capture_;
     std::unique_ptr<AudioStream> playback_;
     std::shared_ptr<SampleQueue> queue_;
+    LossReport loss_report_;
 };
 
 // Finds both devices by their saved texts (blank or "Par défaut": the system's default device), opens and

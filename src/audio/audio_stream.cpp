@@ -24,6 +24,11 @@ struct AudioStream::Context {
     pa_stream* stream = nullptr;
     std::optional<PulseConnection::WatchId> watch;
     std::atomic<bool> lost{false};
+    std::atomic<bool> server_gone{false}; // it ended with the sound server
+    // The server's reports of its own losses on this stream: nothing to play (underrun), no room for what
+    // was written or recorded (overrun).
+    std::atomic<std::uint64_t> underruns{0};
+    std::atomic<std::uint64_t> overruns{0};
     // Why the stream ended, as the server's state tells (main loop's thread, under the lock).
     std::string lost_reason;
 };
@@ -86,6 +91,7 @@ void on_state(pa_stream* stream, void* userdata) {
     if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) {
         PulseConnection& connection = context.layer.connection();
         // A server that went away takes every stream with it; otherwise the device (or its module) went.
+        if (!connection.ready()) context.server_gone = true;
         lose(context, connection.ready() ? std::string(kDeviceLostReason)
                                          : "serveur de son perdu : " + connection.last_error());
     }
@@ -94,6 +100,14 @@ void on_state(pa_stream* stream, void* userdata) {
 
 void on_moved(pa_stream*, void* userdata) {
     lose(*static_cast<Context*>(userdata), std::string(kDeviceLostReason));
+}
+
+void on_underflow(pa_stream*, void* userdata) {
+    static_cast<Context*>(userdata)->underruns.fetch_add(1, std::memory_order_relaxed);
+}
+
+void on_overflow(pa_stream*, void* userdata) {
+    static_cast<Context*>(userdata)->overruns.fetch_add(1, std::memory_order_relaxed);
 }
 
 void on_read(pa_stream* stream, std::size_t, void* userdata) {
@@ -135,6 +149,8 @@ void release(Context& context) {
     pa_stream_set_moved_callback(context.stream, nullptr, nullptr);
     pa_stream_set_read_callback(context.stream, nullptr, nullptr);
     pa_stream_set_write_callback(context.stream, nullptr, nullptr);
+    pa_stream_set_underflow_callback(context.stream, nullptr, nullptr);
+    pa_stream_set_overflow_callback(context.stream, nullptr, nullptr);
     pa_stream_disconnect(context.stream);
     pa_stream_unref(context.stream);
     context.stream = nullptr;
@@ -153,21 +169,28 @@ Status connect_stream(Context& context, const AudioDevice& device, StreamFormat 
     if (!context.stream) return make_error(connection.last_error());
     pa_stream_set_state_callback(context.stream, on_state, &context);
     pa_stream_set_moved_callback(context.stream, on_moved, &context);
+    pa_stream_set_underflow_callback(context.stream, on_underflow, &context);
+    pa_stream_set_overflow_callback(context.stream, on_overflow, &context);
     const bool playback = context.playback != nullptr;
     if (playback)
         pa_stream_set_write_callback(context.stream, on_write, &context);
     else
         pa_stream_set_read_callback(context.stream, on_read, &context);
 
-    // The server keeps `latency` of sound and asks for more (or delivers) in quarters of it.
+    // The server keeps `latency` of sound and asks for more in sixths of it (a capture stream delivers in
+    // pieces of `latency`). It starts playing, and plays again after an underrun, as soon as one request's
+    // worth is there: waiting for the whole `latency` (its default) would turn a late write into a longer
+    // silence of its own.
     const auto bytes = static_cast<std::uint32_t>(
         pa_usec_to_bytes(static_cast<pa_usec_t>(std::chrono::microseconds(latency).count()), &layout));
+    const auto request = static_cast<std::uint32_t>(bytes / 6 - bytes / 6 % context.frame_bytes);
+    const auto unset = static_cast<std::uint32_t>(-1);
     pa_buffer_attr attributes{};
-    attributes.maxlength = static_cast<std::uint32_t>(-1);
-    attributes.tlength = playback ? bytes : static_cast<std::uint32_t>(-1);
-    attributes.prebuf = static_cast<std::uint32_t>(-1);
-    attributes.minreq = static_cast<std::uint32_t>(-1);
-    attributes.fragsize = playback ? static_cast<std::uint32_t>(-1) : bytes;
+    attributes.maxlength = unset;
+    attributes.tlength = playback ? bytes : unset;
+    attributes.prebuf = playback ? request : unset;
+    attributes.minreq = playback ? request : unset;
+    attributes.fragsize = playback ? unset : bytes;
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
                                                       PA_STREAM_DONT_MOVE);
     const char* name = device.open_name.empty() ? nullptr : device.open_name.c_str();
@@ -182,6 +205,7 @@ Status connect_stream(Context& context, const AudioDevice& device, StreamFormat 
         return make_error(std::move(error));
     }
     context.lost = false;
+    context.server_gone = false;
     context.lost_reason.clear();
     Context* watched = &context;
     context.watch = connection.watch_removal(playback ? PulseFacility::Sink : PulseFacility::Source,
@@ -243,6 +267,18 @@ void AudioStream::pause() {
     if (!context_->stream || context_->lost) return;
     if (pa_operation* operation = pa_stream_cork(context_->stream, 1, nullptr, nullptr))
         pa_operation_unref(operation);
+}
+
+std::uint64_t AudioStream::underruns() const {
+    return context_->underruns.load(std::memory_order_relaxed);
+}
+
+std::uint64_t AudioStream::overruns() const {
+    return context_->overruns.load(std::memory_order_relaxed);
+}
+
+bool AudioStream::server_lost() const {
+    return context_->server_gone.load();
 }
 
 bool AudioStream::lost() const {

@@ -59,6 +59,12 @@ class AudioStream {
     void pause();
     // The stream has ended under us (its device unplugged or its module unloaded, the server gone).
     bool lost() const;
+    // It ended because the sound server itself went away (not only its device).
+    bool server_lost() const;
+    // The server's own counts of its losses on this stream: it had nothing to play (underruns), or no
+    // room for what was written or recorded (overruns).
+    std::uint64_t underruns() const;
+    std::uint64_t overruns() const;
     // Why it ended (the device gone, the server gone and its reason); empty while it runs.
     std::string lost_reason() const;
     const StreamFormat& format() const { return format_; }

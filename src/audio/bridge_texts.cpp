@@ -20,6 +20,7 @@ constexpr BridgeTexts rx_texts{
     .capture_stream_error = "Erreur flux capture RX : {}",
     .playback_stream_error = "Erreur flux écoute PC : {}",
     .activation_failed = "Échec de l'activation du retour d'écoute RX : {}",
+    .losses = "Pertes du pont audio d'écoute RX : {}",
 };
 
 constexpr BridgeTexts tx_texts{
@@ -38,6 +39,7 @@ constexpr BridgeTexts tx_texts{
     .capture_stream_error = "Erreur flux capture micro : {}",
     .playback_stream_error = "Erreur flux émission TX : {}",
     .activation_failed = "Échec de l'activation du pont d'émission TX : {}",
+    .losses = "Pertes du pont audio d'émission TX : {}",
 };
 
 } // namespace

@@ -16,6 +16,7 @@ struct BridgeTexts {
     std::string_view started, stopped;
     std::string_view capture_stream_error, playback_stream_error;
     std::string_view activation_failed; // written by the supervision
+    std::string_view losses;            // "{}": what a run of losses lost
 };
 
 const BridgeTexts& bridge_texts(BridgeKind kind);

@@ -38,6 +38,7 @@ class DevicePlayback final : public KeyerPlayback {
         : stream_(std::move(stream)), chosen_(chosen), routing_(std::move(routing)) {}
     Status start() override { return stream_->start(); }
     bool lost() const override { return stream_->lost(); }
+    bool server_lost() const override { return stream_->server_lost(); }
     bool on_chosen_card() const override { return chosen_; }
     std::string routing_status() const override { return routing_; }
 

@@ -26,6 +26,8 @@ class KeyerPlayback {
     virtual Status start() = 0;
     // The sound card has gone away since the sound was prepared (the server ended its stream).
     virtual bool lost() const = 0;
+    // It was lost because the sound server itself went away, not only the sound card.
+    virtual bool server_lost() const { return false; }
     // False when the keyer's choice found no card and the sound plays on the system's default output.
     virtual bool on_chosen_card() const = 0;
     // The routing status of the device the sound plays on (empty: not known here).

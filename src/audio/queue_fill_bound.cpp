@@ -8,19 +8,22 @@ namespace tavirex {
 FillLimits fill_limits_for(int rate, int channels) {
     const std::size_t frame = channels > 0 ? static_cast<std::size_t>(channels) : 1;
     const std::size_t per_ms = static_cast<std::size_t>(rate > 0 ? rate : 48000) * frame / 1000;
-    return FillLimits{.soft_limit = 20 * per_ms,
-                      .soft_target = 5 * per_ms,
-                      .window = 1000 * per_ms,
-                      .lasting = 3,
-                      .frame = frame};
+    const std::size_t margin = kBridgeQueueMarginMs * per_ms;
+    return FillLimits{.soft_limit = margin + 10 * per_ms,
+                      .soft_target = margin,
+                      .window = 250 * per_ms,
+                      .lasting = 2,
+                      .frame = frame,
+                      .block = 500 * per_ms};
 }
 
 bool QueueFillBound::note_arrival(std::size_t available) {
     const bool was_blocks = blocks_in_row_ >= 2;
     const std::size_t arrived = available > left_ ? available - left_ : 0;
-    // Half a window at once is a block; a continuous source's late callback (a loaded machine's stall of a
+    // A block is `block` at once; a continuous source's late callback (a loaded machine's stall of a
     // few hundred milliseconds at most) is not, and a run of them must never trim its sound.
-    if (arrived >= std::max<std::size_t>(limits_.window / 2, 1)) {
+    const std::size_t block = limits_.block > 0 ? limits_.block : limits_.window / 2;
+    if (arrived >= std::max<std::size_t>(block, 1)) {
         const bool follows = blocks_in_row_ > 0 && played_ - last_block_at_ <= 2 * std::max(block_, arrived);
         blocks_in_row_ = follows ? blocks_in_row_ + 1 : 1;
         block_ = follows ? std::max(block_, arrived) : arrived;
@@ -36,7 +39,8 @@ bool QueueFillBound::note_arrival(std::size_t available) {
 }
 
 FillLimits QueueFillBound::current_limits() const {
-    if (blocks_in_row_ < 2) return limits_;
+    // From its first block on, a block source is looked at by its blocks: the block drains whole.
+    if (blocks_in_row_ < 1) return limits_;
     FillLimits limits = limits_;
     limits.window = std::max(limits.window, block_ * 3 / 2);
     limits.soft_limit = std::max(limits.soft_limit, block_ / 4);
@@ -71,6 +75,7 @@ std::size_t QueueFillBound::surplus_to_skip(std::size_t available, std::size_t r
     const std::size_t least = least_fill_;
     least_fill_ = kNone;
     played_in_window_ = 0;
+    reading_ = FillReading{.least = least, .target = limits.soft_target, .window = limits.window};
     if (least <= limits.soft_limit) {
         surplus_windows_ = 0;
         least_surplus_ = kNone;
@@ -79,6 +84,7 @@ std::size_t QueueFillBound::surplus_to_skip(std::size_t available, std::size_t r
     least_surplus_ = std::min(least_surplus_, least);
     if (++surplus_windows_ < limits.lasting) return 0;
     const std::size_t skip = whole_frames(least_surplus_ - limits.soft_target);
+    reading_.reset(); // the fill just read is gone
     surplus_windows_ = 0;
     least_surplus_ = kNone;
     return skip;

@@ -1,10 +1,12 @@
 #pragma once
-// Keeps a bridge's queue short. Two sound cards never run at exactly the same rate: when the capture side is
-// faster the queue would grow until it is full and stay there, half a second behind. The playback side asks
-// this bound, at each of its callbacks, how many queued samples to skip. Only a lasting surplus is skipped:
-// sound that was left over after every callback for several windows in a row. A block that arrived at once
+// Keeps a bridge's queue short and reads its standing fill. The clocks' difference is taken by rate (see
+// DriftResampler), steered by this bound's reading of the least fill left after a callback over each window;
+// what is skipped here is only what a stall left behind: sound that was left over after every callback for
+// several windows in a row, far above the target (the playback side stopped asking for a while, and the
+// server asks again only for its own buffer's worth). The playback side asks this bound, at each of its
+// callbacks, how many queued samples to skip. A block that arrived at once
 // (a source that delivers seconds at a time) drains to nothing before its next block and is played whole.
-// A source that keeps delivering blocks (half a window or more at once, two or more in a row, each within
+// A source that keeps delivering blocks (`block` or more at once, two or more in a row, each within
 // two block lengths of the one before) is looked at over windows that hold a block and a half, so each window
 // sees the fill just before a block arrives, and only a surplus above a quarter of a block counts: its
 // blocks' own timing is not a surplus. What such a source's start left queued beyond that (a first delivery
@@ -12,6 +14,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace tavirex {
 
@@ -21,11 +25,25 @@ struct FillLimits {
     std::size_t window = 0;      // samples played between two looks at the least fill
     std::size_t lasting = 1;     // windows in a row whose least fill is above the limit
     std::size_t frame = 1;       // skips are whole frames, so the channels stay in place
+    std::size_t block = 0;       // an arrival this large is a block (0: half a window)
 };
 
-// Limits for a stream of `rate` frames per second of `channels` samples: a left-over above 20 ms that lasts
-// three whole seconds is brought down to 5 ms.
+// The least a bridge's queue holds after a callback, when it runs steadily: its margin against the capture
+// side's late deliveries, three of its 10 ms fragments (a loaded machine's stall of 30 ms passes unheard).
+inline constexpr int kBridgeQueueMarginMs = 30;
+
+// Limits for a stream of `rate` frames per second of `channels` samples: the standing fill is read every
+// 250 ms and held at kBridgeQueueMarginMs; more than 10 ms above it over two windows in a row (a stall's
+// left-over, which rate alone would take seconds to absorb) is brought down to it. Half a second arriving at
+// once is a block.
 FillLimits fill_limits_for(int rate, int channels);
+
+// One window's reading of the standing fill, for the rate's steering.
+struct FillReading {
+    std::size_t least = 0;  // the least left after a callback
+    std::size_t target = 0; // the fill to hold
+    std::size_t window = 0; // samples played over the window
+};
 
 class QueueFillBound {
   public:
@@ -33,6 +51,15 @@ class QueueFillBound {
 
     // `available` samples are queued and the callback wants `requested`; returns how many to skip first.
     std::size_t samples_to_skip(std::size_t available, std::size_t requested);
+    // The reading of the window that the last call ended, once; none when it ended none or skipped.
+    std::optional<FillReading> take_reading() { return std::exchange(reading_, std::nullopt); }
+    // The standing fill to hold now (a block source's is larger).
+    std::size_t target() const { return current_limits().soft_target; }
+    // How far above the target the fill may stand before it is a surplus to cut.
+    std::size_t surplus_allowance() const {
+        const FillLimits limits = current_limits();
+        return limits.soft_limit - limits.soft_target;
+    }
 
   private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -56,6 +83,7 @@ class QueueFillBound {
     std::size_t played_in_window_ = 0;
     std::size_t surplus_windows_ = 0;   // windows in a row above the limit
     std::size_t least_surplus_ = kNone; // the least fill over those windows
+    std::optional<FillReading> reading_;
 };
 
 } // namespace tavirex

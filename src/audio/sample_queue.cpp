@@ -12,6 +12,58 @@ std::size_t bridge_queue_capacity(int rate, int channels) {
 
 SampleQueue::SampleQueue(std::size_t frame, FillLimits limits, std::size_t capacity)
     : capacity_(capacity - capacity % (frame == 0 ? 1 : frame)), frame_(frame == 0 ? 1 : frame),
-      ring_(std::make_unique<float[]>(capacity)), bound_(limits) {}
+      ring_(std::make_unique<float[]>(capacity)), bound_(limits), resampler_(frame_) {}
+
+void SampleQueue::skip(std::size_t samples) {
+    if (samples == 0) return;
+    skipped_.fetch_add(samples, std::memory_order_relaxed);
+    trims_.fetch_add(1, std::memory_order_relaxed);
+    resampler_.restart();
+}
+
+SampleQueue::Ready SampleQueue::ready_to_play(std::size_t available, std::size_t requested) {
+    Ready ready{.skip = std::min(available, bound_.samples_to_skip(available, requested))};
+    skip(ready.skip);
+    available -= ready.skip;
+    if (building_) {
+        // The margin is built when this callback can be served and still leave it queued.
+        const std::size_t wanted = requested + bound_.target();
+        if (available < wanted) return ready;
+        building_ = false;
+        // A margin rebuilt after a dry-out: what the stalled source delivered late beyond it would stand as
+        // added delay; it goes now, at the break that is already there, not later as a cut of its own. A
+        // little more than the margin is left to the rate.
+        if (played_once_ && available - wanted > bound_.surplus_allowance()) {
+            const std::size_t extra = (available - wanted) - (available - wanted) % frame_;
+            skip(extra);
+            ready.skip += extra;
+            available -= extra;
+        }
+    }
+    ready.play = available;
+    return ready;
+}
+
+void SampleQueue::note_played(std::size_t produced, std::size_t requested) {
+    if (produced < requested) {
+        if (played_once_) {
+            silence_played_.fetch_add(requested - produced, std::memory_order_relaxed);
+            if (!building_) dry_outs_.fetch_add(1, std::memory_order_relaxed);
+        }
+        if (!building_) resampler_.restart();
+        building_ = true;
+        dry_in_window_ = true;
+    }
+    if (produced > 0 && !played_once_) {
+        played_once_ = true;
+        sounded_.store(true, std::memory_order_relaxed);
+    }
+    // A window that held a dry-out or the margin's build reads no standing fill.
+    if (const auto reading = bound_.take_reading()) {
+        if (!dry_in_window_) resampler_.steer(reading->least, reading->target, reading->window);
+        dry_in_window_ = false;
+        ratio_.store(resampler_.ratio(), std::memory_order_relaxed);
+    }
+}
 
 } // namespace tavirex

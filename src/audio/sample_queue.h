@@ -1,8 +1,12 @@
 #pragma once
 // The queue between a bridge's capture and playback callbacks: one writer thread, one reader thread, a fixed
-// ring of 32-bit float samples allocated once, and no lock, so neither callback ever waits. A full queue
-// drops the newest samples; the reader skips the oldest to keep the fill bounded. Both are counted.
+// ring of 32-bit float samples allocated once, and no lock, so neither callback ever waits. The reader keeps
+// a standing margin: nothing is played until the queue holds a request and the margin (at the start, and
+// again after it ran dry), and the clocks' difference is taken by rate (DriftResampler) so the margin holds.
+// Every loss is counted: the newest samples dropped on a full queue, the oldest skipped (a stall's
+// left-over), and the silence played because the queue was dry.
 
+#include "audio/drift_resampler.h"
 #include "audio/queue_fill_bound.h"
 #include "audio/sample_conversion.h"
 
@@ -43,22 +47,29 @@ class SampleQueue {
             dropped_full_.fetch_add(samples.size() - count, std::memory_order_relaxed);
     }
 
-    // Reader side: fills `out` from the queue, after skipping what the fill bound asks; silence where the
-    // queue runs dry.
+    // Reader side: fills `out` from the queue, after skipping what the fill bound asks; silence while the
+    // margin is being built and where the queue runs dry.
     template <class T> void pop(std::span<T> out) {
         std::uint64_t tail = tail_.load(std::memory_order_relaxed);
-        const std::uint64_t head = head_.load(std::memory_order_acquire);
-        std::size_t available = static_cast<std::size_t>(head - tail);
-        if (const std::size_t skip = std::min(available, bound_.samples_to_skip(available, out.size()))) {
-            tail += skip;
-            available -= skip;
-            skipped_.fetch_add(skip, std::memory_order_relaxed);
+        const std::size_t available = static_cast<std::size_t>(head_.load(std::memory_order_acquire) - tail);
+        const Ready ready = ready_to_play(available, out.size());
+        tail += ready.skip;
+        std::size_t produced = 0;
+        if (ready.play > 0) {
+            const auto step = resampler_.run(
+                ready.play / frame_, out.size() / frame_,
+                [&](std::size_t f, std::size_t c) {
+                    return ring_[static_cast<std::size_t>((tail + f * frame_ + c) % capacity_)];
+                },
+                [&](std::size_t f, std::size_t c, float value) {
+                    out[f * frame_ + c] = SampleCodec<T>::from_float(value);
+                });
+            tail += step.consumed * frame_;
+            produced = step.produced * frame_;
         }
-        const std::size_t count = std::min(available, out.size());
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = SampleCodec<T>::from_float(ring_[static_cast<std::size_t>((tail + i) % capacity_)]);
-        std::fill(out.begin() + static_cast<std::ptrdiff_t>(count), out.end(), SampleCodec<T>::silence);
-        tail_.store(tail + count, std::memory_order_release);
+        std::fill(out.begin() + static_cast<std::ptrdiff_t>(produced), out.end(), SampleCodec<T>::silence);
+        tail_.store(tail, std::memory_order_release);
+        note_played(produced, out.size());
     }
 
     std::size_t size() const {
@@ -66,19 +77,49 @@ class SampleQueue {
                                         tail_.load(std::memory_order_acquire));
     }
     std::size_t capacity() const { return capacity_; }
-    // Samples dropped because the queue was full, and skipped to keep it short.
+    // Samples dropped because the queue was full, and skipped to keep it short (in `trims` cuts).
     std::uint64_t dropped_full() const { return dropped_full_.load(std::memory_order_relaxed); }
     std::uint64_t skipped() const { return skipped_.load(std::memory_order_relaxed); }
+    std::uint64_t trims() const { return trims_.load(std::memory_order_relaxed); }
+    // Samples of silence played because the queue ran dry after its first sound (not the start's margin),
+    // in `dry_outs` runs.
+    std::uint64_t silence_played() const { return silence_played_.load(std::memory_order_relaxed); }
+    std::uint64_t dry_outs() const { return dry_outs_.load(std::memory_order_relaxed); }
+    // Some sound has been played.
+    bool sounded() const { return sounded_.load(std::memory_order_relaxed); }
+    // Input samples read per sample played, as steered now (reader side's value, read anywhere).
+    double rate_ratio() const { return ratio_.load(std::memory_order_relaxed); }
 
   private:
+    // Reader side. Of the `available` samples: those skipped (the fill bound's, a rebuilt margin's
+    // left-over) and those left to play (none while the margin is still being built).
+    struct Ready {
+        std::size_t skip = 0;
+        std::size_t play = 0;
+    };
+    Ready ready_to_play(std::size_t available, std::size_t requested);
+    // Counts the silence of a callback that played `produced` of `requested`, steers the rate.
+    void note_played(std::size_t produced, std::size_t requested);
+    void skip(std::size_t samples);
+
     std::size_t capacity_;
     std::size_t frame_;
     std::unique_ptr<float[]> ring_;
-    QueueFillBound bound_; // reader side only
+    // Reader side only.
+    QueueFillBound bound_;
+    DriftResampler resampler_;
+    bool building_ = true;     // the margin is being built: silence until the queue holds it
+    bool played_once_ = false; // some sound was played: a silence now is a loss
+    bool dry_in_window_ = false;
     std::atomic<std::uint64_t> head_{0};
     std::atomic<std::uint64_t> tail_{0};
     std::atomic<std::uint64_t> dropped_full_{0};
     std::atomic<std::uint64_t> skipped_{0};
+    std::atomic<std::uint64_t> trims_{0};
+    std::atomic<std::uint64_t> silence_played_{0};
+    std::atomic<std::uint64_t> dry_outs_{0};
+    std::atomic<double> ratio_{1.0};
+    std::atomic<bool> sounded_{false};
 };
 
 } // namespace tavirex

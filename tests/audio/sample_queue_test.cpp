@@ -41,9 +41,9 @@ TEST(SampleQueue, FullQueueDropsTheNewestWholeFramesAndCountsThem) {
     queue.push(std::span<const float>(in));
     EXPECT_EQ(queue.size(), 10u);
     EXPECT_EQ(queue.dropped_full(), 3u);
-    std::vector<float> out(12);
+    std::vector<float> out(10);
     queue.pop(std::span<float>(out));
-    EXPECT_EQ(out, (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 0}));
+    EXPECT_EQ(out, (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     // The ring wraps; 16-bit samples go through the float queue.
     const std::vector<std::int16_t> loud{32767, -32767, 0, 16384};
     queue.push(std::span<const float>(in.data(), 8));
@@ -55,6 +55,8 @@ TEST(SampleQueue, FullQueueDropsTheNewestWholeFramesAndCountsThem) {
     std::vector<std::int16_t> back(4);
     queue.pop(std::span<std::int16_t>(back));
     EXPECT_EQ(back, (std::vector<std::int16_t>{32767, -32767, 0, 0})); // the frame that fitted, then silence
+    EXPECT_EQ(queue.silence_played(), 2u);                             // counted
+    EXPECT_EQ(queue.dry_outs(), 1u);
 }
 
 TEST(QueueFillBound, BlocksThatArriveAtOnceArePlayedWhole) {
@@ -77,16 +79,16 @@ TEST(QueueFillBound, StandingSurplusIsRemovedOncePerWindowJitterIsNot) {
     for (int i = 0; i < 200; ++i)
         skipped += bound.samples_to_skip(i % 2 ? 40 * 48 : 48, 512);
     EXPECT_EQ(skipped, 0u);
-    // Never less than 1648 samples (34.3 ms) left after a callback for three whole windows: brought down to
-    // 5 ms, at the third window's end only.
+    // Never less than 2128 samples (44.3 ms) left after a callback for two whole windows of 250 ms: brought
+    // down to the 30 ms margin, at the second window's end only.
     QueueFillBound drifting(limits);
     std::size_t first_skip_at = 0, skip = 0;
     for (std::size_t i = 1; i <= 400 && skip == 0; ++i) {
-        skip = drifting.samples_to_skip(45 * 48 + (i % 3) * 48, 512);
+        skip = drifting.samples_to_skip(55 * 48 + (i % 3) * 48, 512);
         first_skip_at = i;
     }
-    EXPECT_EQ(first_skip_at, 3 * 94u); // 94 x 512 >= 48000
-    EXPECT_EQ(skip, 45u * 48 - 512 - 5 * 48);
+    EXPECT_EQ(first_skip_at, 2 * 24u); // 24 x 512 >= 12000
+    EXPECT_EQ(skip, 55u * 48 - 512 - 30 * 48);
 }
 
 // A source that keeps delivering 2 s blocks, each arriving while the one before has `left` queued: what its
@@ -123,9 +125,11 @@ TEST(QueueFillBound, ABlockSourceIsTrimmedOnlyAboveAQuarterOfItsBlock) {
 // A continuous source with 200 ms queued whose capture callbacks stall twice for 120 ms on a loaded machine,
 // each time then delivering what it held at once: no block source, so none of its sound is trimmed.
 TEST(QueueFillBound, AContinuousSourcesLateCallbacksAreNeverTrimmed) {
-    QueueFillBound bound(fill_limits_for(48000, 1));
+    // The block rule alone: the lasting-surplus rule would bring the steady 200 ms down to the margin.
+    FillLimits limits = fill_limits_for(48000, 1);
+    limits.soft_limit = 1u << 30;
+    QueueFillBound bound(limits);
     std::size_t queued = 9600;
-    // 2.5 s: before the lasting-surplus rule's three windows could trim the steady 200 ms.
     for (int callback = 0; callback < 250; ++callback) {
         const bool stalled = (callback >= 100 && callback < 112) || (callback >= 120 && callback < 132);
         if (!stalled) queued += (callback == 112 || callback == 132) ? 12 * 480 : 480;
@@ -142,20 +146,28 @@ TEST(SampleQueue, ABridgesQueueHoldsFiveSecondsOfItsCapture) {
 
 TEST(SampleQueue, DriftKeepsTheQueueShort) {
     // The capture side delivers 0.1 % more than the playback side takes (1025 frames for each 1024), for
-    // 10 minutes of 48 kHz stereo: without a bound the queue would be full after 40 s.
+    // 10 minutes of 48 kHz stereo: without a bound the queue would be full after 40 s. What its start leaves
+    // (the margin built from pieces of 21 ms) may be cut once in the first seconds; after that nothing is.
     SampleQueue queue(2, fill_limits_for(48000, 2));
     std::vector<float> in(1025 * 2, 0.25f), out(1024 * 2);
-    std::size_t largest = 0, silent = 0;
+    const int settled = 2 * 48000 / 1024;
+    std::size_t largest = 0, silent = 0, skipped_at_start = 0;
+    bool sounded = false;
     for (int period = 0; period < 10 * 60 * 48000 / 1024; ++period) {
         queue.push(std::span<const float>(in));
-        largest = std::max(largest, queue.size());
+        if (period > settled) largest = std::max(largest, queue.size());
         queue.pop(std::span<float>(out));
-        if (period > 0) silent += static_cast<std::size_t>(std::count(out.begin(), out.end(), 0.0f));
+        const auto zeros = static_cast<std::size_t>(std::count(out.begin(), out.end(), 0.0f));
+        if (sounded) silent += zeros;
+        sounded = sounded || zeros < out.size();
+        if (period == settled) skipped_at_start = queue.skipped();
     }
     EXPECT_EQ(queue.dropped_full(), 0u);
-    EXPECT_GT(queue.skipped(), 0u);
-    EXPECT_EQ(silent, 0u);                   // skipping never starves the playback side
-    EXPECT_LE(largest, 2 * 1025 + 24u * 96); // a period, the allowed 20 ms and what three windows add
+    EXPECT_LE(queue.trims(), 1u);
+    EXPECT_EQ(queue.skipped(), skipped_at_start); // taken by rate, not by cuts
+    EXPECT_EQ(silent, 0u);
+    EXPECT_EQ(queue.silence_played(), 0u);
+    EXPECT_LE(largest, 2 * 1025 + 40u * 96); // a period, the 30 ms margin and the 10 ms allowed above it
 }
 
 } // namespace

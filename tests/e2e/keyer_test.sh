@@ -5,6 +5,7 @@
 # recorded with parec and measured with sox.
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/civ_sim_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/keyer_lib.sh"
 e2e_start_display
 for tool in lame sox parec pactl; do
     command -v "$tool" >/dev/null || e2e_skip "$tool is not installed"
@@ -15,34 +16,10 @@ sox -n -r 44100 -c 1 -b 16 "$e2e_dir/tone.wav" synth 1.5 sine 1000 vol 0.5
 lame --quiet -b 128 "$e2e_dir/tone.wav" "$e2e_work/cq.mp3" || e2e_fail "lame could not make the sound"
 
 sim_start
-sim_seed show_vfo_window=0 show_mid_window=0 show_right_window=0 show_keyer_window=1 keyer_window_x=300 \
-    keyer_window_y=200 keyer_window_width=717 keyer_window_height=412 keyer_mp3path_0=cq.mp3 keyer_duration_0=2 \
+keyer_start_recorded keyer_mp3path_0=cq.mp3 keyer_duration_0=2 \
     keyer_interval_0=2 keyer_datamode_0=1
-e2e_start_app
-bar="$(e2e_main_bar)"
-read -r bx by <<<"$(e2e_client_origin "$bar")"
-e2e_wait 10 e2e_window_exists 'Keyer vocal' || e2e_fail "the keyer window did not open"
-keyer="$(e2e_find_window 'Keyer vocal')"
-read -r kx ky <<<"$(e2e_client_origin "$keyer")"
 
-# Connect and wait for the state push to end.
-e2e_point $((bx + 860)) $((by + 22))
-sleep 0.15
-xdotool click 1
-e2e_wait 10 sim_has 0 '^1C 00 00$' || sim_fail "the link did not synchronise"
-
-# Record the codec sink; an idle null sink's monitor needs two seconds to settle.
-parec --device=usb_codec_playback.monitor --rate=48000 --channels=1 --format=s16le --raw --latency-msec=20 \
-    "$e2e_dir/codec.raw" &
-parec_pid=$!
-e2e_pids+=("$parec_pid")
-sleep 2.5
-mark="$(sim_mark)"
-
-# The start/stop button of the right column, below the editor and the sound-card rows.
-e2e_point $((kx + 275)) $((ky + 322))
-sleep 0.15
-xdotool click 1
+keyer_click_loop_button
 sleep 7 # transmit, wait, transmit, and into the second wait
 xdotool click 1
 sleep 1

@@ -51,6 +51,7 @@ void supervise_bridge(AppState& state, BridgeKind kind, bool wanted, bool device
     const Instant now = state.now();
     if (devices_changed) retry.devices_changed();
     if (auto& bridge = bridge_of(state, kind)) {
+        if (auto losses = bridge->loss_line(now)) state.services.console->err(*losses + "\n");
         if (auto lost = bridge->lost_stream_error()) {
             state.services.console->err(*lost + "\n");
             stop_bridge(state, kind);

@@ -50,10 +50,14 @@ bool refuse_transmission(KeyerState& keyer, const KeyerStep& step, const KeyerSo
     return error.failure == KeyerSoundFailure::SoundCard;
 }
 
-// The keyer's card went away while the loop ran: stopped as by the stop button (PTT off, then DATA off).
+// The keyer's card (or the whole sound server) went away while the loop ran: stopped as by the stop button
+// (PTT off, then DATA off).
 bool lose_sound_card(KeyerState& keyer, const KeyerStep& step) {
-    keyer.keyer_error =
-        fmt::format("{}: {}", tr(step.language, "status_error_soundcard_init"), kOutputDeviceLost);
+    if (keyer.playback && keyer.playback->server_lost())
+        keyer.keyer_error = std::string(tr(step.language, "status_keyer_sound_server_lost"));
+    else
+        keyer.keyer_error =
+            fmt::format("{}: {}", tr(step.language, "status_error_soundcard_init"), kOutputDeviceLost);
     stop_keyer(keyer, step.radio, step.now);
     return true;
 }
@@ -70,7 +74,8 @@ void key(const KeyerStep& step, bool datamode) {
     if (step.radio.send) step.radio.send(make_window_ptt_command(true));
 }
 
-// The key is down: the sound starts. True: the sound card failed.
+// The key is down: the sound starts, and a phase with a sound runs from it, so a phase as long as the
+// message (the duration button's) holds it whole. True: the sound card failed.
 bool start_sound(KeyerState& keyer, const KeyerStep& step) {
     keyer.key_requested.reset();
     keyer.key_confirmed = false;
@@ -81,6 +86,7 @@ bool start_sound(KeyerState& keyer, const KeyerStep& step) {
         stop_keyer(keyer, step.radio, step.now);
         return true;
     }
+    keyer.phase_started = step.now;
     return false;
 }
 

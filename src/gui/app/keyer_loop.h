@@ -59,9 +59,9 @@ void start_keyer_loop(KeyerState& keyer);
 
 // One step of a running loop (nothing when it is stopped); true when the keyer's sound card failed in it
 // (none to open, or gone while the loop ran): the loop is stopped and the reason is in `keyer_error`.
-// A phase keyed through a link plays its sound, and counts its length, from the moment the link reports the
-// PTT written (the DATA on went before it), the sound kKeyerSoundLead later; without a link both start at
-// once.
+// A phase keyed through a link plays its sound kKeyerSoundLead after the link reports the PTT written (the
+// DATA on went before it); without a link at once. A phase with a sound counts its length from the sound's
+// start, one without from the key.
 bool run_keyer_step(KeyerState& keyer, const KeyerStep& step);
 
 // Stops the loop and the sound, clears PTT and DATA, and sends both off when a link can take them.

@@ -25,6 +25,7 @@ struct FakePlayback final : KeyerPlayback {
     std::shared_ptr<int> started = std::make_shared<int>(0);
     std::optional<std::string> start_error;
     std::shared_ptr<bool> gone = std::make_shared<bool>(false);
+    std::shared_ptr<bool> server_gone = std::make_shared<bool>(false);
     bool chosen = true;
     std::function<void()> on_start;
     Status start() override {
@@ -34,6 +35,7 @@ struct FakePlayback final : KeyerPlayback {
         return {};
     }
     bool lost() const override { return *gone; }
+    bool server_lost() const override { return *server_gone; }
     bool on_chosen_card() const override { return chosen; }
 };
 
@@ -118,10 +120,12 @@ TEST_F(KeyerLoopTest, PhasesKeyAndUnkeyWithDataBeforePttAtEachEdge) {
               std::make_pair(std::string("samples/cq.mp3 "), std::string("Sélection automatique")));
     EXPECT_TRUE(sound.playing());
 
-    now = start + 4999ms;
+    // The phase runs from the sound, which follows the key kKeyerSoundLead later.
+    const Instant sounded = start + kKeyerSoundLead;
+    now = sounded + 4999ms;
     step();
     EXPECT_TRUE(take().empty());
-    now = start + 5s;
+    now = sounded + 5s;
     step();
     EXPECT_EQ(take(), std::vector{flag(K::SetPtt, false)}); // DATA stays on through the wait
     EXPECT_EQ(keyer.phase, KeyerPhase::Waiting);
@@ -129,10 +133,10 @@ TEST_F(KeyerLoopTest, PhasesKeyAndUnkeyWithDataBeforePttAtEachEdge) {
     EXPECT_TRUE(data);
     EXPECT_FALSE(sound.playing()); // the sound stops with the phase, whatever is left of it
 
-    now = start + 14999ms;
+    now = sounded + 14999ms;
     step();
     EXPECT_TRUE(take().empty());
-    now = start + 15s;
+    now = sounded + 15s;
     step();
     EXPECT_EQ(take(), (std::vector{make_keyer_data_command(), make_window_ptt_command(true)}));
     EXPECT_EQ(sound.asked.size(), 2u); // the same slot, from the start
@@ -184,7 +188,7 @@ TEST_F(KeyerLoopTest, TheOperatorsPttTakesOver) {
 
     start_keyer_loop(keyer);
     step();
-    now += 5s;
+    now += kKeyerSoundLead + 5s;
     step();
     take();
     ptt = true; // keyed during the wait
@@ -230,11 +234,11 @@ TEST_F(KeyerLoopTest, TheSoundAndThePhaseWaitForTheLinkToWriteTheKey) {
         if (c.written_after) written = now;
         step();
         if (c.written_after) {
-            // The phase runs from the write; the sound follows a moment later.
+            // The sound follows the write a moment later, and the phase runs from the sound.
             EXPECT_EQ(started, 0);
-            EXPECT_EQ(keyer.phase_started, now);
             now += kKeyerSoundLead;
             step();
+            EXPECT_EQ(keyer.phase_started, now);
         }
         if (!c.written_after) {
             // The link never wrote the key: unkeyed, the loop stopped, and why.
@@ -245,11 +249,11 @@ TEST_F(KeyerLoopTest, TheSoundAndThePhaseWaitForTheLinkToWriteTheKey) {
         }
         EXPECT_EQ(started, 1);
         EXPECT_TRUE(take().empty());
-        const Instant keyed = *written;
-        now = keyed + 4999ms;
+        const Instant sounded = *written + kKeyerSoundLead;
+        now = sounded + 4999ms;
         step();
         EXPECT_EQ(keyer.phase, KeyerPhase::Transmitting);
-        now = keyed + 5s;
+        now = sounded + 5s;
         step();
         EXPECT_EQ(take(), std::vector{flag(K::SetPtt, false)});
         EXPECT_EQ(keyer.phase, KeyerPhase::Waiting);
@@ -312,7 +316,7 @@ TEST_F(KeyerLoopTest, ASoundThatCannotPlayNeverKeys) {
         start_keyer_loop(keyer);
         step();
         EXPECT_FALSE(keyer.keyer_error); // a sound that plays clears the line
-        now += 5s;
+        now += kKeyerSoundLead + 5s;
         step();
         take();
         sound.error = c.error;
@@ -341,8 +345,15 @@ TEST_F(KeyerLoopTest, ASoundCardThatGoesAwayUnkeysAndStopsTheLoop) {
          fmt::format("{}: {}", tr(language, "status_error_soundcard_init"), "périphérique audio déconnecté")},
         // The server ended the stream in the middle of the transmission.
         {"mid-phase", [](FakeSound& s) { *s.last.lock()->gone = true; }, 2s, reason},
+        // The sound server itself went away: said as such, not as a card unplugged.
+        {"server gone",
+         [](FakeSound& s) {
+             *s.last.lock()->gone = true;
+             *s.last.lock()->server_gone = true;
+         },
+         2s, std::string(tr(language, "status_keyer_sound_server_lost"))},
         // Gone during the wait: the next phase would play on the default output instead.
-        {"during the wait", [](FakeSound& s) { s.chosen = false; }, 15s, reason},
+        {"during the wait", [](FakeSound& s) { s.chosen = false; }, 16s, reason},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,9 +383,9 @@ TEST_F(KeyerLoopTest, ASoundCardThatGoesAwayUnkeysAndStopsTheLoop) {
     now = start;
     start_keyer_loop(keyer);
     EXPECT_FALSE(step());
-    now = start + 5s;
+    now = start + kKeyerSoundLead + 5s;
     EXPECT_FALSE(step());
-    now = start + 15s;
+    now = start + kKeyerSoundLead + 15s;
     EXPECT_FALSE(step());
     EXPECT_TRUE(keyer.loop_running && ptt);
 }
@@ -398,7 +409,7 @@ TEST_F(KeyerLoopTest, LengthsAreKeptWithinOneSecondAndTenMinutes) {
     start_keyer_loop(keyer);
     step();
     EXPECT_EQ(keyer.phase_length, Duration(5s));
-    now += 5s;
+    now += kKeyerSoundLead + 5s;
     step();
     EXPECT_EQ(keyer.phase_length, Duration(1s));
 }
@@ -408,10 +419,10 @@ TEST_F(KeyerLoopTest, AnOverrunTransmissionEndsWithPttOff) {
     start_keyer_loop(keyer);
     step();
     take();
-    now = start + 6s; // one second past: still the ordinary end's business
+    now = start + kKeyerSoundLead + 6s; // one second past the sound's 5 s: still the ordinary end's business
     EXPECT_FALSE(end_overrun_transmission(keyer, radio(), now));
     EXPECT_TRUE(ptt);
-    now = start + 6001ms;
+    now = start + kKeyerSoundLead + 6001ms;
     EXPECT_TRUE(end_overrun_transmission(keyer, radio(), now));
     EXPECT_EQ(take(), std::vector{flag(K::SetPtt, false)});
     EXPECT_FALSE(ptt || sound.playing());

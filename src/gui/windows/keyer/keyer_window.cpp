@@ -147,6 +147,12 @@ void loop_state(KeyerUi& ui) {
         break;
     }
     case KeyerPhase::Transmitting:
+        if (keyer.key_requested) {
+            // Keyed but not on the air yet: the link has still to write the key, or the sound to start.
+            label(ui.fonts(), TextStyle{FontRole::Strong, kDefaultFontSize, ui.colours.transmit_label},
+                  ui.text("status_keyer_waiting_key"));
+            break;
+        }
         phase_progress(ui, "status_tx_in_progress", ui.colours.transmit_label);
         break;
     case KeyerPhase::Waiting:

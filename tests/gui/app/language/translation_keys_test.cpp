@@ -188,6 +188,8 @@ const std::set<std::string> kKeys = {
     "status_error_file_not_found",
     "status_error_mp3_decode",
     "status_error_soundcard_init",
+    "status_keyer_sound_server_lost",
+    "status_keyer_waiting_key",
     "status_loop_stopped",
     "status_memories_exported",
     "status_memories_restored",
@@ -235,7 +237,7 @@ TEST(TranslationFile, ShippedFileCoversEveryKeyInFiveLanguages) {
     LanguageConfig config;
     const auto loaded = load_language_file(config, std::string(TAVIREX_RESOURCES_DIR) + "/languages.json");
     ASSERT_TRUE(loaded) << loaded.error();
-    ASSERT_EQ(kKeys.size(), 219u);
+    ASSERT_EQ(kKeys.size(), 221u);
     EXPECT_EQ(config.active_language, "fr");
     ASSERT_EQ(config.translations.size(), 5u);
     for (const char* language : {"fr", "en", "de", "it", "ru"}) {
