@@ -48,7 +48,7 @@ void seed_default_memories(Connection& connection) {
 // The wait of a thread that set its own (see store_wait.h); lives as long as the thread.
 const std::function<bool(bool)>* thread_busy_wait() {
     static thread_local const std::function<bool(bool)> ask = [](bool first) {
-        StoreWaitState* wait = thread_store_wait();
+        StoreWaiter* wait = thread_store_wait();
         return wait != nullptr && wait->keep_waiting(SystemClock::instance().now(), first);
     };
     return &ask;

@@ -81,7 +81,7 @@ void release_ptt(AppState& state) {
 
 void close_link_for_exit(AppState& state) {
     release_ptt(state);
-    persist_settings(state);
+    persist_settings_for_close(state);
     disconnect(state);
 }
 
