@@ -88,14 +88,13 @@ struct EibiQuery {
 // An import the close came upon: its result is never shown, so the console says which table stays, the
 // old one (rolled back) or the whole new one (the commit came first).
 void say_close_outcome(const std::string& path, const Result<std::size_t>& outcome) {
+    const std::string head = fmt::format("Fermeture pendant l'importation de « {} »", path);
     if (outcome)
-        fmt::print(
-            stderr,
-            "Fermeture pendant l'importation de « {} » : importation terminée avant, {} enregistrements.\n",
-            path, *outcome);
+        fmt::print(stderr, "{} : importation terminée avant, {} enregistrements.\n", head, *outcome);
+    else if (outcome.error() == kCsvImportCancelledText)
+        fmt::print(stderr, "⚠️ {} : importation annulée, table inchangée.\n", head);
     else
-        fmt::print(stderr, "⚠️ Fermeture pendant l'importation de « {} » : table inchangée ({}).\n",
-                   path, outcome.error());
+        fmt::print(stderr, "⚠️ {} : table inchangée ({}).\n", head, outcome.error());
     std::fflush(stderr);
 }
 
