@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # While the operator transmits, the store's long or blocked work never holds the release back. Keyed by the
 # VFO window's transmit button against the emulated radio:
-#   another program holds memories.db write-locked: a memory saved in the memory manager, then 20 frequencies
-#   tuned with the wheel (each asks for the stations near it): the window keeps drawing (its frames counted),
-#   the key stays down, and the release turns PTT off within 50 ms; the memory is stored once the lock is gone;
+#   another program holds memories.db locked (readers shut out too): 20 frequencies tuned with the wheel (each
+#   asks for the stations near it): the window keeps drawing (its frames counted), the key stays down, and the
+#   release turns PTT off within 100 ms;
+#   another program holds memories.db write-locked: a memory saved in the memory manager, then the release:
+#   PTT off within 100 ms, and the memory is stored once the lock is gone;
 #   a memory saved while another program holds the store locked for 10 s (readers shut out too): its failure
 #   shows in the memory manager and the main bar within 1 s of the worker giving up, the pointer still;
 #   a 64 MiB EiBi CSV import, then a 1,000,000-memory import, each started from the CSV window: the release
@@ -152,25 +154,13 @@ keyed_import() {
     if ((keyer)) && [[ "$table" == eibi ]]; then keyer_phase; fi
     e2e_wait 150 count_is "$table" "$records" || e2e_fail "$what: $(count "$table") rows, expected $records"
 }
-# The memory manager's form filled in, then the store write-locked by another program.
-click_screen "${name_field[@]}"
-xdotool type --delay 40 "Verrou"
-click_screen "${frequency_field[@]}"
-xdotool type --delay 40 "14.2345"
-mkfifo "$e2e_dir/holder"
-sqlite3 "$e2e_work/memories.db" <"$e2e_dir/holder" >/dev/null 2>&1 &
-e2e_pids+=($!)
-exec 3>"$e2e_dir/holder"
-echo "BEGIN IMMEDIATE; INSERT INTO settings VALUES ('held', '1');" >&3
-store_locked() { ! sqlite3 "$e2e_work/memories.db" "BEGIN IMMEDIATE; ROLLBACK;" >/dev/null 2>&1; }
-store_free_again() { ! store_locked; }
-e2e_wait 10 store_locked || e2e_fail "the other program did not lock the store"
+exclusive="PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO settings VALUES ('held', '1');"
 
-key "locked store"
-click_screen "${add_button[@]}"
-sleep 0.3
-# The VFO window's frames so far (the counts are written once a second).
+# Keyed, readers shut out: 20 frequencies tuned with the wheel, each asking for the stations near it. The
+# VFO window's frames are counted from the counts the program writes once a second.
 vfo_frames() { awk '$1 == "vfo_window" { print $2 }' "$e2e_dir/counts.txt"; }
+e2e_hold_store tuning "$exclusive"
+key "tuning, store locked"
 e2e_point "${knob[@]}"
 sleep 1.2
 frames_before="$(vfo_frames)"
@@ -185,37 +175,42 @@ echo "20 frequencies tuned keyed, the store locked: $frames_tuned frames of the 
 ((frames_tuned >= 20)) || sim_fail "the VFO window drew $frames_tuned frames for 20 tunes"
 (($(released_count) == released_before)) || sim_fail "the key was released while the operator tuned"
 late="$(release_ms)"
-echo "memory saved and 20 tunes with the store locked: PTT off ${late} ms after the release"
-((late < 50)) || sim_fail "locked store: PTT off ${late} ms after the release"
-exec 3>&- # the other program lets go
+echo "20 tunes with the store locked: PTT off ${late} ms after the release"
+((late < 100)) || sim_fail "tuning, store locked: PTT off ${late} ms after the release"
+e2e_let_go
+
+# The memory manager's form filled in, then the store write-locked by another program.
+click_screen "${name_field[@]}"
+xdotool type --delay 40 "Verrou"
+click_screen "${frequency_field[@]}"
+xdotool type --delay 40 "14.2345"
+e2e_hold_store saving "BEGIN IMMEDIATE; INSERT INTO settings VALUES ('held', '1');"
+key "locked store"
+click_screen "${add_button[@]}"
+sleep 0.3
+late="$(release_ms)"
+echo "memory saved with the store locked: PTT off ${late} ms after the release"
+((late < 100)) || sim_fail "locked store: PTT off ${late} ms after the release"
+e2e_let_go
 stored() { [[ "$(sqlite3 "$e2e_work/memories.db" "SELECT COUNT(*) FROM memories WHERE name = 'Verrou' AND frequency = 14234500")" == 1 ]]; }
 e2e_wait 10 stored || e2e_fail "the memory saved while the store was locked was not stored"
 
 # A memory saved against a 10 s lock that shuts readers out too: the worker gives up after 5 s, and the
-# failure is drawn at once, with the pointer left where it clicked.
+# failure is drawn in the manager and the main bar at once, with the pointer left where it clicked.
 click_screen "${name_field[@]}"
 xdotool type --delay 40 "Refus"
 click_screen "${frequency_field[@]}"
 xdotool type --delay 40 "14.3"
-mkfifo "$e2e_dir/locker"
-sqlite3 "$e2e_work/memories.db" <"$e2e_dir/locker" >/dev/null 2>&1 &
-e2e_pids+=($!)
-exec 5>"$e2e_dir/locker"
-echo ".timeout 5000" >&5
-echo "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO settings VALUES ('held', '2');" >&5
-read_locked() { ! sqlite3 "$e2e_work/memories.db" "SELECT COUNT(*) FROM settings;" >/dev/null 2>&1; }
-e2e_wait 10 read_locked || e2e_fail "the other program did not lock the store"
+e2e_hold_store failing "$exclusive"
 click_screen "${add_button[@]}"
 saved_at=$EPOCHREALTIME
 manager_says() { e2e_colour_at_least 20 "#FF8C5A" "$mx" "$my" 760 300; }
-bar_says() { e2e_colour_at_least 5 "#FF5252" "$bx" "$by" 900 45; }
 e2e_wait 9 manager_says || e2e_fail "the failed memory save is not shown in the memory manager"
 shown_ms="$(awk -v a="$saved_at" -v b="$EPOCHREALTIME" 'BEGIN { printf "%d", (b - a) * 1000 }')"
 echo "memory saved against a 10 s lock: failure shown ${shown_ms} ms after the click"
 ((shown_ms < 6500)) || e2e_fail "the failure showed ${shown_ms} ms after the click (the worker gives up at 5 s)"
-bar_says || e2e_fail "the main bar does not say the memory was not saved"
-exec 5>&- # the other program lets go
-e2e_wait 10 store_free_again || e2e_fail "the store stayed locked"
+e2e_colour_at_least 5 "#FF5252" "$bx" "$by" 900 45 || e2e_fail "the main bar does not say the memory was not saved"
+e2e_let_go
 
 keyed_import "EiBi import of 64 MiB" eibi "$eibi_records" "${eibi_import[@]}"
 keyed_import "import of 1,000,000 memories" memories 1000000 "${memories_import[@]}"

@@ -11,15 +11,9 @@ e2e_start_display
 db="$e2e_work/memories.db"
 sqlite3 "$db" "PRAGMA journal_mode = WAL; CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);
                INSERT INTO settings VALUES ('af_gain', '200');" >/dev/null
-mkfifo "$e2e_dir/holder"
-sqlite3 "$db" <"$e2e_dir/holder" >/dev/null 2>&1 &
-e2e_pids+=($!)
-exec 3>"$e2e_dir/holder"
-# The holder waits for the probe below if the two meet, instead of failing its BEGIN while the probe reads.
-echo ".timeout 5000" >&3
-echo "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO settings VALUES ('held', '1');" >&3
+e2e_hold_store holder "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO settings VALUES ('held', '1');"
 store_locked() { ! sqlite3 "$db" "SELECT COUNT(*) FROM settings;" >/dev/null 2>&1; }
-e2e_wait 10 store_locked || e2e_fail "the second connection did not lock the store"
+e2e_wait 10 store_locked || e2e_fail "the second connection did not shut readers out"
 
 start=$(date +%s%N)
 e2e_start_app
@@ -36,9 +30,7 @@ e2e_wait 5 e2e_colour_at_least 5 "#FF5252" "$bx" "$by" 900 45 || e2e_fail "the m
 
 kill -TERM "$e2e_app_pid"
 e2e_wait_app_exit 5
-exec 3>&- # the other program lets go: its transaction is rolled back
-store_free() { sqlite3 "$db" "SELECT COUNT(*) FROM settings;" >/dev/null 2>&1; }
-e2e_wait 10 store_free || e2e_fail "the store stayed locked"
+e2e_let_go # its transaction is rolled back
 [[ "$(sqlite3 "$db" "SELECT value FROM settings WHERE key = 'af_gain';")" == "200" ]] ||
     e2e_fail "the stored settings were overwritten: af_gain $(sqlite3 "$db" "SELECT value FROM settings WHERE key = 'af_gain';")"
 
@@ -75,14 +67,7 @@ echo "3 s slider drag: $drag_saves settings saves, af_gain $(e2e_setting af_gain
 (($(e2e_setting af_gain) > 200)) || e2e_fail "the level let go at was not saved: af_gain $(e2e_setting af_gain)"
 
 # Another program write-locks the store (readers still read) for 30 s.
-mkfifo "$e2e_dir/writer"
-sqlite3 "$db" <"$e2e_dir/writer" >/dev/null 2>&1 &
-e2e_pids+=($!)
-exec 4>"$e2e_dir/writer"
-echo ".timeout 5000" >&4
-echo "BEGIN IMMEDIATE; INSERT INTO settings VALUES ('held', '1');" >&4
-write_locked() { ! sqlite3 "$db" "BEGIN IMMEDIATE; ROLLBACK;" >/dev/null 2>&1; }
-e2e_wait 10 write_locked || e2e_fail "the other program did not write-lock the store"
+e2e_hold_store writer "BEGIN IMMEDIATE; INSERT INTO settings VALUES ('held', '1');"
 start=$(date +%s%N)
 kill -TERM "$e2e_app_pid"
 e2e_wait_app_exit 10
@@ -92,5 +77,5 @@ echo "SIGTERM with the store write-locked: ended after $ended ms"
 grep "Réglages non enregistrés" "$e2e_dir/stderr" | grep -q "verrouillée" ||
     e2e_fail "the console does not say the settings were not saved"
 (($(grep -c "Réglages non enregistrés" "$e2e_dir/stderr") == 1)) || e2e_fail "not one line about the settings"
-exec 4>&-
+e2e_let_go
 echo "PASS"

@@ -1,8 +1,8 @@
 #include "database/database.h"
 #include "gui/app/eibi_download_control.h"
-#include "gui/app/store_work.h"
 #include "support/eibi_schedule_sample.h"
 #include "support/local_http_server.h"
+#include "support/store_results.h"
 #include "support/temp_working_folder.h"
 
 #include <atomic>
@@ -33,18 +33,6 @@ int query_count() {
     auto count = connection->prepare("SELECT COUNT(*) FROM eibi");
     if (!count || !count->step()) return -1;
     return static_cast<int>(count->column_int64(0).value_or(-1));
-}
-
-class NoWindows final : public WindowCommands {
-  public:
-    void set_outer_position(std::string_view, float, float) override {}
-    void set_inner_size(std::string_view, float, float) override {}
-};
-
-// The lists read on the store's worker (here at once) arrive as a result, applied as the frames apply it.
-void take_lists(AppState& state) {
-    NoWindows windows;
-    take_store_results(state, windows);
 }
 
 class EibiDownloadControlTest : public ::testing::Test {
@@ -93,7 +81,7 @@ TEST_F(EibiDownloadControlTest, ADownloadRunsOnceAtATimeAndItsScheduleShowsWhenI
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), "Succès ! 150 stations enregistrées.");
     EXPECT_EQ(query_count(), 150);
-    take_lists(state_);
+    test_support::take_results(state_);
     ASSERT_EQ(state_.lists.eibi_results.size(), 1u); // the lists were read again once it ended
     EXPECT_EQ(state_.lists.eibi_results[0].station, "Station 42");
     EXPECT_GT(repaint_->bands, 0);

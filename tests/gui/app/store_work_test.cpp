@@ -1,6 +1,7 @@
 #include "gui/app/app_state.h"
 #include "gui/app/store_work.h"
 #include "gui/app/window_registry.h"
+#include "support/store_results.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,12 +16,7 @@ namespace tavirex {
 namespace {
 
 using namespace std::chrono_literals;
-
-class NoWindows final : public WindowCommands {
-  public:
-    void set_outer_position(std::string_view, float, float) override {}
-    void set_inner_size(std::string_view, float, float) override {}
-};
+using test_support::NoWindows;
 
 class CountingRepaint final : public RepaintHandle {
   public:

@@ -1,7 +1,7 @@
 #include "database/database.h"
 #include "gui/app/app_test_support.h"
-#include "gui/app/store_work.h"
 #include "gui/app/tuning.h"
+#include "support/store_results.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +11,6 @@ namespace {
 using testing_support::AppHarness;
 using testing_support::TempWorkingFolder;
 using K = RadioCommandKind;
-
-class NoWindows final : public WindowCommands {
-  public:
-    void set_outer_position(std::string_view, float, float) override {}
-    void set_inner_size(std::string_view, float, float) override {}
-};
-
-// The lists read on the store's worker (here at once) arrive as a result, applied as the frames apply it.
-void take_lists(AppState& state) {
-    NoWindows windows;
-    take_store_results(state, windows);
-}
 
 class TuningTest : public testing::Test {
   protected:
@@ -133,13 +121,13 @@ TEST_F(TuningTest, EibiListsFollowTheFrequency) {
                         .ok());
     }
     set_frequency(h.state, 7101000);
-    take_lists(h.state);
+    test_support::take_results(h.state);
     ASSERT_EQ(h.state.lists.nearby_stations.size(), 1u);
     EXPECT_EQ(h.state.lists.nearby_stations[0].station, "Near");
     EXPECT_EQ(h.state.lists.eibi_results.size(), 2u);
     h.state.ui.eibi_search_text = "Band";
     tune_to_memory(h.state, 7150000, RadioMode::Am, false, 1, 0);
-    take_lists(h.state);
+    test_support::take_results(h.state);
     ASSERT_EQ(h.state.lists.eibi_results.size(), 1u);
     EXPECT_EQ(h.state.lists.nearby_stations[0].station, "Band");
 }

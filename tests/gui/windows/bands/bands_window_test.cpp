@@ -3,6 +3,7 @@
 #include "gui/windows/bands/bands_window.h"
 #include "gui/windows/bands/probable_stations.h"
 #include "support/drawn_text.h"
+#include "support/store_results.h"
 #include "support/temp_working_folder.h"
 #include "support/ui_fixture.h"
 
@@ -20,18 +21,6 @@ using Commands = std::vector<RadioCommand>;
 using K = RadioCommandKind;
 
 // The window over a fresh store in a temporary working folder, so the EiBi queries read a real database.
-class NoWindows final : public WindowCommands {
-  public:
-    void set_outer_position(std::string_view, float, float) override {}
-    void set_inner_size(std::string_view, float, float) override {}
-};
-
-// The lists read on the store's worker (here at once) arrive as a result, applied as the frames apply it.
-void take_lists(AppState& state) {
-    NoWindows windows;
-    take_store_results(state, windows);
-}
-
 class BandsWindowTest : public testing::UiFixture {
   protected:
     BandsWindowTest() { size = ImVec2(380, 640); }
@@ -158,7 +147,7 @@ TEST_F(BandsWindowTest, NearbyStationClickTunesInAmFromTheStore) {
     state.radio.active().hz = 6'156'000;
     state.radio.active().mode = RadioMode::Usb;
     refresh_eibi_lists(state);
-    take_lists(state);
+    test_support::take_results(state);
     ASSERT_EQ(state.lists.nearby_stations.size(), 1u);
     link_up();
     const auto at = find_down(list_row_id("##probable_stations", 0));
