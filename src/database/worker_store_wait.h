@@ -1,8 +1,9 @@
 #pragma once
-// How the store's worker thread waits for a lock that another program holds: as long as the engine's usual
-// wait for each statement, but once the program closes no wait lasts past a short bound after the close, so
-// a store locked for minutes never holds the end of the program. The window thread reads, through the shared
-// part, whether the worker waits now (the main bar says the store is locked).
+// How the store's worker thread waits for a lock that another program holds, for one job: as long as the
+// engine's usual wait, once (after a wait ran out, the job's other statements fail at once, so a job of many
+// statements costs one wait), and once the program closes no wait lasts past a short bound after the close,
+// so a store locked for minutes never holds the end of the program. The window thread reads, through the
+// shared part, whether the worker waits now (the main bar says the store is locked).
 
 #include "database/store_wait.h"
 
@@ -41,7 +42,7 @@ struct WorkerWaitPolicy {
 
 class WorkerStoreWait final : public StoreWaiter {
   public:
-    // `began_waiting` is called (on the worker) when a wait begins after none.
+    // One for each job. `began_waiting` is called (on the worker) when a wait begins after none.
     WorkerStoreWait(WorkerWaitShared& shared, WorkerWaitPolicy policy, std::function<void()> began_waiting)
         : shared_(shared), policy_(policy), began_waiting_(std::move(began_waiting)) {}
 
@@ -54,6 +55,7 @@ class WorkerStoreWait final : public StoreWaiter {
     WorkerWaitPolicy policy_;
     std::function<void()> began_waiting_;
     Instant wait_started_{};
+    bool gave_up_ = false;
 };
 
 } // namespace tavirex

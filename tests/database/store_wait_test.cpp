@@ -34,7 +34,7 @@ TEST(StoreWaitState, OneWaitOfThePatienceThenNoneForTheQuietTime) {
     EXPECT_TRUE(wait.keep_waiting(t0 + 13s, false));
 }
 
-// The worker waits the engine's usual time for each statement while the program runs; once it closes, no
+// The worker waits the engine's usual time once for each job while the program runs; once it closes, no
 // wait lasts past 2 s after the close, whenever the wait began. The window thread sees whether it waits.
 TEST(WorkerStoreWait, UsualPatienceThenTwoSecondsFromTheClose) {
     WorkerWaitShared shared;
@@ -48,7 +48,9 @@ TEST(WorkerStoreWait, UsualPatienceThenTwoSecondsFromTheClose) {
     EXPECT_EQ(began, 1); // told once per wait
     EXPECT_FALSE(wait.keep_waiting(t0 + 5s, false));
     EXPECT_FALSE(shared.waiting());
-    EXPECT_FALSE(wait.found_locked(t0 + 5s)); // no quiet time: the next statement waits again
+    // The job's next statements give up at once: a job of many statements costs one wait.
+    EXPECT_FALSE(wait.keep_waiting(t0 + 6s, true));
+    EXPECT_FALSE(shared.waiting());
 
     struct Case {
         Duration wait_began; // from t0

@@ -204,7 +204,8 @@ xdotool type --delay 40 "14.3"
 e2e_hold_store failing "$exclusive"
 click_screen "${add_button[@]}"
 saved_at=$EPOCHREALTIME
-manager_says() { e2e_colour_at_least 20 "#FF8C5A" "$mx" "$my" 760 300; }
+# The notice line under the form's buttons.
+manager_says() { e2e_colour_at_least 20 "#FF8C5A" "$mx" $((my + 212)) 700 40; }
 e2e_wait 9 manager_says || e2e_fail "the failed memory save is not shown in the memory manager"
 shown_ms="$(awk -v a="$saved_at" -v b="$EPOCHREALTIME" 'BEGIN { printf "%d", (b - a) * 1000 }')"
 echo "memory saved against a 10 s lock: failure shown ${shown_ms} ms after the click"
