@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <sqlite3.h>
 
 namespace tavirex {
 namespace {
@@ -57,6 +58,8 @@ const std::function<bool(bool)>* thread_busy_wait() {
 } // namespace
 
 Result<Connection> open_database() {
+    if (const StoreWaiter* wait = thread_store_wait(); wait != nullptr && wait->refuses_work())
+        return sqlite_error(nullptr, SQLITE_BUSY);
     auto connection = Connection::open(kDatabaseFileName);
     if (!connection) return connection;
     if (thread_store_wait() != nullptr)

@@ -30,6 +30,9 @@ class StoreWaiter {
     virtual bool keep_waiting(Instant now, bool first) = 0;
     // Whether a wait ran out less than the quiet time ago.
     virtual bool found_locked(Instant now) const = 0;
+    // Whether no more store work is to be tried now (a new connection then fails at once as busy): the
+    // engine itself may wait on a held store, statement after statement, beyond any busy handler.
+    virtual bool refuses_work() const { return false; }
 };
 
 // The GUI thread's waiting: one short wait, then none for a quiet time.

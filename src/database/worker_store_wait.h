@@ -49,6 +49,8 @@ class WorkerStoreWait final : public StoreWaiter {
     bool keep_waiting(Instant now, bool first) override;
     // The worker's failures are reported with each job's outcome, not by a quiet time.
     bool found_locked(Instant) const override { return false; }
+    // Once a wait of this job ran out, its other operations fail at once.
+    bool refuses_work() const override { return gave_up_; }
 
   private:
     WorkerWaitShared& shared_;

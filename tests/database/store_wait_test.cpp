@@ -42,14 +42,17 @@ TEST(WorkerStoreWait, UsualPatienceThenTwoSecondsFromTheClose) {
     WorkerStoreWait wait(shared, WorkerWaitPolicy{5s, 2s}, [&] { ++began; });
     const Instant t0 = Instant{} + 1h;
     EXPECT_FALSE(shared.waiting());
+    EXPECT_FALSE(wait.refuses_work());
     EXPECT_TRUE(wait.keep_waiting(t0, true));
     EXPECT_TRUE(shared.waiting());
     EXPECT_TRUE(wait.keep_waiting(t0 + 4999ms, false));
     EXPECT_EQ(began, 1); // told once per wait
     EXPECT_FALSE(wait.keep_waiting(t0 + 5s, false));
     EXPECT_FALSE(shared.waiting());
-    // The job's next statements give up at once: a job of many statements costs one wait.
+    // The job's next statements give up at once, and it opens no more connections: a job of many
+    // statements costs one wait.
     EXPECT_FALSE(wait.keep_waiting(t0 + 6s, true));
+    EXPECT_TRUE(wait.refuses_work());
     EXPECT_FALSE(shared.waiting());
 
     struct Case {
