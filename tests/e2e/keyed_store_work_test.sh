@@ -196,6 +196,9 @@ e2e_let_go
 stored() { [[ "$(sqlite3 "$e2e_work/memories.db" "SELECT COUNT(*) FROM memories WHERE name = 'Verrou' AND frequency = 14234500")" == 1 ]]; }
 e2e_wait 10 stored || e2e_fail "the memory saved while the store was locked was not stored"
 
+keyed_import "EiBi import of 64 MiB" eibi "$eibi_records" "${eibi_import[@]}"
+keyed_import "import of 1,000,000 memories" memories 1000000 "${memories_import[@]}"
+
 # A memory saved against a 10 s lock that shuts readers out too: the worker gives up after 5 s, and the
 # failure is drawn in the manager and the main bar at once, with the pointer left where it clicked.
 click_screen "${name_field[@]}"
@@ -217,8 +220,6 @@ echo "memory saved against a 10 s lock: failure shown ${shown_ms} ms after the c
 ((shown_ms < 6500)) || e2e_fail "the failure showed ${shown_ms} ms after the click (the worker gives up at 5 s)"
 e2e_let_go
 
-keyed_import "EiBi import of 64 MiB" eibi "$eibi_records" "${eibi_import[@]}"
-keyed_import "import of 1,000,000 memories" memories 1000000 "${memories_import[@]}"
 
 
 e2e_close_window "$bar"
