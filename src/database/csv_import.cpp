@@ -53,6 +53,10 @@ Result<std::size_t> store_in_transaction(const std::string& path, std::string_vi
     if (!stored) return stored;
     // A file without records is no backup of anything: it must not empty the table.
     if (*stored == 0) return make_error(csv_no_record_text(path));
+    // A stop asked after the last record still finds the table as it was: the commit is the only point
+    // past which the import stands.
+    if (progress != nullptr && progress->cancel != nullptr && progress->cancel->load())
+        return make_error(std::string(kCsvImportCancelledText));
     if (auto committed = transaction->commit(); !committed) return make_error(committed.error());
     return stored;
 }

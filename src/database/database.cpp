@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <sqlite3.h>
 
 namespace tavirex {
 namespace {
@@ -48,7 +49,7 @@ void seed_default_memories(Connection& connection) {
 // The wait of a thread that set its own (see store_wait.h); lives as long as the thread.
 const std::function<bool(bool)>* thread_busy_wait() {
     static thread_local const std::function<bool(bool)> ask = [](bool first) {
-        StoreWaitState* wait = thread_store_wait();
+        StoreWaiter* wait = thread_store_wait();
         return wait != nullptr && wait->keep_waiting(SystemClock::instance().now(), first);
     };
     return &ask;
@@ -57,6 +58,8 @@ const std::function<bool(bool)>* thread_busy_wait() {
 } // namespace
 
 Result<Connection> open_database() {
+    if (const StoreWaiter* wait = thread_store_wait(); wait != nullptr && wait->refuses_work())
+        return sqlite_error(nullptr, SQLITE_BUSY);
     auto connection = Connection::open(kDatabaseFileName);
     if (!connection) return connection;
     if (thread_store_wait() != nullptr)

@@ -3,7 +3,7 @@
 namespace tavirex {
 namespace {
 
-thread_local StoreWaitState* current_wait = nullptr;
+thread_local StoreWaiter* current_wait = nullptr;
 
 } // namespace
 
@@ -19,15 +19,15 @@ bool StoreWaitState::found_locked(Instant now) const {
     return gave_up_at_ && now - *gave_up_at_ < policy_.quiet;
 }
 
-ScopedStoreWait::ScopedStoreWait(StoreWaitPolicy policy) : state_(policy), previous_(current_wait) {
-    current_wait = &state_;
+InstalledStoreWait::InstalledStoreWait(StoreWaiter& waiter) : previous_(current_wait) {
+    current_wait = &waiter;
 }
 
-ScopedStoreWait::~ScopedStoreWait() {
+InstalledStoreWait::~InstalledStoreWait() {
     current_wait = previous_;
 }
 
-StoreWaitState* thread_store_wait() {
+StoreWaiter* thread_store_wait() {
     return current_wait;
 }
 

@@ -21,17 +21,27 @@ struct StoreWaitPolicy {
     Duration quiet = std::chrono::seconds(10);   // after a wait ran out: no waiting for this long
 };
 
-// The waiting of one thread: pure decisions on instants, so they are tested without locks or sleeps.
-class StoreWaitState {
+// How one thread waits for a lock: pure decisions on instants, so they are tested without locks or sleeps.
+class StoreWaiter {
+  public:
+    virtual ~StoreWaiter() = default;
+    // Called each time a statement finds the store locked; `first` for the first try of this statement.
+    // True: try again after a short sleep; false: give up (the statement fails as busy).
+    virtual bool keep_waiting(Instant now, bool first) = 0;
+    // Whether a wait ran out less than the quiet time ago.
+    virtual bool found_locked(Instant now) const = 0;
+    // Whether no more store work is to be tried now (a new connection then fails at once as busy): the
+    // engine itself may wait on a held store, statement after statement, beyond any busy handler.
+    virtual bool refuses_work() const { return false; }
+};
+
+// The GUI thread's waiting: one short wait, then none for a quiet time.
+class StoreWaitState final : public StoreWaiter {
   public:
     explicit StoreWaitState(StoreWaitPolicy policy) : policy_(policy) {}
 
-    // Called each time a statement finds the store locked; `first` for the first try of this statement.
-    // True: try again after a short sleep; false: give up (the statement fails as busy).
-    bool keep_waiting(Instant now, bool first);
-
-    // Whether a wait ran out less than the quiet time ago.
-    bool found_locked(Instant now) const;
+    bool keep_waiting(Instant now, bool first) override;
+    bool found_locked(Instant now) const override;
 
   private:
     StoreWaitPolicy policy_;
@@ -39,22 +49,32 @@ class StoreWaitState {
     std::optional<Instant> gave_up_at_;
 };
 
-// For as long as it lives, the store's connections opened on this thread wait by the policy (on the system
-// clock). One per thread at a time; the GUI thread holds one for the whole run.
+// For as long as it lives, the store's connections opened on this thread wait as `waiter` decides (on the
+// system clock). The waiter outlives it.
+class InstalledStoreWait {
+  public:
+    explicit InstalledStoreWait(StoreWaiter& waiter);
+    ~InstalledStoreWait();
+    InstalledStoreWait(const InstalledStoreWait&) = delete;
+    InstalledStoreWait& operator=(const InstalledStoreWait&) = delete;
+
+  private:
+    StoreWaiter* previous_;
+};
+
+// The GUI thread's waiting by the policy, for as long as it lives. One per thread at a time; the GUI thread
+// holds one for the whole run.
 class ScopedStoreWait {
   public:
-    explicit ScopedStoreWait(StoreWaitPolicy policy = {});
-    ~ScopedStoreWait();
-    ScopedStoreWait(const ScopedStoreWait&) = delete;
-    ScopedStoreWait& operator=(const ScopedStoreWait&) = delete;
+    explicit ScopedStoreWait(StoreWaitPolicy policy = {}) : state_(policy), installed_(state_) {}
 
   private:
     StoreWaitState state_;
-    StoreWaitState* previous_;
+    InstalledStoreWait installed_;
 };
 
 // The waiting of this thread, or null when it keeps the engine's usual wait.
-StoreWaitState* thread_store_wait();
+StoreWaiter* thread_store_wait();
 
 // Whether a store operation of this thread gave up on a lock less than the quiet time ago.
 bool store_found_locked();

@@ -6,6 +6,7 @@
 #include "support/file_bytes.h"
 #include "working_folder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
@@ -78,28 +79,31 @@ TEST_F(CsvImportTest, ProgressCountsEveryLineAndTheWholeFile) {
     EXPECT_EQ(progress.file_bytes.load(), text.size());
 }
 
-// The cancel flag turning true part-way (the program closing) stops the import and rolls the table back.
+// The cancel flag turning true part-way (the program closing) stops the import and rolls the table back,
+// wherever it turns: amid the records, or at the last one, after which only the commit is left.
 TEST_F(CsvImportTest, ACancelPartWayRollsBack) {
     std::string text = "frequency;station;time;language;target\n";
     for (int i = 0; i < 100; ++i)
         text += std::to_string(1000 + i) + ";x;t;l;g\n";
     write_file("in.csv", text);
-    std::atomic<bool> cancel{false};
-    CsvProgress progress;
-    progress.cancel = &cancel;
-    std::size_t bound = 0;
-    const auto imported = import_csv_backup(
-        "in.csv", "frequency;station;time;language;target", "DELETE FROM eibi",
-        "INSERT INTO eibi (frequency, station, time, language, target) VALUES (?1, 'x', 't', 'l', 'g')",
-        [&](Statement& insert, const CsvRecord& record) -> Result<bool> {
-            if (++bound == 40) cancel = true;
-            return bind_all({insert.bind_int64(1, std::stoll(record[0]))});
-        },
-        &progress);
-    ASSERT_FALSE(imported);
-    EXPECT_EQ(imported.error(), kCsvImportCancelledText);
-    EXPECT_EQ(progress.records.load(), 41u);
-    EXPECT_EQ(query_text("SELECT COUNT(*) || ' ' || frequency FROM eibi"), "1 6070000");
+    for (const std::size_t cancelled_at : {40u, 100u}) {
+        std::atomic<bool> cancel{false};
+        CsvProgress progress;
+        progress.cancel = &cancel;
+        std::size_t bound = 0;
+        const auto imported = import_csv_backup(
+            "in.csv", "frequency;station;time;language;target", "DELETE FROM eibi",
+            "INSERT INTO eibi (frequency, station, time, language, target) VALUES (?1, 'x', 't', 'l', 'g')",
+            [&](Statement& insert, const CsvRecord& record) -> Result<bool> {
+                if (++bound == cancelled_at) cancel = true;
+                return bind_all({insert.bind_int64(1, std::stoll(record[0]))});
+            },
+            &progress);
+        ASSERT_FALSE(imported) << cancelled_at;
+        EXPECT_EQ(imported.error(), kCsvImportCancelledText);
+        EXPECT_EQ(progress.records.load(), std::min<std::size_t>(cancelled_at + 1, 100)) << cancelled_at;
+        EXPECT_EQ(query_text("SELECT COUNT(*) || ' ' || frequency FROM eibi"), "1 6070000") << cancelled_at;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "database/memories_csv.h"
 #include "database/settings_store.h"
 #include "database/store_wait.h"
+#include "database/worker_store_wait.h"
 #include "support/file_bytes.h"
 #include "working_folder.h"
 
@@ -31,6 +32,46 @@ TEST(StoreWaitState, OneWaitOfThePatienceThenNoneForTheQuietTime) {
     EXPECT_FALSE(wait.found_locked(t0 + 12s));
     EXPECT_TRUE(wait.keep_waiting(t0 + 12s, true));
     EXPECT_TRUE(wait.keep_waiting(t0 + 13s, false));
+}
+
+// The worker waits the engine's usual time once for each job while the program runs; once it closes, no
+// wait lasts past 2 s after the close, whenever the wait began. The window thread sees whether it waits.
+TEST(WorkerStoreWait, UsualPatienceThenTwoSecondsFromTheClose) {
+    WorkerWaitShared shared;
+    int began = 0;
+    WorkerStoreWait wait(shared, WorkerWaitPolicy{5s, 2s}, [&] { ++began; });
+    const Instant t0 = Instant{} + 1h;
+    EXPECT_FALSE(shared.waiting());
+    EXPECT_FALSE(wait.refuses_work());
+    EXPECT_TRUE(wait.keep_waiting(t0, true));
+    EXPECT_TRUE(shared.waiting());
+    EXPECT_TRUE(wait.keep_waiting(t0 + 4999ms, false));
+    EXPECT_EQ(began, 1); // told once per wait
+    EXPECT_FALSE(wait.keep_waiting(t0 + 5s, false));
+    EXPECT_FALSE(shared.waiting());
+    // The job's next statements give up at once, and it opens no more connections: a job of many
+    // statements costs one wait.
+    EXPECT_FALSE(wait.keep_waiting(t0 + 6s, true));
+    EXPECT_TRUE(wait.refuses_work());
+    EXPECT_FALSE(shared.waiting());
+
+    struct Case {
+        Duration wait_began; // from t0
+        Duration close;      // from t0
+        Duration last_kept;  // from t0: the last instant the wait goes on
+    };
+    for (const Case c : {Case{10s, 11s, 12999ms}, Case{10s, 14s, 14999ms}, Case{20s, 15s, 16999ms}}) {
+        WorkerWaitShared closing;
+        WorkerStoreWait closing_wait(closing, WorkerWaitPolicy{5s, 2s}, {});
+        const Instant began_at = t0 + c.wait_began;
+        closing.begin_closing(t0 + c.close);
+        const bool first_kept = closing_wait.keep_waiting(began_at, true);
+        EXPECT_EQ(first_kept, began_at <= t0 + c.last_kept);
+        if (first_kept) {
+            EXPECT_TRUE(closing_wait.keep_waiting(t0 + c.last_kept, false));
+            EXPECT_FALSE(closing_wait.keep_waiting(t0 + c.last_kept + 1ms, false));
+        }
+    }
 }
 
 class StoreWaitTest : public testing::WorkingFolderTest {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The CSV backup window end to end: its buttons export the settings and the memories to files in the working
 # folder and import edited copies back; the imported settings are the ones saved when the program closes.
+# Then a close (SIGTERM) 0.5, 1.7 and 2.5 s into the import of 1,000,000 memories leaves the old table or the
+# whole new one, never a part, and the console says which.
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 e2e_start_display
 
@@ -57,4 +59,31 @@ e2e_colour_at_least 20 "#FFFF00" $((cx + 8)) $((cy + 278)) 200 20 || e2e_fail "n
 e2e_close_window "$(e2e_main_bar)"
 e2e_wait_app_exit 10
 [[ "$(e2e_setting af_gain)" == "201" ]] || e2e_fail "af_gain saved on close as '$(e2e_setting af_gain)'"
+
+awk 'BEGIN { print "category;name;frequency;mode;is_data;filter;preamp"
+             for (i = 0; i < 1000000; i++) print "Essai;Mémoire " i ";" (7000000 + i) ";USB;0;1;0" }' \
+    >"$e2e_work/memories_backup.csv"
+for delay in 0.5 1.7 2.5; do
+    e2e_start_app
+    e2e_wait 10 e2e_window_exists 'CSV' || e2e_fail "no CSV backup window"
+    read -r cx cy <<<"$(e2e_client_origin "$(e2e_find_window 'CSV')")"
+    e2e_wait 15 grep -q "Moteur de rendu" "$e2e_dir/stdout" || e2e_fail "the renderer did not start"
+    press "$import_x" "$memories_y"
+    sleep "$delay"
+    kill -TERM "$e2e_app_pid"
+    e2e_wait_app_exit 30
+    table="$(sqlite3 "$e2e_work/memories.db" "SELECT COUNT(*) || ' ' || MIN(name) FROM memories")"
+    said="$(grep "Fermeture pendant l'importation" "$e2e_dir/stderr" || true)"
+    echo "close ${delay} s into the import: table '$table'; console: $said"
+    case "$table" in
+    "2 Balise; 20 m") [[ "$said" == *"table inchangée"* ]] || e2e_fail "the old table stayed, but the console says '$said'" ;;
+    "1000000 Mémoire 0") [[ "$said" == *"importation terminée avant"*"1000000"* ]] ||
+        e2e_fail "the new table stands, but the console says '$said'" ;;
+    *) e2e_fail "a close ${delay} s into the import left the table '$table'" ;;
+    esac
+    # The next close starts from the old table again.
+    sqlite3 "$e2e_work/memories.db" "DELETE FROM memories;
+        INSERT INTO memories (category, name, frequency, mode) VALUES ('Mes stations', 'Balise; 20 m', 14100000, 'CW'),
+        ('Mes stations', 'Réseau local', 3600000, 'LSB');"
+done
 echo "PASS"

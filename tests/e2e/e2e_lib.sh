@@ -185,4 +185,26 @@ e2e_seed() {
     sqlite3 "$e2e_work/memories.db" "$sql"
 }
 
+# Another program holding "memories.db": e2e_hold_store NAME SQL runs SQL in a sqlite3 that stays (fed
+# through a pipe named NAME) and waits until the store refuses a writer; e2e_let_go ends its transaction.
+# "BEGIN IMMEDIATE" write-locks the store; "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE" and a write shut
+# readers out too. One holder at a time.
+e2e_store_locked() { ! sqlite3 "$e2e_work/memories.db" "BEGIN IMMEDIATE; ROLLBACK;" >/dev/null 2>&1; }
+e2e_store_free() { ! e2e_store_locked; }
+e2e_hold_store() {
+    local fifo="$e2e_dir/$1"
+    mkfifo "$fifo"
+    sqlite3 "$e2e_work/memories.db" <"$fifo" >/dev/null 2>&1 &
+    e2e_pids+=($!)
+    exec {e2e_holder_fd}>"$fifo"
+    # The holder waits for a probe if the two meet, instead of failing its BEGIN.
+    echo ".timeout 5000" >&"$e2e_holder_fd"
+    echo "$2" >&"$e2e_holder_fd"
+    e2e_wait 10 e2e_store_locked || e2e_fail "the other program did not lock the store"
+}
+e2e_let_go() {
+    exec {e2e_holder_fd}>&-
+    e2e_wait 10 e2e_store_free || e2e_fail "the store stayed locked"
+}
+
 e2e_setting() { sqlite3 "$e2e_work/memories.db" "SELECT value FROM settings WHERE key = '$1'"; }

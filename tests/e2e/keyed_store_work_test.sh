@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # While the operator transmits, the store's long or blocked work never holds the release back. Keyed by the
 # VFO window's transmit button against the emulated radio:
+#   another program holds memories.db locked (readers shut out too): 20 frequencies tuned with the wheel (each
+#   asks for the stations near it): the window keeps drawing (its frames counted), the key stays down, and the
+#   release turns PTT off within 100 ms;
 #   another program holds memories.db write-locked: a memory saved in the memory manager, then the release:
 #   PTT off within 100 ms, and the memory is stored once the lock is gone;
+#   a memory saved while another program holds the store locked for 10 s (readers shut out too): its failure
+#   shows in the memory manager within 1 s of the worker giving up, the pointer still, and the main bar says
+#   the store is locked while the worker waits;
 #   a 64 MiB EiBi CSV import, then a 1,000,000-memory import, each started from the CSV window: the release
 #   clicked during the import reaches the radio as PTT off within 100 ms, and the import completes with its
 #   counts;
@@ -42,6 +48,7 @@ sim_seed show_mid_window=0 show_right_window=0 tx_lock=0 show_csv_manager=1 csv_
     mem_window_width=760 mem_window_height=560 show_keyer_window="$keyer" keyer_window_x=560 keyer_window_y=560 \
     keyer_window_width=717 keyer_window_height=412 keyer_mp3path_0=cq.mp3 keyer_duration_0=2 keyer_interval_0=2 \
     keyer_datamode_0=0
+export TAVIREX_FRAME_COUNTS="$e2e_dir/counts.txt"
 e2e_start_app
 bar="$(e2e_main_bar)"
 read -r bx by <<<"$(e2e_client_origin "$bar")"
@@ -57,6 +64,7 @@ eibi_import=($((cx + 107)) $((cy + 246)))
 name_field=($((mx + 530)) $((my + 68)))
 frequency_field=($((mx + 140)) $((my + 142)))
 add_button=($((mx + 66)) $((my + 203)))
+knob=($((vx + 230)) $((vy + 278)))
 if ((keyer)); then
     e2e_wait 10 e2e_window_exists 'Keyer vocal' || e2e_fail "no keyer window"
     read -r kx ky <<<"$(e2e_client_origin "$(e2e_find_window 'Keyer vocal')")"
@@ -147,31 +155,71 @@ keyed_import() {
     if ((keyer)) && [[ "$table" == eibi ]]; then keyer_phase; fi
     e2e_wait 150 count_is "$table" "$records" || e2e_fail "$what: $(count "$table") rows, expected $records"
 }
+exclusive="PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO settings VALUES ('held', '1');"
+
+# Keyed, readers shut out: 20 frequencies tuned with the wheel, each asking for the stations near it. The
+# VFO window's frames are counted from the counts the program writes once a second.
+vfo_frames() { awk '$1 == "vfo_window" { print $2 }' "$e2e_dir/counts.txt"; }
+e2e_hold_store tuning "$exclusive"
+key "tuning, store locked"
+e2e_point "${knob[@]}"
+sleep 1.2
+frames_before="$(vfo_frames)"
+released_before="$(released_count)"
+for ((i = 0; i < 20; i++)); do
+    xdotool click 4
+    sleep 0.15
+done
+sleep 1.2
+frames_tuned=$(($(vfo_frames) - frames_before))
+echo "20 frequencies tuned keyed, the store locked: $frames_tuned frames of the VFO window"
+((frames_tuned >= 20)) || sim_fail "the VFO window drew $frames_tuned frames for 20 tunes"
+(($(released_count) == released_before)) || sim_fail "the key was released while the operator tuned"
+late="$(release_ms)"
+echo "20 tunes with the store locked: PTT off ${late} ms after the release"
+((late < 100)) || sim_fail "tuning, store locked: PTT off ${late} ms after the release"
+e2e_let_go
+
 # The memory manager's form filled in, then the store write-locked by another program.
 click_screen "${name_field[@]}"
 xdotool type --delay 40 "Verrou"
 click_screen "${frequency_field[@]}"
 xdotool type --delay 40 "14.2345"
-mkfifo "$e2e_dir/holder"
-sqlite3 "$e2e_work/memories.db" <"$e2e_dir/holder" >/dev/null 2>&1 &
-e2e_pids+=($!)
-exec 3>"$e2e_dir/holder"
-echo "BEGIN IMMEDIATE; INSERT INTO settings VALUES ('held', '1');" >&3
-store_locked() { ! sqlite3 "$e2e_work/memories.db" "BEGIN IMMEDIATE; ROLLBACK;" >/dev/null 2>&1; }
-e2e_wait 10 store_locked || e2e_fail "the other program did not lock the store"
-
+e2e_hold_store saving "BEGIN IMMEDIATE; INSERT INTO settings VALUES ('held', '1');"
 key "locked store"
 click_screen "${add_button[@]}"
 sleep 0.3
 late="$(release_ms)"
 echo "memory saved with the store locked: PTT off ${late} ms after the release"
 ((late < 100)) || sim_fail "locked store: PTT off ${late} ms after the release"
-exec 3>&- # the other program lets go
+e2e_let_go
 stored() { [[ "$(sqlite3 "$e2e_work/memories.db" "SELECT COUNT(*) FROM memories WHERE name = 'Verrou' AND frequency = 14234500")" == 1 ]]; }
 e2e_wait 10 stored || e2e_fail "the memory saved while the store was locked was not stored"
 
 keyed_import "EiBi import of 64 MiB" eibi "$eibi_records" "${eibi_import[@]}"
 keyed_import "import of 1,000,000 memories" memories 1000000 "${memories_import[@]}"
+
+# A memory saved against a 10 s lock that shuts readers out too: the worker gives up after 5 s, and the
+# failure is drawn in the manager and the main bar at once, with the pointer left where it clicked.
+click_screen "${name_field[@]}"
+xdotool type --delay 40 "Refus"
+click_screen "${frequency_field[@]}"
+xdotool type --delay 40 "14.3"
+e2e_hold_store failing "$exclusive"
+# Brought to the button and pressed as a hand does; the main bar then says the store is locked while the
+# worker waits for it.
+e2e_glide "${add_button[@]}"
+e2e_press
+saved_at=$EPOCHREALTIME
+e2e_wait 5 e2e_colour_at_least 5 "#FF5252" "$bx" "$by" 900 45 || e2e_fail "the main bar does not say the store is locked"
+# The notice line under the form's buttons.
+manager_says() { e2e_colour_at_least 20 "#FF8C5A" "$mx" $((my + 212)) 700 40; }
+e2e_wait 9 manager_says || e2e_fail "the failed memory save is not shown in the memory manager"
+shown_ms="$(awk -v a="$saved_at" -v b="$EPOCHREALTIME" 'BEGIN { printf "%d", (b - a) * 1000 }')"
+echo "memory saved against a 10 s lock: failure shown ${shown_ms} ms after the click"
+((shown_ms < 6500)) || e2e_fail "the failure showed ${shown_ms} ms after the click (the worker gives up at 5 s)"
+e2e_let_go
+
 
 
 e2e_close_window "$bar"

@@ -222,7 +222,11 @@ struct UiState {
     std::string eibi_status_text; // the EiBi download's latest text, kept once the download has ended
     std::string info_text;
     std::optional<std::string> store_error; // "memories.db" cannot be used: the main bar's status says so
-    bool settings_unread = false;     // the start ran on defaults: saving them would overwrite the table
+    bool settings_unread = false; // the start ran on defaults: saving them would overwrite the table
+    // The last settings save that failed, until one is written; the main bar says it.
+    std::optional<std::string> settings_save_failure;
+    // The last memory write or store job that failed, until a memory is written; the main bar says it.
+    std::optional<std::string> store_failure;
     std::uint64_t main_bar_drawn = 0; // the main bar's print (main_bar_print) when it was last built
     // Why the last guide clicked did not open.
     std::optional<GuideNotice> guide_notice;

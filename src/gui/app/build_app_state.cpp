@@ -1,7 +1,6 @@
 #include "gui/app/build_app_state.h"
 
 #include "database/database.h"
-#include "database/eibi.h"
 #include "database/settings_store.h"
 #include "gui/app/info_text.h"
 #include "gui/app/loaded_settings.h"
@@ -58,8 +57,9 @@ AppState build_app_state(AppServices services) {
 
     state.radio.last_sent_frequency = state.radio.active().hz;
     state.ui.eibi_search_text.clear();
-    state.lists.eibi_results = search_eibi("", state.radio.active().hz);
-    state.lists.nearby_stations = eibi_near_frequency(state.radio.active().hz);
+    // The EiBi lists are read by the store's worker and shown once they arrive (the first frames hand the
+    // read over): the window comes up without waiting for a store another program holds.
+    state.store->list_reads().ask(state.now(), Due::AtOnce);
 
     prepare_scope(state);
     load_keyer(state);

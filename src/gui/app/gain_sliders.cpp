@@ -26,7 +26,7 @@ void apply_gain_change(AppState& state, const GainSlider& slider) {
     stamp_local_change(state);
     if (state.link.connected)
         send_command(state, make_byte_command(slider.command, state.radio.*slider.level));
-    persist_settings(state);
+    persist_settings_soon(state); // one save a second while the slider moves, the last when let go
 }
 
 } // namespace tavirex

@@ -88,7 +88,7 @@ void release_ptt(AppState& state) {
 
 void close_link_for_exit(AppState& state) {
     release_ptt(state);
-    persist_settings(state);
+    persist_settings_for_close(state);
     disconnect(state);
     // No link thread is left behind to key or release after the program ended.
     (void)link_threads().wait_all_ended(kLinkEndWait);

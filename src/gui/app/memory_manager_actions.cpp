@@ -30,22 +30,37 @@ std::string notice_of(const Result<bool>& changed) {
     return *changed ? std::string() : std::string(kGoneNotice);
 }
 
+// The write's outcome, in the form and in the main bar (which the operator sees whatever window is open).
+void show_outcome(AppState& state, const Result<bool>& written) {
+    state.ui.memory_form.notice = notice_of(written);
+    if (written)
+        state.ui.store_failure.reset();
+    else
+        state.ui.store_failure = state.ui.memory_form.notice;
+}
+
 // Runs the write on the store's worker, then reads the list again there; the result brings the form and
-// `memory_list` in step. `applied` adjusts the form once the write's outcome is known.
+// `memory_list` in step (a list that cannot be read leaves the one shown). `applied` adjusts the form once
+// the write's outcome is known.
 void write_on_worker(AppState& state, std::function<Result<bool>()> write,
                      std::function<void(MemoryForm& form, const Result<bool>& written)> applied) {
-    const Status queued = state.store->submit(
-        [write = std::move(write), applied = std::move(applied)](const std::atomic<bool>&) {
-            Result<bool> written = write();
-            std::vector<MemoryEntry> list = init_database();
-            return StoreResult([written = std::move(written), list = std::move(list),
-                                applied](AppState& state, WindowCommands&) mutable {
-                state.ui.memory_form.notice = notice_of(written);
-                state.lists.memory_list = std::move(list);
-                applied(state.ui.memory_form, written);
-            });
+    const auto result_of = [applied](Result<bool> written, std::optional<std::vector<MemoryEntry>> list) {
+        return StoreResult([written = std::move(written), list = std::move(list),
+                            applied](AppState& state, WindowCommands&) mutable {
+            show_outcome(state, written);
+            if (list) state.lists.memory_list = std::move(*list);
+            applied(state.ui.memory_form, written);
         });
-    if (!queued) state.ui.memory_form.notice = notice_of(make_error(queued.error()));
+    };
+    const Status queued = state.store->submit(
+        [write = std::move(write), result_of](const std::atomic<bool>&) {
+            Result<bool> written = write();
+            std::optional<std::vector<MemoryEntry>> list;
+            if (auto read = open_store()) list = std::move(*read);
+            return result_of(std::move(written), std::move(list));
+        },
+        [result_of](const std::string& error) { return result_of(make_error(error), std::nullopt); });
+    if (!queued) show_outcome(state, make_error(queued.error()));
 }
 
 } // namespace

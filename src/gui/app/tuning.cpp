@@ -11,12 +11,6 @@ std::uint64_t clamp_to_model(RadioModel model, std::int64_t hz) {
     return static_cast<std::uint64_t>(std::clamp(hz, info.min_frequency_hz, info.max_frequency_hz));
 }
 
-void refresh_eibi_lists(AppState& state) {
-    const std::uint64_t hz = state.radio.active().hz;
-    state.lists.eibi_results = search_eibi(state.ui.eibi_search_text, hz);
-    state.lists.nearby_stations = eibi_near_frequency(hz);
-}
-
 void set_frequency(AppState& state, std::int64_t hz) {
     const std::uint64_t clamped = clamp_to_model(state.settings.selected_radio, hz);
     Vfo& vfo = state.radio.active();

@@ -4,6 +4,7 @@
 
 #include "comm/radio_mode.h"
 #include "gui/app/app_state.h"
+#include "gui/app/station_list_reads.h"
 
 #include <cstdint>
 
@@ -22,8 +23,5 @@ void set_frequency_and_mode(AppState& state, std::uint64_t hz, RadioMode mode);
 // Recalls a memory with all its settings, unclamped; sent at once while synchronised.
 void tune_to_memory(AppState& state, std::uint64_t hz, RadioMode mode, bool is_data, std::uint8_t filter,
                     std::uint8_t preamp);
-
-// `eibi_results` and `nearby_stations` around the current frequency.
-void refresh_eibi_lists(AppState& state);
 
 } // namespace tavirex

@@ -3,6 +3,8 @@
 #include "gui/app/audio_hooks.h"
 #include "gui/app/frame_core.h"
 #include "gui/app/link_control.h"
+#include "gui/app/settings/persist_settings.h"
+#include "gui/app/station_list_reads.h"
 #include "gui/app/store_work.h"
 #include "gui/theme/theme_style.h"
 #include "gui/widgets/shell_windows_by_name.h"
@@ -11,6 +13,8 @@
 #include "gui/windows/main_bar/main_bar_panel.h"
 #include "gui/windows/main_bar/space_ptt_key.h"
 
+#include <algorithm>
+#include <chrono>
 #include <imgui.h>
 
 namespace tavirex {
@@ -24,6 +28,16 @@ void apply_selected_theme(const AppState& state, shell::Shell& shell) {
     ImGuiStyle style;
     apply_theme(style, static_cast<std::size_t>(state.settings.selected_theme));
     shell.set_style(style);
+}
+
+// The lists and the save asked once the job before has ended; a save that waits for its time wakes the
+// frame that writes it.
+void serve_store_requests(AppState& state, RepaintHandle& repaint) {
+    serve_list_reads(state);
+    if (const auto due = serve_settings_save(state)) {
+        const auto wait = std::chrono::ceil<milliseconds>(*due - state.now());
+        repaint.request_repaint_of_after(kRootWindowName, std::max(wait, milliseconds(1)));
+    }
 }
 
 void close_program(AppState& state, shell::Shell& shell) {
@@ -62,6 +76,7 @@ void update_ui(AppState& state, shell::Shell& shell, const std::shared_ptr<Repai
     // again never holds up the transmitter.
     ShellWindowsByName windows(shell);
     take_store_results(state, windows);
+    serve_store_requests(state, root.repaint());
     apply_focus_rule(state, shell);
     // What this frame drew is what the operator acts on next.
     state.ui.transmit_sight.drawn(TransmitSeen{state.radio.ptt, state.keyer.loop_running}, state.now());

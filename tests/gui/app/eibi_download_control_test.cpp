@@ -2,6 +2,7 @@
 #include "gui/app/eibi_download_control.h"
 #include "support/eibi_schedule_sample.h"
 #include "support/local_http_server.h"
+#include "support/store_results.h"
 #include "support/temp_working_folder.h"
 
 #include <atomic>
@@ -80,6 +81,7 @@ TEST_F(EibiDownloadControlTest, ADownloadRunsOnceAtATimeAndItsScheduleShowsWhenI
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), "Succès ! 150 stations enregistrées.");
     EXPECT_EQ(query_count(), 150);
+    test_support::take_results(state_);
     ASSERT_EQ(state_.lists.eibi_results.size(), 1u); // the lists were read again once it ended
     EXPECT_EQ(state_.lists.eibi_results[0].station, "Station 42");
     EXPECT_GT(repaint_->bands, 0);

@@ -1,6 +1,7 @@
 #include "database/database.h"
 #include "gui/app/app_test_support.h"
 #include "gui/app/tuning.h"
+#include "support/store_results.h"
 
 #include <gtest/gtest.h>
 
@@ -120,11 +121,13 @@ TEST_F(TuningTest, EibiListsFollowTheFrequency) {
                         .ok());
     }
     set_frequency(h.state, 7101000);
+    test_support::take_results(h.state);
     ASSERT_EQ(h.state.lists.nearby_stations.size(), 1u);
     EXPECT_EQ(h.state.lists.nearby_stations[0].station, "Near");
     EXPECT_EQ(h.state.lists.eibi_results.size(), 2u);
     h.state.ui.eibi_search_text = "Band";
     tune_to_memory(h.state, 7150000, RadioMode::Am, false, 1, 0);
+    test_support::take_results(h.state);
     ASSERT_EQ(h.state.lists.eibi_results.size(), 1u);
     EXPECT_EQ(h.state.lists.nearby_stations[0].station, "Band");
 }

@@ -12,6 +12,7 @@
 #include "gui/app/tuning.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fmt/format.h>
 #include <optional>
 #include <string>
@@ -85,9 +86,30 @@ struct EibiQuery {
     std::uint64_t hz = 0;
 };
 
+// An import the close came upon: its result is never shown, so the console says which table stays, the
+// old one (rolled back) or the whole new one (the commit came first).
+void say_close_outcome(const std::string& path, const Result<std::size_t>& outcome) {
+    const std::string head = fmt::format("Fermeture pendant l'importation de « {} »", path);
+    if (outcome)
+        fmt::print(stderr, "{} : importation terminée avant, {} enregistrements.\n", head, *outcome);
+    else if (outcome.error() == kCsvImportCancelledText)
+        fmt::print(stderr, "⚠️ {} : importation annulée, table inchangée.\n", head);
+    else
+        fmt::print(stderr, "⚠️ {} : table inchangée ({}).\n", head, outcome.error());
+    std::fflush(stderr);
+}
+
+// True when the program closes: the outcome is said on the console and nothing more is read.
+bool closing(const CsvProgress& progress, const std::string& path, const Result<std::size_t>& outcome) {
+    if (progress.cancel == nullptr || !progress.cancel->load()) return false;
+    say_close_outcome(path, outcome);
+    return true;
+}
+
 StoreResult import_eibi(const std::string& path, CsvProgress& progress, const EibiQuery& query) {
     const std::string_view key = texts_of(CsvBackup::Eibi).imported;
     auto stored = import_eibi_csv(path, &progress);
+    if (closing(progress, path, stored)) return {};
     if (!stored) return [stored, key](AppState& state, WindowCommands&) { report(state, key, stored); };
     StationLists lists;
     lists.eibi_results = search_eibi(query.search_text, query.hz);
@@ -112,6 +134,9 @@ StoreResult import_backup(CsvBackup backup, const std::string& path, CsvProgress
     switch (backup) {
     case CsvBackup::Settings: {
         auto imported = import_settings_csv(path, is_setting_key, &progress);
+        if (closing(progress, path,
+                    imported ? Result<std::size_t>(imported->stored) : make_error(imported.error())))
+            return {};
         return [imported = std::move(imported), key](AppState& state, WindowCommands& windows) {
             if (imported) apply_imported_settings(state, imported->values, windows);
             report(state, key,
@@ -120,6 +145,7 @@ StoreResult import_backup(CsvBackup backup, const std::string& path, CsvProgress
     }
     case CsvBackup::Memories: {
         auto stored = import_memories_csv(path, &progress);
+        if (closing(progress, path, stored)) return {};
         std::optional<std::vector<MemoryEntry>> list;
         if (stored) list = init_database();
         return [stored, list = std::move(list), key](AppState& state, WindowCommands&) mutable {

@@ -2,6 +2,7 @@
 
 #include "gui/app/gain_sliders.h"
 #include "gui/app/language/language_config.h"
+#include "gui/app/settings/persist_settings.h"
 #include "gui/widgets/im_colour.h"
 #include "gui/widgets/ui_helpers.h"
 #include "gui/windows/gains/gain_levels.h"
@@ -100,8 +101,10 @@ void gains_panel(AppState& state, const shell::FontRegistry& fonts) {
         ImGui::PushID(static_cast<int>(i));
         gain_slider(fonts, tr(state.language_config, slider.label_key), state.radio.*slider.level,
                     gain_colour(slider.side), changed);
+        const bool let_go = ImGui::IsItemDeactivated();
         ImGui::PopID();
         if (changed) apply_gain_change(state, slider);
+        if (let_go) settle_settings_save(state);
         add_space(i + 1 < kGainSliders.size() ? 8 : 12);
     }
     gains_close_button(state.language_config, state.settings.shown[Window::Gains]);

@@ -70,6 +70,14 @@ std::string key_released_text(const AppState& state) {
     return notice;
 }
 
+// The store's trouble, worst first: unusable at start, a save that failed, a lock that holds a wait now.
+std::string_view store_status(const AppState& state) {
+    for (const auto* text : {&state.ui.store_error, &state.ui.settings_save_failure, &state.ui.store_failure})
+        if (*text) return **text;
+    const bool worker_waits = state.store && state.store->waiting_for_lock();
+    return store_found_locked() || worker_waits ? kStoreLockedText : std::string_view();
+}
+
 StatusLine status_line(const AppState& state) {
     const LanguageConfig& language = state.language_config;
     const std::string problem = port_problem_text(language, state.link.port_problem);
@@ -89,9 +97,7 @@ StatusLine status_line(const AppState& state) {
         .server_port = state.settings.network_server_port,
         .status_connected = tr(state.language_config, std::string_view("status_connected")),
         .status_disconnected = tr(state.language_config, std::string_view("status_disconnected")),
-        .store_error = state.ui.store_error   ? std::string_view(*state.ui.store_error)
-                       : store_found_locked() ? kStoreLockedText
-                                              : std::string_view(),
+        .store_error = store_status(state),
         .other_address = state.link.other_address_notice,
         .key_released = key_released,
         .port_state = state.link.port_state,

@@ -3,6 +3,7 @@
 #include "gui/windows/bands/bands_window.h"
 #include "gui/windows/bands/probable_stations.h"
 #include "support/drawn_text.h"
+#include "support/store_results.h"
 #include "support/temp_working_folder.h"
 #include "support/ui_fixture.h"
 
@@ -146,6 +147,7 @@ TEST_F(BandsWindowTest, NearbyStationClickTunesInAmFromTheStore) {
     state.radio.active().hz = 6'156'000;
     state.radio.active().mode = RadioMode::Usb;
     refresh_eibi_lists(state);
+    test_support::take_results(state);
     ASSERT_EQ(state.lists.nearby_stations.size(), 1u);
     link_up();
     const auto at = find_down(list_row_id("##probable_stations", 0));
