@@ -64,6 +64,8 @@ CommandFrames data_mode(std::uint8_t r, bool on, std::uint8_t remembered_filter)
 // and the bytes' values go as given (the attenuator's shifted into place), a switch as its flag.
 CommandFrames parameter_frame(std::uint8_t r, const CivParameter& parameter, const RadioCommand& command) {
     const std::uint8_t value = parameter.value == CivValue::Switch ? flag_byte(command) : command.first;
+    // A value the model does not take (the IC-9700's external preamp) is never written.
+    if (parameter.value == CivValue::Byte && (value < parameter.min || value > parameter.max)) return {};
     return one(build_civ_frame(r, parameter.civ_command, parameter.sub, parameter_data(parameter, value)));
 }
 

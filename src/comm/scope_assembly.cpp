@@ -40,7 +40,6 @@ std::optional<RadioEvent> sweep_points(std::span<const std::uint8_t> frame, std:
             line.push_back(to_line_scale(point, geometry.amplitude_max));
     }
     if (line.size() < geometry.points) return std::nullopt;
-    line.resize(geometry.points);
     auto event = scope_line_event(std::move(line));
     line = {};
     line.reserve(kScopeLineReserve);
