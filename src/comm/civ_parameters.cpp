@@ -163,6 +163,13 @@ bool model_has(RadioModel model, RadioCommandKind kind) {
     return parameter_for_command(model, kind) != nullptr;
 }
 
+std::uint8_t parameter_max(const CivParameter& parameter, RadioModel model, std::uint64_t frequency_hz) {
+    const auto& from = radio_model_info(model).single_preamp_from_hz;
+    if (parameter.command == K::SetPreamp && from && frequency_hz >= *from)
+        return std::min<std::uint8_t>(parameter.max, 1);
+    return parameter.max;
+}
+
 std::optional<AddressedParameter> addressed_parameter(RadioModel model, std::uint8_t civ_command,
                                                       Bytes data) {
     for (const CivParameter& p : civ_parameters(model)) {

@@ -69,6 +69,9 @@ const CivParameterRow* parameter_row_for_event(RadioEventKind kind);
 // Whether `model` has the parameter a command kind sets.
 bool model_has(RadioModel model, RadioCommandKind kind);
 
+// The highest value a set of the parameter may carry on `model` tuned to `frequency_hz`.
+std::uint8_t parameter_max(const CivParameter& parameter, RadioModel model, std::uint64_t frequency_hz);
+
 // The parameter a frame's `data` (everything after the command byte, FD excluded) addresses on `model`, and
 // the bytes that follow its address (a value, or nothing for a read).
 struct AddressedParameter {

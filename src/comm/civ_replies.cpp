@@ -130,9 +130,11 @@ std::optional<std::uint8_t> other_radio_address(std::span<const std::uint8_t> fr
     return sender;
 }
 
-std::optional<RadioEvent> reply_event(std::span<const std::uint8_t> f, const CivReplyContext& context,
-                                      RememberedLinkState& remembered,
-                                      std::vector<std::uint8_t>& scope_line) {
+namespace {
+
+std::optional<RadioEvent> radio_event_of(std::span<const std::uint8_t> f, const CivReplyContext& context,
+                                         RememberedLinkState& remembered,
+                                         std::vector<std::uint8_t>& scope_line) {
     if (f.size() < kMinCivFrameLength) return std::nullopt;
     switch (f[4]) {
     case 0x27:
@@ -160,6 +162,16 @@ std::optional<RadioEvent> reply_event(std::span<const std::uint8_t> f, const Civ
     default:
         return parameter_reply(f, context);
     }
+}
+
+} // namespace
+
+std::optional<RadioEvent> reply_event(std::span<const std::uint8_t> f, const CivReplyContext& context,
+                                      RememberedLinkState& remembered,
+                                      std::vector<std::uint8_t>& scope_line) {
+    auto event = radio_event_of(f, context, remembered, scope_line);
+    if (event && event->kind == E::Frequency) remembered.frequency_hz = event->hz;
+    return event;
 }
 
 } // namespace tavirex

@@ -62,10 +62,14 @@ CommandFrames data_mode(std::uint8_t r, bool on, std::uint8_t remembered_filter)
 
 // A level or a switch: its address and the value's field, from the parameter table. The attenuator's
 // and the bytes' values go as given (the attenuator's shifted into place), a switch as its flag.
-CommandFrames parameter_frame(std::uint8_t r, const CivParameter& parameter, const RadioCommand& command) {
+CommandFrames parameter_frame(std::uint8_t r, const CivParameter& parameter, const RadioCommand& command,
+                              RadioModel model, const RememberedLinkState& state) {
     const std::uint8_t value = parameter.value == CivValue::Switch ? flag_byte(command) : command.first;
-    // A value the model does not take (the IC-9700's external preamp) is never written.
-    if (parameter.value == CivValue::Byte && (value < parameter.min || value > parameter.max)) return {};
+    // A value the model does not take (the IC-9700's external preamp, the IC-7100's second stage on 2 m and
+    // 70 cm) is never written.
+    if (parameter.value == CivValue::Byte &&
+        (value < parameter.min || value > parameter_max(parameter, model, state.frequency_hz)))
+        return {};
     return one(build_civ_frame(r, parameter.civ_command, parameter.sub, parameter_data(parameter, value)));
 }
 
@@ -88,7 +92,7 @@ CommandFrames encode_command(const RadioCommand& command, std::uint8_t r, const 
     if (parameter_row_for_command(command.kind)) {
         const CivParameter* parameter = parameter_for_command(model, command.kind);
         if (!parameter) return {};
-        return parameter_frame(r, *parameter, command);
+        return parameter_frame(r, *parameter, command, model, state);
     }
     const RadioModelInfo& info = radio_model_info(model);
     switch (command.kind) {

@@ -70,6 +70,9 @@ void remember_command(RememberedLinkState& state, const RadioCommand& command) {
     case RadioCommandKind::SelectVfo:
         state.active_vfo = command.first != 0 ? 1 : 0;
         break;
+    case RadioCommandKind::SetFrequency:
+        state.frequency_hz = command.hz;
+        break;
     default:
         break;
     }

@@ -108,6 +108,8 @@ struct RadioModelInfo {
     VfoCommands vfo;
     std::optional<ScopeGeometry> scope; // none: the radio has no spectrum scope
     SMeterScale s_meter;
+    // From this frequency up the preamplifier has its first stage only (the IC-7100's 144 and 430 MHz bands).
+    std::optional<std::uint64_t> single_preamp_from_hz{};
 };
 
 inline constexpr std::array<RadioModelInfo, 5> kRadioModels{{
@@ -154,7 +156,8 @@ inline constexpr std::array<RadioModelInfo, 5> kRadioModels{{
      kWideFmDigitalVoiceModes,
      kAbVfos,
      std::nullopt,
-     kSMeter120},
+     kSMeter120,
+     144000000},
     {RadioModel::Ic7610,
      "IC-7610",
      "Icom IC-7610",

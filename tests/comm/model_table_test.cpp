@@ -131,6 +131,24 @@ TEST(ModelTable, AnotherModelsItemIsNotReadAsTheUsbLevel) {
     EXPECT_EQ(parse(M::Ic7610, answer_of(0x98, "11 06")), on_off_event(E::Attenuator, true));
 }
 
+// The IC-7100's second preamp stage exists on HF and 50 MHz only; the band is the one last set or reported.
+TEST(ModelTable, TheIc7100sSecondPreampIsNeverWrittenOnTwoMetres) {
+    RememberedLinkState state;
+    std::vector<std::uint8_t> line;
+    const auto context = reply_context_for(M::Ic7100, 0x88);
+    (void)reply_event(answer_of(0x88, "03 00 00 50 45 01"), context, state, line);
+    EXPECT_TRUE(encode_command(byte(K::SetPreamp, 2), 0x88, state, M::Ic7100).frames.empty());
+    EXPECT_EQ(encode_command(byte(K::SetPreamp, 1), 0x88, state, M::Ic7100).frames[0],
+              frame_of(0x88, "16 02 01"));
+    remember_command(state, make_frequency_command(14'074'000));
+    EXPECT_EQ(encode_command(byte(K::SetPreamp, 2), 0x88, state, M::Ic7100).frames[0],
+              frame_of(0x88, "16 02 02"));
+    // The IC-7300 has both stages wherever it tunes.
+    remember_command(state, make_frequency_command(50'100'000));
+    EXPECT_EQ(encode_command(byte(K::SetPreamp, 2), 0x94, state, M::Ic7300).frames[0],
+              frame_of(0x94, "16 02 02"));
+}
+
 TEST(ModelTable, TheModesOfEachModelAreRead) {
     EXPECT_EQ(parse(M::Ic705, answer_of(0xA4, "04 06 01")), operating_mode_event(1, RadioMode::Wfm, false));
     EXPECT_EQ(parse(M::Ic7100, answer_of(0x88, "04 06 01")), operating_mode_event(1, RadioMode::Wfm, false));

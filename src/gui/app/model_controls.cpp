@@ -26,8 +26,9 @@ bool control_available(const AppState& state, RadioCommandKind kind) {
 }
 
 bool control_value_available(const AppState& state, RadioCommandKind kind, std::uint8_t value) {
-    const CivParameter* p = parameter_for_command(driven_model(state), kind);
-    return p && value >= p->min && value <= p->max;
+    const RadioModel model = driven_model(state);
+    const CivParameter* p = parameter_for_command(model, kind);
+    return p && value >= p->min && value <= parameter_max(*p, model, state.radio.active().hz);
 }
 
 std::string lacking_model_text(const AppState& state) {

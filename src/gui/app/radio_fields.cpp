@@ -67,7 +67,8 @@ std::vector<RadioCommand> parameter_push(const RadioState& radio, RadioModel mod
     std::vector<RadioCommand> out;
     for (const CivParameter& p : civ_parameters(model))
         if (const RadioField* field = radio_field_for_event(p.event))
-            out.push_back(parameter_command(p, std::min(radio_field_value(radio, *field), p.max)));
+            out.push_back(parameter_command(
+                p, std::min(radio_field_value(radio, *field), parameter_max(p, model, radio.active().hz))));
     return out;
 }
 
