@@ -40,7 +40,7 @@ constexpr Columns all_five(CivAddress address) {
 constexpr std::optional<CivAddress> kAbsent = std::nullopt;
 constexpr CivAddress kTuner{kTransmitCommand, 0x01, std::nullopt, 0, 1};
 
-// Columns: IC-7300, IC-705, IC-9700, IC-7100, IC-7610. The order is the status cycle's and the state push's.
+// Columns: IC-7300, IC-705, IC-9700, IC-7100, IC-7610. The order is the status cycle's.
 // USB AF output: the IC-7100's item is unknown, so it is never written there. The IC-9700 preamp offers OFF
 // and its internal preamp only (02 and 03 power an external mast preamp). Attenuation when on: 20 dB, 20,
 // 10, 12 (IC-7100, as wfview and flrig send it) and 18 dB on the IC-7610, a step every reference admits.

@@ -63,13 +63,14 @@ bool store_radio_field(RadioState& radio, const RadioField& field, std::uint8_t 
     return true;
 }
 
-std::vector<RadioCommand> parameter_push(const RadioState& radio, RadioModel model) {
-    std::vector<RadioCommand> out;
-    for (const CivParameter& p : civ_parameters(model))
-        if (const RadioField* field = radio_field_for_event(p.event))
-            out.push_back(parameter_command(
-                p, std::min(radio_field_value(radio, *field), parameter_max(p, model, radio.active().hz))));
-    return out;
+std::optional<RadioCommand> parameter_setting_command(const RadioState& radio, RadioModel model,
+                                                      RadioCommandKind kind) {
+    const CivParameter* p = parameter_for_command(model, kind);
+    const RadioField* field = p ? radio_field_for_event(p->event) : nullptr;
+    if (!field) return std::nullopt;
+    // A stored value the model does not take (the IC-9700's external preamp) goes as the nearest it does.
+    const std::uint8_t top = parameter_max(*p, model, radio.active().hz);
+    return parameter_command(*p, std::min(radio_field_value(radio, *field), top));
 }
 
 } // namespace tavirex

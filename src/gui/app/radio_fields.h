@@ -28,7 +28,9 @@ std::uint8_t radio_field_value(const RadioState& radio, const RadioField& field)
 // Stores a reported value; returns whether it differed.
 bool store_radio_field(RadioState& radio, const RadioField& field, std::uint8_t value);
 
-// The command setting each parameter `model` has to the state's value, in the table's order.
-std::vector<RadioCommand> parameter_push(const RadioState& radio, RadioModel model);
+// The command setting the parameter `kind` sets to the state's value, as `model` takes it; none when the
+// model lacks the parameter.
+std::optional<RadioCommand> parameter_setting_command(const RadioState& radio, RadioModel model,
+                                                      RadioCommandKind kind);
 
 } // namespace tavirex
