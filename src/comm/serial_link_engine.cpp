@@ -48,7 +48,7 @@ SerialLinkEngine::SerialLinkEngine(std::string port_name, CivReplyContext reply_
                                    LinkRules rules)
     : port_name_(std::move(port_name)), reply_context_(reply_context), io_(std::move(io)),
       commands_(commands), broadcast_(broadcast), rules_(rules), safety_(io_.console),
-      liveness_(io_.clock.now()), pacer_(io_.clock.now()), polls_(io_.clock.now()),
+      liveness_(io_.clock.now()), pacer_(io_.clock.now()), polls_(io_.clock.now(), reply_context.model),
       last_open_attempt_(io_.clock.now() - std::chrono::seconds(5)) {}
 
 bool SerialLinkEngine::run_pass() {
@@ -143,7 +143,8 @@ void SerialLinkEngine::release_silent_window_key() {
 std::vector<std::uint8_t> SerialLinkEngine::release_bytes(bool data_on) const {
     std::vector<std::uint8_t> bytes;
     const auto append = [&](const RadioCommand& command) {
-        for (const CivFrame& frame : encode_command(command, address(), remembered_).frames)
+        for (const CivFrame& frame :
+             encode_command(command, address(), remembered_, reply_context_.model).frames)
             bytes.insert(bytes.end(), frame.begin(), frame.end());
     };
     append(make_flag_command(RadioCommandKind::SetPtt, false));
@@ -263,7 +264,8 @@ bool SerialLinkEngine::handle(const RadioCommand& command) {
         if (!key_allowed(command)) return true;
         PortSink sink(*port_);
         guard_before(command);
-        if (command_write_failed(write_command(command, address(), remembered_, sink, io_.sleeper)))
+        if (command_write_failed(
+                write_command(command, address(), remembered_, sink, io_.sleeper, reply_context_.model)))
             return false;
         key_written(command);
         announce_carried(command);

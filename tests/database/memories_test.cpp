@@ -33,7 +33,8 @@ TEST_F(MemoriesTest, RowsAreMappedByStorageClass) {
         {"2, 'n', 7100000, 'usb', 0, 1, 0", entry(2, 7100000, RadioMode::Am, false, 1, 0)},
         // A memory taken from a VFO in a mode without a button keeps it by the radio's own name.
         {"3, 'n', 7100000, 'RTTY', 0, 1, 0", entry(3, 7100000, RadioMode::Rtty, false, 1, 0)},
-        {"20, 'n', 7100000, 'WFM', 0, 1, 0", entry(20, 7100000, RadioMode::Am, false, 1, 0)},
+        {"20, 'n', 7100000, 'DRM', 0, 1, 0", entry(20, 7100000, RadioMode::Am, false, 1, 0)},
+        {"21, 'n', 7100000, 'WFM', 0, 1, 0", entry(21, 7100000, RadioMode::Wfm, false, 1, 0)},
         {"4, 'n', 7100000, NULL, 0, 1, 0", std::nullopt},
         {"5, 'n', 7100000, 'LSB', 2, 1, 0", entry(5, 7100000, RadioMode::Lsb, false, 1, 0)},
         {"6, 'n', 7100000, 'CW', NULL, 1, 0", entry(6, 7100000, RadioMode::Cw, false, 1, 0)},

@@ -45,7 +45,7 @@ sim_payloads() {
 # The program's status polls (frequency, mode, VFO, split, levels, switches, meters, transmit state) and
 # its read-back of the unselected VFO: the queries the link makes by itself, as opposed to the settings it
 # sends.
-sim_poll_pattern='^(03|04|07|0F|11|14 [0-9A-F]{2}|15 [0-9A-F]{2}|16 [0-9A-F]{2}|1C 0[01]|1A 05 00 6[05]|25 01|26 01|27 15)$'
+sim_poll_pattern='^(03|04|07|0F|11|14 [0-9A-F]{2}|15 [0-9A-F]{2}|16 [0-9A-F]{2}|1C 0[01]|1A 05 00 6[05]|25 01|26 01|27 15( 00)?)$'
 
 # The frames after the mark that set something on the radio.
 sim_settings_sent() { sim_payloads "${1:-0}" | grep -Ev "$sim_poll_pattern" || true; }

@@ -1,10 +1,54 @@
 #include "gui/app/state_push.h"
 
+#include "comm/civ_parameters.h"
+#include "gui/app/radio_fields.h"
+
+#include <algorithm>
+#include <array>
+
 namespace tavirex {
 
+namespace {
+
+using K = RadioCommandKind;
+
+// The levels and switches in the push's fixed order; SetScopeEnabled stands for the scope's two commands.
+constexpr std::array<K, 18> kPushOrder{
+    K::SetAfGain,
+    K::SetRfGain,
+    K::SetSquelch,
+    K::SetMicGain,
+    K::SetRfPower,
+    K::SetCompLevel,
+    K::SetMonitorLevel,
+    K::SetPreamp,
+    K::SetAttenuator,
+    K::SetAgc,
+    K::SetTuner,
+    K::SetNoiseBlanker,
+    K::SetNoiseReduction,
+    K::SetNoiseBlankerLevel,
+    K::SetNoiseReductionLevel,
+    K::SetScopeEnabled,
+    K::SetUsbRxLevel,
+    K::SetUsbTxLevel,
+};
+
+void push_step(std::vector<RadioCommand>& push, const AppState& s, RadioModel model, K kind) {
+    if (kind == K::SetScopeEnabled) {
+        if (!radio_model_info(model).scope) return;
+        push.push_back(make_flag_command(K::SetScopeEnabled, s.scope.enabled));
+        push.push_back(make_scope_span_command(s.scope.span));
+        return;
+    }
+    if (auto command = parameter_setting_command(s.radio, model, kind)) push.push_back(*command);
+}
+
+} // namespace
+
 std::vector<RadioCommand> full_state_push(const AppState& s) {
-    using K = RadioCommandKind;
-    return {
+    const RadioModel model = driven_model(s);
+    std::vector<RadioCommand> push{
         make_byte_command(K::SelectVfo, 0),
         make_frequency_command(s.radio.vfos[0].hz),
         make_mode_command(s.radio.vfos[0].filter, s.radio.vfos[0].mode),
@@ -15,28 +59,16 @@ std::vector<RadioCommand> full_state_push(const AppState& s) {
         make_flag_command(K::SetDataMode, s.radio.vfos[1].data),
         make_byte_command(K::SelectVfo, s.radio.active_vfo),
         make_flag_command(K::SetSplit, s.radio.split_active),
-        make_byte_command(K::SetAfGain, s.radio.af_gain),
-        make_byte_command(K::SetRfGain, s.radio.rf_gain),
-        make_byte_command(K::SetSquelch, s.radio.squelch),
-        make_byte_command(K::SetMicGain, s.radio.mic_gain),
-        make_byte_command(K::SetRfPower, s.radio.rf_power),
-        make_byte_command(K::SetCompLevel, s.radio.comp_level),
-        make_byte_command(K::SetMonitorLevel, s.radio.monitor_level),
-        make_byte_command(K::SetPreamp, s.radio.preamp),
-        make_byte_command(K::SetAttenuator, s.radio.attenuator ? 1 : 0),
-        make_byte_command(K::SetAgc, s.radio.agc),
-        make_flag_command(K::SetTuner, s.radio.tuner),
-        make_flag_command(K::SetNoiseBlanker, s.radio.noise_blanker),
-        make_flag_command(K::SetNoiseReduction, s.radio.noise_reduction),
-        make_byte_command(K::SetNoiseBlankerLevel, s.radio.noise_blanker_level),
-        make_byte_command(K::SetNoiseReductionLevel, s.radio.noise_reduction_level),
-        make_flag_command(K::SetScopeEnabled, s.scope.enabled),
-        make_scope_span_command(s.scope.span),
-        make_byte_command(K::SetUsbRxLevel, s.radio.usb_rx_level),
-        make_byte_command(K::SetUsbTxLevel, s.radio.usb_tx_level),
-        // Connecting never transmits: the synchronisation clears ptt before the push.
-        make_flag_command(K::SetPtt, s.radio.ptt),
     };
+    // Every level and switch the model has, and nothing it lacks; a row not in the fixed order follows it.
+    for (const K kind : kPushOrder)
+        push_step(push, s, model, kind);
+    for (const CivParameterRow& row : civ_parameter_rows())
+        if (std::find(kPushOrder.begin(), kPushOrder.end(), row.command) == kPushOrder.end())
+            push_step(push, s, model, row.command);
+    // Connecting never transmits: the synchronisation clears ptt before the push.
+    push.push_back(make_flag_command(K::SetPtt, s.radio.ptt));
+    return push;
 }
 
 } // namespace tavirex

@@ -7,9 +7,11 @@
 #include "gui/app/tuning.h"
 #include "gui/app/waterfall.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <set>
 
 namespace tavirex {
 namespace {
@@ -92,6 +94,35 @@ TEST_F(RadioEventsTest, FirstValueEventPushesTheWholeStateInOrder) {
 // The radio reports its former state (the event that triggers the push, replies to polls written before the
 // radio ran the pushed commands) until the push is written: whatever the first event, the saved state holds
 // and nothing is written back.
+// The push holds only what the connected model has: no tuner on the IC-9700 and never its external preamp,
+// no scope and no USB AF level on the IC-7100. A model chosen while connected waits for the next connection.
+TEST_F(RadioEventsTest, ThePushLeavesOutWhatTheConnectedModelLacks) {
+    const auto kinds_pushed = [](const std::vector<RadioCommand>& push) {
+        std::set<RadioCommandKind> kinds;
+        for (const auto& c : push)
+            kinds.insert(c.kind);
+        return kinds;
+    };
+    AppState& s = h.state;
+    s.radio.preamp = 2;
+    s.settings.selected_radio = RadioModel::Ic9700;
+    h.connect_link(true);
+    s.settings.selected_radio = RadioModel::Ic7100; // takes effect at the next connection
+    const auto push_9700 = full_state_push(s);
+    EXPECT_FALSE(kinds_pushed(push_9700).contains(K::SetTuner));
+    EXPECT_TRUE(kinds_pushed(push_9700).contains(K::SetScopeSpan));
+    EXPECT_NE(std::find(push_9700.begin(), push_9700.end(), make_byte_command(K::SetPreamp, 1)),
+              push_9700.end());
+    disconnect(s);
+    h.connect_link(true);
+    const auto kinds_7100 = kinds_pushed(full_state_push(s));
+    EXPECT_FALSE(kinds_7100.contains(K::SetScopeEnabled));
+    EXPECT_FALSE(kinds_7100.contains(K::SetScopeSpan));
+    EXPECT_FALSE(kinds_7100.contains(K::SetUsbRxLevel));
+    EXPECT_TRUE(kinds_7100.contains(K::SetUsbTxLevel));
+    EXPECT_TRUE(kinds_7100.contains(K::SetTuner));
+}
+
 TEST_F(RadioEventsTest, ThePushIsNotUndoneByTheRadiosFormerState) {
     const RadioEvent firsts[] = {frequency_event(14074000), meter_event(MeterKind::S, 40),
                                  operating_mode_event(1, RadioMode::Usb, false)};

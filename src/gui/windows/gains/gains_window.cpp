@@ -3,8 +3,10 @@
 #include "gui/app/gain_sliders.h"
 #include "gui/app/language/language_config.h"
 #include "gui/app/settings/persist_settings.h"
+#include "gui/app/model_controls.h"
 #include "gui/widgets/im_colour.h"
 #include "gui/widgets/ui_helpers.h"
+#include "gui/widgets/unavailable_control.h"
 #include "gui/windows/gains/gain_levels.h"
 
 #include <algorithm>
@@ -98,10 +100,16 @@ void gains_panel(AppState& state, const shell::FontRegistry& fonts) {
     for (std::size_t i = 0; i < kGainSliders.size(); ++i) {
         const GainSlider& slider = kGainSliders[i];
         bool changed = false;
+        const bool lacking = !gain_available(state, slider);
         ImGui::PushID(static_cast<int>(i));
-        gain_slider(fonts, tr(state.language_config, slider.label_key), state.radio.*slider.level,
-                    gain_colour(slider.side), changed);
-        const bool let_go = ImGui::IsItemDeactivated();
+        bool let_go = false;
+        {
+            const UnavailableGuard guard(lacking);
+            gain_slider(fonts, tr(state.language_config, slider.label_key), gain_level(state.radio, slider),
+                        gain_colour(slider.side), changed);
+            let_go = ImGui::IsItemDeactivated();
+        }
+        unavailable_tooltip(lacking, lacking ? lacking_model_text(state) : std::string());
         ImGui::PopID();
         if (changed) apply_gain_change(state, slider);
         if (let_go) settle_settings_save(state);

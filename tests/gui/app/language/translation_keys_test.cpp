@@ -114,6 +114,7 @@ const std::set<std::string> kKeys = {
     "lbl_rx_audio_input",
     "lbl_rx_audio_output",
     "lbl_rx_interval",
+    "lbl_scope_absent",
     "lbl_seconds",
     "lbl_secs_remaining",
     "lbl_select_language",
@@ -131,6 +132,8 @@ const std::set<std::string> kKeys = {
     "lbl_vfo_a",
     "lbl_vfo_b",
     "lbl_vfo_frequency",
+    "lbl_vfo_main",
+    "lbl_vfo_sub",
     "lbl_virtual_cat_bridge",
     "lbl_virtual_com_port",
     "lbl_waterfall_color_settings",
@@ -216,6 +219,7 @@ const std::set<std::string> kKeys = {
     "theme_dark",
     "theme_light",
     "theme_medium_dark",
+    "tip_model_lacks",
     "title_communication_settings",
     "title_csv_importer_exporter",
     "title_gains_levels",
@@ -237,7 +241,7 @@ TEST(TranslationFile, ShippedFileCoversEveryKeyInFiveLanguages) {
     LanguageConfig config;
     const auto loaded = load_language_file(config, std::string(TAVIREX_RESOURCES_DIR) + "/languages.json");
     ASSERT_TRUE(loaded) << loaded.error();
-    ASSERT_EQ(kKeys.size(), 221u);
+    ASSERT_EQ(kKeys.size(), 225u);
     EXPECT_EQ(config.active_language, "fr");
     ASSERT_EQ(config.translations.size(), 5u);
     for (const char* language : {"fr", "en", "de", "it", "ru"}) {
