@@ -275,7 +275,9 @@ TEST(ModelTable, ScopeSweepsHaveEachModelsGeometry) {
         EXPECT_EQ(edges.back(), high) << name << ": the right edge is marked";
         EXPECT_EQ(edges[c.points - c.points / 20], high) << name;
         EXPECT_LT(edges[c.points - c.points / 20 - 1], high) << name;
-        EXPECT_EQ(edges[c.points / 2], high) << name << ": the middle is marked";
+        EXPECT_EQ(edges[c.points / 2 - c.points / 80], high) << name << ": the middle is marked";
+        EXPECT_EQ(edges[c.points / 2 + c.points / 80], high) << name;
+        EXPECT_LT(edges[c.points / 2 + c.points / 80 + 1], high) << name;
         EXPECT_LT(edges[0], high) << name;
     }
     Radio ic7100(M::Ic7100);

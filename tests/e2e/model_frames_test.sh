@@ -4,10 +4,12 @@
 # listed, and each must be one the model takes: nothing refused (FA), the USB levels at the model's own menu
 # items and nowhere else, no external preamplifier on the IC-9700, no scope command to the IC-7100, and the
 # scope's line drawn across the whole width (the IC-7610's 689 points as well as the others' 475).
-# Usage: model_frames_test.sh path/to/tavirex path/to/civ-sim MODEL
+# Usage: model_frames_test.sh path/to/tavirex path/to/civ-sim MODEL [SCREENSHOTS]
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/civ_sim_lib.sh"
-model="${3:?usage: $0 path/to/tavirex path/to/civ-sim IC-7300|IC-705|IC-9700|IC-7100|IC-7610}"
+model="${3:?usage: $0 path/to/tavirex path/to/civ-sim IC-7300|IC-705|IC-9700|IC-7100|IC-7610 [SCREENSHOTS]}"
+shots="${4:-$e2e_dir}"
+mkdir -p "$shots"
 
 # What each model takes, written from the radios' references (never from the program's tables): VFO A and
 # B where the model tunes, the USB AF and MOD menu items (none: the model has no known item), its scope.
@@ -32,7 +34,7 @@ tavirex_start_private_display "$e2e_dir" e2e_pids || e2e_skip "no display: $tavi
 sim_start --model "$model" --scope-rate 10 --scope-pattern edges
 sim_seed selected_radio="$model" frequency="$vfo_a" frequency_a="$vfo_a" frequency_b="$vfo_b" mode_a=USB \
     mode_b=USB active_vfo=0 attenuator=1 preamp=2 tuner=1 usb_rx_level=120 usb_tx_level=120 \
-    scope_show_window=1 scope_enabled=1
+    scope_show_window=1 scope_enabled=1 show_vfo_window=0 show_mid_window=0 show_right_window=0
 e2e_start_app
 read -r bx by <<<"$(e2e_client_origin "$(e2e_main_bar)")"
 e2e_point $((bx + 860)) $((by + 22))
@@ -54,7 +56,7 @@ check_scope_picture() {
     read -r sx sy sw sh < <(shell_client_geometry "$id")
     shot="$e2e_dir/scope.txt"
     import -window root -crop "${sw}x${sh}+$sx+$sy" -depth 8 txt:- >"$shot"
-    import -window root -crop "${sw}x${sh}+$sx+$sy" "$e2e_dir/scope.png" 2>/dev/null || true
+    import -window root -crop "${sw}x${sh}+$sx+$sy" "$shots/model_scope_$model.png" 2>/dev/null || true
     # The spectrum area: the rows mostly filled with its background colour.
     box="$(awk -F'[,: ]+' '/#0A0C0A/ { n[$2]++; if (!($2 in lo) || $1 < lo[$2]) lo[$2] = $1; if ($1 > hi[$2]) hi[$2] = $1 }
         END { for (y in n) if (n[y] > 150) { if (y0 == "" || y + 0 < y0) y0 = y + 0; if (y + 0 > y1) y1 = y + 0
@@ -78,9 +80,9 @@ check_scope_picture() {
     centre="$(high 490 510)"
     gap="$(high 850 920)"
     echo "scope picture: spectrum area $box; high pixels: right edge $right, middle $centre, 85-92 % $gap"
-    if ((right < 10 || centre < 3 || gap > 0)); then
+    if ((right < 10 || centre < 10 || gap > 0)); then
         scope_problem="the line is not drawn across the width: high pixels at the right edge $right (want >= 10),"
-        scope_problem+=" in the middle $centre (want >= 3), at 85-92 % $gap (want 0); picture in $e2e_dir/scope.png"
+        scope_problem+=" in the middle $centre (want >= 10), at 85-92 % $gap (want 0); picture in $shots/model_scope_$model.png"
     fi
 }
 if [[ -n "$scope" ]]; then
@@ -93,6 +95,10 @@ sleep 60
 
 echo "--- $model: every distinct frame the radio received (count, bytes after the addresses; FA = refused)"
 sim_distinct_frames 0
+received="$e2e_dir/payloads.txt"
+sim_payloads 0 >"$received"
+# received_matching EXTENDED_REGEX: the distinct payloads that match, on one line.
+received_matching() { grep -E "$1" "$received" | sort -u | tr '\n' ' ' || true; }
 problems=()
 while read -r refused; do
     [[ -n "$refused" ]] && problems+=("refused by the $model (it has no such command or value): $refused")
@@ -103,22 +109,22 @@ while read -r item; do
     [[ -z "$item" ]] && continue
     [[ "$item" == "$usb_af" || "$item" == "$usb_mod" ]] ||
         problems+=("1A 05 $item is not a USB level on the $model (USB AF ${usb_af:-none}, USB MOD $usb_mod)")
-done < <(sim_payloads 0 | sed -n 's/^1A 05 \([0-9A-F]\{2\} [0-9A-F]\{2\}\).*/\1/p' | sort -u)
+done < <(sed -n 's/^1A 05 \([0-9A-F]\{2\} [0-9A-F]\{2\}\).*/\1/p' "$received" | sort -u)
 usb_items=("$usb_mod")
 [[ -n "$usb_af" ]] && usb_items+=("$usb_af")
 for item in "${usb_items[@]}"; do
-    sim_payloads 0 | grep -q "^1A 05 $item 01 20$" || problems+=("the USB level 120 was never set at 1A 05 $item")
-    sim_payloads 0 | grep -q "^1A 05 $item$" || problems+=("the USB level at 1A 05 $item was never read")
+    grep -q "^1A 05 $item 01 20$" "$received" || problems+=("the USB level 120 was never set at 1A 05 $item")
+    grep -q "^1A 05 $item$" "$received" || problems+=("the USB level at 1A 05 $item was never read")
 done
 
 case "$model" in
 IC-9700)
-    sim_payloads 0 | grep -Eq '^16 02 0[23]$' &&
-        problems+=("16 02 02/03 switched the IC-9700's external preamplifier on: $(sim_payloads 0 | grep -E '^16 02 0[23]$' | sort -u | tr '\n' ' ')")
+    [[ -z "$(received_matching '^16 02 0[23]$')" ]] ||
+        problems+=("the IC-9700's external preamplifier switched on: $(received_matching '^16 02 0[23]$')")
     ;;
 IC-7100)
-    sim_payloads 0 | grep -q '^27' &&
-        problems+=("scope commands to the IC-7100, which has no scope: $(sim_payloads 0 | grep '^27' | sort -u | tr '\n' ' ')")
+    [[ -z "$(received_matching '^27')" ]] ||
+        problems+=("scope commands to the IC-7100, which has no scope: $(received_matching '^27')")
     ;;
 esac
 [[ -n "$scope_problem" ]] && problems+=("$model scope ($scope points): $scope_problem")

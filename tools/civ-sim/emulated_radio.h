@@ -17,8 +17,8 @@
 namespace tavirex::civsim {
 
 // What the scope draws: a moving carrier over noise, or a still picture whose centre and right edge are
-// marked (a peak at the middle point, the last twentieth of the points high) so a test can see where the
-// middle and last points land.
+// marked (the middle fortieth and the last twentieth of the points high) so a test can see where the middle
+// and the last points land.
 enum class ScopePattern : std::uint8_t { Carrier, Edges };
 
 struct EmulatedRadioConfig {

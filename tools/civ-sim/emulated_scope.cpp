@@ -39,13 +39,13 @@ std::vector<std::uint8_t> carrier_points(const ScopeGeometry& scope, std::uint32
     return points;
 }
 
-// A still picture: a low floor, with the middle point and its neighbours and the last twentieth of the
-// points at three quarters of full scale (high, yet drawn inside the trace whatever its scale).
+// A still picture: a low floor, with the middle fortieth and the last twentieth of the points at three
+// quarters of full scale (high, yet drawn inside the trace whatever its scale).
 std::vector<std::uint8_t> edge_points(const ScopeGeometry& scope) {
     std::vector<std::uint8_t> points(scope.points, 10);
     const auto high = static_cast<std::uint8_t>(scope.max_amplitude * 3 / 4);
-    const std::size_t middle = points.size() / 2;
-    for (std::size_t i = middle - 1; i <= middle + 1; ++i)
+    const std::size_t middle = points.size() / 2, half_width = points.size() / 80;
+    for (std::size_t i = middle - half_width; i <= middle + half_width; ++i)
         points[i] = high;
     std::fill(points.end() - static_cast<std::ptrdiff_t>(points.size() / 20), points.end(), high);
     return points;

@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
     const auto& sheet = sim_model_sheet(options->sim.radio.model);
     fmt::print("{}\n", (*sim)->port_path());
     // The link is the one path to give the program: it outlives a hang-up, the terminal behind it does not.
-    fmt::print(stderr, "civ-sim: {} (0x{:02X}){} : port à donner à tavirex {} (terminal actuel {})\n",
+    fmt::print(stderr, "civ-sim: Icom {} (0x{:02X}){} : port à donner à tavirex {} (terminal actuel {})\n",
                sheet.name, (*sim)->address(), options->sim.radio.start_powered ? "" : ", hors tension",
                (*sim)->port_path(), (*sim)->device_path());
     std::fflush(stdout);
