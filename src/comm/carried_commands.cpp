@@ -7,8 +7,8 @@ namespace tavirex {
 std::optional<RadioEvent> carried_event(const RadioCommand& command) {
     using K = RadioCommandKind;
     using E = RadioEventKind;
-    if (const CivParameter* parameter = parameter_for_command(command.kind))
-        return parameter_event(*parameter, parameter_command_value(*parameter, command));
+    if (const CivParameterRow* row = parameter_row_for_command(command.kind))
+        return parameter_event(row->value, row->event, parameter_command_value(row->value, command));
     switch (command.kind) {
     case K::SelectVfo:
         return vfo_select_written_event(command.first == 0 ? 0 : 1);

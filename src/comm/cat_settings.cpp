@@ -41,7 +41,7 @@ SettingAnswer refused() {
 } // namespace
 
 bool CatSettingsMirror::mirrors(RadioEventKind kind) {
-    return kind == E::Meter || parameter_for_event(kind) != nullptr;
+    return kind == E::Meter || parameter_row_for_event(kind) != nullptr;
 }
 
 void CatSettingsMirror::apply_event(const RadioEvent& event) {
@@ -50,9 +50,9 @@ void CatSettingsMirror::apply_event(const RadioEvent& event) {
         if (sub < meters_.size()) meters_[sub] = event.value;
         return;
     }
-    const CivParameter* p = parameter_for_event(event.kind);
+    const CivParameter* p = parameter_for_event(model_, event.kind);
     const auto index = static_cast<std::size_t>(event.kind);
-    if (p && index < values_.size()) values_[index] = parameter_event_value(*p, event);
+    if (p && index < values_.size()) values_[index] = parameter_event_value(p->value, event);
 }
 
 void CatSettingsMirror::transmit_changed() {
@@ -68,7 +68,7 @@ std::optional<SettingAnswer> CatSettingsMirror::answer(std::uint8_t command, Byt
 
 // A row of the parameter table: read (its address alone) or set (its address and a value in range).
 std::optional<SettingAnswer> CatSettingsMirror::parameter(std::uint8_t command, Bytes data) const {
-    const auto addressed = addressed_parameter(command, data);
+    const auto addressed = addressed_parameter(model_, command, data);
     if (!addressed) return std::nullopt;
     const CivParameter& p = *addressed->parameter;
     if (!addressed->value.empty()) {

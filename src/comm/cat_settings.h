@@ -1,13 +1,14 @@
 #pragma once
 // The levels, switches and meters a CAT program finds on the virtual port. A set is carried only when the
-// program itself can send it (the rows of the parameter table: the gains window's eleven levels, the
-// reception window's switches, values limited as there); a read is answered from the last value the link
-// reported, in the radio's own reply layout. Anything else is refused: a refusal tells the CAT program the
-// truth.
+// program itself can send it (the attached model's rows of the parameter table, in that model's bytes,
+// values within the row's range); a read is answered from the last value the link reported, in the radio's
+// own reply layout. Anything else (a row the model lacks, a level above 255) is refused: a refusal tells the
+// CAT program the truth, and nothing reaches the radio.
 
 #include "comm/civ_frame.h"
 #include "comm/radio_command.h"
 #include "comm/radio_event.h"
+#include "comm/radio_model.h"
 
 #include <array>
 #include <cstdint>
@@ -25,7 +26,7 @@ struct SettingAnswer {
 
 class CatSettingsMirror {
   public:
-    explicit CatSettingsMirror(std::uint8_t civ_address) : address_(civ_address) {}
+    CatSettingsMirror(std::uint8_t civ_address, RadioModel model) : address_(civ_address), model_(model) {}
 
     // Levels, switches and meters the link reports (or carried): kept for the reads.
     void apply_event(const RadioEvent& event);
@@ -45,6 +46,7 @@ class CatSettingsMirror {
     std::optional<SettingAnswer> meter(std::span<const std::uint8_t> data, bool transmitting) const;
 
     std::uint8_t address_;
+    RadioModel model_;
     // By RadioEventKind: the levels, Preamp, Agc, and the switches as 0 or 1.
     std::array<std::optional<std::uint8_t>, 32> values_{};
     // By meter sub-command: S, power, SWR, ALC, compression.

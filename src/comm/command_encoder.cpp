@@ -38,9 +38,11 @@ std::uint8_t flag_byte(const RadioCommand& command) {
     return command.flag() ? 0x01 : 0x00;
 }
 
+constexpr std::uint8_t kMainScope = 0x00;
+
 CommandFrames scope_span(std::uint8_t r, std::uint32_t span_hz) {
     const auto half = frequency_to_bcd(span_to_half_span(span_hz));
-    const std::array<std::uint8_t, 6> data{0x00, half[0], half[1], half[2], half[3], half[4]};
+    const std::array<std::uint8_t, 6> data{kMainScope, half[0], half[1], half[2], half[3], half[4]};
     const std::array<std::uint8_t, 2> zero{0x00, 0x00};
     return two(build_civ_frame(r, kCmdScope, 0x14, zero), std::chrono::milliseconds(25),
                build_civ_frame(r, kCmdScope, 0x15, data));
@@ -60,16 +62,39 @@ CommandFrames data_mode(std::uint8_t r, bool on, std::uint8_t remembered_filter)
 
 // A level or a switch: its address and the value's field, from the parameter table. The attenuator's
 // and the bytes' values go as given (the attenuator's shifted into place), a switch as its flag.
-CommandFrames parameter_frame(std::uint8_t r, const CivParameter& parameter, const RadioCommand& command) {
+CommandFrames parameter_frame(std::uint8_t r, const CivParameter& parameter, const RadioCommand& command,
+                              RadioModel model, const RememberedLinkState& state) {
     const std::uint8_t value = parameter.value == CivValue::Switch ? flag_byte(command) : command.first;
+    // A value the model does not take (the IC-9700's external preamp, the IC-7100's second stage on 2 m and
+    // 70 cm) is never written.
+    if (parameter.value == CivValue::Byte &&
+        (value < parameter.min || value > parameter_max(parameter, model, state.frequency_hz)))
+        return {};
     return one(build_civ_frame(r, parameter.civ_command, parameter.sub, parameter_data(parameter, value)));
+}
+
+CommandFrames vfo_command(std::uint8_t r, const RadioCommand& command, const VfoCommands& vfo) {
+    switch (command.kind) {
+    case K::SelectVfo:
+        return one(build_civ_frame(r, kCmdVfo, command.first == 0 ? vfo.select_first : vfo.select_second));
+    case K::SwapVfo:
+        if (!vfo.swap) return {};
+        return one(build_civ_frame(r, kCmdVfo, *vfo.swap));
+    default:
+        return one(build_civ_frame(r, kCmdVfo, vfo.equal));
+    }
 }
 
 } // namespace
 
-CommandFrames encode_command(const RadioCommand& command, std::uint8_t r, const RememberedLinkState& state) {
-    if (const CivParameter* parameter = parameter_for_command(command.kind))
-        return parameter_frame(r, *parameter, command);
+CommandFrames encode_command(const RadioCommand& command, std::uint8_t r, const RememberedLinkState& state,
+                             RadioModel model) {
+    if (parameter_row_for_command(command.kind)) {
+        const CivParameter* parameter = parameter_for_command(model, command.kind);
+        if (!parameter) return {};
+        return parameter_frame(r, *parameter, command, model, state);
+    }
+    const RadioModelInfo& info = radio_model_info(model);
     switch (command.kind) {
     case K::SetFrequency: {
         const auto field = frequency_to_bcd(command.hz);
@@ -77,7 +102,8 @@ CommandFrames encode_command(const RadioCommand& command, std::uint8_t r, const 
     }
     case K::SetOtherVfoFrequency: {
         const auto field = frequency_to_bcd(command.hz);
-        return one(build_civ_frame(r, kCmdVfoFrequency, 0x01, field));
+        return one(
+            build_civ_frame(r, kCmdVfoFrequency, vfo_row_byte(info.vfo, state.active_vfo, false), field));
     }
     case K::SetMode: {
         const std::array<std::uint8_t, 2> data{command.second, command.first};
@@ -90,16 +116,16 @@ CommandFrames encode_command(const RadioCommand& command, std::uint8_t r, const 
         return one(build_civ_frame(r, kCmdTransmit, 0x00, data));
     }
     case K::SelectVfo:
-        return one(build_civ_frame(r, kCmdVfo, command.first == 0 ? 0x00 : 0x01));
     case K::SwapVfo:
-        return one(build_civ_frame(r, kCmdVfo, 0xB0));
     case K::EqualizeVfo:
-        return one(build_civ_frame(r, kCmdVfo, 0xA0));
+        return vfo_command(r, command, info.vfo);
     case K::SetSplit:
         return one(build_civ_frame(r, kCmdSplit, flag_byte(command)));
     case K::SetScopeEnabled:
+        if (!info.scope) return {};
         return scope_enabled(r, flag_byte(command));
     case K::SetScopeSpan:
+        if (!info.scope) return {};
         return scope_span(r, command.span_hz);
     case K::SetPower: {
         if (command.flag()) return {};
@@ -113,8 +139,8 @@ CommandFrames encode_command(const RadioCommand& command, std::uint8_t r, const 
 }
 
 Status write_command(const RadioCommand& command, std::uint8_t radio_address, RememberedLinkState& state,
-                     ByteSink& sink, Sleeper& sleeper) {
-    const auto encoded = encode_command(command, radio_address, state);
+                     ByteSink& sink, Sleeper& sleeper, RadioModel model) {
+    const auto encoded = encode_command(command, radio_address, state, model);
     Status last;
     for (std::size_t i = 0; i < encoded.frames.size(); ++i) {
         if (i > 0) sleeper.sleep_for(encoded.pause_between);

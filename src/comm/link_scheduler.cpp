@@ -1,5 +1,7 @@
 #include "comm/link_scheduler.h"
 
+#include "comm/civ_parameters.h"
+
 #include <algorithm>
 
 namespace tavirex {
@@ -10,41 +12,48 @@ constexpr std::array<std::uint8_t, 4> kTxMeters{0x11, 0x12, 0x13, 0x14}; // powe
 constexpr std::uint8_t kRxSquelchMeter = 0x01;
 constexpr std::uint8_t kRxSMeter = 0x02;
 
-constexpr StatusStep step(std::uint8_t command) {
-    return {command, std::nullopt, {0, 0}, 0};
-}
-constexpr StatusStep step(std::uint8_t command, std::uint8_t sub) {
-    return {command, sub, {0, 0}, 0};
-}
-constexpr StatusStep step(std::uint8_t command, std::uint8_t sub, std::uint8_t d0, std::uint8_t d1) {
-    return {command, sub, {d0, d1}, 2};
-}
+constexpr std::uint8_t kScopeCommand = 0x27;
+constexpr std::uint8_t kScopeSpanSub = 0x15;
+constexpr std::uint8_t kMainScope = 0x00;
+constexpr std::size_t kMaxStatusSteps = 32;
+
+struct StatusCycle {
+    std::array<StatusStep, kMaxStatusSteps> steps{};
+    std::size_t count = 0;
+    std::optional<std::size_t> scope_span;
+
+    void add(std::uint8_t command, std::optional<std::uint8_t> sub = std::nullopt,
+             std::span<const std::uint8_t> data = {}) {
+        StatusStep& s = steps[count++];
+        s = {command, sub, {0, 0}, static_cast<std::uint8_t>(data.size())};
+        std::copy(data.begin(), data.end(), s.data.begin());
+    }
+};
 
 // Frequency, mode, VFO and split first, then levels and switches; the scope span last.
-constexpr std::array<StatusStep, kStatusStepCount> kStatusSteps{{
-    step(0x03),
-    step(0x04),
-    step(0x07),
-    step(0x0F),
-    step(0x14, 0x01),
-    step(0x14, 0x02),
-    step(0x14, 0x03),
-    step(0x14, 0x0A),
-    step(0x14, 0x0B),
-    step(0x14, 0x0E),
-    step(0x14, 0x15),
-    step(0x16, 0x02),
-    step(0x11),
-    step(0x16, 0x12),
-    step(0x1C, 0x01),
-    step(0x1A, 0x05, 0x00, 0x60),
-    step(0x1A, 0x05, 0x00, 0x65),
-    step(0x16, 0x22),
-    step(0x16, 0x40),
-    step(0x14, 0x12),
-    step(0x14, 0x06),
-    step(0x27, 0x15),
-}};
+StatusCycle build_cycle(RadioModel model) {
+    const RadioModelInfo& info = radio_model_info(model);
+    StatusCycle cycle;
+    cycle.add(0x03);
+    cycle.add(0x04);
+    if (info.vfo.reads_selection) cycle.add(0x07);
+    cycle.add(0x0F);
+    for (const CivParameter& p : civ_parameters(model))
+        cycle.add(p.civ_command, p.sub, parameter_address_data(p));
+    if (info.scope) {
+        cycle.scope_span = cycle.count;
+        const std::array<std::uint8_t, 1> main{kMainScope};
+        cycle.add(kScopeCommand, kScopeSpanSub, main);
+    }
+    return cycle;
+}
+
+const StatusCycle& cycle_of(RadioModel model) {
+    static const std::array<StatusCycle, kRadioModelCount> cycles{
+        build_cycle(RadioModel::Ic7300), build_cycle(RadioModel::Ic705), build_cycle(RadioModel::Ic9700),
+        build_cycle(RadioModel::Ic7100), build_cycle(RadioModel::Ic7610)};
+    return cycles[static_cast<std::size_t>(model)];
+}
 
 constexpr Instant minus(Instant t, Duration d) {
     return t - d;
@@ -68,18 +77,24 @@ PollIntervals poll_intervals(bool cooldown, bool scope_enabled) {
     return {milliseconds(40), milliseconds(150), milliseconds(250)};
 }
 
-const std::array<StatusStep, kStatusStepCount>& status_poll_steps() {
-    return kStatusSteps;
+std::span<const StatusStep> status_poll_steps(RadioModel model) {
+    const StatusCycle& cycle = cycle_of(model);
+    return std::span<const StatusStep>(cycle.steps.data(), cycle.count);
 }
 
-CivFrame status_step_frame(std::size_t index, std::uint8_t radio_address) {
-    const StatusStep& s = kStatusSteps.at(index);
+std::optional<std::size_t> scope_span_step_index(RadioModel model) {
+    return cycle_of(model).scope_span;
+}
+
+CivFrame status_step_frame(std::size_t index, std::uint8_t radio_address, RadioModel model) {
+    const StatusStep& s = status_poll_steps(model)[index];
     return build_civ_frame(radio_address, s.command, s.sub_command,
                            std::span<const std::uint8_t>(s.data.data(), s.data_length));
 }
 
-PollScheduler::PollScheduler(Instant start)
-    : meter_timer_(start), tx_state_timer_(start), status_timer_(start) {}
+PollScheduler::PollScheduler(Instant start, RadioModel model)
+    : model_(model), steps_(status_poll_steps(model)), meter_timer_(start), tx_state_timer_(start),
+      status_timer_(start) {}
 
 CivFrame PollScheduler::next_meter_query(bool transmit, std::uint8_t radio_address) {
     if (transmit) {
@@ -100,8 +115,10 @@ std::vector<CivFrame> PollScheduler::due_polls(Instant now, const RememberedLink
         queries.push_back(frequency_query_frame(radio_address));
         queries.push_back(build_civ_frame(radio_address, 0x04, std::nullopt));
         if (read_back_both_vfos_) {
-            queries.push_back(build_civ_frame(radio_address, 0x25, 0x01));
-            queries.push_back(build_civ_frame(radio_address, 0x26, 0x01));
+            const std::uint8_t other =
+                vfo_row_byte(radio_model_info(model_).vfo, remembered.active_vfo, false);
+            queries.push_back(build_civ_frame(radio_address, 0x25, other));
+            queries.push_back(build_civ_frame(radio_address, 0x26, other));
         }
         read_back_due_.reset();
         read_back_both_vfos_ = false;
@@ -115,15 +132,16 @@ std::vector<CivFrame> PollScheduler::due_polls(Instant now, const RememberedLink
         tx_state_timer_ = now;
     }
     if (!remembered.transmit && now - status_timer_ >= status_wait(intervals)) {
-        queries.push_back(status_step_frame(status_index_, radio_address));
-        status_index_ = (status_index_ + 1) % kStatusStepCount;
+        queries.push_back(status_step_frame(status_index_, radio_address, model_));
+        status_index_ = (status_index_ + 1) % steps_.size();
         status_timer_ = now;
     }
     return queries;
 }
 
 Duration PollScheduler::status_wait(const PollIntervals& intervals) const {
-    return status_index_ == kScopeSpanStepIndex ? Duration(intervals.status * 3) : Duration(intervals.status);
+    return status_index_ == scope_span_step_index(model_) ? Duration(intervals.status * 3)
+                                                          : Duration(intervals.status);
 }
 
 Instant PollScheduler::next_poll(const RememberedLinkState& remembered, bool cooldown) const {

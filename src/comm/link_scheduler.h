@@ -8,12 +8,14 @@
 #include "comm/civ_parser.h"
 #include "comm/command_queue.h"
 #include "comm/radio_command.h"
+#include "comm/radio_model.h"
 #include "platform/clock.h"
 
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace tavirex {
@@ -78,18 +80,24 @@ struct StatusStep {
     std::uint8_t data_length;
 };
 
+// The IC-7300's cycle: 22 queries, the scope span last.
 inline constexpr std::size_t kStatusStepCount = 22;
 // Index of the scope-span step, which waits three status intervals.
 inline constexpr std::size_t kScopeSpanStepIndex = 21;
 
-const std::array<StatusStep, kStatusStepCount>& status_poll_steps();
-CivFrame status_step_frame(std::size_t index, std::uint8_t radio_address);
+// Frequency, mode, the selected VFO (where the model reports it) and split, then every level and switch of
+// the model's parameter table in the table's order, then the scope span where the model has a scope.
+std::span<const StatusStep> status_poll_steps(RadioModel model = RadioModel::Ic7300);
+CivFrame status_step_frame(std::size_t index, std::uint8_t radio_address,
+                           RadioModel model = RadioModel::Ic7300);
+// The scope-span step of a model's cycle; none for a model without a scope.
+std::optional<std::size_t> scope_span_step_index(RadioModel model);
 
 // Meter, transmit-state and status polls of an active radio, and the standby probe that shares the
 // status timer.
 class PollScheduler {
   public:
-    explicit PollScheduler(Instant start);
+    explicit PollScheduler(Instant start, RadioModel model = RadioModel::Ic7300);
 
     // The queries due at `now`, in the order read-back (03, 04, then 25 01 and 26 01 when both VFOs are
     // read), meter, transmit state, status step; each
@@ -116,6 +124,8 @@ class PollScheduler {
     CivFrame next_meter_query(bool transmit, std::uint8_t radio_address);
     Duration status_wait(const PollIntervals& intervals) const;
 
+    RadioModel model_;
+    std::span<const StatusStep> steps_;
     Instant meter_timer_;
     Instant tx_state_timer_;
     Instant status_timer_;

@@ -67,6 +67,12 @@ void remember_command(RememberedLinkState& state, const RadioCommand& command) {
     case RadioCommandKind::SetScopeEnabled:
         state.scope_enabled = command.flag();
         break;
+    case RadioCommandKind::SelectVfo:
+        state.active_vfo = command.first != 0 ? 1 : 0;
+        break;
+    case RadioCommandKind::SetFrequency:
+        state.frequency_hz = command.hz;
+        break;
     default:
         break;
     }

@@ -89,6 +89,10 @@ struct RememberedLinkState {
     bool data_mode = false;     // last SetDataMode, completes the radio's short mode reply
     bool transmit = false;      // SetPtt and the radio's own transmit reports: picks TX or RX metering
     bool scope_enabled = false; // SetScopeEnabled: slows the polls while scope data flows
+    // SelectVfo: which of Main (0) and Sub (1) the IC-7610's 25/26 reads and sets are about.
+    std::uint8_t active_vfo = 0;
+    // SetFrequency and the radio's reports: the band, on which the preamp's stages depend.
+    std::uint64_t frequency_hz = 0;
 };
 
 // Updates the remembered state for a command, whether or not its frames could be written.

@@ -11,7 +11,7 @@ struct ModeRow {
     std::string_view settings_text;
 };
 
-constexpr std::array<ModeRow, 11> kModes{{
+constexpr std::array<ModeRow, 13> kModes{{
     {RadioMode::Lsb, "Lsb", "LSB"},
     {RadioMode::Usb, "Usb", "USB"},
     {RadioMode::Am, "Am", "AM"},
@@ -23,6 +23,8 @@ constexpr std::array<ModeRow, 11> kModes{{
     {RadioMode::Psk, "Psk", "PSK"},
     {RadioMode::PskR, "PskR", "PSK-R"},
     {RadioMode::Dv, "Dv", "DV"},
+    {RadioMode::Wfm, "Wfm", "WFM"},
+    {RadioMode::Dd, "Dd", "DD"},
 }};
 
 const ModeRow& row_of(RadioMode mode) {

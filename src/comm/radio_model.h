@@ -1,6 +1,7 @@
 #pragma once
 // The supported radios and the data that sets them apart: CI-V address, default baud rate, tuning range,
-// rated output power, operating modes.
+// rated output power, operating modes, VFO commands, scope geometry and S-meter scale. What a model sets and
+// reads through levels and switches is in the parameter table (civ_parameters.h).
 // Model differences live in this table, never in `if (model == ...)` branches.
 
 #include "comm/radio_mode.h"
@@ -31,12 +32,66 @@ inline constexpr RatedPowerBand kIc9700PowerBands[]{
 // The operating modes of each model, as its CI-V reference lists them (Hamlib's rig descriptions agree).
 inline constexpr RadioMode kHfModes[]{RadioMode::Lsb,  RadioMode::Usb, RadioMode::Am,  RadioMode::Cw,
                                       RadioMode::Rtty, RadioMode::Fm,  RadioMode::CwR, RadioMode::RttyR};
-inline constexpr RadioMode kDigitalVoiceModes[]{RadioMode::Lsb, RadioMode::Usb,   RadioMode::Am,
-                                                RadioMode::Cw,  RadioMode::Rtty,  RadioMode::Fm,
-                                                RadioMode::CwR, RadioMode::RttyR, RadioMode::Dv};
+// The IC-705 also receives wide FM (06); the IC-7100's manual lists 06 as well.
+inline constexpr RadioMode kWideFmDigitalVoiceModes[]{
+    RadioMode::Lsb, RadioMode::Usb, RadioMode::Am,    RadioMode::Cw, RadioMode::Rtty,
+    RadioMode::Fm,  RadioMode::CwR, RadioMode::RttyR, RadioMode::Dv, RadioMode::Wfm};
+// The IC-9700 has D-STAR's digital data mode (22) beside its digital voice.
+inline constexpr RadioMode kIc9700Modes[]{RadioMode::Lsb,  RadioMode::Usb, RadioMode::Am,  RadioMode::Cw,
+                                          RadioMode::Rtty, RadioMode::Fm,  RadioMode::CwR, RadioMode::RttyR,
+                                          RadioMode::Dv,   RadioMode::Dd};
 inline constexpr RadioMode kIc7610Modes[]{RadioMode::Lsb,  RadioMode::Usb, RadioMode::Am,  RadioMode::Cw,
                                           RadioMode::Rtty, RadioMode::Fm,  RadioMode::CwR, RadioMode::RttyR,
                                           RadioMode::Psk,  RadioMode::PskR};
+
+// How a model selects, exchanges and copies its two VFO rows (07 xx), and what 25 xx / 26 xx address.
+struct VfoCommands {
+    std::uint8_t select_first;        // 07 00: VFO A, or 07 D0: the Main receiver
+    std::uint8_t select_second;       // 07 01: VFO B, or 07 D1: the Sub receiver
+    std::optional<std::uint8_t> swap; // 07 B0; none where the model has no exchange of the two rows
+    std::uint8_t equal;               // 07 A0: A=B, or 07 B1: Main=Sub
+    bool reads_selection;             // 07 alone reports the selected VFO
+    // 25/26 00 and 01 name the Main and Sub receivers themselves, not the selected and the other VFO.
+    bool receiver_addressed;
+    std::string_view first_label_key;  // translation key of the first VFO row's name
+    std::string_view second_label_key; // and of the second's
+    std::string_view toggle_text;      // the VFO window's buttons: select the other row, copy the selected
+    std::string_view equal_text;
+};
+
+// The 25/26 byte addressing the selected VFO row, or the other one (`active_vfo`: 0 or 1 selected).
+constexpr std::uint8_t vfo_row_byte(const VfoCommands& vfo, std::uint8_t active_vfo, bool selected) {
+    if (!vfo.receiver_addressed) return selected ? 0x00 : 0x01;
+    const bool second = (active_vfo != 0) == selected;
+    return second ? 0x01 : 0x00;
+}
+
+inline constexpr VfoCommands kAbVfos{0x00,  0x01,        0xB0,        0xA0,    true,
+                                     false, "lbl_vfo_a", "lbl_vfo_b", "A / B", "A = B"};
+// On the IC-9700, 07 B0 exchanges the main and sub bands, which is not an A/B exchange: no swap there.
+inline constexpr VfoCommands kIc9700Vfos{0x00,  0x01,        std::nullopt, 0xA0,    true,
+                                         false, "lbl_vfo_a", "lbl_vfo_b",  "A / B", "A = B"};
+inline constexpr VfoCommands kMainSubVfos{0xD0, 0xD1,           0xB0,          0xB1,    false,
+                                          true, "lbl_vfo_main", "lbl_vfo_sub", "M / S", "M = S"};
+
+// A scope sweep (27 00): the last sequence number, the points of a whole line and the highest amplitude.
+struct ScopeGeometry {
+    std::uint8_t last_sequence;
+    std::uint16_t points;
+    std::uint8_t amplitude_max;
+};
+
+inline constexpr ScopeGeometry kScope475{0x11, 475, 160};
+inline constexpr ScopeGeometry kScope689{0x15, 689, 200};
+
+// The S-meter readings (15 02) at S9 and at S9+60 dB.
+struct SMeterScale {
+    std::uint8_t s9;
+    std::uint8_t s9_plus_60;
+};
+
+inline constexpr SMeterScale kSMeter120{120, 241};
+inline constexpr SMeterScale kSMeter124{124, 246};
 
 struct RadioModelInfo {
     RadioModel model;
@@ -50,6 +105,11 @@ struct RadioModelInfo {
     float rated_watts;   // full output power outside the bands below
     std::span<const RatedPowerBand> power_bands; // bands with a rated power of their own
     std::span<const RadioMode> modes;            // every operating mode the radio has
+    VfoCommands vfo;
+    std::optional<ScopeGeometry> scope; // none: the radio has no spectrum scope
+    SMeterScale s_meter;
+    // From this frequency up the preamplifier has its first stage only (the IC-7100's 144 and 430 MHz bands).
+    std::optional<std::uint64_t> single_preamp_from_hz{};
 };
 
 inline constexpr std::array<RadioModelInfo, 5> kRadioModels{{
@@ -63,7 +123,10 @@ inline constexpr std::array<RadioModelInfo, 5> kRadioModels{{
      false,
      100.0f,
      {},
-     kHfModes},
+     kHfModes,
+     kAbVfos,
+     kScope475,
+     kSMeter120},
     {RadioModel::Ic705,
      "IC-705",
      "Icom IC-705",
@@ -74,9 +137,12 @@ inline constexpr std::array<RadioModelInfo, 5> kRadioModels{{
      true,
      10.0f,
      {},
-     kDigitalVoiceModes},
+     kWideFmDigitalVoiceModes,
+     kAbVfos,
+     kScope475,
+     kSMeter120},
     {RadioModel::Ic9700, "IC-9700", "Icom IC-9700", 0xA2, 115200, 30000, 1300000000, true, 100.0f,
-     kIc9700PowerBands, kDigitalVoiceModes},
+     kIc9700PowerBands, kIc9700Modes, kIc9700Vfos, kScope475, kSMeter120},
     {RadioModel::Ic7100,
      "IC-7100",
      "Icom IC-7100",
@@ -87,7 +153,11 @@ inline constexpr std::array<RadioModelInfo, 5> kRadioModels{{
      true,
      100.0f,
      {},
-     kDigitalVoiceModes},
+     kWideFmDigitalVoiceModes,
+     kAbVfos,
+     std::nullopt,
+     kSMeter120,
+     144000000},
     {RadioModel::Ic7610,
      "IC-7610",
      "Icom IC-7610",
@@ -98,8 +168,13 @@ inline constexpr std::array<RadioModelInfo, 5> kRadioModels{{
      false,
      100.0f,
      {},
-     kIc7610Modes},
+     kIc7610Modes,
+     kMainSubVfos,
+     kScope689,
+     kSMeter124},
 }};
+
+inline constexpr std::size_t kRadioModelCount = kRadioModels.size();
 
 constexpr const RadioModelInfo& radio_model_info(RadioModel model) {
     return kRadioModels[static_cast<std::size_t>(model)];

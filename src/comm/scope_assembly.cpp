@@ -2,16 +2,19 @@
 
 #include "comm/civ_codec.h"
 
+#include <algorithm>
+
 namespace tavirex {
 namespace {
 
+constexpr std::size_t kReceiverOffset = 6;
 constexpr std::size_t kSequenceOffset = 7;
 constexpr std::size_t kScopeModeOffset = 9;
 constexpr std::size_t kHeaderHalfSpanOffset = 15;
 constexpr std::size_t kHeaderMinLength = 22;
 constexpr std::size_t kPointsOffset = 9;
 constexpr std::uint8_t kFirstSequence = 0x01;
-constexpr std::uint8_t kLastSequence = 0x11;
+constexpr std::uint8_t kMainReceiver = 0x00;
 
 // Centre modes (00, 02) carry a half span; the fixed modes (01, 03) carry edge frequencies instead.
 bool is_centre_mode(std::uint8_t mode) {
@@ -24,12 +27,19 @@ std::optional<RadioEvent> sweep_header(std::span<const std::uint8_t> frame, std:
     return scope_span_from_field(frame.subspan(kHeaderHalfSpanOffset).first<5>());
 }
 
-std::optional<RadioEvent> sweep_points(std::span<const std::uint8_t> frame, std::vector<std::uint8_t>& line) {
+std::uint8_t to_line_scale(std::uint8_t point, std::uint8_t amplitude_max) {
+    const unsigned clamped = std::min(point, amplitude_max);
+    return static_cast<std::uint8_t>((clamped * kScopeLineFullScale + amplitude_max / 2) / amplitude_max);
+}
+
+std::optional<RadioEvent> sweep_points(std::span<const std::uint8_t> frame, std::vector<std::uint8_t>& line,
+                                       const ScopeGeometry& geometry) {
     if (frame.size() >= kPointsOffset + 1) {
         const auto points = frame.subspan(kPointsOffset, frame.size() - 1 - kPointsOffset);
-        line.insert(line.end(), points.begin(), points.end());
+        for (const std::uint8_t point : points)
+            line.push_back(to_line_scale(point, geometry.amplitude_max));
     }
-    if (line.size() < kScopeLinePoints) return std::nullopt;
+    if (line.size() < geometry.points) return std::nullopt;
     auto event = scope_line_event(std::move(line));
     line = {};
     line.reserve(kScopeLineReserve);
@@ -45,11 +55,13 @@ std::optional<RadioEvent> scope_span_from_field(std::span<const std::uint8_t, 5>
 }
 
 std::optional<RadioEvent> assemble_scope_frame(std::span<const std::uint8_t> frame,
-                                               std::vector<std::uint8_t>& line) {
-    if (frame.size() <= kSequenceOffset) return std::nullopt;
+                                               std::vector<std::uint8_t>& line,
+                                               const ScopeGeometry& geometry) {
+    if (frame.size() <= kSequenceOffset || frame[kReceiverOffset] != kMainReceiver) return std::nullopt;
     const auto sequence = frame[kSequenceOffset];
     if (sequence == kFirstSequence) return sweep_header(frame, line);
-    if (sequence > kFirstSequence && sequence <= kLastSequence) return sweep_points(frame, line);
+    if (sequence > kFirstSequence && sequence <= geometry.last_sequence)
+        return sweep_points(frame, line, geometry);
     return std::nullopt;
 }
 

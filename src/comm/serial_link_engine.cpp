@@ -49,7 +49,7 @@ SerialLinkEngine::SerialLinkEngine(std::string port_name, CivReplyContext reply_
                                    LinkRules rules)
     : port_name_(std::move(port_name)), reply_context_(reply_context), io_(std::move(io)),
       commands_(commands), broadcast_(broadcast), rules_(rules), liveness_(io_.clock.now()),
-      pacer_(io_.clock.now()), polls_(io_.clock.now()),
+      pacer_(io_.clock.now()), polls_(io_.clock.now(), reply_context.model),
       last_open_attempt_(io_.clock.now() - std::chrono::seconds(5)) {}
 
 bool SerialLinkEngine::run_pass() {
@@ -144,7 +144,8 @@ void SerialLinkEngine::release_silent_window_key() {
 std::vector<std::uint8_t> SerialLinkEngine::release_bytes(bool data_on) const {
     std::vector<std::uint8_t> bytes;
     const auto append = [&](const RadioCommand& command) {
-        for (const CivFrame& frame : encode_command(command, address(), remembered_).frames)
+        for (const CivFrame& frame :
+             encode_command(command, address(), remembered_, reply_context_.model).frames)
             bytes.insert(bytes.end(), frame.begin(), frame.end());
     };
     append(make_flag_command(RadioCommandKind::SetPtt, false));
@@ -241,7 +242,8 @@ bool SerialLinkEngine::handle(const RadioCommand& command) {
     } else if (port_) {
         PortSink sink(*port_);
         guard_before(command);
-        if (command_write_failed(write_command(command, address(), remembered_, sink, io_.sleeper)))
+        if (command_write_failed(
+                write_command(command, address(), remembered_, sink, io_.sleeper, reply_context_.model)))
             return false;
         if (command.kind == RadioCommandKind::SetPtt) {
             keyed_ = command.flag();

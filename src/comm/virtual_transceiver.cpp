@@ -22,7 +22,6 @@ constexpr std::uint8_t kTransceiverId = 0x19;
 constexpr std::uint8_t kTransmit = 0x1C;
 constexpr std::uint8_t kSelectedVfoFrequency = 0x25;
 constexpr std::uint8_t kSelectedVfoMode = 0x26;
-constexpr std::uint8_t kSelectedVfo = 0x00;
 constexpr std::uint8_t kUnselectedVfo = 0x01;
 constexpr std::uint8_t kAcknowledge = 0xFB;
 constexpr std::uint8_t kRefusal = 0xFA;
@@ -42,7 +41,7 @@ bool valid_filter(std::uint8_t filter) {
 } // namespace
 
 VirtualTransceiver::VirtualTransceiver(std::uint8_t civ_address, RadioModel model)
-    : address_(civ_address), model_(model), settable_(tuning_range(model)), settings_(civ_address) {}
+    : address_(civ_address), model_(model), settable_(tuning_range(model)), settings_(civ_address, model) {}
 
 void VirtualTransceiver::set_transmit(bool on) {
     if (mirror_.transmit != on) settings_.transmit_changed();
@@ -158,37 +157,47 @@ CatAnswer VirtualTransceiver::set_data_mode(bool on, Instant now) {
     return CatAnswer{{make_flag_command(RadioCommandKind::SetDataMode, on)}, acknowledge()};
 }
 
-// 07 reads the selected VFO; 07 00 / 07 01 select VFO A or B, 07 B0 exchanges their contents, 07 A0
-// copies the selected one to the other. The mirror follows at once, so the next read answers from the VFO
-// the radio will have.
+// 07 reads the selected VFO; the model's select bytes (07 00 / 07 01, or 07 D0 / 07 D1 for Main and Sub)
+// select a row, its swap (07 B0) exchanges their contents, its equal (07 A0, or 07 B1) copies the selected
+// one to the other. The mirror follows at once, so the next read answers from the VFO the radio will have.
+// What the model lacks is refused.
 std::optional<CatAnswer> VirtualTransceiver::vfo_request(std::span<const std::uint8_t> data, Instant now) {
-    if (data.empty()) return CatAnswer{{}, reply(kVfo, mirror_.active_vfo)};
-    if (data.size() != 1) return std::nullopt;
+    const VfoCommands& vfo = radio_model_info(model_).vfo;
     TransceiverMirror& m = mirror_;
-    switch (data[0]) {
-    case 0x00:
-    case 0x01:
-        m.active_vfo = data[0];
+    if (data.empty()) {
+        if (!vfo.reads_selection) return std::nullopt;
+        return CatAnswer{{}, reply(kVfo, m.active_vfo)};
+    }
+    if (data.size() != 1) return std::nullopt;
+    const std::uint8_t byte = data[0];
+    if (byte == vfo.select_first || byte == vfo.select_second) {
+        m.active_vfo = byte == vfo.select_first ? 0 : 1;
         hold_both_vfos(now);
-        return CatAnswer{{make_byte_command(RadioCommandKind::SelectVfo, data[0])}, acknowledge()};
-    case 0xB0:
+        return CatAnswer{{make_byte_command(RadioCommandKind::SelectVfo, m.active_vfo)}, acknowledge()};
+    }
+    if (vfo.swap && byte == *vfo.swap) {
         std::swap(m.vfos[0], m.vfos[1]);
         hold_both_vfos(now);
         return CatAnswer{{make_command(RadioCommandKind::SwapVfo)}, acknowledge()};
-    case 0xA0:
+    }
+    if (byte == vfo.equal) {
         m.unselected() = m.selected();
         hold_both_vfos(now);
         return CatAnswer{{make_command(RadioCommandKind::EqualizeVfo)}, acknowledge()};
-    default:
-        return std::nullopt;
     }
+    return std::nullopt;
+}
+
+// 25/26 00 and 01: the selected and the unselected VFO, or on the IC-7610 Main and Sub.
+bool VirtualTransceiver::addresses_selected(std::uint8_t byte) const {
+    return byte == vfo_row_byte(radio_model_info(model_).vfo, mirror_.active_vfo, true);
 }
 
 // 25 00 / 25 01: the selected or the unselected VFO's frequency, read or set.
 std::optional<CatAnswer> VirtualTransceiver::vfo_frequency_request(std::span<const std::uint8_t> data,
                                                                    Instant now) {
     if (data.empty() || data[0] > kUnselectedVfo) return std::nullopt;
-    const bool selected = data[0] == kSelectedVfo;
+    const bool selected = addresses_selected(data[0]);
     const MirroredVfo& vfo = selected ? mirror_.selected() : mirror_.unselected();
     if (data.size() == 1)
         return CatAnswer{{}, reply(kSelectedVfoFrequency, data[0], frequency_to_bcd(vfo.frequency_hz))};
@@ -207,13 +216,13 @@ std::optional<CatAnswer> VirtualTransceiver::vfo_frequency_request(std::span<con
 std::optional<CatAnswer> VirtualTransceiver::vfo_mode_request(std::span<const std::uint8_t> data,
                                                               Instant now) {
     if (data.empty() || data[0] > kUnselectedVfo) return std::nullopt;
-    const MirroredVfo& vfo = data[0] == kSelectedVfo ? mirror_.selected() : mirror_.unselected();
+    const bool selected = addresses_selected(data[0]);
+    const MirroredVfo& vfo = selected ? mirror_.selected() : mirror_.unselected();
     if (data.size() == 1) {
         const std::array<std::uint8_t, 3> state{vfo.mode, flag_byte(vfo.data_mode), vfo.filter};
         return CatAnswer{{}, reply(kSelectedVfoMode, data[0], state)};
     }
-    if (data.size() == 4 && data[0] == kSelectedVfo && data[2] <= 1)
-        return set_mode(data[1], data[3], data[2] == 1, now);
+    if (data.size() == 4 && selected && data[2] <= 1) return set_mode(data[1], data[3], data[2] == 1, now);
     return std::nullopt;
 }
 

@@ -92,6 +92,7 @@ class VirtualTransceiver {
     std::optional<CatAnswer> data_mode_request(std::span<const std::uint8_t> data, Instant now);
     std::optional<CatAnswer> setting_request(std::uint8_t command, std::span<const std::uint8_t> data);
     CivFrame mode_reply() const;
+    bool addresses_selected(std::uint8_t byte) const;
     // Every VFO value stands as the CAT program made it, whatever reports are on their way.
     void hold_both_vfos(Instant now);
     void set_transmit(bool on);

@@ -89,14 +89,14 @@ TEST(RadioMode, NamesCodesAndSettingsTexts) {
         {RadioMode::Rtty, 4, "Rtty", "RTTY"}, {RadioMode::Fm, 5, "Fm", "FM"},
         {RadioMode::CwR, 7, "CwR", "CW-R"},   {RadioMode::RttyR, 8, "RttyR", "RTTY-R"},
         {RadioMode::Psk, 0x12, "Psk", "PSK"}, {RadioMode::PskR, 0x13, "PskR", "PSK-R"},
-        {RadioMode::Dv, 0x17, "Dv", "DV"}};
+        {RadioMode::Dv, 0x17, "Dv", "DV"},    {RadioMode::Wfm, 6, "Wfm", "WFM"},
+        {RadioMode::Dd, 0x22, "Dd", "DD"}};
     for (const auto& [mode, code, name, text] : cases) {
         EXPECT_EQ(radio_mode_name(mode), name);
         EXPECT_EQ(radio_mode_from_code(code), mode);
         EXPECT_EQ(radio_mode_settings_text(mode), text);
         EXPECT_EQ(radio_mode_from_settings_text(text), mode);
     }
-    EXPECT_EQ(radio_mode_from_code(6), std::nullopt); // WFM is not carried
     EXPECT_EQ(radio_mode_from_code(9), std::nullopt);
     EXPECT_EQ(radio_mode_from_settings_text("Usb"), std::nullopt);
 }

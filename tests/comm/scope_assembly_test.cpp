@@ -139,3 +139,55 @@ TEST(ScopeSweep, ShortHeaderOnlyRestarts) {
 
 } // namespace
 } // namespace tavirex
+
+namespace tavirex {
+namespace {
+
+// An IC-7610 frame of receiver `receiver` (00 main, 01 sub) and sequence `sequence` of 15.
+std::vector<std::uint8_t> ic7610_frame(std::uint8_t receiver, std::uint8_t sequence, std::size_t count,
+                                       std::uint8_t value) {
+    std::vector<std::uint8_t> frame = test::hex("FE FE E0 98 27 00");
+    frame.push_back(receiver);
+    frame.push_back(sequence);
+    frame.push_back(0x15);
+    if (sequence == 0x01) {
+        const auto header = test::hex("00 00 00 10 07 00 00 50 02 00 00 00");
+        frame.insert(frame.end(), header.begin(), header.end());
+    } else {
+        frame.insert(frame.end(), count, value);
+    }
+    frame.push_back(0xFD);
+    return frame;
+}
+
+// 15 sequences, the header then 13 frames of 50 points and one of 39: one line of 689 points, the
+// IC-7610's top amplitude 200 at the line's full scale; the sub receiver's frames in between are not in it.
+TEST(ScopeSweep, TheIc7610sFifteenSequencesGiveOneMainLineOf689Points) {
+    test::ParserHarness parser(reply_context_for(RadioModel::Ic7610, 0x98));
+    for (std::uint8_t seq = 0x01; seq <= 0x15; seq = (seq & 0x0F) == 9 ? seq + 7 : seq + 1) {
+        const std::size_t count = seq == 0x15 ? 39 : 50;
+        parser.feed(ic7610_frame(0x01, seq, count, 10)); // the sub scope's sweep, interleaved
+        parser.feed(ic7610_frame(0x00, seq, count, seq == 0x15 ? 100 : 200));
+    }
+    std::vector<RadioEvent> lines;
+    for (const auto& e : parser.events)
+        if (e.kind == RadioEventKind::ScopeLine) lines.push_back(e);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].points.size(), 689u);
+    EXPECT_EQ(lines[0].points.front(), kScopeLineFullScale);
+    EXPECT_EQ(lines[0].points[649], kScopeLineFullScale);
+    EXPECT_EQ(lines[0].points.back(), kScopeLineFullScale / 2);
+}
+
+// The IC-7300's geometry stays: a sweep of 475 points, amplitudes as sent.
+TEST(ScopeSweep, TheIc7300sLineKeepsItsPointsAndAmplitudes) {
+    const auto points = ramp(475);
+    test::ParserHarness parser;
+    for (const auto& frame : build_scope_sweep({}, points))
+        parser.feed(frame);
+    ASSERT_FALSE(parser.events.empty());
+    EXPECT_EQ(parser.events.back(), scope_line_event(points));
+}
+
+} // namespace
+} // namespace tavirex

@@ -116,6 +116,9 @@ struct LinkState {
     StopFlag stop_flag = std::make_shared<std::atomic<bool>>(false);
     bool connected = false;
     bool synced = false;
+    // The model this connection drives: the configuration's choice when it started (a new choice takes
+    // effect at the next connection).
+    RadioModel radio_model = RadioModel::Ic7300;
     bool network_link_active = false;
     bool knob_connected = false;
     std::vector<std::string> serial_port_list;
@@ -249,5 +252,10 @@ struct AppState {
     // Last, so that its work ends before the rest of the state goes.
     std::unique_ptr<StoreWork> store = std::make_unique<StoreWork>();
 };
+
+// The model the program drives: the connection's, or while disconnected the one the next connection takes.
+inline RadioModel driven_model(const AppState& state) {
+    return state.link.connected ? state.link.radio_model : state.settings.selected_radio;
+}
 
 } // namespace tavirex

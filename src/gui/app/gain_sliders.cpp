@@ -1,31 +1,42 @@
 #include "gui/app/gain_sliders.h"
 
+#include "comm/civ_parameters.h"
 #include "gui/app/command_send.h"
+#include "gui/app/radio_fields.h"
 #include "gui/app/settings/persist_settings.h"
 
 namespace tavirex {
 
+using K = RadioCommandKind;
+
 const std::array<GainSlider, 11> kGainSliders{{
-    {"slider_af_gain", &RadioState::af_gain, RadioCommandKind::SetAfGain, GainSide::Receive},
-    {"slider_rf_gain", &RadioState::rf_gain, RadioCommandKind::SetRfGain, GainSide::Receive},
-    {"slider_squelch", &RadioState::squelch, RadioCommandKind::SetSquelch, GainSide::Receive},
-    {"slider_nb", &RadioState::noise_blanker_level, RadioCommandKind::SetNoiseBlankerLevel,
-     GainSide::Receive},
-    {"slider_nr", &RadioState::noise_reduction_level, RadioCommandKind::SetNoiseReductionLevel,
-     GainSide::Receive},
-    {"slider_microphone", &RadioState::mic_gain, RadioCommandKind::SetMicGain, GainSide::Receive},
-    {"slider_compressor", &RadioState::comp_level, RadioCommandKind::SetCompLevel, GainSide::Receive},
-    {"slider_monitor", &RadioState::monitor_level, RadioCommandKind::SetMonitorLevel, GainSide::Receive},
-    {"slider_rf_power", &RadioState::rf_power, RadioCommandKind::SetRfPower, GainSide::Transmit},
-    {"slider_usb_rx_volume", &RadioState::usb_rx_level, RadioCommandKind::SetUsbRxLevel, GainSide::Receive},
-    {"slider_usb_tx_modulation", &RadioState::usb_tx_level, RadioCommandKind::SetUsbTxLevel,
-     GainSide::Transmit},
+    {"slider_af_gain", K::SetAfGain, GainSide::Receive},
+    {"slider_rf_gain", K::SetRfGain, GainSide::Receive},
+    {"slider_squelch", K::SetSquelch, GainSide::Receive},
+    {"slider_nb", K::SetNoiseBlankerLevel, GainSide::Receive},
+    {"slider_nr", K::SetNoiseReductionLevel, GainSide::Receive},
+    {"slider_microphone", K::SetMicGain, GainSide::Receive},
+    {"slider_compressor", K::SetCompLevel, GainSide::Receive},
+    {"slider_monitor", K::SetMonitorLevel, GainSide::Receive},
+    {"slider_rf_power", K::SetRfPower, GainSide::Transmit},
+    {"slider_usb_rx_volume", K::SetUsbRxLevel, GainSide::Receive},
+    {"slider_usb_tx_modulation", K::SetUsbTxLevel, GainSide::Transmit},
 }};
+
+std::uint8_t& gain_level(RadioState& radio, const GainSlider& slider) {
+    // Every slider's command is a level row of the parameter table with a field of its own.
+    const CivParameterRow* row = parameter_row_for_command(slider.command);
+    return radio.*radio_field_for_event(row->event)->level;
+}
+
+bool gain_available(const AppState& state, const GainSlider& slider) {
+    return model_has(driven_model(state), slider.command);
+}
 
 void apply_gain_change(AppState& state, const GainSlider& slider) {
     stamp_local_change(state);
-    if (state.link.connected)
-        send_command(state, make_byte_command(slider.command, state.radio.*slider.level));
+    if (state.link.connected && gain_available(state, slider))
+        send_command(state, make_byte_command(slider.command, gain_level(state.radio, slider)));
     persist_settings(state);
 }
 

@@ -53,6 +53,7 @@ Status connect(AppState& state, const std::shared_ptr<RepaintHandle>& repaint) {
     state.link.command_sender = std::move(setup.gui_command_tx);
     state.link.event_receiver = std::move(setup.gui_event_rx);
     state.link.proxy_health = setup.config.proxy_health;
+    state.link.radio_model = state.settings.selected_radio;
     if (Status started = state.services.start_link(state.settings.connection_mode, std::move(setup.config));
         !started) {
         state.link.stop_flag->store(true);

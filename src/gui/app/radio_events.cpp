@@ -1,9 +1,11 @@
 #include "gui/app/radio_events.h"
 
+#include "comm/civ_parameters.h"
 #include "gui/app/build_app_state.h"
 #include "gui/app/command_send.h"
 #include "gui/app/link_control.h"
 #include "gui/app/link_status.h"
+#include "gui/app/radio_fields.h"
 #include "gui/app/state_push.h"
 #include "gui/app/tuning.h"
 #include "gui/app/waterfall.h"
@@ -114,8 +116,18 @@ void take_vfo_value(Intake& in, bool stored) {
     in.changed = true;
 }
 
-void take_level(Intake& in, std::uint8_t& field, std::uint8_t value) {
-    if (!store_if_differs(field, value)) return;
+// A level or a switch of the parameter table: a level is the gains window's, a switch or a selector the
+// reception window's.
+void take_parameter(Intake& in, const RadioEvent& e) {
+    const RadioField* field = radio_field_for_event(e.kind);
+    const CivParameterRow* row = parameter_row_for_event(e.kind);
+    if (!field || !row) return;
+    const bool stored = store_radio_field(in.state.radio, *field, parameter_event_value(row->value, e));
+    if (row->value != CivValue::Level) {
+        take_vfo_value(in, stored);
+        return;
+    }
+    if (!stored) return;
     in.changed = true;
     if (in.state.settings.shown[Window::Gains]) in.repaint_window(Window::Gains);
 }
@@ -252,59 +264,11 @@ void take_quiet(Intake& in, const RadioEvent& e) {
     case K::TxState:
         take_tx_state(in, e.on);
         break;
-    case K::AfGain:
-        take_level(in, s.radio.af_gain, e.value);
-        break;
-    case K::RfGain:
-        take_level(in, s.radio.rf_gain, e.value);
-        break;
-    case K::Squelch:
-        take_level(in, s.radio.squelch, e.value);
-        break;
-    case K::RfPower:
-        take_level(in, s.radio.rf_power, e.value);
-        break;
-    case K::MicGain:
-        take_level(in, s.radio.mic_gain, e.value);
-        break;
-    case K::CompLevel:
-        take_level(in, s.radio.comp_level, e.value);
-        break;
-    case K::MonitorLevel:
-        take_level(in, s.radio.monitor_level, e.value);
-        break;
-    case K::NoiseBlankerLevel:
-        take_level(in, s.radio.noise_blanker_level, e.value);
-        break;
-    case K::NoiseReductionLevel:
-        take_level(in, s.radio.noise_reduction_level, e.value);
-        break;
-    case K::UsbRxLevel:
-        take_level(in, s.radio.usb_rx_level, e.value);
-        break;
-    case K::UsbTxLevel:
-        take_level(in, s.radio.usb_tx_level, e.value);
-        break;
-    case K::Preamp:
-        take_vfo_value(in, store_if_differs(s.radio.preamp, e.value));
-        break;
-    case K::Attenuator:
-        take_vfo_value(in, store_if_differs(s.radio.attenuator, e.on));
-        break;
-    case K::Agc:
-        take_vfo_value(in, store_if_differs(s.radio.agc, e.value));
-        break;
-    case K::Tuner:
-        take_vfo_value(in, store_if_differs(s.radio.tuner, e.on));
-        break;
-    case K::NoiseBlanker:
-        take_vfo_value(in, store_if_differs(s.radio.noise_blanker, e.on));
-        break;
-    case K::NoiseReduction:
-        take_vfo_value(in, store_if_differs(s.radio.noise_reduction, e.on));
-        break;
     case K::ScopeSpan:
         take_scope_span(in, e.span_hz);
+        break;
+    default:
+        take_parameter(in, e);
         break;
     case K::Meter:
     case K::ScopeLine:

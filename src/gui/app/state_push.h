@@ -1,6 +1,7 @@
 #pragma once
 // The full state push: after each connection, the first radio event other than a status text makes the
-// program send the whole remembered state, 30 commands in a fixed order.
+// program send the whole remembered state in a fixed order: the VFOs, every level and switch of the
+// connected model's parameter table, the scope where the model has one (30 commands on the IC-7300).
 
 #include "comm/link_scheduler.h"
 #include "comm/radio_command.h"

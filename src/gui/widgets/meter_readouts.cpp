@@ -19,9 +19,16 @@ constexpr std::uint8_t kSwrTopRaw = 120; // 3.0, the top of the SWR scale
 } // namespace
 
 std::string s_meter_text(std::uint8_t raw) {
-    if (raw < 13) return "S0";
-    if (raw < 120) return fmt::format("S{}", raw / 13);
-    return fmt::format("S9 +{}dB", (raw - 120) / 2);
+    return s_meter_text_on(raw, 120, 241);
+}
+
+std::string s_meter_text_on(std::uint8_t raw, std::uint8_t s9, std::uint8_t s9_plus_60) {
+    const int unit = s9 / 9;
+    if (raw < unit) return "S0";
+    if (raw < s9) return fmt::format("S{}", std::min(raw / unit, 9));
+    // Sixty decibels over the counts above S9, taken in pairs (two counts a decibel on the IC-7300).
+    const int counts = std::max((s9_plus_60 - s9) / 2 * 2, 2);
+    return fmt::format("S9 +{}dB", (raw - s9) * 60 / counts);
 }
 
 std::string swr_text(std::uint8_t raw) {

@@ -7,8 +7,10 @@
 
 namespace tavirex {
 
-// "S0" to "S9", then "S9 +{}dB" above S9 in steps of two raw units.
+// "S0" to "S9", then "S9 +{}dB" above S9 in steps of two raw units (S9 at 120, S9+60 at 241).
 std::string s_meter_text(std::uint8_t raw);
+// The same on a radio whose S9 and S9+60 readings are `s9` and `s9_plus_60` (the IC-7610's 124 and 246).
+std::string s_meter_text_on(std::uint8_t raw, std::uint8_t s9, std::uint8_t s9_plus_60);
 // "1.0" to "3.0" with one decimal, then ">3.0".
 std::string swr_text(std::uint8_t raw);
 // "{}%", at most 100.

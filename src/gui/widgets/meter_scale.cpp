@@ -40,8 +40,8 @@ RectF segment_rect(const RectF& bar, int index) {
     return RectF{left, bar.y0 + 2.0f, left + width, bar.y1 - 2.0f};
 }
 
-Rgba8 s_meter_colour(std::uint8_t raw) {
-    const float t = std::min(static_cast<float>(raw) / 241.0f, 1.0f);
+Rgba8 s_meter_colour(std::uint8_t raw, std::uint8_t full_scale) {
+    const float t = std::min(static_cast<float>(raw) / static_cast<float>(full_scale), 1.0f);
     if (t < 0.5f) {
         const float u = 2.0f * t;
         return Rgba8{channel(255.0f * u), channel(230.0f - 15.0f * u), channel(118.0f * (1.0f - u)), 255};

@@ -35,7 +35,7 @@ Rgba8 segment_colour(int index, bool lit);
 // the top and bottom.
 RectF segment_rect(const RectF& bar, int index);
 
-// The S-meter readout's colour for a raw reading (full scale 241).
-Rgba8 s_meter_colour(std::uint8_t raw);
+// The S-meter readout's colour for a raw reading (full scale 241, or the radio's own S9+60 reading).
+Rgba8 s_meter_colour(std::uint8_t raw, std::uint8_t full_scale = 241);
 
 } // namespace tavirex

@@ -143,7 +143,7 @@ TEST(StatusSteps, AreTheTwentyTwoQueriesInOrder) {
     const std::vector<std::string> expected{"03",    "04",    "07",    "0F",          "14 01",       "14 02",
                                             "14 03", "14 0A", "14 0B", "14 0E",       "14 15",       "16 02",
                                             "11",    "16 12", "1C 01", "1A 05 00 60", "1A 05 00 65", "16 22",
-                                            "16 40", "14 12", "14 06", "27 15"};
+                                            "16 40", "14 12", "14 06", "27 15 00"};
     ASSERT_EQ(expected.size(), kStatusStepCount);
     for (std::size_t i = 0; i < kStatusStepCount; ++i)
         EXPECT_EQ(status_step_frame(i, 0x94), test::concat({hex("FE FE 94 E0"), hex(expected[i]), hex("FD")}))

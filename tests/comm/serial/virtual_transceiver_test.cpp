@@ -223,7 +223,7 @@ TEST(VirtualTransceiver, LevelsSwitchesAndMetersAreCarriedOrAnsweredTruthfully) 
         ic7300,
         {
             {"FE FE 94 E0 14 02 02 55 FD", "FE FE E0 94 FB FD", {byte(K::SetRfGain, 255)}},
-            {"FE FE 94 E0 14 03 02 99 FD", "FE FE E0 94 FB FD", {byte(K::SetSquelch, 255)}},
+            {"FE FE 94 E0 14 03 02 55 FD", "FE FE E0 94 FB FD", {byte(K::SetSquelch, 255)}},
             {"FE FE 94 E0 14 06 00 10 FD", "FE FE E0 94 FB FD", {byte(K::SetNoiseReductionLevel, 10)}},
             {"FE FE 94 E0 14 0A 01 00 FD", "FE FE E0 94 FB FD", {byte(K::SetRfPower, 100)}},
             {"FE FE 94 E0 14 0B 00 50 FD", "FE FE E0 94 FB FD", {byte(K::SetMicGain, 50)}},
@@ -292,6 +292,58 @@ TEST(VirtualTransceiver, LevelsSwitchesAndMetersAreCarriedOrAnsweredTruthfully) 
     auto vt = ic7300();
     (void)vt.answer(hex("FE FE 94 E0 14 0A 01 28 FD"), kNow);
     EXPECT_EQ(request_reply(vt, "FE FE 94 E0 14 0A FD"), hex("FE FE E0 94 14 0A 01 28 FD"));
+}
+
+// A level beyond 0-255 (or not BCD) is refused as the radio refuses it: nothing reaches the radio, and
+// nothing is taken as full scale. Hamlib writes `L RFPOWER -0.2` as 14 0A 15 65.
+TEST(VirtualTransceiver, ALevelOutsideItsRangeIsRefused) {
+    expect_answers(ic7300, {
+                               {"FE FE 94 E0 14 0A 03 00 FD", "FE FE E0 94 FA FD", {}},
+                               {"FE FE 94 E0 14 0A 15 65 FD", "FE FE E0 94 FA FD", {}},
+                               {"FE FE 94 E0 14 01 02 56 FD", "FE FE E0 94 FA FD", {}},
+                               {"FE FE 94 E0 14 01 00 0A FD", "FE FE E0 94 FA FD", {}},
+                               {"FE FE 94 E0 1A 05 00 65 03 00 FD", "FE FE E0 94 FA FD", {}},
+                           });
+}
+
+// Each model's port takes that model's own bytes and refuses what the model lacks.
+TEST(VirtualTransceiver, EachModelsPortTakesItsOwnBytes) {
+    const auto byte = [](RadioCommandKind kind, std::uint8_t v) { return make_byte_command(kind, v); };
+    const auto model = [](RadioModel m) {
+        return [m] { return VirtualTransceiver(radio_model_info(m).civ_address, m); };
+    };
+    expect_answers(
+        model(RadioModel::Ic9700),
+        {
+            {"FE FE A2 E0 16 02 01 FD", "FE FE E0 A2 FB FD", {byte(K::SetPreamp, 1)}},
+            {"FE FE A2 E0 16 02 02 FD", "FE FE E0 A2 FA FD", {}}, // the external preamp
+            {"FE FE A2 E0 1C 01 01 FD", "FE FE E0 A2 FA FD", {}}, // no tuner
+            {"FE FE A2 E0 11 10 FD", "FE FE E0 A2 FB FD", {byte(K::SetAttenuator, 1)}},
+            {"FE FE A2 E0 11 20 FD", "FE FE E0 A2 FA FD", {}},
+            {"FE FE A2 E0 1A 05 01 06 01 20 FD", "FE FE E0 A2 FB FD", {byte(K::SetUsbRxLevel, 120)}},
+            {"FE FE A2 E0 1A 05 00 60 01 20 FD", "FE FE E0 A2 FA FD", {}},
+            {"FE FE A2 E0 07 B0 FD", "FE FE E0 A2 FA FD", {}}, // exchanges the bands
+            {"FE FE A2 E0 06 22 01 FD", "FE FE E0 A2 FB FD", {make_mode_command(1, RadioMode::Dd)}},
+        });
+    expect_answers(
+        model(RadioModel::Ic7100),
+        {
+            {"FE FE 88 E0 1A 05 00 89 01 00 FD", "FE FE E0 88 FB FD", {byte(K::SetUsbTxLevel, 100)}},
+            {"FE FE 88 E0 1A 05 00 65 01 20 FD", "FE FE E0 88 FA FD", {}}, // a receive filter
+            {"FE FE 88 E0 11 12 FD", "FE FE E0 88 FB FD", {byte(K::SetAttenuator, 1)}},
+        });
+    expect_answers(
+        model(RadioModel::Ic7610),
+        {
+            {"FE FE 98 E0 07 D1 FD", "FE FE E0 98 FB FD", {byte(K::SelectVfo, 1)}},
+            {"FE FE 98 E0 07 B1 FD", "FE FE E0 98 FB FD", {make_command(K::EqualizeVfo)}},
+            {"FE FE 98 E0 07 B0 FD", "FE FE E0 98 FB FD", {make_command(K::SwapVfo)}},
+            {"FE FE 98 E0 07 01 FD", "FE FE E0 98 FA FD", {}},
+            {"FE FE 98 E0 07 A0 FD", "FE FE E0 98 FA FD", {}},
+            {"FE FE 98 E0 11 18 FD", "FE FE E0 98 FB FD", {byte(K::SetAttenuator, 1)}},
+            {"FE FE 98 E0 11 20 FD", "FE FE E0 98 FA FD", {}},
+            {"FE FE 98 E0 1A 05 00 82 00 50 FD", "FE FE E0 98 FB FD", {byte(K::SetUsbRxLevel, 50)}},
+        });
 }
 
 // What a CAT program asks first and most: the radio's ID, each of the model's modes set both ways and read

@@ -200,6 +200,22 @@ TEST_F(CatClientTest, ThePowerMeterReadsZeroOnceTheRadioReceives) {
     EXPECT_EQ(std::stod(lines_of(read.output)[0]), 0.0) << read.output;
 }
 
+// Hamlib writes a power below zero as 14 0A 15 65: the port refuses it, as the radio does, and the radio's
+// power stays where it was instead of going to full scale.
+TEST_F(CatClientTest, APowerOutsideItsRangeIsRefusedAndNeverReachesTheRadio) {
+    const std::uint8_t before = sim->radio_state().levels[0x0A];
+    const auto set = rigctl({"L", "RFPOWER", "-0.2"});
+    // rigctl reports the refusal.
+    EXPECT_TRUE(set.status != 0 || set.output.find("error") != std::string::npos) << set.output;
+    run_frames_until(state, repaint, 300ms, [] { return false; }); // whatever the link would write
+    const auto frames = sim->frames();
+    EXPECT_FALSE(std::any_of(frames.begin(), frames.end(), [](const RecordedFrame& f) {
+        return f.bytes.size() > 6 && f.bytes[4] == 0x14 && f.bytes[5] == 0x0A && f.bytes.size() == 9;
+    })) << "a power set reached the radio";
+    EXPECT_EQ(sim->radio_state().levels[0x0A], before);
+    EXPECT_EQ(state.radio.rf_power, before);
+}
+
 // A digital-mode program selecting the data mode must get it on the radio, not only an acknowledgement.
 TEST_F(CatClientTest, DataModeReachesTheRadio) {
     ASSERT_EQ(rigctl({"M", "PKTUSB", "0"}).status, 0);

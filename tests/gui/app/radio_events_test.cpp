@@ -7,9 +7,11 @@
 #include "gui/app/tuning.h"
 #include "gui/app/waterfall.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <set>
 
 namespace tavirex {
 namespace {
@@ -59,25 +61,26 @@ TEST_F(RadioEventsTest, FirstValueEventPushesTheWholeStateInOrder) {
         make_flag_command(K::SetDataMode, true),
         make_byte_command(K::SelectVfo, 1),
         make_flag_command(K::SetSplit, true),
+        // The levels and switches in the parameter table's order, then the scope.
         make_byte_command(K::SetAfGain, 11),
         make_byte_command(K::SetRfGain, 12),
         make_byte_command(K::SetSquelch, 13),
-        make_byte_command(K::SetMicGain, 14),
         make_byte_command(K::SetRfPower, 15),
+        make_byte_command(K::SetMicGain, 14),
         make_byte_command(K::SetCompLevel, 16),
         make_byte_command(K::SetMonitorLevel, 17),
         make_byte_command(K::SetPreamp, 2),
         make_byte_command(K::SetAttenuator, 1),
         make_byte_command(K::SetAgc, 3),
         make_flag_command(K::SetTuner, true),
+        make_byte_command(K::SetUsbRxLevel, 20),
+        make_byte_command(K::SetUsbTxLevel, 21),
         make_flag_command(K::SetNoiseBlanker, true),
         make_flag_command(K::SetNoiseReduction, true),
         make_byte_command(K::SetNoiseBlankerLevel, 18),
         make_byte_command(K::SetNoiseReductionLevel, 19),
         make_flag_command(K::SetScopeEnabled, true),
         make_scope_span_command(25000),
-        make_byte_command(K::SetUsbRxLevel, 20),
-        make_byte_command(K::SetUsbTxLevel, 21),
         make_flag_command(K::SetPtt, false),
     };
     ASSERT_EQ(expected.size(), kStatePushLength);
@@ -92,6 +95,35 @@ TEST_F(RadioEventsTest, FirstValueEventPushesTheWholeStateInOrder) {
 // The radio reports its former state (the event that triggers the push, replies to polls written before the
 // radio ran the pushed commands) until the push is written: whatever the first event, the saved state holds
 // and nothing is written back.
+// The push holds only what the connected model has: no tuner on the IC-9700 and never its external preamp,
+// no scope and no USB AF level on the IC-7100. A model chosen while connected waits for the next connection.
+TEST_F(RadioEventsTest, ThePushLeavesOutWhatTheConnectedModelLacks) {
+    const auto kinds_pushed = [](const std::vector<RadioCommand>& push) {
+        std::set<RadioCommandKind> kinds;
+        for (const auto& c : push)
+            kinds.insert(c.kind);
+        return kinds;
+    };
+    AppState& s = h.state;
+    s.radio.preamp = 2;
+    s.settings.selected_radio = RadioModel::Ic9700;
+    h.connect_link(true);
+    s.settings.selected_radio = RadioModel::Ic7100; // takes effect at the next connection
+    const auto push_9700 = full_state_push(s);
+    EXPECT_FALSE(kinds_pushed(push_9700).contains(K::SetTuner));
+    EXPECT_TRUE(kinds_pushed(push_9700).contains(K::SetScopeSpan));
+    EXPECT_NE(std::find(push_9700.begin(), push_9700.end(), make_byte_command(K::SetPreamp, 1)),
+              push_9700.end());
+    disconnect(s);
+    h.connect_link(true);
+    const auto kinds_7100 = kinds_pushed(full_state_push(s));
+    EXPECT_FALSE(kinds_7100.contains(K::SetScopeEnabled));
+    EXPECT_FALSE(kinds_7100.contains(K::SetScopeSpan));
+    EXPECT_FALSE(kinds_7100.contains(K::SetUsbRxLevel));
+    EXPECT_TRUE(kinds_7100.contains(K::SetUsbTxLevel));
+    EXPECT_TRUE(kinds_7100.contains(K::SetTuner));
+}
+
 TEST_F(RadioEventsTest, ThePushIsNotUndoneByTheRadiosFormerState) {
     const RadioEvent firsts[] = {frequency_event(14074000), meter_event(MeterKind::S, 40),
                                  operating_mode_event(1, RadioMode::Usb, false)};

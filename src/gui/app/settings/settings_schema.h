@@ -158,6 +158,8 @@ void visit_settings(State& state, Visitor& visit, const SettingsContext& context
     auto& scope = state.scope;
     // Written from the active VFO; read, it only gives the VFOs' defaults.
     Vfo current = radio.active();
+    // The levels' and switches' defaults are the radio state's own, written once there.
+    static const RadioState defaults{};
 
     bind_setting(visit, "selected_radio", settings.selected_radio, RadioModel::Ic7300);
     bind_setting(visit, "selected_theme", settings.selected_theme, Theme::Dark);
@@ -180,21 +182,21 @@ void visit_settings(State& state, Visitor& visit, const SettingsContext& context
     bind_setting(visit, "is_data_mode", current.data, false);
     bind_bounded(visit, "vfo_step", radio.vfo_step, 10u, 10u, {1u, {}, {}});
 
-    bind_setting(visit, "af_gain", radio.af_gain, 60);
-    bind_setting(visit, "rf_gain", radio.rf_gain, 255);
-    bind_setting(visit, "squelch", radio.squelch, 0);
-    bind_setting(visit, "mic_gain", radio.mic_gain, 128);
-    bind_setting(visit, "rf_power", radio.rf_power, 255);
-    bind_setting(visit, "comp_level", radio.comp_level, 128);
-    bind_setting(visit, "monitor_level", radio.monitor_level, 128);
-    bind_in_range(visit, "preamp", radio.preamp, 0, 0, 2);
-    bind_setting(visit, "attenuator", radio.attenuator, false);
-    bind_in_range(visit, "agc", radio.agc, 2, 1, 3);
-    bind_setting(visit, "tuner", radio.tuner, false);
-    bind_setting(visit, "noise_blanker", radio.noise_blanker, false);
-    bind_setting(visit, "noise_reduction", radio.noise_reduction, false);
-    bind_setting(visit, "noise_blanker_level", radio.noise_blanker_level, 128);
-    bind_setting(visit, "noise_reduction_level", radio.noise_reduction_level, 128);
+    bind_setting(visit, "af_gain", radio.af_gain, defaults.af_gain);
+    bind_setting(visit, "rf_gain", radio.rf_gain, defaults.rf_gain);
+    bind_setting(visit, "squelch", radio.squelch, defaults.squelch);
+    bind_setting(visit, "mic_gain", radio.mic_gain, defaults.mic_gain);
+    bind_setting(visit, "rf_power", radio.rf_power, defaults.rf_power);
+    bind_setting(visit, "comp_level", radio.comp_level, defaults.comp_level);
+    bind_setting(visit, "monitor_level", radio.monitor_level, defaults.monitor_level);
+    bind_in_range(visit, "preamp", radio.preamp, defaults.preamp, 0, 2);
+    bind_setting(visit, "attenuator", radio.attenuator, defaults.attenuator);
+    bind_in_range(visit, "agc", radio.agc, defaults.agc, 1, 3);
+    bind_setting(visit, "tuner", radio.tuner, defaults.tuner);
+    bind_setting(visit, "noise_blanker", radio.noise_blanker, defaults.noise_blanker);
+    bind_setting(visit, "noise_reduction", radio.noise_reduction, defaults.noise_reduction);
+    bind_setting(visit, "noise_blanker_level", radio.noise_blanker_level, defaults.noise_blanker_level);
+    bind_setting(visit, "noise_reduction_level", radio.noise_reduction_level, defaults.noise_reduction_level);
 
     bind_show_flag(visit, settings.shown, Window::Scope);
     bind_setting(visit, "scope_enabled", scope.enabled, false);
@@ -219,8 +221,8 @@ void visit_settings(State& state, Visitor& visit, const SettingsContext& context
     schema_detail::bind_window_positions(visit, settings.window_geometry);
 
     bind_setting(visit, "tx_lock", radio.tx_lock, false);
-    bind_setting(visit, "usb_rx_level", radio.usb_rx_level, 128);
-    bind_setting(visit, "usb_tx_level", radio.usb_tx_level, 128);
+    bind_setting(visit, "usb_rx_level", radio.usb_rx_level, defaults.usb_rx_level);
+    bind_setting(visit, "usb_tx_level", radio.usb_tx_level, defaults.usb_tx_level);
     bind_in_range(visit, "active_vfo", radio.active_vfo, 0, 0, 1);
     bind_setting(visit, "split_active", radio.split_active, false);
 

@@ -2,8 +2,10 @@
 
 #include "gui/app/gain_sliders.h"
 #include "gui/app/language/language_config.h"
+#include "gui/app/model_controls.h"
 #include "gui/widgets/im_colour.h"
 #include "gui/widgets/ui_helpers.h"
+#include "gui/widgets/unavailable_control.h"
 #include "gui/windows/gains/gain_levels.h"
 
 #include <algorithm>
@@ -97,9 +99,14 @@ void gains_panel(AppState& state, const shell::FontRegistry& fonts) {
     for (std::size_t i = 0; i < kGainSliders.size(); ++i) {
         const GainSlider& slider = kGainSliders[i];
         bool changed = false;
+        const bool lacking = !gain_available(state, slider);
         ImGui::PushID(static_cast<int>(i));
-        gain_slider(fonts, tr(state.language_config, slider.label_key), state.radio.*slider.level,
-                    gain_colour(slider.side), changed);
+        {
+            const UnavailableGuard guard(lacking);
+            gain_slider(fonts, tr(state.language_config, slider.label_key), gain_level(state.radio, slider),
+                        gain_colour(slider.side), changed);
+        }
+        unavailable_tooltip(lacking, lacking ? lacking_model_text(state) : std::string());
         ImGui::PopID();
         if (changed) apply_gain_change(state, slider);
         add_space(i + 1 < kGainSliders.size() ? 8 : 12);

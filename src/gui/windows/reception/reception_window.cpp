@@ -1,6 +1,7 @@
 #include "gui/windows/reception/reception_window.h"
 
 #include "gui/app/language/language_config.h"
+#include "gui/app/model_controls.h"
 #include "gui/app/reception_actions.h"
 #include "gui/widgets/card_frame.h"
 #include "gui/widgets/hardware_button.h"
@@ -8,6 +9,7 @@
 #include "gui/widgets/meter_bars.h"
 #include "gui/widgets/meter_scale.h"
 #include "gui/widgets/ui_helpers.h"
+#include "gui/widgets/unavailable_control.h"
 #include "gui/windows/reception/reception_layout.h"
 
 #include <algorithm>
@@ -76,15 +78,22 @@ void row_label(const ReceptionUi& ui, std::string_view text, float label_width) 
                                         text.data(), end);
 }
 
-// A selector row's buttons after its label; returns the value clicked, if any.
+// A selector row's buttons after its label; returns the value clicked, if any. A value the driven model
+// does not take for `kind` is greyed.
 std::optional<std::uint8_t> selector_buttons(const ReceptionUi& ui, const SelectorChoices& choices,
-                                             std::uint8_t current, float button_width) {
+                                             std::uint8_t current, float button_width,
+                                             RadioCommandKind kind) {
     std::optional<std::uint8_t> clicked;
     for (const SelectorChoice& choice : choices) {
         ImGui::SameLine(0, kReceptionItemSpacing);
-        if (hardware_button(choice.text, current == choice.value, button_width, kReceptionButtonHeight,
-                            button_face(ui)))
-            clicked = choice.value;
+        const bool lacking = !control_value_available(ui.state, kind, choice.value);
+        {
+            const UnavailableGuard guard(lacking);
+            if (hardware_button(choice.text, current == choice.value, button_width, kReceptionButtonHeight,
+                                button_face(ui)))
+                clicked = choice.value;
+        }
+        unavailable_tooltip(lacking, lacking ? lacking_model_text(ui.state) : std::string());
     }
     return clicked;
 }
@@ -104,37 +113,56 @@ void filter_buttons(const ReceptionUi& ui, std::string_view row_label_text, floa
 void preamp_buttons(const ReceptionUi& ui, std::string_view row_label_text, float label_width,
                     AppState& state, float button_width) {
     row_label(ui, row_label_text, label_width);
-    if (const auto value = selector_buttons(ui, kPreampChoices, state.radio.preamp, button_width))
+    if (const auto value = selector_buttons(ui, kPreampChoices, state.radio.preamp, button_width,
+                                            RadioCommandKind::SetPreamp))
         choose_preamp(state, *value);
 }
 
 void agc_buttons(const ReceptionUi& ui, std::string_view row_label_text, float label_width, AppState& state,
                  float button_width) {
     row_label(ui, row_label_text, label_width);
-    if (const auto value = selector_buttons(ui, kAgcChoices, state.radio.agc, button_width))
+    if (const auto value =
+            selector_buttons(ui, kAgcChoices, state.radio.agc, button_width, RadioCommandKind::SetAgc))
         choose_agc(state, *value);
 }
 
+// One on/off switch of the parameter `kind`; greyed, with its reason, when the driven model lacks it.
+struct SwitchButton {
+    std::string_view key;
+    bool on;
+    void (*toggle)(AppState&);
+    RadioCommandKind kind;
+};
+
+void switch_button(const ReceptionUi& ui, const SwitchButton& button, float button_width) {
+    const bool lacking = !control_available(ui.state, button.kind);
+    {
+        const UnavailableGuard guard(lacking);
+        if (hardware_button(text_of(ui, button.key), button.on, button_width, kReceptionButtonHeight,
+                            button_face(ui)))
+            button.toggle(ui.state);
+    }
+    unavailable_tooltip(lacking, lacking ? lacking_model_text(ui.state) : std::string());
+}
+
 // Two on/off switches side by side.
-void switch_pair(const ReceptionUi& ui, std::string_view first_key, bool first_on, void (*first)(AppState&),
-                 std::string_view second_key, bool second_on, void (*second)(AppState&), float button_width) {
-    if (hardware_button(text_of(ui, first_key), first_on, button_width, kReceptionButtonHeight,
-                        button_face(ui)))
-        first(ui.state);
+void switch_pair(const ReceptionUi& ui, const SwitchButton& first, const SwitchButton& second,
+                 float button_width) {
+    switch_button(ui, first, button_width);
     ImGui::SameLine(0, kReceptionItemSpacing);
-    if (hardware_button(text_of(ui, second_key), second_on, button_width, kReceptionButtonHeight,
-                        button_face(ui)))
-        second(ui.state);
+    switch_button(ui, second, button_width);
 }
 
 void nb_nr_buttons(const ReceptionUi& ui, AppState& state, float button_width) {
-    switch_pair(ui, "btn_nb", state.radio.noise_blanker, toggle_noise_blanker, "btn_nr",
-                state.radio.noise_reduction, toggle_noise_reduction, button_width);
+    switch_pair(
+        ui, {"btn_nb", state.radio.noise_blanker, toggle_noise_blanker, RadioCommandKind::SetNoiseBlanker},
+        {"btn_nr", state.radio.noise_reduction, toggle_noise_reduction, RadioCommandKind::SetNoiseReduction},
+        button_width);
 }
 
 void att_tuner_buttons(const ReceptionUi& ui, AppState& state, float button_width) {
-    switch_pair(ui, "btn_att", state.radio.attenuator, toggle_attenuator, "btn_tuner", state.radio.tuner,
-                toggle_tuner, button_width);
+    switch_pair(ui, {"btn_att", state.radio.attenuator, toggle_attenuator, RadioCommandKind::SetAttenuator},
+                {"btn_tuner", state.radio.tuner, toggle_tuner, RadioCommandKind::SetTuner}, button_width);
 }
 
 std::string row_label_of(const ReceptionUi& ui, std::string_view key) {
@@ -184,12 +212,14 @@ void meter_card(const ReceptionUi& ui, float width) {
     add_space(6);
     if (!s.radio.ptt) {
         start_row(left);
+        const SMeterScale scale = radio_model_info(driven_model(s)).s_meter;
         meter_bar(ui.fonts,
-                  {text_of(ui, "lbl_audio_in"), reading_share(s.radio.meter_s, 241),
-                   s_meter_colour(s.radio.meter_s), s_meter_text(s.radio.meter_s)},
+                  {text_of(ui, "lbl_audio_in"), reading_share(s.radio.meter_s, scale.s9_plus_60),
+                   s_meter_colour(s.radio.meter_s, scale.s9_plus_60),
+                   s_meter_text_on(s.radio.meter_s, scale.s9, scale.s9_plus_60)},
                   inner);
     } else {
-        const float rated = rated_power_watts(s.settings.selected_radio, s.radio.active().hz);
+        const float rated = rated_power_watts(driven_model(s), s.radio.active().hz);
         const std::array<MeterBar, 4> bars{{
             {text_of(ui, "lbl_audio_out"), power_share(s.radio.meter_power), Rgba8{255, 110, 64, 255},
              power_text(s.radio.meter_power, rated)},

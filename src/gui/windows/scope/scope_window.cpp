@@ -3,6 +3,7 @@
 #include "gui/app/command_send.h"
 #include "gui/app/frequency_format.h"
 #include "gui/app/language/language_config.h"
+#include "gui/app/model_controls.h"
 #include "gui/app/tuning.h"
 #include "gui/app/tuning_steps.h"
 #include "gui/app/vfo_input.h"
@@ -119,8 +120,19 @@ void cursor_label(const ScopeUi& ui, const std::optional<float>& stored) {
     label(ui.ctx.fonts(), TextStyle{FontRole::Proportional, kSectionLabelSize, kSectionLabel}, text);
 }
 
+// A radio without a scope: the window says so and offers nothing to send.
+void scope_absent_panel(const AppState& state, const shell::FontRegistry& fonts) {
+    add_space(8);
+    label(fonts, TextStyle{FontRole::Proportional, shell::kDefaultFontSize, kSectionLabel},
+          scope_absent_text(state));
+}
+
 void scope_panel(AppState& state, shell::ViewportContext& ctx) {
     const shell::FontRegistry& fonts = ctx.fonts();
+    if (!radio_model_info(driven_model(state)).scope) {
+        scope_absent_panel(state, fonts);
+        return;
+    }
     const std::optional<float> stored = state.scope.cursor;
     ScopeUi ui{state, ctx, stored.value_or(0.5f), std::nullopt};
     scope_vfo_header(state, fonts);

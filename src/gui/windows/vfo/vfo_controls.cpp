@@ -99,13 +99,17 @@ void vfo_row(VfoUi& ui, float left, float width, const VfoRowValues& row, VfoAct
 void vfo_a_row(VfoUi& ui, float left, float width, VfoActivation& activation) {
     const AppState& s = ui.state;
     vfo_row(ui, left, width,
-            {0, "lbl_vfo_a", s.radio.vfos[0].hz, s.radio.vfos[0].mode, s.radio.vfos[0].filter}, activation);
+            {0, radio_model_info(driven_model(s)).vfo.first_label_key, s.radio.vfos[0].hz,
+             s.radio.vfos[0].mode, s.radio.vfos[0].filter},
+            activation);
 }
 
 void vfo_b_row(VfoUi& ui, float left, float width, VfoActivation& activation) {
     const AppState& s = ui.state;
     vfo_row(ui, left, width,
-            {1, "lbl_vfo_b", s.radio.vfos[1].hz, s.radio.vfos[1].mode, s.radio.vfos[1].filter}, activation);
+            {1, radio_model_info(driven_model(s)).vfo.second_label_key, s.radio.vfos[1].hz,
+             s.radio.vfos[1].mode, s.radio.vfos[1].filter},
+            activation);
 }
 
 namespace {
@@ -138,9 +142,10 @@ void vfo_operation_buttons(VfoUi& ui, float left, float width) {
     start_row(left);
     const float w = third(width);
     ImFont* font = button_font(ui.fonts);
-    if (hardware_button("A / B", false, w, 22, font)) swap_vfo(ui.state);
+    const VfoCommands& vfo = radio_model_info(driven_model(ui.state)).vfo;
+    if (hardware_button(vfo.toggle_text, false, w, 22, font)) swap_vfo(ui.state);
     ImGui::SameLine(0, kRowSpacing);
-    if (hardware_button("A = B", false, w, 22, font)) equalize_vfo(ui.state);
+    if (hardware_button(vfo.equal_text, false, w, 22, font)) equalize_vfo(ui.state);
     ImGui::SameLine(0, kRowSpacing);
     if (hardware_button("SPLIT", ui.state.radio.split_active, w, 22, font)) toggle_split(ui.state);
 }

@@ -105,6 +105,23 @@ TEST_F(GainsWindowTest, EachSliderSendsItsOwnLevelCommand) {
     }
 }
 
+// No reference gives the IC-7100's USB AF item: its slider stays in place, greyed, and moves nothing.
+TEST_F(GainsWindowTest, ASliderTheModelLacksIsGreyedAndSendsNothing) {
+    link_up();
+    state.link.radio_model = RadioModel::Ic7100;
+    state.radio.usb_rx_level = 10;
+    const Bar above = find_bar(8);
+    const Bar below = find_bar(10);
+    drag(ImVec2(above.middle(), (above.y + below.y) / 2), {size.x + 40});
+    EXPECT_EQ(state.radio.usb_rx_level, 10);
+    EXPECT_TRUE(sent().empty());
+    state.link.radio_model = RadioModel::Ic7300;
+    const Bar usb = find_bar(9);
+    drag(ImVec2(usb.middle(), usb.y), {size.x + 40});
+    EXPECT_EQ(state.radio.usb_rx_level, 255);
+    EXPECT_EQ(sent().back(), make_byte_command(RadioCommandKind::SetUsbRxLevel, 255));
+}
+
 TEST_F(GainsWindowTest, DragBeyondTheEndsStopsAtZeroAndFull) {
     link_up(false); // connected, not yet synchronised: the levels already go out
     const Bar bar = find_bar(0);

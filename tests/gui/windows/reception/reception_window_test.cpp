@@ -60,6 +60,24 @@ TEST_F(ReceptionWindowTest, SwitchClickedWhileDisconnectedOnlyChangesTheState) {
     EXPECT_EQ(sent(), (Commands{make_flag_command(K::SetTuner, false)}));
 }
 
+// The IC-9700 has no tuner and its preamp's second choice would power an external mast preamp: both buttons
+// stay in place, greyed, and a click on them changes and sends nothing.
+TEST_F(ReceptionWindowTest, TheControlsAModelLacksAreGreyedAndInert) {
+    const auto tuner = find_button("btn_tuner");
+    const auto amp2 = find_button("AMP2");
+    const auto amp1 = find_button("AMP1");
+    ASSERT_TRUE(tuner && amp2 && amp1);
+    link_up();
+    state.link.radio_model = RadioModel::Ic9700;
+    click(*tuner, body());
+    click(*amp2, body());
+    EXPECT_FALSE(state.radio.tuner);
+    EXPECT_EQ(state.radio.preamp, 0);
+    EXPECT_TRUE(sent().empty());
+    click(*amp1, body());
+    EXPECT_EQ(sent(), (Commands{make_byte_command(K::SetPreamp, 1)}));
+}
+
 TEST_F(ReceptionWindowTest, GainsButtonTogglesTheGainsWindowWithoutACommand) {
     link_up();
     const auto at = find_button("menu_settings");
