@@ -2,6 +2,7 @@
 #include "comm/civ_frame.h"
 #include "comm/civ_test_support.h"
 #include "comm/link_scheduler.h"
+#include "comm/radio_model.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,9 @@ using E = RadioEventKind;
 // The radio with the program's own parser reading what it sends.
 struct RadioHarness {
     explicit RadioHarness(EmulatedRadioConfig config = {}) : radio(config, clock.now()) {
-        parser.context = reply_context_for(config.model, radio.address());
+        // The program's parser for the same radio, found by its name.
+        const auto model = radio_model_from_text(sim_model_sheet(config.model).name);
+        parser.context = reply_context_for(model.value_or(RadioModel::Ic7300), radio.address());
     }
     std::vector<CivFrame> ask(const std::vector<std::uint8_t>& frame) {
         return radio.receive(frame, clock.now());
@@ -175,7 +178,7 @@ TEST(EmulatedRadio, KnobAndPanelReportAsTransceiveFrames) {
 
 TEST(EmulatedRadio, AnotherModelAnswersFromItsOwnAddress) {
     EmulatedRadioConfig config;
-    config.model = RadioModel::Ic9700;
+    config.model = SimModel::Ic9700;
     RadioHarness h(config);
     EXPECT_EQ(h.ask(hex("FE FE A2 E0 05 00 00 50 45 01 FD")),
               std::vector<CivFrame>{hex("FE FE E0 A2 FB FD")});

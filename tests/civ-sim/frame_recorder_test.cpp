@@ -34,7 +34,7 @@ struct RecorderFixture : ::testing::Test {
     std::vector<std::string> recorded_lines() const {
         std::vector<std::string> lines;
         std::ifstream in(path());
-        const std::regex line_format(R"(^(\d+\.\d{6}) ((?:[0-9A-F]{2} )*FD)$)");
+        const std::regex line_format(R"(^(\d+\.\d{6}) ((?:[0-9A-F]{2} )*FD(?: -> FA)?)$)");
         for (std::string line; std::getline(in, line);) {
             std::smatch parts;
             EXPECT_TRUE(std::regex_match(line, parts, line_format)) << line;
@@ -78,6 +78,19 @@ TEST_F(RecorderFixture, AppendsEachFrameOnceInOrderAndFlushesOnStop) {
     EXPECT_EQ(recorded_lines(),
               (std::vector<std::string>{"FE FE 94 E0 19 00 FD", "FE FE 94 E0 03 FD", "FE FE 94 E0 07 00 FD",
                                         "FE FE 94 E0 1C 00 01 FD", "FE FE 94 E0 1C 00 00 FD"}));
+}
+
+TEST_F(RecorderFixture, MarksTheFramesTheRadioRefused) {
+    {
+        auto recorder = FrameRecorder::start(*sim, path());
+        ASSERT_TRUE(recorder.ok()) << recorder.error();
+        // An IC-7300 has no 1E command, and its span read takes the scope byte.
+        send_and_wait("FE FE 94 E0 1E FD FE FE 94 E0 27 15 FD FE FE 94 E0 27 15 00 FD FE FE 98 E0 1E FD", 4);
+    }
+    EXPECT_EQ(recorded_lines(),
+              (std::vector<std::string>{"FE FE 94 E0 1E FD -> FA", "FE FE 94 E0 27 15 FD -> FA",
+                                        "FE FE 94 E0 27 15 00 FD", "FE FE 98 E0 1E FD"}))
+        << "another radio's frame is not answered at all";
 }
 
 TEST_F(RecorderFixture, AnUnwritablePathIsAnError) {

@@ -39,8 +39,27 @@ sim_mark() { if [[ -f "$sim_record" ]]; then wc -l <"$sim_record"; else echo 0; 
 # line, e.g. "07 00" or "05 00 40 07 07 00".
 sim_payloads() {
     [[ -f "$sim_record" ]] || return 0
-    tail -n "+$((${1:-0} + 1))" "$sim_record" | sed -n 's/^[0-9.]* FE FE [0-9A-F]\{2\} [0-9A-F]\{2\} \(.*\) FD$/\1/p'
+    tail -n "+$((${1:-0} + 1))" "$sim_record" |
+        sed -n 's/^[0-9.]* FE FE [0-9A-F]\{2\} [0-9A-F]\{2\} \(.*\) FD\( -> FA\)\{0,1\}$/\1/p'
 }
+
+# The same with the radio's verdict: two spaces and FA after the payload of a frame it refused ("1C 01  FA").
+sim_verdicts() {
+    [[ -f "$sim_record" ]] || return 0
+    tail -n "+$((${1:-0} + 1))" "$sim_record" |
+        sed -n 's/^[0-9.]* FE FE [0-9A-F]\{2\} [0-9A-F]\{2\} \(.*\) FD\( -> \(FA\)\)\{0,1\}$/\1  \3/p' |
+        sed 's/  $//'
+}
+
+# Every distinct frame received after the mark, in the order of its first arrival, with its count and the
+# radio's verdict: "    12  03", "     1  1C 01  FA".
+sim_distinct_frames() {
+    sim_verdicts "${1:-0}" |
+        awk '!($0 in count) { order[++n] = $0 } { count[$0]++ } END { for (i = 1; i <= n; i++) printf "%6d  %s\n", count[order[i]], order[i] }'
+}
+
+# The distinct frames after the mark that the radio refused (FA), without the verdict.
+sim_refused() { sim_verdicts "${1:-0}" | sed -n 's/  FA$//p' | awk '!seen[$0]++'; }
 
 # The program's status polls (frequency, mode, VFO, split, levels, switches, meters, transmit state) and
 # its read-back of the unselected VFO: the queries the link makes by itself, as opposed to the settings it

@@ -34,6 +34,11 @@ Status point_link_at(const std::string& link, const std::string& target) {
     return {};
 }
 
+// The radio's FA, its one way of saying it has no such command or value.
+bool is_refusal(const std::vector<CivFrame>& replies) {
+    return replies.size() == 1 && replies[0].size() == kMinCivFrameLength && replies[0][4] == 0xFA;
+}
+
 } // namespace
 
 CivSimulator::CivSimulator(CivSimOptions options)
@@ -192,8 +197,9 @@ void CivSimulator::receive(std::span<const std::uint8_t> bytes) {
             if (record_.size() >= kRecordLimit)
                 record_.erase(record_.begin(),
                               record_.begin() + static_cast<std::ptrdiff_t>(kRecordLimit / 2));
-            record_.push_back(RecordedFrame{now, CivFrame(frame->begin(), frame->end())});
             auto replies = radio_.receive(*frame, now);
+            record_.push_back(
+                RecordedFrame{now, CivFrame(frame->begin(), frame->end()), is_refusal(replies)});
             answered.emplace_back(was_powered ? CivFrame(frame->begin(), frame->end()) : CivFrame{},
                                   std::move(replies));
         }

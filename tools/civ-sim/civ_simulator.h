@@ -34,6 +34,7 @@ struct CivSimOptions {
 struct RecordedFrame {
     Instant at;
     std::vector<std::uint8_t> bytes; // FE FE ... FD as received, a wake-up run of FE included
+    bool refused = false;            // the radio answered FA: the model has no such command or value
 };
 
 class CivSimulator {
@@ -48,6 +49,7 @@ class CivSimulator {
     // The pseudo-terminal behind it right now (empty while hung up).
     std::string device_path() const;
     std::uint8_t address() const { return address_; }
+    SimModel radio_model() const { return options_.radio.model; }
 
     // The frames received, oldest first (the newest 100,000 at least).
     std::vector<RecordedFrame> frames() const;

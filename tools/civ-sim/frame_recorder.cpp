@@ -71,6 +71,7 @@ void FrameRecorder::write(const std::vector<RecordedFrame>& frames) {
         lines += fmt::format("{:.6f}", seconds);
         for (const std::uint8_t byte : frame.bytes)
             lines += fmt::format(" {:02X}", byte);
+        if (frame.refused) lines += " -> FA";
         lines += '\n';
     }
     std::fputs(lines.c_str(), file_.get());

@@ -1,7 +1,8 @@
 #pragma once
 // Appends every frame the emulated radio receives to a text file, one line per frame: the seconds since
-// the recorder started, then the bytes in hexadecimal ("0.012345 FE FE 94 E0 07 00 FD"). A test driving the
-// program against civ-sim reads the file to see what the program sent, in order.
+// the recorder started, then the bytes in hexadecimal ("0.012345 FE FE 94 E0 07 00 FD"), followed by
+// " -> FA" when the radio refused it ("0.012345 FE FE A2 E0 1C 01 FD -> FA"). A test driving the program
+// against civ-sim reads the file to see what the program sent, in order, and what the model lacked.
 
 #include "civ-sim/civ_simulator.h"
 #include "platform/result.h"

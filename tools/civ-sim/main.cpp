@@ -4,6 +4,7 @@
 #include "civ-sim/civ_simulator.h"
 #include "civ-sim/frame_recorder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fmt/format.h>
@@ -21,8 +22,9 @@ using namespace tavirex::civsim;
 
 constexpr std::string_view kUsage =
     "usage: civ-sim [--model IC-7300|IC-705|IC-9700|IC-7100|IC-7610] [--address 0x94] [--echo]\n"
-    "               [--scope-rate SWEEPS_PER_S] [--off] [--wake-delay MS] [--link PATH] [--record FILE]\n"
-    "commands: knob HZ | turn STEPS HZ STEPS_PER_S | mode CODE FILTER | ptt on|off | off\n"
+    "               [--scope-rate SWEEPS_PER_S] [--scope-pattern carrier|edges] [--off] [--wake-delay MS]\n"
+    "               [--link PATH] [--record FILE]\n"
+    "commands: knob HZ | turn STEPS HZ STEPS_PER_S | mode HEX_CODE FILTER | ptt on|off | off\n"
     "          silent on|off | garbage on|off | fragment on|off | echo on|off | hangup | back | frames | "
     "quit\n";
 
@@ -58,9 +60,13 @@ std::optional<CommandLine> parse_options(int argc, char** argv) {
             options.radio.start_powered = false;
         } else if (arg == "--model") {
             auto text = value();
-            auto model = text ? radio_model_from_text(*text) : std::nullopt;
+            auto model = text ? sim_model_from_text(*text) : std::nullopt;
             if (!model) return std::nullopt;
             options.radio.model = *model;
+        } else if (arg == "--scope-pattern") {
+            auto text = value();
+            if (!text || (*text != "carrier" && *text != "edges")) return std::nullopt;
+            options.radio.scope_pattern = *text == "edges" ? ScopePattern::Edges : ScopePattern::Carrier;
         } else if (arg == "--address") {
             auto text = value();
             auto number = text ? parse_number(*text) : std::nullopt;
@@ -118,7 +124,9 @@ bool run_command(CivSimulator& sim, const std::string& line) {
             sim.start_knob_turn(steps, step, rate);
     } else if (verb == "mode") {
         unsigned mode = 1, filter = 1;
-        if (words >> mode >> filter && mode <= 8 && filter >= 1 && filter <= 3)
+        const auto modes = sim_model_sheet(sim.radio_model()).modes;
+        if (words >> std::hex >> mode >> std::dec >> filter &&
+            std::find(modes.begin(), modes.end(), mode) != modes.end() && filter >= 1 && filter <= 3)
             sim.set_panel_mode(static_cast<std::uint8_t>(mode), static_cast<std::uint8_t>(filter));
     } else if (verb == "ptt") {
         sim.set_panel_transmit(on_off(words));
@@ -175,11 +183,11 @@ int main(int argc, char** argv) {
         }
         recorder = std::move(*started);
     }
-    const auto& info = radio_model_info(options->sim.radio.model);
+    const auto& sheet = sim_model_sheet(options->sim.radio.model);
     fmt::print("{}\n", (*sim)->port_path());
     // The link is the one path to give the program: it outlives a hang-up, the terminal behind it does not.
-    fmt::print(stderr, "civ-sim: {} (0x{:02X}){} : port à donner à tavirex {} (terminal actuel {})\n",
-               info.list_text, (*sim)->address(), options->sim.radio.start_powered ? "" : ", hors tension",
+    fmt::print(stderr, "civ-sim: Icom {} (0x{:02X}){} : port à donner à tavirex {} (terminal actuel {})\n",
+               sheet.name, (*sim)->address(), options->sim.radio.start_powered ? "" : ", hors tension",
                (*sim)->port_path(), (*sim)->device_path());
     std::fflush(stdout);
 
