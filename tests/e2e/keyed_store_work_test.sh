@@ -206,10 +206,9 @@ xdotool type --delay 40 "Refus"
 click_screen "${frequency_field[@]}"
 xdotool type --delay 40 "14.3"
 e2e_hold_store failing "$exclusive"
-# Brought to the button and pressed as a hand does; the main bar then says the store is locked while the
-# worker waits for it.
-e2e_glide "${add_button[@]}"
-e2e_press
+# One click on the add button, with the million memories listed; the main bar then says the store is locked
+# while the worker waits for it.
+click_screen "${add_button[@]}"
 saved_at=$EPOCHREALTIME
 e2e_wait 5 e2e_colour_at_least 5 "#FF5252" "$bx" "$by" 900 45 || e2e_fail "the main bar does not say the store is locked"
 # The notice line under the form's buttons.
