@@ -216,7 +216,7 @@ manager_says() { e2e_colour_at_least 20 "#FF8C5A" "$mx" $((my + 212)) 700 40; }
 e2e_wait 9 manager_says || e2e_fail "the failed memory save is not shown in the memory manager"
 shown_ms="$(awk -v a="$saved_at" -v b="$EPOCHREALTIME" 'BEGIN { printf "%d", (b - a) * 1000 }')"
 echo "memory saved against a 10 s lock: failure shown ${shown_ms} ms after the click"
-((shown_ms < 6500)) || e2e_fail "the failure showed ${shown_ms} ms after the click (the worker gives up at 5 s)"
+((shown_ms < 6000)) || e2e_fail "the failure showed ${shown_ms} ms after the click (the worker gives up at 5 s)"
 e2e_let_go
 
 
