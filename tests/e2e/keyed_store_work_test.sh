@@ -206,10 +206,9 @@ xdotool type --delay 40 "Refus"
 click_screen "${frequency_field[@]}"
 xdotool type --delay 40 "14.3"
 e2e_hold_store failing "$exclusive"
-# Brought to the button and pressed as a hand does; the main bar then says the store is locked while the
-# worker waits for it.
-e2e_glide "${add_button[@]}"
-e2e_press
+# One click on the add button, with the million memories listed; the main bar then says the store is locked
+# while the worker waits for it.
+click_screen "${add_button[@]}"
 saved_at=$EPOCHREALTIME
 e2e_wait 5 e2e_colour_at_least 5 "#FF5252" "$bx" "$by" 900 45 || e2e_fail "the main bar does not say the store is locked"
 # The notice line under the form's buttons.
@@ -217,7 +216,7 @@ manager_says() { e2e_colour_at_least 20 "#FF8C5A" "$mx" $((my + 212)) 700 40; }
 e2e_wait 9 manager_says || e2e_fail "the failed memory save is not shown in the memory manager"
 shown_ms="$(awk -v a="$saved_at" -v b="$EPOCHREALTIME" 'BEGIN { printf "%d", (b - a) * 1000 }')"
 echo "memory saved against a 10 s lock: failure shown ${shown_ms} ms after the click"
-((shown_ms < 6500)) || e2e_fail "the failure showed ${shown_ms} ms after the click (the worker gives up at 5 s)"
+((shown_ms < 6000)) || e2e_fail "the failure showed ${shown_ms} ms after the click (the worker gives up at 5 s)"
 e2e_let_go
 
 

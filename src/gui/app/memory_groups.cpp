@@ -1,17 +1,20 @@
 #include "gui/app/memory_groups.h"
 
-#include <algorithm>
+#include <set>
 
 namespace tavirex {
 
 std::vector<std::string> memory_categories(std::span<const MemoryEntry> memories) {
-    std::vector<std::string> categories;
-    categories.reserve(memories.size());
-    for (const MemoryEntry& memory : memories)
-        categories.push_back(memory.category);
-    std::sort(categories.begin(), categories.end());
-    categories.erase(std::unique(categories.begin(), categories.end()), categories.end());
-    return categories;
+    // Drawn each frame over lists of up to a million memories: one pass that looks a category up only when
+    // it differs from the row before (rows mostly come grouped), instead of copying and sorting them all.
+    std::set<std::string_view> seen;
+    const std::string* previous = nullptr;
+    for (const MemoryEntry& memory : memories) {
+        if (previous != nullptr && *previous == memory.category) continue;
+        previous = &memory.category;
+        seen.insert(memory.category);
+    }
+    return {seen.begin(), seen.end()};
 }
 
 std::vector<MemoryEntry> memories_in_category(std::span<const MemoryEntry> memories,

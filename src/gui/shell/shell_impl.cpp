@@ -263,8 +263,12 @@ void ShellImpl::show_viewport(std::string_view id, const ViewportOptions& option
     }
     window->shown_this_frame = true;
     // A window with no request, no event and nothing queued keeps its last picture.
-    if (!opened_now && !window->event_arrived && !window->input_pending() && !hub_->runs_this_frame(id))
+    if (!opened_now && !window->event_arrived && !window->input_pending() && !hub_->runs_this_frame(id)) {
+        // A request for it later in this frame (a store result applied after the bodies) wants the next
+        // frame; otherwise it would be left to this one, which is past it, and wait for the next input.
+        hub_->body_passed(id);
         return;
+    }
     window->body_ran = true;
     frame_counts_.body_ran(window->id());
     ImGuiContext* previous = ImGui::GetCurrentContext();

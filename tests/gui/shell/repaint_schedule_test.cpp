@@ -215,7 +215,7 @@ struct HubFrame {
                 continue;
             }
             if (!hub.runs_this_frame(window)) {
-                if (window == kRootViewportId) hub.body_passed(window);
+                hub.body_passed(window);
                 continue;
             }
             ran.push_back(window);
@@ -276,6 +276,23 @@ TEST(RepaintHub, ARequestOfTheRootOrOfABuiltWindowWantsTheNextFrame) {
     frame.run({{"root", [&] { hub.request_repaint(); }}, {"vfo_window", [] {}}, {"scope_window", [] {}}});
     // The root asking without a name builds the windows not built yet.
     EXPECT_EQ(frame.ran, (std::vector<std::string>{"root", "vfo_window", "scope_window"}));
+}
+
+TEST(RepaintHub, AWindowNamedAfterItWasPassedOverIsBuiltInTheNextFrame) {
+    // A store result applied at the end of the application's work names the memory manager, whose body
+    // this frame already passed over: the next frame builds it, without waiting for input over it.
+    ManualClock clock;
+    RepaintHub hub(clock, [] {});
+    HubFrame frame{hub, {}};
+    hub.request_repaint_of("root");
+    frame.run({{"root", [] {}},
+               {"mem_manager_window", [] {}},
+               {kApp, [&] { hub.request_repaint_of("mem_manager_window"); }}});
+    EXPECT_EQ(frame.ran, std::vector<std::string>{"root"});
+    ASSERT_TRUE(hub.due());
+    frame.ran.clear();
+    frame.run({{"root", [] {}}, {"mem_manager_window", [] {}}, {kApp, [] {}}});
+    EXPECT_EQ(frame.ran, std::vector<std::string>{"mem_manager_window"});
 }
 
 TEST(RepaintHub, TheApplicationAskingWithoutANameBuildsEveryWindowNowAndNext) {
