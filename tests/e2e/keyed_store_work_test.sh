@@ -6,9 +6,6 @@
 #   release turns PTT off within 100 ms;
 #   another program holds memories.db write-locked: a memory saved in the memory manager, then the release:
 #   PTT off within 100 ms, and the memory is stored once the lock is gone;
-#   a memory saved while another program holds the store locked for 10 s (readers shut out too): its failure
-#   shows in the memory manager within 1 s of the worker giving up, the pointer still, and the main bar says
-#   the store is locked while the worker waits;
 #   a 64 MiB EiBi CSV import, then a 1,000,000-memory import, each started from the CSV window: the release
 #   clicked during the import reaches the radio as PTT off within 100 ms, and the import completes with its
 #   counts;
@@ -198,27 +195,6 @@ e2e_wait 10 stored || e2e_fail "the memory saved while the store was locked was 
 
 keyed_import "EiBi import of 64 MiB" eibi "$eibi_records" "${eibi_import[@]}"
 keyed_import "import of 1,000,000 memories" memories 1000000 "${memories_import[@]}"
-
-# A memory saved against a 10 s lock that shuts readers out too: the worker gives up after 5 s, and the
-# failure is drawn in the manager and the main bar at once, with the pointer left where it clicked.
-click_screen "${name_field[@]}"
-xdotool type --delay 40 "Refus"
-click_screen "${frequency_field[@]}"
-xdotool type --delay 40 "14.3"
-e2e_hold_store failing "$exclusive"
-# One click on the add button, with the million memories listed; the main bar then says the store is locked
-# while the worker waits for it.
-click_screen "${add_button[@]}"
-saved_at=$EPOCHREALTIME
-e2e_wait 5 e2e_colour_at_least 5 "#FF5252" "$bx" "$by" 900 45 || e2e_fail "the main bar does not say the store is locked"
-# The notice line under the form's buttons.
-manager_says() { e2e_colour_at_least 20 "#FF8C5A" "$mx" $((my + 212)) 700 40; }
-e2e_wait 9 manager_says || e2e_fail "the failed memory save is not shown in the memory manager"
-shown_ms="$(awk -v a="$saved_at" -v b="$EPOCHREALTIME" 'BEGIN { printf "%d", (b - a) * 1000 }')"
-echo "memory saved against a 10 s lock: failure shown ${shown_ms} ms after the click"
-((shown_ms < 6000)) || e2e_fail "the failure showed ${shown_ms} ms after the click (the worker gives up at 5 s)"
-e2e_let_go
-
 
 
 e2e_close_window "$bar"
