@@ -1,7 +1,7 @@
 #pragma once
 // A translated text with fields: each "{}" of the pattern takes the next value, in order. The patterns come
 // from "languages.json", which the user may edit: a pattern with fewer fields drops the values left over,
-// one with more keeps its extra "{}" as they stand; nothing is read as a format specification.
+// one with more keeps its extra "{}" as they stand; nothing is read as a format directive.
 
 #include "gui/app/language/language_config.h"
 
