@@ -2,8 +2,9 @@
 # Connect to a port that cannot be opened: no such port (also a path typed after an existing file's name), a
 # port the account may not open, a folder. Within 2 s the main bar tells why in red and that the link keeps
 # trying, the console names the port and the cause once, and the port is never said open. With a long port
-# name, the whole line shows in a tooltip over the bar when the pointer rests on it. Screenshots of the bar
-# are kept in the output folder.
+# name, the whole line shows in a tooltip over the bar when the pointer rests on it. In English, German, Italian
+# and Russian the bar's state is told in that language, not in French. Screenshots of the bar are kept in the
+# output folder.
 # Usage: port_state_test.sh path/to/tavirex OUTPUT_FOLDER
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 shots="${2:?usage: $0 path/to/tavirex OUTPUT_FOLDER}"
@@ -30,17 +31,23 @@ fi
 # bar_has COLOUR COUNT: the status text's part of the bar holds COUNT pixels of COLOUR or more.
 bar_has() { e2e_colour_at_least "$2" "$1" $((bx + 230)) $((by + 8)) 380 30; }
 
+# The program's language in the next starts.
+language=fr
+
 # try_port NAME PORT REASON [LAUNCHER...]
 try_port() {
     local name="$1" port="$2" reason="$3"
     shift 3
     e2e_launcher=("$@")
-    e2e_seed "port_name=$port" show_mid_window=0 show_right_window=0 show_vfo_window=0
+    e2e_seed "port_name=$port" show_mid_window=0 show_right_window=0 show_vfo_window=0 "active_language=$language"
     e2e_start_app
     bar="$(e2e_main_bar)"
     read -r bx by <<<"$(e2e_client_origin "$bar")"
+    local bar_width
+    bar_width="$(xwininfo -id "$bar" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')"
     e2e_wait 5 bar_has "#DCDCDC" 30 || e2e_fail "$name: the offline status text is not shown"
-    e2e_point $((bx + 860)) $((by + 22)) # Connect
+    # Connect, the last button of the bar's right end, whatever the length of its label.
+    e2e_point $((bx + bar_width - 30)) $((by + 22))
     sleep 0.15
     xdotool click 1
     e2e_wait 2 bar_has "#FF5252" 30 || e2e_fail "$name: no red port state in the main bar within 2 s"
@@ -72,6 +79,20 @@ try_port folder "$ports" "c'est un dossier, pas un port série"
 stop_app
 try_port denied "$ports/ttyACM0" "accès refusé, rejoindre le groupe dialout" "${unprivileged[@]}"
 stop_app
+
+# The same missing port in the other languages: the bar's status text is no longer the French picture.
+# status_of SHOT: the status text's part of a kept bar screenshot, as a file.
+status_of() {
+    convert "$shots/main_bar_port_$1.png" -crop "380x30+230+8" +repage "$e2e_dir/status_$1.png"
+    echo "$e2e_dir/status_$1.png"
+}
+for language in en de it ru; do
+    try_port "missing_$language" "$ports/ttyUSB9" "port inexistant"
+    stop_app
+    changed="$(compare -metric AE "$(status_of missing)" "$(status_of "missing_$language")" null: 2>&1 || true)"
+    ((${changed%%[^0-9]*} > 500)) || e2e_fail "$language: the port's state reads as in French ($changed pixels differ)"
+done
+language=fr
 
 # A by-id name as long as a real one: the bar shortens it; resting on the text shows the whole line.
 long="$ports/usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_0001-if00-port0"
