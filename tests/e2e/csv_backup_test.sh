@@ -77,7 +77,9 @@ for delay in 0.5 1.7 2.5; do
     echo "close ${delay} s into the import: table '$table'; console: $said"
     case "$table" in
     "2 Balise; 20 m") [[ "$said" == *"table inchangée"* ]] || e2e_fail "the old table stayed, but the console says '$said'" ;;
-    "1000000 Mémoire 0") [[ "$said" == *"importation terminée avant"*"1000000"* ]] ||
+    # The whole new table: the close came upon the import after its commit (the console says so), or after
+    # the import had ended and shown its counts in the window (nothing was running to speak of).
+    "1000000 Mémoire 0") [[ -z "$said" || "$said" == *"importation terminée avant"*"1000000"* ]] ||
         e2e_fail "the new table stands, but the console says '$said'" ;;
     *) e2e_fail "a close ${delay} s into the import left the table '$table'" ;;
     esac
