@@ -17,8 +17,9 @@
 # from settling to the end: silence played on a dry queue, samples trimmed, dropped on a full queue, and the
 # server's underruns and overruns. A case fails when the bridge has any of these; the script then ends with
 # status 1. Targets besides: at least 99.5 % arrived, the delay within 10 ms of the loopback's and flat.
-#   bench/audio_realtime.sh [--seconds S] [--cases "rx tx blocks"] [--busy N] [--loopback-ms MS]
+#   bench/audio_realtime.sh [--seconds S] [--cases "rx tx blocks"] [--busy N] [--loopback-ms MS] [--keep DIR]
 # --busy N runs N busy loops (one core each) through the cases, to see the bridge on a loaded machine.
+# --keep DIR keeps each bridge's counts (its hold's lines every 100 ms: fill, ratio, losses) in DIR.
 # --loopback-ms is the loopback's latency_msec: by default 75, about the bridge's own delay, so both lines
 # ride out the same stalls with the same buffering.
 set -euo pipefail
@@ -31,12 +32,14 @@ seconds=60
 cases="rx tx blocks"
 busy=0
 loopback_ms=75
+keep=
 while (($#)); do
     case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
     --cases) cases="$2"; shift 2 ;;
     --busy) busy="$2"; shift 2 ;;
     --loopback-ms) loopback_ms="$2"; shift 2 ;;
+    --keep) keep="$2"; shift 2 ;;
     *) echo "unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -54,6 +57,7 @@ cleanup() {
     local pid module
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for module in "${modules[@]}"; do pactl unload-module "$module" 2>/dev/null || true; done
+    if [[ -n "$keep" ]]; then mkdir -p "$keep" && cp "$work"/*.hold "$keep"/ 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT

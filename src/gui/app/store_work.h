@@ -6,6 +6,7 @@
 
 #include "database/worker_store_wait.h"
 #include "gui/app/coalesced_job.h"
+#include "gui/app/settings_import_log.h"
 #include "gui/app/window_commands.h"
 #include "platform/channel.h"
 #include "platform/repaint.h"
@@ -61,6 +62,8 @@ class StoreWork {
     // The settings saves and the station lists' reads, one at a time each (the window thread's).
     CoalescedJob& settings_saves() { return settings_saves_; }
     CoalescedJob& list_reads() { return list_reads_; }
+    // The keys settings imports wrote, for the saves whose snapshot predates them.
+    SettingsImportLog& settings_imports() { return settings_imports_; }
 
     // The window that shows the results (repaint requests), or null without a worker.
     RepaintHandle* repaint() const { return repaint_.get(); }
@@ -78,6 +81,7 @@ class StoreWork {
     std::atomic<bool> never_stopping_{false}; // the flag of jobs run at once
     CoalescedJob settings_saves_;
     CoalescedJob list_reads_;
+    SettingsImportLog settings_imports_;
 };
 
 // Applies every result waiting, in the order the jobs were given, and asks the windows that show the store's

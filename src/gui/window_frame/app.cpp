@@ -6,6 +6,7 @@
 #include "gui/app/window_registry.h"
 #include "gui/window_frame/start_choices.h"
 #include "gui/window_frame/update_ui.h"
+#include "gui/windows/main_bar/main_bar.h"
 #include "gui/windows/scope/waterfall_texture.h"
 #include "platform/app_version.h"
 
@@ -50,7 +51,7 @@ void App::update_frame(shell::Shell& shell) {
     shell::ViewportContext& root = shell.root();
     const shell::WindowInput& in = root.input();
     const MainBarActions actions =
-        size_main_bar(main_bar_, {in.minimized, in.pointer_active(), state_.now()});
+        size_main_bar(main_bar_, {in.minimized, in.pointer_active(), state_.now(), main_bar_alert(state_)});
     if (actions.restore_and_focus) {
         root.commands().restore();
         root.commands().focus();

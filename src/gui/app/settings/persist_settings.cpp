@@ -15,6 +15,8 @@ namespace {
 struct SettingsSnapshot {
     std::optional<SettingPairs> pairs; // none: the table could not be read at start, its rows stay
     decltype(ScopeState::waterfall_history) history;
+    std::uint64_t imports_applied = 0; // the settings imports the running state held
+    const SettingsImportLog* imports = nullptr;
 };
 
 SettingsSnapshot snapshot_of(const AppState& state) {
@@ -22,12 +24,18 @@ SettingsSnapshot snapshot_of(const AppState& state) {
     // Defaults taken because the table could not be read at start are never written over it.
     if (!state.ui.settings_unread) snapshot.pairs = settings_pairs_of(state);
     snapshot.history = state.scope.waterfall_history;
+    snapshot.imports = &state.store->settings_imports();
+    snapshot.imports_applied = snapshot.imports->applied_count();
     return snapshot;
 }
 
-// Writes the snapshot; the settings' failure, if any (the waterfall file's is not reported).
+// Writes the snapshot; the settings' failure, if any (the waterfall file's is not reported). Keys an import
+// wrote after the snapshot was taken keep the imported values.
 Status write_snapshot(const SettingsSnapshot& snapshot) {
-    Status saved = snapshot.pairs ? save_settings(*snapshot.pairs) : Status{};
+    Status saved =
+        snapshot.pairs
+            ? save_settings(snapshot.imports->without_newer(*snapshot.pairs, snapshot.imports_applied))
+            : Status{};
     (void)write_waterfall_history(kWaterfallHistoryFile, snapshot.history);
     return saved;
 }

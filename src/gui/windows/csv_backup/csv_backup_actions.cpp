@@ -129,16 +129,21 @@ StoreResult import_eibi(const std::string& path, CsvProgress& progress, const Ei
 // Imports the file on the worker; the result brings the running state in step with the table that was just
 // replaced or updated (a settings import applies the settings the file held, and only those).
 StoreResult import_backup(CsvBackup backup, const std::string& path, CsvProgress& progress,
-                          const EibiQuery& query) {
+                          const EibiQuery& query, SettingsImportLog& settings_imports) {
     const std::string_view key = texts_of(backup).imported;
     switch (backup) {
     case CsvBackup::Settings: {
         auto imported = import_settings_csv(path, is_setting_key, &progress);
+        // Noted before anything else: a save queued behind this job, the close's too, keeps these keys.
+        const std::uint64_t number = imported ? settings_imports.note(imported->values) : 0;
         if (closing(progress, path,
                     imported ? Result<std::size_t>(imported->stored) : make_error(imported.error())))
             return {};
-        return [imported = std::move(imported), key](AppState& state, WindowCommands& windows) {
-            if (imported) apply_imported_settings(state, imported->values, windows);
+        return [imported = std::move(imported), key, number](AppState& state, WindowCommands& windows) {
+            if (imported) {
+                state.store->settings_imports().applied(number);
+                apply_imported_settings(state, imported->values, windows);
+            }
             report(state, key,
                    imported ? Result<std::size_t>(imported->stored) : make_error(imported.error()));
         };
@@ -215,12 +220,13 @@ void start_csv_backup(AppState& state, CsvBackup backup, CsvAction action) {
     state.ui.csv_job = CsvJobInProgress{action == CsvAction::Import, path, progress};
     state.ui.csv_notice.clear();
     const EibiQuery query{state.ui.eibi_search_text, state.radio.active().hz};
-    const Status started =
-        state.store->submit([backup, action, path, progress, query](const std::atomic<bool>& stopping) {
+    SettingsImportLog& imports = state.store->settings_imports();
+    const Status started = state.store->submit(
+        [backup, action, path, progress, query, &imports](const std::atomic<bool>& stopping) {
             progress->cancel = &stopping;
             if (action == CsvAction::Export)
                 return export_result(export_backup(backup, path), texts_of(backup).exported);
-            return import_backup(backup, path, *progress, query);
+            return import_backup(backup, path, *progress, query, imports);
         });
     if (!started) {
         state.ui.csv_job.reset();

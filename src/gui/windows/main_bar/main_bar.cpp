@@ -224,6 +224,12 @@ void status_lamp(const AppState& state) {
     draw_lamp(compact_lamp_look(state.link.connected, state.link.synced));
 }
 
+std::uint64_t main_bar_alert(const AppState& state) {
+    const std::string alert = fmt::format("{}\n{}", store_status(state), state.link.key_released_notice);
+    if (alert == "\n") return 0;
+    return std::max<std::uint64_t>(1, std::hash<std::string>{}(alert));
+}
+
 std::uint64_t main_bar_print(const AppState& state) {
     const StatusLine line = status_line(state);
     std::uint64_t print = std::hash<std::string>{}(line.text);

@@ -23,6 +23,10 @@ void status_lamp(const AppState& state);
 // The floating-desktop title, centred at the top of the strip.
 void title_bar(const shell::FontRegistry& fonts);
 
+// A print of what the status line says the operator must see (the store's trouble, a key the link released by
+// itself), 0 when it says none: a new one brings the compact bar back.
+std::uint64_t main_bar_alert(const AppState& state);
+
 // A print of what the bar shows of the state (the status line and lamp, the buttons): when it changes the
 // bar must be built again, whatever changed it.
 std::uint64_t main_bar_print(const AppState& state);

@@ -7,7 +7,10 @@ namespace tavirex {
 MainBarActions size_main_bar(MainBarSizing& sizing, const MainBarFrame& frame) {
     MainBarActions actions;
     actions.restore_and_focus = frame.minimized.value_or(false);
-    if (frame.pointer_active) {
+    // An alert that was not there before is brought to the operator's eyes as a touch of the pointer would.
+    const bool new_alert = frame.alert != 0 && frame.alert != sizing.alert;
+    sizing.alert = frame.alert;
+    if (frame.pointer_active || new_alert) {
         sizing.last_input = frame.now;
         if (sizing.compact) {
             sizing.compact = false;

@@ -211,5 +211,44 @@ TEST_F(CsvBackupActionsTest, ClosingDuringAnImportRollsItBackAndStillSaves) {
     EXPECT_EQ(load_settings().at("af_gain"), "77");
 }
 
+// A settings import the worker committed before the window took its result: the saves whose running state
+// still holds the old values (one asked meanwhile, and the close's) leave the imported keys as imported and
+// write the rest.
+TEST_F(CsvBackupActionsTest, SavesTakenBeforeAnImportWasAppliedKeepWhatItWrote) {
+    write_file("settings_backup.csv", "key;value\naf_gain;61\n");
+    state.radio.af_gain = 40;
+    start_csv_backup(state, CsvBackup::Settings, CsvAction::Import);
+    const auto stored = [](const char* key) {
+        const auto table = read_settings_table();
+        return table && table->contains(key) ? table->at(key) : std::string();
+    };
+    for (int i = 0; i < 5000 && stored("af_gain") != "61"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(stored("af_gain"), "61") << "the import did not commit";
+
+    state.radio.rf_gain = 33;
+    persist_settings(state); // its snapshot holds af_gain 40
+    for (int i = 0; i < 5000 && stored("rf_gain") != "33"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(stored("rf_gain"), "33");
+    EXPECT_EQ(stored("af_gain"), "61");
+
+    state.radio.squelch = 12;
+    persist_settings_for_close(state); // the import's result is still not taken
+    state.store->finish();
+    EXPECT_EQ(stored("af_gain"), "61");
+    EXPECT_EQ(stored("squelch"), "12");
+}
+
+TEST_F(CsvBackupActionsTest, OnceAnImportIsAppliedItsKeysAreSavedAgainAsTheyRun) {
+    write_file("settings_backup.csv", "key;value\naf_gain;61\n");
+    run(CsvBackup::Settings, CsvAction::Import);
+    ASSERT_EQ(state.radio.af_gain, 61);
+    state.radio.af_gain = 20; // the operator turns it afterwards
+    persist_settings_for_close(state);
+    state.store->finish();
+    EXPECT_EQ(load_settings().at("af_gain"), "20");
+}
+
 } // namespace
 } // namespace tavirex

@@ -13,8 +13,9 @@ class MainBar : public ::testing::Test {
     const Instant t0 = Instant{} + std::chrono::hours(1);
     MainBarSizing sizing{t0, false};
 
-    MainBarActions at(Duration since_start, bool active, std::optional<bool> minimized = false) {
-        return size_main_bar(sizing, {minimized, active, t0 + since_start});
+    MainBarActions at(Duration since_start, bool active, std::optional<bool> minimized = false,
+                      std::uint64_t alert = 0) {
+        return size_main_bar(sizing, {minimized, active, t0 + since_start, alert});
     }
 };
 
@@ -32,6 +33,16 @@ TEST_F(MainBar, ActivityRestoresTheFullBarAndRestartsTheCount) {
     EXPECT_EQ(at(seconds(12), true), MainBarActions{}) << "already full size";
     EXPECT_TRUE(at(seconds(21), false).repaint_later);
     EXPECT_EQ(at(seconds(22), false).inner_size, kCompactMainBarSize);
+}
+
+TEST_F(MainBar, ANewAlertBringsTheFullBarBackOnceAndTheSameOneDoesNotAgain) {
+    at(seconds(10), false);
+    EXPECT_EQ(at(seconds(11), false, false, 7).inner_size, kMainBarSize) << "the tab cannot show it";
+    EXPECT_FALSE(sizing.compact);
+    EXPECT_EQ(at(seconds(21), false, false, 7).inner_size, kCompactMainBarSize) << "seen for 10 s";
+    EXPECT_EQ(at(seconds(30), false, false, 7), MainBarActions{}) << "the same alert still standing";
+    EXPECT_EQ(at(seconds(31), false, false, 0), MainBarActions{}) << "an alert gone needs no eyes";
+    EXPECT_EQ(at(seconds(32), false, false, 9).inner_size, kMainBarSize) << "another one";
 }
 
 TEST_F(MainBar, ClockBeforeTheLastInputCountsAsNotIdle) {
