@@ -5,13 +5,14 @@
 //   t=S fill=N ratio=R silence=N dry_outs=N trimmed=N trims=N dropped=N underruns=N overruns=N
 // (fill: samples queued; ratio: the rate steering's; silence: samples played because the queue was dry;
 // trimmed: samples skipped; dropped: samples lost on a full queue; underruns, overruns: the server's). The
-// line "settled t=S" comes once, when the queue has played its first sound and then nothing more was lost
-// for kSettledTime: the start has gone through (an idle null sink delivers its first block late and at once,
-// and what it piled up is trimmed). The last line starts with "end".
+// line "settled t=S" comes once, when the queue has played its first sound and then, for kSettledTime, held
+// less than a tenth of a second and lost nothing: the start has gone through (an idle null sink delivers its
+// first block late and at once, and what it piled up is trimmed). The last line starts with "end".
 
 #include "audio/audio_bridge.h"
 #include "platform/console.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -61,6 +62,9 @@ int main(int argc, char** argv) {
     const auto seconds = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
+    // A tenth of a second of the capture side: far above the queue's margin, far below an idle sink's pile.
+    const std::size_t short_fill = static_cast<std::size_t>(bridge.format().rate) *
+                                   static_cast<std::size_t>(std::max(bridge.format().channels, 1)) / 10;
     bool settled = false;
     int quiet_ticks = 0; // periods in a row without a loss, after the first sound
     BridgeLosses seen;
@@ -68,7 +72,9 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_until(start + kPeriod * tick);
         if (!settled) {
             const BridgeLosses now = bridge.losses();
-            quiet_ticks = bridge.queue().sounded() && now == seen ? quiet_ticks + 1 : 0;
+            // The start's pile must have gone too: until it is cut the fill stands far above its margin.
+            const bool short_queue = bridge.queue().size() < short_fill;
+            quiet_ticks = bridge.queue().sounded() && short_queue && now == seen ? quiet_ticks + 1 : 0;
             seen = now;
             if (quiet_ticks * kPeriod >= kSettledTime) {
                 settled = true;

@@ -51,8 +51,13 @@ class DriftResampler {
     // what holds a lasting clock difference with no standing error left, so the delay stays at its target.
     void steer(std::size_t standing, std::size_t target, std::size_t window) {
         if (window == 0) return;
-        const double error =
-            (static_cast<double>(standing) - static_cast<double>(target)) / static_cast<double>(window);
+        // A reading far below the target is one late delivery or one catch-up request of the playback
+        // side (the least of a window is taken), not a standing shortage: it counts as a third of the target
+        // at most, so one such window cannot swing the rate. A real shortage runs the queue dry, and the
+        // margin is built again.
+        const double shortfall = std::min(static_cast<double>(target) - static_cast<double>(standing),
+                                          static_cast<double>(target) / 3);
+        const double error = -shortfall / static_cast<double>(window);
         smoothed_ = fresh_ ? error : smoothed_ + kSmoothing * (error - smoothed_);
         fresh_ = false;
         sum_ =
@@ -75,10 +80,13 @@ class DriftResampler {
 
   private:
     // Per window: the part of a new reading taken into the smoothed one, and the parts of the smoothed
-    // error (as a rate over one window) taken into the ratio at once and into its sum.
-    static constexpr double kSmoothing = 0.25;
-    static constexpr double kProportionalGain = 0.15;
-    static constexpr double kIntegralGain = 0.02;
+    // error (as a rate over one window) taken into the ratio at once and into its sum. A standing error is
+    // taken up in about 2 s, a clock difference learnt in about 8 s; a loop as fast as the readings' own lag
+    // (smoothing, the window, the ratio's glide) swings the ratio from one bound to the other and back for
+    // ever, with the fill swinging enough to be cut.
+    static constexpr double kSmoothing = 0.5;
+    static constexpr double kProportionalGain = 0.12;
+    static constexpr double kIntegralGain = 0.004;
     static constexpr double kLargestRatioStep = 0.001;
 
     std::size_t channels_;

@@ -33,9 +33,10 @@ struct FillLimits {
 inline constexpr int kBridgeQueueMarginMs = 30;
 
 // Limits for a stream of `rate` frames per second of `channels` samples: the standing fill is read every
-// 250 ms and held at kBridgeQueueMarginMs; more than 10 ms above it over two windows in a row (a stall's
-// left-over, which rate alone would take seconds to absorb) is brought down to it. Half a second arriving at
-// once is a block.
+// 250 ms and held at kBridgeQueueMarginMs; more than 30 ms above it over two windows in a row (a stall's
+// left-over, which rate alone would take seconds to absorb) is brought down to it. Less is the rate's: the
+// sound server's own timing moves the standing fill by a fragment or so now and then, and a cut there would
+// be a click of its own. Half a second arriving at once is a block.
 FillLimits fill_limits_for(int rate, int channels);
 
 // One window's reading of the standing fill, for the rate's steering.

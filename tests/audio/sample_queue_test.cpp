@@ -79,16 +79,17 @@ TEST(QueueFillBound, StandingSurplusIsRemovedOncePerWindowJitterIsNot) {
     for (int i = 0; i < 200; ++i)
         skipped += bound.samples_to_skip(i % 2 ? 40 * 48 : 48, 512);
     EXPECT_EQ(skipped, 0u);
-    // Never less than 2128 samples (44.3 ms) left after a callback for two whole windows of 250 ms: brought
-    // down to the 30 ms margin, at the second window's end only.
+    // Never less than 3088 samples (64.3 ms) left after a callback for two whole windows of 250 ms (more than
+    // 30 ms above the margin: a stall's left-over, not a clock's): brought down to the 30 ms margin, at the
+    // second window's end only.
     QueueFillBound drifting(limits);
     std::size_t first_skip_at = 0, skip = 0;
     for (std::size_t i = 1; i <= 400 && skip == 0; ++i) {
-        skip = drifting.samples_to_skip(55 * 48 + (i % 3) * 48, 512);
+        skip = drifting.samples_to_skip(75 * 48 + (i % 3) * 48, 512);
         first_skip_at = i;
     }
     EXPECT_EQ(first_skip_at, 2 * 24u); // 24 x 512 >= 12000
-    EXPECT_EQ(skip, 55u * 48 - 512 - 30 * 48);
+    EXPECT_EQ(skip, 75u * 48 - 512 - 30 * 48);
 }
 
 // A source that keeps delivering 2 s blocks, each arriving while the one before has `left` queued: what its
@@ -167,7 +168,7 @@ TEST(SampleQueue, DriftKeepsTheQueueShort) {
     EXPECT_EQ(queue.skipped(), skipped_at_start); // taken by rate, not by cuts
     EXPECT_EQ(silent, 0u);
     EXPECT_EQ(queue.silence_played(), 0u);
-    EXPECT_LE(largest, 2 * 1025 + 40u * 96); // a period, the 30 ms margin and the 10 ms allowed above it
+    EXPECT_LE(largest, 2 * 1025 + 40u * 96); // a period, the 30 ms margin and 10 ms of steering
 }
 
 } // namespace
