@@ -5,9 +5,10 @@
 //   t=S fill=N ratio=R silence=N dry_outs=N trimmed=N trims=N dropped=N underruns=N overruns=N
 // (fill: samples queued; ratio: the rate steering's; silence: samples played because the queue was dry;
 // trimmed: samples skipped; dropped: samples lost on a full queue; underruns, overruns: the server's). The
-// line "settled t=S" comes once, when the queue has played its first sound and then, for kSettledTime, held
-// less than a tenth of a second and lost nothing: the start has gone through (an idle null sink delivers its
-// first block late and at once, and what it piled up is trimmed). The last line starts with "end".
+// line "settled t=S" comes once, when the queue has played its first sound and then lost nothing for
+// kSettledTime, over which it held less than a tenth of a second at least once: the start has gone through
+// (an idle null sink delivers its first block late and at once, and what it piled up is trimmed). The last
+// line starts with "end".
 
 #include "audio/audio_bridge.h"
 #include "platform/console.h"
@@ -66,17 +67,19 @@ int main(int argc, char** argv) {
     const std::size_t short_fill = static_cast<std::size_t>(bridge.format().rate) *
                                    static_cast<std::size_t>(std::max(bridge.format().channels, 1)) / 10;
     bool settled = false;
-    int quiet_ticks = 0; // periods in a row without a loss, after the first sound
+    bool short_seen = false; // the queue held less than short_fill since the quiet began
+    int quiet_ticks = 0;     // periods in a row without a loss, after the first sound
     BridgeLosses seen;
     for (int tick = 1; start + kPeriod * tick < end; ++tick) {
         std::this_thread::sleep_until(start + kPeriod * tick);
         if (!settled) {
             const BridgeLosses now = bridge.losses();
-            // The start's pile must have gone too: until it is cut the fill stands far above its margin.
-            const bool short_queue = bridge.queue().size() < short_fill;
-            quiet_ticks = bridge.queue().sounded() && short_queue && now == seen ? quiet_ticks + 1 : 0;
+            quiet_ticks = bridge.queue().sounded() && now == seen ? quiet_ticks + 1 : 0;
             seen = now;
-            if (quiet_ticks * kPeriod >= kSettledTime) {
+            // The start's pile must have gone too: until it is cut the fill stands far above its margin,
+            // where a source that delivers in blocks drains between them.
+            short_seen = quiet_ticks > 0 && (short_seen || bridge.queue().size() < short_fill);
+            if (quiet_ticks * kPeriod >= kSettledTime && short_seen) {
                 settled = true;
                 print_counts("settled", seconds(), bridge);
                 std::fflush(stderr);

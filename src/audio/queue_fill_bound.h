@@ -56,6 +56,8 @@ class QueueFillBound {
     std::optional<FillReading> take_reading() { return std::exchange(reading_, std::nullopt); }
     // The standing fill to hold now (a block source's is larger).
     std::size_t target() const { return current_limits().soft_target; }
+    // The source delivers in blocks: what arrives at once is its sound, not a stall's left-over.
+    bool block_source() const { return blocks_in_row_ >= 1; }
     // How far above the target the fill may stand before it is a surplus to cut.
     std::size_t surplus_allowance() const {
         const FillLimits limits = current_limits();

@@ -32,8 +32,9 @@ SampleQueue::Ready SampleQueue::ready_to_play(std::size_t available, std::size_t
         building_ = false;
         // A margin rebuilt after a dry-out: what the stalled source delivered late beyond it would stand as
         // added delay; it goes now, at the break that is already there, not later as a cut of its own. A
-        // little more than the margin is left to the rate.
-        if (played_once_ && available - wanted > bound_.surplus_allowance()) {
+        // little more than the margin is left to the rate. A late block is the source's sound itself: it
+        // is played whole.
+        if (played_once_ && !bound_.block_source() && available - wanted > bound_.surplus_allowance()) {
             const std::size_t extra = (available - wanted) - (available - wanted) % frame_;
             skip(extra);
             ready.skip += extra;

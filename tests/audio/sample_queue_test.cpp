@@ -139,6 +139,23 @@ TEST(QueueFillBound, AContinuousSourcesLateCallbacksAreNeverTrimmed) {
     }
 }
 
+// A source that delivers 2 s blocks, one of them 50 ms late: the queue runs dry across the wait (counted),
+// and the late block is then played whole, not cut down to the margin as a stall's left-over would be.
+TEST(SampleQueue, ALateBlockIsPlayedWholeAfterTheQueueRanDry) {
+    SampleQueue queue(1, fill_limits_for(48000, 1), bridge_queue_capacity(48000, 1));
+    const std::vector<float> block(96000, 0.25f);
+    std::vector<float> out(480);
+    for (int callback = 0; callback < 10 * 100; ++callback) { // 10 s of 10 ms callbacks
+        if ((callback % 200 == 0 && callback != 400) || callback == 405)
+            queue.push(std::span<const float>(block));
+        queue.pop(std::span<float>(out));
+    }
+    EXPECT_EQ(queue.skipped(), 0u);
+    EXPECT_EQ(queue.dropped_full(), 0u);
+    EXPECT_LE(queue.dry_outs(), 1u);
+    EXPECT_LE(queue.silence_played(), 6u * 480);
+}
+
 TEST(SampleQueue, ABridgesQueueHoldsFiveSecondsOfItsCapture) {
     EXPECT_EQ(bridge_queue_capacity(48000, 1), 240000u);
     EXPECT_EQ(bridge_queue_capacity(44100, 2), 441000u);
