@@ -25,6 +25,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kPeriod = 100ms;
 constexpr auto kSettledTime = 2s;
+constexpr auto kFillLook = 5ms;
 
 void print_counts(const char* head, double seconds, const tavirex::AudioBridge& bridge) {
     const tavirex::BridgeLosses l = bridge.losses();
@@ -71,6 +72,13 @@ int main(int argc, char** argv) {
     int quiet_ticks = 0;     // periods in a row without a loss, after the first sound
     BridgeLosses seen;
     for (int tick = 1; start + kPeriod * tick < end; ++tick) {
+        // Until it settles the fill is looked at every few milliseconds: a block source's stands below
+        // short_fill only for a moment before each block.
+        std::size_t least_fill = bridge.queue().size();
+        while (!settled && std::chrono::steady_clock::now() + kFillLook < start + kPeriod * tick) {
+            std::this_thread::sleep_for(kFillLook);
+            least_fill = std::min(least_fill, bridge.queue().size());
+        }
         std::this_thread::sleep_until(start + kPeriod * tick);
         if (!settled) {
             const BridgeLosses now = bridge.losses();
@@ -78,7 +86,7 @@ int main(int argc, char** argv) {
             seen = now;
             // The start's pile must have gone too: until it is cut the fill stands far above its margin,
             // where a source that delivers in blocks drains between them.
-            short_seen = quiet_ticks > 0 && (short_seen || bridge.queue().size() < short_fill);
+            short_seen = quiet_ticks > 0 && (short_seen || least_fill < short_fill);
             if (quiet_ticks * kPeriod >= kSettledTime && short_seen) {
                 settled = true;
                 print_counts("settled", seconds(), bridge);
