@@ -76,8 +76,7 @@ click_screen() {
 }
 e2e_wait 15 said "Moteur de rendu" || e2e_fail "the renderer did not start"
 click_screen $((bx + 860)) $((by + 22))
-sleep 0.2
-e2e_wait 5 said "Port série physique local" || click_screen $((bx + 860)) $((by + 22))
+e2e_wait 5 said "Port série physique local" || e2e_fail "the Connect click was not taken"
 e2e_wait 15 sim_has 0 '^1C 00 00$' || sim_fail "the link did not synchronise"
 sleep 1 # the state push written
 
