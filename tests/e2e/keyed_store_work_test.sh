@@ -3,13 +3,17 @@
 # VFO window's transmit button against the emulated radio:
 #   another program holds memories.db locked (readers shut out too): 20 frequencies tuned with the wheel (each
 #   asks for the stations near it): the window keeps drawing (its frames counted), the key stays down, and the
-#   release turns PTT off within 100 ms;
+#   release turns PTT off within 50 ms;
 #   another program holds memories.db write-locked: a memory saved in the memory manager, then the release:
-#   PTT off within 100 ms, and the memory is stored once the lock is gone;
+#   PTT off within 50 ms, and the memory is stored once the lock is gone;
 #   a 64 MiB EiBi CSV import, then a 1,000,000-memory import, each started from the CSV window: the release
-#   clicked during the import reaches the radio as PTT off within 100 ms, and the import completes with its
+#   clicked during the import reaches the radio as PTT off within 50 ms, and the import completes with its
 #   counts;
-#   a voice-keyer phase of 2 s run during the EiBi import ends on time (with the test sound server).
+#   a voice-keyer phase of 2 s run during the EiBi import ends on time (with the test sound server);
+#   once the memory list shows the million memories imported, a memory saved while another program holds the
+#   store locked for 10 s (readers shut out too): the compact main bar comes back and says the store is locked
+#   while the worker waits, and the failure shows in the memory manager within 1 s of the worker giving up,
+#   the pointer left where it clicked.
 # The delays are upper bounds: from the click to the frame's line seen in the radio's record.
 # shellcheck disable=SC2046 # screen positions are handed on as separate words
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
@@ -76,8 +80,7 @@ click_screen() {
 }
 e2e_wait 15 said "Moteur de rendu" || e2e_fail "the renderer did not start"
 click_screen $((bx + 860)) $((by + 22))
-sleep 0.2
-e2e_wait 5 said "Port série physique local" || click_screen $((bx + 860)) $((by + 22))
+e2e_wait 5 said "Port série physique local" || e2e_fail "the Connect click was not taken"
 e2e_wait 15 sim_has 0 '^1C 00 00$' || sim_fail "the link did not synchronise"
 sleep 1 # the state push written
 
@@ -139,7 +142,14 @@ keyer_phase() {
         sim_fail "the keyer's phase during the import lasted from $on to $off, not 2 s"
 }
 
-# Each import: keyed, the import clicked, the release clicked while it runs.
+# The CSV window's status line, in yellow: an import's progress takes two rows at this window's width, and
+# its outcome, which replaces it once the job has ended (the lists read again), one.
+csv_status_row() { e2e_colour_count "#FFFF00" $((cx + 4)) $((cy + $1)) 400 14; }
+csv_outcome_shown() { (($(csv_status_row 278) >= 20 && $(csv_status_row 292) == 0)); }
+import_ended() { count_is "$1" "$2" && csv_outcome_shown; }
+
+# Each import: keyed, the import clicked, the release clicked while it runs; then its end as the window shows
+# it (the CSV window takes one job at a time).
 keyed_import() {
     local what="$1" table="$2" records="$3" button_x="$4" button_y="$5" late
     key "$what"
@@ -147,10 +157,11 @@ keyed_import() {
     sleep 0.5
     late="$(release_ms)"
     echo "$what: PTT off ${late} ms after the release"
-    ((late < 100)) || sim_fail "$what: PTT off ${late} ms after the release"
+    ((late < 50)) || sim_fail "$what: PTT off ${late} ms after the release"
     count_is "$table" "$records" && sim_fail "$what: the import had ended before the release (too small to tell)"
     if ((keyer)) && [[ "$table" == eibi ]]; then keyer_phase; fi
-    e2e_wait 150 count_is "$table" "$records" || e2e_fail "$what: $(count "$table") rows, expected $records"
+    e2e_wait 150 import_ended "$table" "$records" ||
+        e2e_fail "$what: $(count "$table") rows, expected $records, or the window did not show the import's end"
 }
 exclusive="PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO settings VALUES ('held', '1');"
 
@@ -174,7 +185,7 @@ echo "20 frequencies tuned keyed, the store locked: $frames_tuned frames of the 
 (($(released_count) == released_before)) || sim_fail "the key was released while the operator tuned"
 late="$(release_ms)"
 echo "20 tunes with the store locked: PTT off ${late} ms after the release"
-((late < 100)) || sim_fail "tuning, store locked: PTT off ${late} ms after the release"
+((late < 50)) || sim_fail "tuning, store locked: PTT off ${late} ms after the release"
 e2e_let_go
 
 # The memory manager's form filled in, then the store write-locked by another program.
@@ -188,7 +199,7 @@ click_screen "${add_button[@]}"
 sleep 0.3
 late="$(release_ms)"
 echo "memory saved with the store locked: PTT off ${late} ms after the release"
-((late < 100)) || sim_fail "locked store: PTT off ${late} ms after the release"
+((late < 50)) || sim_fail "locked store: PTT off ${late} ms after the release"
 e2e_let_go
 stored() { [[ "$(sqlite3 "$e2e_work/memories.db" "SELECT COUNT(*) FROM memories WHERE name = 'Verrou' AND frequency = 14234500")" == 1 ]]; }
 e2e_wait 10 stored || e2e_fail "the memory saved while the store was locked was not stored"
@@ -196,6 +207,37 @@ e2e_wait 10 stored || e2e_fail "the memory saved while the store was locked was 
 keyed_import "EiBi import of 64 MiB" eibi "$eibi_records" "${eibi_import[@]}"
 keyed_import "import of 1,000,000 memories" memories 1000000 "${memories_import[@]}"
 
+# The memory manager lists the file's one category: its first row is written and the rows below it, where
+# the earlier categories stood, are empty.
+list_text() { e2e_colour_count "#F0F0F0" $((mx + 8)) $((my + $1)) 300 "$2"; }
+one_category_listed() { (($(list_text 259 16) >= 20 && $(list_text 276 60) == 0)); }
+one_category_listed || e2e_fail "the memory list does not show the imported memories"
+
+# A memory saved against a 10 s lock that shuts readers out too: the worker gives up after 5 s, and the
+# failure is drawn in the manager at once, with the pointer left where it clicked.
+click_screen "${name_field[@]}"
+xdotool type --delay 40 "Refus"
+click_screen "${frequency_field[@]}"
+xdotool type --delay 40 "14.3"
+# The pointer has left the main bar alone since the Connect click: it is the compact tab now.
+bar_width() { xwininfo -id "$bar" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p'; }
+bar_is() { [[ "$(bar_width)" == "$1" ]]; }
+e2e_wait 5 bar_is 75 || e2e_fail "the main bar is $(bar_width) wide, not the compact tab"
+e2e_hold_store failing "$exclusive"
+click_screen "${add_button[@]}"
+saved_at=$EPOCHREALTIME
+# While the worker waits, the bar comes back at full width and says the store is locked.
+bar_says_locked() { bar_is 900 && e2e_colour_at_least 5 "#FF5252" "$bx" "$by" 900 45; }
+e2e_wait 4 bar_says_locked || e2e_fail "the main bar does not say the store is locked (width $(bar_width))"
+# The notice line under the form's buttons.
+manager_says() { e2e_colour_at_least 20 "#FF8C5A" "$mx" $((my + 212)) 700 40; }
+e2e_wait 9 manager_says || e2e_fail "the failed memory save is not shown in the memory manager"
+shown_ms="$(awk -v a="$saved_at" -v b="$EPOCHREALTIME" 'BEGIN { printf "%d", (b - a) * 1000 }')"
+echo "memory saved against a 10 s lock: failure shown ${shown_ms} ms after the click"
+((shown_ms < 6000)) || e2e_fail "the failure showed ${shown_ms} ms after the click (the worker gives up at 5 s)"
+e2e_let_go
+[[ "$(sqlite3 "$e2e_work/memories.db" "SELECT COUNT(*) FROM memories WHERE name = 'Refus'")" == 0 ]] ||
+    e2e_fail "the memory saved against the lock was stored"
 
 e2e_close_window "$bar"
 e2e_wait_app_exit 10

@@ -34,11 +34,10 @@ click_screen() {
     sleep 0.2
 }
 
-# Connect once the renderer runs; a click before the bar takes input is lost, so it is tried once more,
-# only while the port is still closed (once open, the same place is the disconnect button).
+# Connect once the renderer runs: one click.
 e2e_wait 15 said "Moteur de rendu" || e2e_fail "the renderer did not start"
 click_screen $((bx + 860)) $((by + 22))
-e2e_wait 5 said "Port série physique local" || click_screen $((bx + 860)) $((by + 22))
+e2e_wait 5 said "Port série physique local" || e2e_fail "the Connect click was not taken"
 e2e_wait 15 sim_has 0 '^1C 00 00$' || sim_fail "the link did not synchronise"
 
 # The main menu's button, then its memory manager switch (the second of the tools group).

@@ -56,12 +56,11 @@ client_fail() {
     } >&2
     sim_fail "$@"
 }
-# The renderer's line comes once the first window exists, which may be after the main bar is seen; a click
-# before the bar takes input is lost, so it is tried once more.
+# The renderer's line comes once the first window exists, which may be after the main bar is seen.
 e2e_wait 15 says "$e2e_dir/client.out" "Moteur de rendu" || client_fail "the client's renderer did not start"
 mark="$(sim_mark)"
 click_connect "$(bar_of "$client_pid")"
-e2e_wait 5 says "$e2e_dir/client.out" "Connexion en cours" || click_connect "$(bar_of "$client_pid")"
+e2e_wait 5 says "$e2e_dir/client.out" "Connexion en cours" || client_fail "the client's Connect click was not taken"
 e2e_wait 10 says "$e2e_dir/client.out" "Liaison TCP brute établie vers : 127.0.0.1:$port" ||
     client_fail "the client did not connect"
 e2e_wait 10 says "$e2e_dir/stdout" "Client réseau connecté : 127.0.0.1:" || client_fail "the server saw no client"

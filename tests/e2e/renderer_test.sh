@@ -82,16 +82,11 @@ e2e_start_app --vulkan
 e2e_wait 15 renderer_is Vulkan || e2e_fail "scope: the console does not name Vulkan"
 bar="$(e2e_main_bar)"
 read -r bx by <<<"$(e2e_client_origin "$bar")"
-# A click the loaded machine lost is made once more, only while the port is still closed (once open, the same
-# place is the disconnect button).
-click_connect() {
-    e2e_point $((bx + 860)) $((by + 22))
-    sleep 0.15
-    xdotool click 1
-    xdotool mousemove 1900 1070
-}
-click_connect
-e2e_wait 5 grep -q "Port série physique local" "$e2e_dir/stdout" || click_connect
+e2e_point $((bx + 860)) $((by + 22))
+sleep 0.15
+xdotool click 1
+xdotool mousemove 1900 1070
+e2e_wait 5 grep -q "Port série physique local" "$e2e_dir/stdout" || e2e_fail "scope: the Connect click was not taken"
 e2e_wait 10 e2e_window_exists 'Analyseur de Spectre' || e2e_fail "no scope window"
 read -r sx sy <<<"$(e2e_client_origin "$(e2e_find_window 'Analyseur de Spectre')")"
 # Bright pixels of the waterfall band (the lower part of the window), the signal's trace in the rows.

@@ -117,6 +117,9 @@ class Shell {
     virtual bool viewports_available() const = 0;
     // Every display, in screen points, in the window system's order; none when it does not tell.
     virtual std::vector<DisplayArea> displays() const { return {}; }
+    // A pointer button or a key waits for this frame: its event came since the last frame, or a window's
+    // toolkit held it over (a click is spread over two frames). The frame that answers it is never held back.
+    virtual bool press_waiting() const { return false; }
     // Ends the event loop after this frame (for example when the root window's close was requested).
     virtual void quit() = 0;
     virtual ShellStats stats() const = 0;

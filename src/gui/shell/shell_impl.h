@@ -45,6 +45,7 @@ class ShellImpl final : public Shell {
     bool viewports_available() const override { return true; }
     std::vector<DisplayArea> displays() const override;
     void quit() override { quit_ = true; }
+    bool press_waiting() const override { return press_waiting_; }
     ShellStats stats() const override { return stats_; }
 
   private:
@@ -95,6 +96,8 @@ class ShellImpl final : public Shell {
     bool root_body_started_ = false;
     std::string body_before_root_; // the hub's current body when the root's started
     bool input_this_pass_ = false; // input reached a window since the last frame
+    bool press_arrived_ = false;   // a button or key event reached a window since the last frame
+    bool press_waiting_ = false;   // this frame's answer to press_waiting()
     std::set<std::string> failed_; // windows that could not be opened, reported once
     ShellStats stats_;
     FrameCounts frame_counts_ = FrameCounts::from_environment();

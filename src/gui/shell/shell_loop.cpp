@@ -45,6 +45,12 @@ std::uint32_t window_id_of(const SDL_Event& e) {
     }
 }
 
+// A pointer button or a key, pressed or released.
+bool is_press(const SDL_Event& e) {
+    return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_KEYDOWN ||
+           e.type == SDL_KEYUP;
+}
+
 // The next event in SDL's queue, without pumping for more.
 bool take_queued(SDL_Event& event) {
     return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
@@ -126,6 +132,7 @@ bool ShellImpl::dispatch(const SDL_Event& event) {
     }
     // The window's body runs in the next frame to see the event (a move, a focus change, a close request).
     window->event_arrived = true;
+    if (is_press(event)) press_arrived_ = true;
     switch (window->handle_event(event)) {
     case NativeWindow::EventEffect::Input:
         // What the operator does in one window may change what any other shows: every body runs.
@@ -154,6 +161,9 @@ void ShellImpl::run_frame() {
     hub_->frame_started();
     ++stats_.frames;
     in_frame_ = true;
+    press_waiting_ =
+        std::exchange(press_arrived_, false) ||
+        std::any_of(windows_.begin(), windows_.end(), [](const auto& w) { return w->input_pending(); });
     for (auto& w : windows_) {
         w->shown_this_frame = false;
         w->body_ran = false;

@@ -42,9 +42,10 @@ WindowFrameInput frame_input(const WindowRow& window, const shell::WindowInput& 
 
 // The frame limiter of an operating window, with the no-sleep choice of its own input.
 bool pace_operating_window(const WindowRow& window, AppState& state, FramePacer& pacer,
-                           const shell::WindowInput& in, RepaintHandle& repaint) {
+                           const shell::WindowInput& in, RepaintHandle& repaint, bool press_waiting) {
     PacingFrame pacing;
     pacing.dynamic_profile = skips_frame_sleep(state.settings.performance_profile);
+    pacing.press_waiting = press_waiting;
     pacing.vfo_area_hovered = state.ui.vfo_area_hovered;
     pacing.window_hovered = in.hovered;
     pacing.any_key_down = in.any_key_down();
@@ -172,8 +173,9 @@ void run_window(const WindowRow& window, const FloatingWindowsFrame& frame, shel
                 const FloatingAreas& areas) {
     AppState& state = frame.state;
     const shell::WindowInput& in = ctx.input();
-    const bool forced = window.variant == FrameVariant::Operating &&
-                        pace_operating_window(window, state, frame.pacer, in, ctx.repaint());
+    const bool forced =
+        window.variant == FrameVariant::Operating &&
+        pace_operating_window(window, state, frame.pacer, in, ctx.repaint(), frame.shell.press_waiting());
     if (window.geometry) state.ui.alive[window.window] = true;
     WindowGeometry* geometry =
         window.geometry ? &state.settings.window_geometry[window_index(window.window)] : nullptr;
@@ -218,7 +220,8 @@ void pace_without_windows(const FloatingWindowsFrame& frame) {
     const shell::WindowInput& root = frame.shell.root().input();
     for (const WindowRow& window : kWindowRegistry) {
         if (window.variant != FrameVariant::Operating || !frame.state.settings.shown[window.window]) continue;
-        pace_operating_window(window, frame.state, frame.pacer, root, frame.shell.root().repaint());
+        pace_operating_window(window, frame.state, frame.pacer, root, frame.shell.root().repaint(),
+                              frame.shell.press_waiting());
     }
 }
 

@@ -52,7 +52,8 @@ void close_program(AppState& state, shell::Shell& shell) {
 void update_ui(AppState& state, shell::Shell& shell, const std::shared_ptr<RepaintHandle>& repaint,
                const UiFrameParts& parts) {
     shell::ViewportContext& root = shell.root();
-    parts.pacer.pace(root.id(), false, root.repaint());
+    // A click or a key is answered at once: the limiter holds back only the frames nobody acts in.
+    parts.pacer.pace(root.id(), shell.press_waiting(), root.repaint());
     const bool root_close_requested =
         run_frame_core(state, repaint, RootWindowInput{root.input().close_requested, root.input().focused});
     apply_selected_theme(state, shell);

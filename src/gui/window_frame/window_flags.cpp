@@ -3,7 +3,7 @@
 namespace tavirex {
 
 bool pacing_no_sleep(Window window, const PacingFrame& frame) {
-    if (frame.dynamic_profile) return true;
+    if (frame.dynamic_profile || frame.press_waiting) return true;
     switch (window) {
     case Window::Vfo:
         return frame.vfo_area_hovered && (frame.any_key_down || frame.wheel_y != 0);

@@ -101,6 +101,9 @@ class FakeShell final : public shell::Shell {
 
     // The displays the shell reports (none: the window system does not tell).
     std::vector<shell::DisplayArea> display_list;
+    bool press_waiting() const override { return press; }
+    // A button or key waits for the next frames.
+    bool press = false;
     shell::ShellStats stats() const override { return {}; }
 
   private:

@@ -389,6 +389,20 @@ TEST_F(UpdateUi, PointerRestingOverTheBarOrAButtonHeldKeepsItFullSize) {
                 ElementsAre("size 75 45", "title window_title - v18.1.2"));
 }
 
+TEST_F(UpdateUi, TheLimiterHoldsBackAQuickFrameButNotOneThatAnswersAClickOrKey) {
+    frame();
+    for (const bool press : {false, true}) {
+        SCOPED_TRACE(press ? "a press waits" : "nothing waits");
+        shell.press = press;
+        frame(); // a frame at the limiter's pace
+        const Instant before = clock.now();
+        frame(std::chrono::milliseconds(2)); // the second half of a click, say
+        const Duration taken = clock.now() - before;
+        EXPECT_EQ(taken,
+                  press ? Duration(std::chrono::milliseconds(2)) : Duration(std::chrono::milliseconds(16)));
+    }
+}
+
 TEST_F(UpdateUi, CreatorHandsTheKnobThreadItsChannelsAndRunsOnWhenItNeverStarted) {
     std::optional<Sender<Rc28Event>> knob_events;
     std::optional<Receiver<Rc28Leds>> knob_lamps;

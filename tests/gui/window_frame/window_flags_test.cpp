@@ -37,7 +37,7 @@ TEST(WindowFlags, EachShowFlagIsTheFieldSavedUnderItsKeyWithItsDefault) {
     }
 }
 
-TEST(WindowFlags, OnlyTheVfoAndScopeWindowsSkipTheSleepOutsideTheDynamicProfile) {
+TEST(WindowFlags, OnlyTheVfoAndScopeWindowsSkipTheSleepOutsideTheDynamicProfileAndAPress) {
     struct Case {
         const char* what;
         PacingFrame frame;
@@ -46,6 +46,7 @@ TEST(WindowFlags, OnlyTheVfoAndScopeWindowsSkipTheSleepOutsideTheDynamicProfile)
     const Case cases[] = {
         {"idle", {}, false, false, false, false, false},
         {"Dynamic profile", {.dynamic_profile = true}, true, true, true, true, true},
+        {"a click or key waits", {.press_waiting = true}, true, true, true, true, true},
         {"key held over the tuning area",
          {.vfo_area_hovered = true, .any_key_down = true},
          true,
