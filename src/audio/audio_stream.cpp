@@ -23,7 +23,6 @@ struct AudioStream::Context {
     std::shared_ptr<CaptureSink> capture;
     pa_stream* stream = nullptr;
     std::optional<PulseConnection::WatchId> watch;
-    bool tracked = false; // the server's timing reports are followed (PlayedTime::Tracked)
     std::atomic<bool> lost{false};
     std::atomic<bool> server_gone{false}; // it ended with the sound server
     // The server's reports of its own losses on this stream: nothing to play (underrun), no room for what
@@ -192,11 +191,8 @@ Status connect_stream(Context& context, const AudioDevice& device, StreamFormat 
     attributes.prebuf = playback ? request : unset;
     attributes.minreq = playback ? request : unset;
     attributes.fragsize = playback ? unset : bytes;
-    auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
-                                                PA_STREAM_DONT_MOVE);
-    if (context.tracked)
-        flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_INTERPOLATE_TIMING |
-                                               PA_STREAM_AUTO_TIMING_UPDATE);
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
+                                                      PA_STREAM_DONT_MOVE);
     const char* name = device.open_name.empty() ? nullptr : device.open_name.c_str();
     const int connected =
         playback ? pa_stream_connect_playback(context.stream, name, &attributes, flags, nullptr, nullptr)
@@ -226,29 +222,29 @@ AudioStream::AudioStream(StreamFormat format, std::unique_ptr<Context> context)
 Result<std::unique_ptr<AudioStream>> AudioStream::open(const AudioDevice& device, StreamFormat format,
                                                        std::shared_ptr<StreamSink> playback,
                                                        std::shared_ptr<CaptureSink> capture,
-                                                       std::chrono::milliseconds latency, PlayedTime played) {
+                                                       std::chrono::milliseconds latency) {
     if (format.format == SampleFormat::Other) return make_error("format d'échantillons non géré");
     auto layer = AudioLayerUse::start();
     if (!layer) return make_error(layer.error());
     auto context =
         std::make_unique<Context>(std::move(*layer), format.format, std::move(playback), std::move(capture));
-    context->tracked = played == PlayedTime::Tracked && context->playback != nullptr;
     // The lock is let go before a failed context (and maybe the connection with it) goes.
     if (Status connected = connect_stream(*context, device, format, latency); !connected)
         return make_error(connected.error());
     return std::unique_ptr<AudioStream>(new AudioStream(format, std::move(context)));
 }
 
-Result<std::unique_ptr<AudioStream>>
-AudioStream::open_playback(const AudioDevice& device, StreamFormat format, std::shared_ptr<StreamSink> sink,
-                           std::chrono::milliseconds latency, PlayedTime played) {
-    return open(device, format, std::move(sink), nullptr, latency, played);
+Result<std::unique_ptr<AudioStream>> AudioStream::open_playback(const AudioDevice& device,
+                                                                StreamFormat format,
+                                                                std::shared_ptr<StreamSink> sink,
+                                                                std::chrono::milliseconds latency) {
+    return open(device, format, std::move(sink), nullptr, latency);
 }
 
 Result<std::unique_ptr<AudioStream>> AudioStream::open_capture(const AudioDevice& device, StreamFormat format,
                                                                std::shared_ptr<CaptureSink> sink,
                                                                std::chrono::milliseconds latency) {
-    return open(device, format, nullptr, std::move(sink), latency, PlayedTime::Untracked);
+    return open(device, format, nullptr, std::move(sink), latency);
 }
 
 AudioStream::~AudioStream() {
@@ -271,14 +267,6 @@ void AudioStream::pause() {
     if (!context_->stream || context_->lost) return;
     if (pa_operation* operation = pa_stream_cork(context_->stream, 1, nullptr, nullptr))
         pa_operation_unref(operation);
-}
-
-std::optional<std::chrono::microseconds> AudioStream::played() const {
-    if (!context_->tracked) return std::nullopt;
-    const auto locked = context_->layer.connection().lock();
-    pa_usec_t time = 0;
-    if (!context_->stream || pa_stream_get_time(context_->stream, &time) < 0) return std::nullopt;
-    return std::chrono::microseconds(time);
 }
 
 std::uint64_t AudioStream::underruns() const {

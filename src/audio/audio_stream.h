@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,17 +39,13 @@ class CaptureSink {
     virtual void on_captured(CapturedSpan samples) = 0;
 };
 
-// Whether a playback stream follows how much of it the device has played (the server's timing reports).
-enum class PlayedTime : bool { Untracked, Tracked };
-
 class AudioStream {
   public:
     // Opens a playback stream on `device` in `format`, one of the three sample formats; the server converts
     // to the device's own format, rate and channels. `latency` is the sound the server keeps buffered.
     static Result<std::unique_ptr<AudioStream>> open_playback(const AudioDevice& device, StreamFormat format,
                                                               std::shared_ptr<StreamSink> sink,
-                                                              std::chrono::milliseconds latency,
-                                                              PlayedTime played = PlayedTime::Untracked);
+                                                              std::chrono::milliseconds latency);
     // Opens a capture stream; `latency` is how much sound the server gathers before it delivers.
     static Result<std::unique_ptr<AudioStream>> open_capture(const AudioDevice& device, StreamFormat format,
                                                              std::shared_ptr<CaptureSink> sink,
@@ -73,10 +68,6 @@ class AudioStream {
     // Why it ended (the device gone, the server gone and its reason); empty while it runs.
     std::string lost_reason() const;
     const StreamFormat& format() const { return format_; }
-    // How much of a tracked playback stream the device has played since its start (the sound that has left
-    // the speaker, the server's buffers and the device's latency taken off); none before the server's first
-    // timing report, or for an untracked stream.
-    std::optional<std::chrono::microseconds> played() const;
 
     // What the main loop's callbacks reach (defined with the stream's code).
     struct Context;
@@ -86,7 +77,7 @@ class AudioStream {
     static Result<std::unique_ptr<AudioStream>> open(const AudioDevice& device, StreamFormat format,
                                                      std::shared_ptr<StreamSink> playback,
                                                      std::shared_ptr<CaptureSink> capture,
-                                                     std::chrono::milliseconds latency, PlayedTime played);
+                                                     std::chrono::milliseconds latency);
 
     StreamFormat format_;
     std::unique_ptr<Context> context_;

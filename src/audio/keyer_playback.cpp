@@ -41,7 +41,6 @@ class DevicePlayback final : public KeyerPlayback {
     bool server_lost() const override { return stream_->server_lost(); }
     bool on_chosen_card() const override { return chosen_; }
     std::string routing_status() const override { return routing_; }
-    std::optional<std::chrono::microseconds> played() const override { return stream_->played(); }
 
   private:
     std::unique_ptr<AudioStream> stream_;
@@ -79,9 +78,8 @@ class DeviceKeyerSound final : public KeyerSoundSource {
         if (!layer) return KeyerSoundError{KeyerSoundFailure::SoundCard, layer.error()};
         const auto output = keyer_output(device_choice);
         if (!output) return KeyerSoundError{KeyerSoundFailure::SoundCard, std::string(kNoOutputDevice)};
-        auto stream = AudioStream::open_playback(output->device, format,
-                                                 std::make_shared<DecodingSink>(std::move(*decoder)),
-                                                 kKeyerLatency, PlayedTime::Tracked);
+        auto stream = AudioStream::open_playback(
+            output->device, format, std::make_shared<DecodingSink>(std::move(*decoder)), kKeyerLatency);
         if (!stream) return KeyerSoundError{KeyerSoundFailure::SoundCard, stream.error()};
         // The routing line names the device the stream was opened on, as it is found now.
         const auto& description = output->device.description;

@@ -5,9 +5,7 @@
 
 #include "platform/result.h"
 
-#include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -34,9 +32,6 @@ class KeyerPlayback {
     virtual bool on_chosen_card() const = 0;
     // The routing status of the device the sound plays on (empty: not known here).
     virtual std::string routing_status() const { return {}; }
-    // How much of the sound the device has played since the start (it reaches the air later than it was
-    // started: the server's and the device's buffers); none while the device has not told.
-    virtual std::optional<std::chrono::microseconds> played() const { return std::nullopt; }
 };
 
 enum class KeyerSoundFailure {

@@ -2,11 +2,10 @@
 # A voice keyer message as long as its transmit phase (the length the duration button takes from the file) is
 # heard, cycle after cycle: in the real program against the emulated radio and the test sound server, 20
 # phases of a 1.5 s tone, each recorded on the radio codec's sink (the key goes down before the sound starts,
-# and the phase runs until the device has played the sound's end). Every message's length is printed; none
-# may be short by more than 20 ms (a phase counted from the key lost the 30 ms between the key and the sound,
-# and one ended on the clock lost what the server still held). The recording itself misses 10-15 ms at each
-# stream's start, a plain pacat stream's too: the null sink rewinds to mix a new stream in, and its monitor,
-# read in 20 ms pieces, has already sent that span.
+# and the phase runs from the sound). Every message's length is printed; none may be short by more than 20 ms
+# (a phase counted from the key lost the 30 ms between the key and the sound, and more). The recording itself
+# misses 10-15 ms at each stream's start, a plain pacat stream's too: the null sink rewinds to mix a new
+# stream in, and its monitor, read in 20 ms pieces, has already sent that span.
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/civ_sim_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/keyer_lib.sh"

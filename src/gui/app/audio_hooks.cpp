@@ -132,16 +132,11 @@ void route_phase(KeyerState& keyer) {
 }
 
 // The delay to the next frame the loop needs, on a grid of kKeyerRepaintDelay (kKeyerKeyPoll while the key
-// or the sound's end waits) from the phase's start. Frames that come sooner (the link's reports) ask again
-// for the same instant, so the request is never pushed back and the windows showing the loop are built on
-// time.
+// waits) from the phase's start. Frames that come sooner (the link's reports) ask again for the same
+// instant, so the request is never pushed back and the windows showing the loop are built on time.
 milliseconds until_next_keyer_frame(const KeyerState& keyer, Instant now) {
+    const milliseconds step = keyer.key_requested ? kKeyerKeyPoll : kKeyerRepaintDelay;
     const Duration elapsed = now > keyer.phase_started ? now - keyer.phase_started : Duration::zero();
-    // Past its length a phase waits for its device to have played the sound's end: looked at as often as a
-    // key that waits.
-    const bool sound_ending =
-        keyer.phase == KeyerPhase::Transmitting && keyer.playback && elapsed >= keyer.phase_length;
-    const milliseconds step = keyer.key_requested || sound_ending ? kKeyerKeyPoll : kKeyerRepaintDelay;
     const Duration into_step = elapsed % Duration(step);
     return std::max(std::chrono::ceil<milliseconds>(Duration(step) - into_step), milliseconds(1));
 }

@@ -156,14 +156,6 @@ Duration elapsed_in_phase(const KeyerState& keyer, Instant now) {
     return now > keyer.phase_started ? now - keyer.phase_started : Duration::zero();
 }
 
-bool transmit_phase_over(const KeyerState& keyer, Instant now) {
-    const Duration elapsed = elapsed_in_phase(keyer, now);
-    if (elapsed < keyer.phase_length) return false;
-    if (!keyer.playback || elapsed >= keyer.phase_length + kKeyerPlayedLag) return true;
-    const auto played = keyer.playback->played();
-    return !played || *played >= keyer.phase_length;
-}
-
 } // namespace
 
 Duration keyer_phase_length(float seconds, float fallback) {
@@ -191,7 +183,8 @@ bool run_keyer_step(KeyerState& keyer, const KeyerStep& step) {
             return false;
         }
         if (keyer.key_requested) return await_key(keyer, step);
-        if (transmit_phase_over(keyer, step.now)) end_transmission(keyer, step.radio, step.now);
+        if (elapsed_in_phase(keyer, step.now) >= keyer.phase_length)
+            end_transmission(keyer, step.radio, step.now);
         return false;
     case KeyerPhase::Waiting:
         if (step.radio.ptt) {

@@ -29,10 +29,6 @@ inline constexpr Duration kKeyerKeyWait = std::chrono::seconds(2);
 inline constexpr Duration kKeyerSoundLead = std::chrono::milliseconds(30);
 // While a key waits for the link, frames come this often, so the sound starts on time.
 inline constexpr milliseconds kKeyerKeyPoll{5};
-// A transmit phase with a sound ends once its device has played as long as the phase (the sound reaches the
-// air later than it was started: the server's and the device's buffers), so the message's end goes out too;
-// a device that has not told by this long after the phase's length ends it on the clock.
-inline constexpr Duration kKeyerPlayedLag = std::chrono::milliseconds(250);
 // The reason shown when the link never reported the key written (the key of its translation).
 inline constexpr std::string_view kKeyNotWrittenKey = "msg_keyer_key_not_written";
 

@@ -28,9 +28,6 @@ struct FakePlayback final : KeyerPlayback {
     std::shared_ptr<bool> server_gone = std::make_shared<bool>(false);
     bool chosen = true;
     std::function<void()> on_start;
-    std::shared_ptr<std::optional<std::chrono::microseconds>> played_so_far =
-        std::make_shared<std::optional<std::chrono::microseconds>>();
-    std::optional<std::chrono::microseconds> played() const override { return *played_so_far; }
     Status start() override {
         ++*started;
         if (on_start) on_start();
@@ -49,8 +46,6 @@ struct FakeSound final : KeyerSoundSource {
     bool chosen = true;
     std::function<void()> on_start;
     std::weak_ptr<FakePlayback> last;
-    std::shared_ptr<std::optional<std::chrono::microseconds>> played =
-        std::make_shared<std::optional<std::chrono::microseconds>>();
     PreparedSound prepare(const std::string& file, std::string_view device) override {
         asked.emplace_back(file, std::string(device));
         if (error) return *error;
@@ -58,7 +53,6 @@ struct FakeSound final : KeyerSoundSource {
         playback->start_error = start_error;
         playback->chosen = chosen;
         playback->on_start = on_start;
-        playback->played_so_far = played;
         last = playback;
         return playback;
     }
@@ -561,48 +555,6 @@ TEST(KeyerTickTest, ClosingDuringAPhaseUnkeysBeforeAnythingElse) {
     // A close with the keyer stopped sends nothing of its own.
     EXPECT_TRUE(h.frame(true));
     EXPECT_TRUE(h.link().take_commands().empty());
-}
-
-// The sound reaches the air later than it was started: a phase as long as the message ends once the device
-// has played it all, and on the clock when the device does not tell in time.
-TEST_F(KeyerLoopTest, APhaseWithASoundEndsOnceItsDeviceHasPlayedAsLong) {
-    struct Case {
-        std::optional<std::chrono::microseconds> played; // at the phase's length
-        Duration late;                                   // the end after the phase's length
-    };
-    const Case cases[] = {
-        {std::nullopt, 0ms},            // not told: the clock
-        {5'000'000us, 0ms},             // the whole message played
-        {4'999'000us, 1ms},             // a millisecond behind: it follows
-        {4'000'000us, kKeyerPlayedLag}, // far behind: the bound
-    };
-    start_keyer_loop(keyer);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "late by " << std::chrono::duration<double>(c.late).count());
-        step(); // the key, then the sound
-        take();
-        ASSERT_EQ(keyer.phase, KeyerPhase::Transmitting);
-        *sound.played = c.played;
-        const Instant sounded = keyer.phase_started;
-        now = sounded + 5s - 1ms;
-        step();
-        EXPECT_EQ(keyer.phase, KeyerPhase::Transmitting);
-        if (c.late == 1ms) {
-            now = sounded + 5s;
-            step();
-            EXPECT_EQ(keyer.phase, KeyerPhase::Transmitting);
-            *sound.played = 5'000'000us;
-        } else if (c.late > 1ms) {
-            now = sounded + 5s + c.late - 1ms;
-            step();
-            EXPECT_EQ(keyer.phase, KeyerPhase::Transmitting);
-        }
-        now = sounded + 5s + c.late;
-        step();
-        EXPECT_EQ(keyer.phase, KeyerPhase::Waiting);
-        EXPECT_EQ(take(), std::vector{flag(K::SetPtt, false)});
-        now += 10s; // the wait, then the next phase
-    }
 }
 
 } // namespace
