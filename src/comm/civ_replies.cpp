@@ -17,6 +17,8 @@ std::uint8_t level_from(Frame f, std::size_t offset) {
 }
 
 constexpr std::uint8_t kMainScope = 0x00;
+constexpr std::uint8_t kAccepted = 0xFB;
+constexpr std::uint8_t kRefused = 0xFA;
 
 // 27 15 <scope> <half span>: the main scope's span; 27 00: a sweep's data frame.
 std::optional<RadioEvent> scope_reply(Frame f, const CivReplyContext& context,
@@ -155,6 +157,9 @@ std::optional<RadioEvent> radio_event_of(std::span<const std::uint8_t> f, const 
     case 0x1C:
         if (f.size() >= 7 && f[5] == 0x00) return transmit_reply(f, remembered);
         return parameter_reply(f, context);
+    case kAccepted:
+    case kRefused:
+        return on_off_event(E::CommandAnswered, f[4] == kAccepted);
     case 0x25:
         return vfo_frequency_reply(f, context, remembered);
     case 0x26:

@@ -158,6 +158,12 @@ void PollScheduler::note_tuning_written(Instant written, bool either_vfo) {
     read_back_due_ = std::min(written + kReadBackDelay, first_unread_tuning_ + kReadBackLatest);
 }
 
+void PollScheduler::read_back_now(Instant now) {
+    first_unread_tuning_ = now;
+    read_back_both_vfos_ = true;
+    read_back_due_ = now;
+}
+
 std::optional<CivFrame> PollScheduler::due_probe(Instant now, std::uint8_t radio_address) {
     if (now - status_timer_ < kStandbyProbeInterval) return std::nullopt;
     status_timer_ = now;

@@ -111,6 +111,8 @@ class PollScheduler {
     // After a VFO command (or a VFO change the radio reported) 25 01 and 26 01 follow too: either VFO may
     // hold something new.
     void note_tuning_written(Instant written, bool either_vfo = false);
+    // The radio refused a frequency: both VFOs are read back at once, so everybody shows what it holds.
+    void read_back_now(Instant now);
     std::optional<Instant> read_back_due() const { return read_back_due_; }
 
     // When due_polls will next have a query to give, with these intervals.

@@ -43,6 +43,10 @@ RadioEvent on_off_event(RadioEventKind kind, bool on) {
     return RadioEvent{.kind = kind, .on = on};
 }
 
+RadioEvent frequency_answered_event(bool accepted, std::uint8_t vfo) {
+    return RadioEvent{.kind = RadioEventKind::FrequencyAnswered, .vfo = vfo, .on = accepted};
+}
+
 RadioEvent scope_line_event(std::vector<std::uint8_t> points) {
     return RadioEvent{.kind = RadioEventKind::ScopeLine, .points = std::move(points)};
 }
@@ -56,7 +60,7 @@ RadioEvent status_event(std::string text, LinkStatusKind status) {
 }
 
 std::string_view radio_event_kind_name(RadioEventKind kind) {
-    static constexpr std::array<std::string_view, 33> kNames{"Frequency",
+    static constexpr std::array<std::string_view, 35> kNames{"Frequency",
                                                              "OperatingMode",
                                                              "ActiveVfo",
                                                              "Split",
@@ -88,7 +92,9 @@ std::string_view radio_event_kind_name(RadioEventKind kind) {
                                                              "PttWritten",
                                                              "SplitWritten",
                                                              "DataModeWritten",
-                                                             "VfoSwapWritten"};
+                                                             "VfoSwapWritten",
+                                                             "CommandAnswered",
+                                                             "FrequencyAnswered"};
     const auto index = static_cast<std::size_t>(kind);
     return index < kNames.size() ? kNames[index] : std::string_view("?");
 }
@@ -109,6 +115,8 @@ std::string describe_event(const RadioEvent& event) {
     case K::ActiveVfo:
     case K::VfoSelectWritten:
         return fmt::format("{} {}", name, event.vfo);
+    case K::FrequencyAnswered:
+        return fmt::format("{} {} vfo={}", name, event.on ? "taken" : "refused", event.vfo);
     case K::Meter:
         return fmt::format("{} {:02X}={}", name, static_cast<unsigned>(event.meter), event.value);
     case K::Split:
@@ -120,6 +128,7 @@ std::string describe_event(const RadioEvent& event) {
     case K::Tuner:
     case K::NoiseBlanker:
     case K::NoiseReduction:
+    case K::CommandAnswered:
         return fmt::format("{} {}", name, event.on ? "on" : "off");
     case K::ScopeLine:
         return fmt::format("{} ({} points)", name, event.points.size());

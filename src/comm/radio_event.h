@@ -50,6 +50,10 @@ enum class RadioEventKind : std::uint8_t {
     SplitWritten = 30,
     DataModeWritten = 31,
     VfoSwapWritten = 32,
+    // The radio answered a command: FB (on) or FA. The link reads it and tells only FrequencyAnswered.
+    CommandAnswered = 33,
+    // The radio took (on) or refused the frequency the link last set, for VFO row `vfo` (0 = A, 1 = B).
+    FrequencyAnswered = 34,
 };
 
 // The meters the radio reports, by their CI-V 15 sub-command; a reply to another sub-command (the squelch
@@ -76,7 +80,7 @@ enum class LinkStatusKind : std::uint8_t {
 //  filter, mode, data_mode. ActiveVfo, VfoSelectWritten: vfo (0 = A, 1 = B). Meter: meter and value.
 //  Every level kind, Preamp and Agc: value. Split, TxState, Attenuator, Tuner, NoiseBlanker, NoiseReduction:
 //  on; PttWritten, SplitWritten, DataModeWritten: on; VfoSwapWritten: nothing. ScopeLine: points (one
-//  amplitude byte per point). Status: text and status.
+//  amplitude byte per point). Status: text and status. CommandAnswered: on. FrequencyAnswered: on and vfo.
 struct RadioEvent {
     RadioEventKind kind = RadioEventKind::Status;
     std::uint64_t hz = 0;
@@ -106,6 +110,7 @@ RadioEvent meter_event(MeterKind meter, std::uint8_t value);
 RadioEvent value_event(RadioEventKind kind, std::uint8_t value);
 // Split, TxState, PttWritten, SplitWritten, DataModeWritten, Attenuator, Tuner, NoiseBlanker, NoiseReduction.
 RadioEvent on_off_event(RadioEventKind kind, bool on);
+RadioEvent frequency_answered_event(bool accepted, std::uint8_t vfo);
 RadioEvent scope_line_event(std::vector<std::uint8_t> points);
 RadioEvent scope_span_event(std::uint32_t span_hz);
 RadioEvent status_event(std::string text, LinkStatusKind status = LinkStatusKind::Notice);

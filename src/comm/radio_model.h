@@ -44,7 +44,8 @@ inline constexpr FrequencyRange kIc705Ranges[]{{30000, 199999999}, {400000000, 4
 inline constexpr FrequencyRange kIc9700Ranges[]{
     {144000000, 148000000}, {430000000, 450000000}, {1240000000, 1300000000}};
 // The IC-7100 has no 23 cm band: its CI-V frequency data stops at the 100 MHz digit 4.
-inline constexpr FrequencyRange kIc7100Ranges[]{{30000, 60000000}, {136000000, 174000000}, {420000000, 480000000}};
+inline constexpr FrequencyRange kIc7100Ranges[]{
+    {30000, 60000000}, {136000000, 174000000}, {420000000, 480000000}};
 inline constexpr FrequencyRange kIc7610Ranges[]{{30000, 60000000}};
 
 // The operating modes of each model, as its CI-V reference lists them (Hamlib's rig descriptions agree).
@@ -118,10 +119,9 @@ struct RadioModelInfo {
     std::uint8_t civ_address;
     std::uint32_t default_baud_rate;
     std::span<const FrequencyRange> tuning_ranges; // what the radio tunes to, in rising order
-    bool has_vuhf_bands; // the 2 m and 70 cm bands (and 6 m beside them) are offered as band buttons
-    float rated_watts;   // full output power outside the bands below
-    std::span<const RatedPowerBand> power_bands; // bands with a rated power of their own
-    std::span<const RadioMode> modes;            // every operating mode the radio has
+    float rated_watts;                             // full output power outside the bands below
+    std::span<const RatedPowerBand> power_bands;   // bands with a rated power of their own
+    std::span<const RadioMode> modes;              // every operating mode the radio has
     VfoCommands vfo;
     std::optional<ScopeGeometry> scope; // none: the radio has no spectrum scope
     SMeterScale s_meter;
@@ -136,7 +136,6 @@ inline constexpr std::array<RadioModelInfo, 5> kRadioModels{{
      0x94,
      115200,
      kHfRanges,
-     false,
      100.0f,
      {},
      kHfModes,
@@ -149,22 +148,20 @@ inline constexpr std::array<RadioModelInfo, 5> kRadioModels{{
      0xA4,
      115200,
      kIc705Ranges,
-     true,
      10.0f,
      {},
      kWideFmDigitalVoiceModes,
      kAbVfos,
      kScope475,
      kSMeter120},
-    {RadioModel::Ic9700, "IC-9700", "Icom IC-9700", 0xA2, 115200, kIc9700Ranges, true, 100.0f,
-     kIc9700PowerBands, kIc9700Modes, kIc9700Vfos, kScope475, kSMeter120},
+    {RadioModel::Ic9700, "IC-9700", "Icom IC-9700", 0xA2, 115200, kIc9700Ranges, 100.0f, kIc9700PowerBands,
+     kIc9700Modes, kIc9700Vfos, kScope475, kSMeter120},
     {RadioModel::Ic7100,
      "IC-7100",
      "Icom IC-7100",
      0x88,
      19200,
      kIc7100Ranges,
-     true,
      100.0f,
      {},
      kWideFmDigitalVoiceModes,
@@ -178,7 +175,6 @@ inline constexpr std::array<RadioModelInfo, 5> kRadioModels{{
      0x98,
      115200,
      kIc7610Ranges,
-     false,
      100.0f,
      {},
      kIc7610Modes,
@@ -229,9 +225,13 @@ struct TuningRange {
     }
 };
 
-constexpr TuningRange tuning_range(RadioModel model) { return {radio_model_info(model).tuning_ranges}; }
+constexpr TuningRange tuning_range(RadioModel model) {
+    return {radio_model_info(model).tuning_ranges};
+}
 
-constexpr bool model_can_tune(RadioModel model, std::uint64_t hz) { return tuning_range(model).contains(hz); }
+constexpr bool model_can_tune(RadioModel model, std::uint64_t hz) {
+    return tuning_range(model).contains(hz);
+}
 
 // The full output power of `model` when it transmits on `frequency_hz`, in watts.
 constexpr float rated_power_watts(RadioModel model, std::uint64_t frequency_hz) {

@@ -262,6 +262,7 @@ bool SerialLinkEngine::handle(const RadioCommand& command) {
         if (rules_.wake_up_with_command && port_ && !write_power_on()) return false;
     } else if (port_) {
         if (!key_allowed(command)) return true;
+        if (refuse_untunable(command)) return true;
         PortSink sink(*port_);
         guard_before(command);
         if (command_write_failed(
@@ -269,6 +270,8 @@ bool SerialLinkEngine::handle(const RadioCommand& command) {
             return false;
         key_written(command);
         announce_carried(command);
+        if (const auto vfo = frequency_set_row(command))
+            frequency_answers_.note_written(*vfo, io_.clock.now());
         if (changes_frequency_or_mode(command.kind))
             polls_.note_tuning_written(io_.clock.now(), changes_either_vfo(command.kind));
     } else {
@@ -370,6 +373,35 @@ void SerialLinkEngine::announce_carried(const RadioCommand& command) {
     broadcast(std::move(*event));
 }
 
+std::optional<std::uint8_t> SerialLinkEngine::frequency_set_row(const RadioCommand& command) const {
+    const std::uint8_t selected = remembered_.active_vfo != 0 ? 1 : 0;
+    if (command.kind == RadioCommandKind::SetFrequency) return selected;
+    if (command.kind == RadioCommandKind::SetOtherVfoFrequency)
+        return static_cast<std::uint8_t>(1 - selected);
+    return std::nullopt;
+}
+
+// A frequency the model cannot tune is not written: it is answered as the radio would refuse it, and both
+// VFOs are read back so that every window shows what the radio holds.
+bool SerialLinkEngine::refuse_untunable(const RadioCommand& command) {
+    const auto vfo = frequency_set_row(command);
+    if (!vfo || model_can_tune(reply_context_.model, command.hz)) return false;
+    const Instant now = io_.clock.now();
+    polls_.read_back_now(now);
+    broadcast(frequency_answered_event(false, *vfo));
+    pacer_.mark_written(now);
+    return true;
+}
+
+// The radio's answer to a frequency set is told; after a refusal both VFOs are read back at once (the
+// radio does not report that it stayed where it was).
+void SerialLinkEngine::take_command_answer(bool accepted, Instant now) {
+    const auto vfo = frequency_answers_.take_answer(now);
+    if (!vfo) return;
+    if (!accepted) polls_.read_back_now(now);
+    broadcast(frequency_answered_event(accepted, *vfo));
+}
+
 // A VFO change made elsewhere is read back (both VFOs); an answer to a query written before a select, a
 // split or a PTT change is dropped, so nobody moves back to the former state (the transmit metering stays
 // with the PTT written).
@@ -391,6 +423,9 @@ bool SerialLinkEngine::judge_report(const RadioEvent& event, Instant now) {
     case RadioEventKind::TxState:
         if (transmit_.judge_report(event.on ? 1 : 0, now) != WrittenValue::Report::Stale) return true;
         remembered_.transmit = transmit_.value() == 1;
+        return false;
+    case RadioEventKind::CommandAnswered:
+        take_command_answer(event.on, now);
         return false;
     default:
         return true;

@@ -9,6 +9,7 @@
 #include "comm/carried_commands.h"
 #include "comm/civ_parser.h"
 #include "comm/event_broadcast.h"
+#include "comm/frequency_answer.h"
 #include "comm/keying_safety.h"
 #include "comm/link_scheduler.h"
 #include "comm/link_waiter.h"
@@ -168,6 +169,11 @@ class SerialLinkEngine {
     void read_port(bool in_power_on_window);
     void parse_received();
     void announce_carried(const RadioCommand& command);
+    // The VFO row a frequency set is for; none for another command.
+    std::optional<std::uint8_t> frequency_set_row(const RadioCommand& command) const;
+    // True for a frequency set the model cannot tune: it is not written, and told as refused.
+    bool refuse_untunable(const RadioCommand& command);
+    void take_command_answer(bool accepted, Instant now);
     // False for a report that answers a query written before the link's last write of that state.
     bool judge_report(const RadioEvent& event, Instant now);
     void tell_other_address(std::uint8_t other);
@@ -192,6 +198,7 @@ class SerialLinkEngine {
     WrittenValue selected_vfo_;
     WrittenValue split_;
     WrittenValue transmit_;
+    FrequencyAnswerWatch frequency_answers_;
     Instant last_open_attempt_;
     CivReceiveBuffers buffers_;
     std::optional<std::uint8_t> told_other_address_; // said once per address

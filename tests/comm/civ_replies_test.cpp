@@ -98,8 +98,8 @@ const std::vector<ReplyCase> kReplies{
     {"scope span too short", "FE FE E0 94 27 15 00 00 50 02 FD", {}},
     {"scope span one byte short", "FE FE E0 94 27 15 00 00 50 02 00 FD", {}},
     {"other scope sub-command", "FE FE E0 94 27 10 01 00 FD", {}},
-    {"acknowledgement", "FE FE E0 94 FB FD", {}},
-    {"refusal", "FE FE E0 94 FA FD", {}},
+    {"acknowledgement", "FE FE E0 94 FB FD", {on_off_event(E::CommandAnswered, true)}},
+    {"refusal", "FE FE E0 94 FA FD", {on_off_event(E::CommandAnswered, false)}},
     {"command outside the table", "FE FE E0 94 19 00 94 FD", {}},
 };
 
@@ -228,7 +228,7 @@ TEST(Activity, AnAcceptedFrameEndsStandbyAndThePowerOnWindow) {
     EXPECT_TRUE(parser.activity.radio_active);
     EXPECT_FALSE(parser.activity.power_on_pending);
     EXPECT_EQ(parser.activity.last_activity, parser.clock.now());
-    EXPECT_TRUE(parser.events.empty());
+    EXPECT_EQ(parser.events, std::vector{on_off_event(RadioEventKind::CommandAnswered, true)});
 
     parser.clock.advance(std::chrono::milliseconds(40));
     const auto second = parser.feed(hex("FE FE E0 94 FB FD FE FE 00 94 00 00 00 50 45 01 FD"));

@@ -126,8 +126,8 @@ TEST(ReceiveBuffer, FragmentationDoesNotChangeTheEvents) {
     const auto stream = session_stream();
     test::ParserHarness whole;
     whole.feed(stream);
-    ASSERT_EQ(whole.events.size(), 12u);
-    EXPECT_EQ(whole.events[4].kind, RadioEventKind::ScopeLine);
+    ASSERT_EQ(whole.events.size(), 13u); // an FB among them
+    EXPECT_EQ(whole.events[5].kind, RadioEventKind::ScopeLine);
     EXPECT_EQ(whole.events.back(), scope_span_event(20'000));
 
     std::mt19937 random(20240611);

@@ -106,6 +106,12 @@ struct AppServices {
 };
 
 // The link to the radio: the channel ends of the running link thread, its flags and its status line.
+struct ModeAfterFrequency {
+    RadioCommand mode;
+    RadioCommand data;
+    Instant deadline; // no answer by then: the frequency is not known to be taken, nothing is sent
+};
+
 struct LinkState {
     std::optional<Sender<RadioCommand>> command_sender;
     std::optional<Receiver<RadioEvent>> event_receiver;
@@ -137,6 +143,11 @@ struct LinkState {
     std::string key_released_notice;
     Instant last_frequency_send{};
     Instant last_local_change{}; // the operator's last change: radio reports are held back just after it
+    // Until then, the frequency and mode readings of a VFO row whose state the program did not set (the
+    // model cannot tune the remembered frequency, or the radio refused it) are taken even within the hold.
+    std::array<Instant, 2> reading_awaited_until{};
+    // The mode a band button (or the memory list) asked for, sent once the radio took its frequency.
+    std::optional<ModeAfterFrequency> mode_after_frequency;
     // The last PTT change the link wrote to the radio (whoever asked) and when it was told of it.
     std::optional<bool> ptt_written;
     Instant ptt_written_at{};

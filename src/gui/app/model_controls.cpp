@@ -35,6 +35,10 @@ std::string lacking_model_text(const AppState& state) {
     return named_model_text(state, "tip_model_lacks");
 }
 
+std::string out_of_range_band_text(const AppState& state) {
+    return named_model_text(state, "tip_band_out_of_range");
+}
+
 std::string scope_absent_text(const AppState& state) {
     return named_model_text(state, "lbl_scope_absent");
 }

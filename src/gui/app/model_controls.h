@@ -16,6 +16,8 @@ bool control_available(const AppState& state, RadioCommandKind kind);
 bool control_value_available(const AppState& state, RadioCommandKind kind, std::uint8_t value);
 // The tooltip of a control the driven model lacks, naming the model in the active language.
 std::string lacking_model_text(const AppState& state);
+// The tooltip of a band button the driven model cannot tune to, naming the model.
+std::string out_of_range_band_text(const AppState& state);
 // The scope window's text when the driven model has no scope.
 std::string scope_absent_text(const AppState& state);
 

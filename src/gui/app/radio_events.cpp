@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tavirex {
 namespace {
@@ -52,6 +53,11 @@ void synchronise(Intake& in) {
     // written it all the radio still reports its former state, which must not overwrite the pushed one.
     s.radio.last_sent_frequency = s.radio.active().hz;
     s.link.last_local_change = std::max(s.link.last_local_change, s.now() + kStatePushWriteTime);
+    // A remembered frequency the model cannot tune was not pushed: that VFO shows the radio's own.
+    s.link.mode_after_frequency.reset();
+    for (std::uint8_t row = 0; row < 2; ++row)
+        s.link.reading_awaited_until[row] =
+            vfo_pushed(s, row) ? Instant{} : s.link.last_local_change + kLocalChangeHold;
     if (s.link.notice_shown) {
         s.link.status_text = kReadyStatusText;
         s.link.notice_shown = false;
@@ -278,6 +284,8 @@ void take_quiet(Intake& in, const RadioEvent& e) {
     case K::SplitWritten:
     case K::DataModeWritten:
     case K::VfoSwapWritten:
+    case K::CommandAnswered:
+    case K::FrequencyAnswered:
         break;
     }
 }
@@ -320,6 +328,33 @@ void take_written(Intake& in, const RadioEvent& e) {
     }
 }
 
+// The radio's answer to the frequency the link set last. Taken: the band's mode waiting for it goes out.
+// Refused: the hold ends and both VFOs take the radio's readings, which the link asks for at once.
+void take_frequency_answer(Intake& in, const RadioEvent& e) {
+    AppState& s = in.state;
+    auto waiting = std::exchange(s.link.mode_after_frequency, std::nullopt);
+    if (e.on) {
+        if (waiting && s.now() <= waiting->deadline) {
+            send_command(s, waiting->mode);
+            send_command(s, waiting->data);
+        }
+        return;
+    }
+    s.link.last_local_change = std::min(s.link.last_local_change, s.now() - kLocalChangeHold);
+}
+
+// A frequency or mode reading of a VFO row the program waits for is taken within the hold too.
+bool reading_awaited(const AppState& s, const RadioEvent& e) {
+    using K = RadioEventKind;
+    const std::uint8_t active = s.radio.active_vfo != 0 ? 1 : 0;
+    std::uint8_t row = active;
+    if (e.kind == K::OtherVfoFrequency || e.kind == K::OtherVfoMode)
+        row = 1 - active;
+    else if (e.kind != K::Frequency && e.kind != K::OperatingMode)
+        return false;
+    return s.now() < s.link.reading_awaited_until[row];
+}
+
 bool is_written(RadioEventKind kind) {
     using K = RadioEventKind;
     return kind == K::VfoSelectWritten || kind == K::VfoSwapWritten || kind == K::SplitWritten ||
@@ -329,8 +364,15 @@ bool is_written(RadioEventKind kind) {
 void take_event(Intake& in, const RadioEvent& e) {
     // What the link says it wrote is our own command coming back, not the radio answering: only a report
     // from the radio synchronises (a keyer keying an unsynchronised link must not start the state push).
-    if (e.kind != RadioEventKind::Status && !is_written(e.kind) && !in.state.link.synced) synchronise(in);
+    if (e.kind != RadioEventKind::Status && e.kind != RadioEventKind::FrequencyAnswered &&
+        !is_written(e.kind) && !in.state.link.synced)
+        synchronise(in);
     switch (e.kind) {
+    case RadioEventKind::FrequencyAnswered:
+        take_frequency_answer(in, e);
+        return;
+    case RadioEventKind::CommandAnswered:
+        return;
     case RadioEventKind::Meter:
         take_meter(in, e.meter, e.value);
         return;
@@ -347,7 +389,7 @@ void take_event(Intake& in, const RadioEvent& e) {
         take_written(in, e);
         return;
     }
-    if (reports_allowed(in.state)) take_quiet(in, e);
+    if (reports_allowed(in.state) || reading_awaited(in.state, e)) take_quiet(in, e);
 }
 
 void finish_intake(Intake& in) {

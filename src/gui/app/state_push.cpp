@@ -46,20 +46,23 @@ void push_step(std::vector<RadioCommand>& push, const AppState& s, RadioModel mo
 
 } // namespace
 
+bool vfo_pushed(const AppState& s, std::uint8_t row) {
+    return model_can_tune(driven_model(s), s.radio.vfos[row != 0 ? 1 : 0].hz);
+}
+
 std::vector<RadioCommand> full_state_push(const AppState& s) {
     const RadioModel model = driven_model(s);
-    std::vector<RadioCommand> push{
-        make_byte_command(K::SelectVfo, 0),
-        make_frequency_command(s.radio.vfos[0].hz),
-        make_mode_command(s.radio.vfos[0].filter, s.radio.vfos[0].mode),
-        make_flag_command(K::SetDataMode, s.radio.vfos[0].data),
-        make_byte_command(K::SelectVfo, 1),
-        make_frequency_command(s.radio.vfos[1].hz),
-        make_mode_command(s.radio.vfos[1].filter, s.radio.vfos[1].mode),
-        make_flag_command(K::SetDataMode, s.radio.vfos[1].data),
-        make_byte_command(K::SelectVfo, s.radio.active_vfo),
-        make_flag_command(K::SetSplit, s.radio.split_active),
-    };
+    std::vector<RadioCommand> push;
+    for (std::uint8_t row = 0; row < 2; ++row) {
+        push.push_back(make_byte_command(K::SelectVfo, row));
+        if (!vfo_pushed(s, row)) continue;
+        const Vfo& vfo = s.radio.vfos[row];
+        push.push_back(make_frequency_command(vfo.hz));
+        push.push_back(make_mode_command(vfo.filter, vfo.mode));
+        push.push_back(make_flag_command(K::SetDataMode, vfo.data));
+    }
+    push.push_back(make_byte_command(K::SelectVfo, s.radio.active_vfo));
+    push.push_back(make_flag_command(K::SetSplit, s.radio.split_active));
     // Every level and switch the model has, and nothing it lacks; a row not in the fixed order follows it.
     for (const K kind : kPushOrder)
         push_step(push, s, model, kind);

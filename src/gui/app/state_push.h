@@ -19,4 +19,8 @@ inline constexpr Duration kStatePushWriteTime =
 
 std::vector<RadioCommand> full_state_push(const AppState& state);
 
+// Whether the push sets VFO row `row` (0 = A, 1 = B): only a frequency the connected model can tune is
+// pushed, with its mode and DATA switch; otherwise that VFO keeps what the radio holds.
+bool vfo_pushed(const AppState& state, std::uint8_t row);
+
 } // namespace tavirex

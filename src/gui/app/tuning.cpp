@@ -11,7 +11,7 @@ std::uint64_t clamp_to_model(RadioModel model, std::int64_t hz) {
 }
 
 void set_frequency(AppState& state, std::int64_t hz) {
-    const std::uint64_t clamped = clamp_to_model(state.settings.selected_radio, hz);
+    const std::uint64_t clamped = clamp_to_model(driven_model(state), hz);
     Vfo& vfo = state.radio.active();
     if (clamped == vfo.hz) return;
     vfo.hz = clamped;
@@ -29,9 +29,11 @@ void set_frequency_and_mode(AppState& state, std::uint64_t hz, RadioMode mode) {
     vfo.mode = mode;
     stamp_local_change(state);
     if (state.link.connected && state.link.synced) {
+        // The mode belongs to the band: it follows only once the radio took the frequency.
         send_command(state, make_frequency_command(vfo.hz));
-        send_command(state, make_mode_command(vfo.filter, mode));
-        send_command(state, make_flag_command(RadioCommandKind::SetDataMode, vfo.data));
+        state.link.mode_after_frequency = ModeAfterFrequency{
+            make_mode_command(vfo.filter, mode), make_flag_command(RadioCommandKind::SetDataMode, vfo.data),
+            state.now() + kModeAfterFrequencyWait};
     }
     refresh_eibi_lists(state);
 }

@@ -17,7 +17,12 @@ std::uint64_t clamp_to_model(RadioModel model, std::int64_t hz);
 // the current frequency.
 void set_frequency(AppState& state, std::int64_t hz);
 
-// Band buttons and the memory list: frequency and mode, sent at once while synchronised.
+// How long a band's mode waits for the radio to take the band's frequency.
+inline constexpr milliseconds kModeAfterFrequencyWait{1000};
+
+// Band buttons and the memory list: frequency and mode. While synchronised the frequency is sent at once
+// and the mode (with the DATA switch) once the radio has taken the frequency; a refused frequency sends no
+// mode.
 void set_frequency_and_mode(AppState& state, std::uint64_t hz, RadioMode mode);
 
 // Recalls a memory with all its settings, unclamped; sent at once while synchronised.

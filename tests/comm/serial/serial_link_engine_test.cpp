@@ -576,5 +576,53 @@ TEST(SerialLinkEngine, WaitsUntilTheNextDeadline) {
     }
 }
 
+// The radio's FB or FA to a frequency set is told (for the VFO row it set); a refusal has both VFOs read
+// back at once. A frequency the model cannot tune is not written at all and told as refused. The emulated
+// IC-7610 (up to 60 MHz) stands behind a link set for the IC-7300 (up to 74.8 MHz), so it refuses 65 MHz.
+TEST(SerialLinkEngine, FrequencyAnswersAreToldAndARefusalIsReadBackAtOnce) {
+    civsim::EmulatedRadioConfig radio;
+    radio.model = civsim::SimModel::Ic7610;
+    radio.address = 0x94;
+    EngineHarness h(radio);
+    make_active(h);
+    struct Case {
+        const char* what;
+        RadioCommand command;
+        bool written;
+        bool accepted;
+        std::uint8_t row;
+    };
+    RadioCommand other = make_frequency_command(7'100'000);
+    other.kind = K::SetOtherVfoFrequency;
+    const Case cases[] = {
+        {"taken", make_frequency_command(7'074'000), true, true, 0},
+        {"refused by the radio", make_frequency_command(65'000'000), true, false, 0},
+        {"beyond the model", make_frequency_command(80'000'000), false, false, 0},
+        {"other VFO taken", other, true, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.run_for(1s);
+        h.line->writes.clear();
+        (void)h.take_events();
+        const Instant asked = h.clock.now();
+        h.send(c.command);
+        h.run_for(100ms);
+        const auto sets = h.writes_of(c.command.kind == K::SetFrequency ? "05" : "25 01");
+        EXPECT_EQ(sets.size(), c.written ? 1u : 0u);
+        std::vector<RadioEvent> answers;
+        for (const auto& e : h.take_events())
+            if (e.kind == RadioEventKind::FrequencyAnswered) answers.push_back(e);
+        EXPECT_EQ(answers, std::vector{frequency_answered_event(c.accepted, c.row)});
+        const auto reads = h.writes_of("03 FD");
+        const auto other_reads = h.writes_of("25 01 FD");
+        if (c.accepted) continue;
+        ASSERT_FALSE(reads.empty());
+        ASSERT_FALSE(other_reads.empty());
+        EXPECT_LT(reads.front().at - asked, 30ms);
+        EXPECT_LT(other_reads.front().at - asked, 30ms);
+    }
+}
+
 } // namespace
 } // namespace tavirex::test

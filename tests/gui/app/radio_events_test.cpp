@@ -161,6 +161,74 @@ TEST_F(RadioEventsTest, ThePushIsNotUndoneByTheRadiosFormerState) {
     }
 }
 
+// A remembered frequency the model cannot tune is not pushed, nor its mode: that VFO shows the radio's
+// readings, taken within the push's hold, while a pushed VFO keeps the hold against the radio's former state.
+TEST_F(RadioEventsTest, AVfoTheModelCannotTuneIsNotPushedAndTakesTheRadiosReadings) {
+    struct Case {
+        const char* what;
+        std::uint64_t stored_a;
+        bool a_pushed;
+    };
+    const Case cases[] = {{"fresh folder, both on 20 m", 14074000, false}, {"A on 2 m", 145500000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppHarness run;
+        AppState& s = run.state;
+        s.settings.selected_radio = RadioModel::Ic9700;
+        s.radio.vfos[0].hz = c.stored_a;
+        s.radio.vfos[0].mode = RadioMode::Usb;
+        s.radio.vfos[1].mode = RadioMode::Usb;
+        run.connect_link();
+        run.link().send(meter_event(MeterKind::S, 1));
+        run.frame();
+        const auto push = run.link().take_commands();
+        std::vector<RadioCommand> vfo_part;
+        for (const auto& command : push)
+            if (changes_frequency_or_mode(command.kind)) vfo_part.push_back(command);
+        std::vector<RadioCommand> expected{make_byte_command(K::SelectVfo, 0)};
+        if (c.a_pushed)
+            expected.insert(expected.end(),
+                            {make_frequency_command(145500000), make_mode_command(1, RadioMode::Usb),
+                             make_flag_command(K::SetDataMode, false)});
+        expected.insert(expected.end(),
+                        {make_byte_command(K::SelectVfo, 1), make_byte_command(K::SelectVfo, 0)});
+        EXPECT_EQ(vfo_part, expected);
+
+        run.advance(milliseconds(300));
+        run.link().send(frequency_event(144000000));
+        run.link().send(operating_mode_event(2, RadioMode::Fm, false));
+        run.link().send(other_vfo_frequency_event(144174000));
+        run.link().send(other_vfo_mode_event(1, RadioMode::Cw, false));
+        run.frame();
+        EXPECT_EQ(s.radio.vfos[0].hz, c.a_pushed ? 145500000u : 144000000u);
+        EXPECT_EQ(s.radio.vfos[0].mode, c.a_pushed ? RadioMode::Usb : RadioMode::Fm);
+        EXPECT_EQ(s.radio.vfos[1].hz, 144174000u);
+        EXPECT_EQ(s.radio.vfos[1].mode, RadioMode::Cw);
+        EXPECT_TRUE(run.link().take_commands().empty()); // nothing written back
+    }
+}
+
+// A frequency the radio refused ends the hold: the radio's readings of both VFOs are shown at once.
+TEST_F(RadioEventsTest, ARefusedFrequencyEndsTheHold) {
+    AppState& s = h.state;
+    h.connect_link(true);
+    set_frequency(s, 7050000);
+    h.frame();
+    EXPECT_EQ(h.link().take_commands(), std::vector{make_frequency_command(7050000)});
+    h.advance(milliseconds(30));
+    h.link().send(frequency_event(7074000)); // within the hold: an answer to an older query
+    h.frame();
+    EXPECT_EQ(s.radio.active().hz, 7050000u);
+    h.link().send(frequency_answered_event(false, 0));
+    h.link().send(frequency_event(7074000));
+    h.link().send(other_vfo_frequency_event(10136000));
+    h.frame();
+    EXPECT_EQ(s.radio.vfos[0].hz, 7074000u);
+    EXPECT_EQ(s.radio.vfos[1].hz, 10136000u);
+    h.frame();
+    EXPECT_TRUE(h.link().take_commands().empty()); // the radio's own frequency is not sent back
+}
+
 // An operator's change during the push's hold does not shorten it.
 TEST_F(RadioEventsTest, ALocalChangeDuringThePushKeepsItsHold) {
     h.connect_link();

@@ -18,7 +18,8 @@ class TuningTest : public testing::Test {
     AppHarness h;
 };
 
-TEST_F(TuningTest, SetFrequencyClampsToTheModelRange) {
+// Outside the model's bands the frequency goes to the nearest edge of the nearest band.
+TEST_F(TuningTest, SetFrequencyClampsToTheModelsBands) {
     struct Case {
         RadioModel model;
         std::int64_t asked;
@@ -29,16 +30,26 @@ TEST_F(TuningTest, SetFrequencyClampsToTheModelRange) {
         {RadioModel::Ic7300, -5, 30000},
         {RadioModel::Ic7300, 30000, 30000},
         {RadioModel::Ic7300, 144000000, 74800000},
-        {RadioModel::Ic7610, 144000000, 74800000},
+        {RadioModel::Ic7610, 144000000, 60000000},
+        {RadioModel::Ic7610, 60000000, 60000000},
         {RadioModel::Ic9700, 144000000, 144000000},
-        {RadioModel::Ic705, 2000000000, 1300000000},
-        {RadioModel::Ic7100, INT64_MAX, 1300000000},
+        {RadioModel::Ic9700, 14074000, 144000000},
+        {RadioModel::Ic9700, 300000000, 430000000},
+        {RadioModel::Ic9700, 1200000000, 1240000000},
+        {RadioModel::Ic9700, 1296000000, 1296000000},
+        {RadioModel::Ic705, 2000000000, 470000000},
+        {RadioModel::Ic705, 300000000, 400000000},
+        {RadioModel::Ic705, 250000000, 199999999},
+        {RadioModel::Ic7100, INT64_MAX, 480000000},
+        {RadioModel::Ic7100, 100000000, 136000000},
+        {RadioModel::Ic7100, 90000000, 60000000},
     };
     for (const auto& c : cases) {
         h.state.settings.selected_radio = c.model;
         h.state.radio.active().hz = 1;
         set_frequency(h.state, c.asked);
-        EXPECT_EQ(h.state.radio.active().hz, c.stored) << c.asked;
+        EXPECT_EQ(h.state.radio.active().hz, c.stored)
+            << radio_model_info(c.model).settings_text << " " << c.asked;
     }
 }
 
@@ -60,7 +71,9 @@ TEST_F(TuningTest, SetFrequencyToTheCurrentValueChangesNothing) {
     EXPECT_EQ(h.state.lists.eibi_results.size(), 1u); // no query ran
 }
 
-TEST_F(TuningTest, SetFrequencyAndModeSendsOnlyWhileSynchronised) {
+// The band's mode goes out only once the radio took the band's frequency: never after a refusal, nor after
+// an answer that comes too late to be known for this frequency.
+TEST_F(TuningTest, SetFrequencyAndModeSendsTheModeOnlyOnceTheFrequencyIsTaken) {
     set_frequency_and_mode(h.state, 7074000, RadioMode::Lsb);
     EXPECT_EQ(h.state.radio.active().hz, 7074000u);
     EXPECT_EQ(h.state.radio.active().mode, RadioMode::Lsb);
@@ -76,11 +89,32 @@ TEST_F(TuningTest, SetFrequencyAndModeSendsOnlyWhileSynchronised) {
     h.advance(milliseconds(5));
     set_frequency_and_mode(h.state, 3600000, RadioMode::Usb); // same frequency: mode still taken and sent
     EXPECT_EQ(h.state.link.last_local_change, h.clock.now());
+    EXPECT_EQ(h.link().take_commands(), std::vector{make_frequency_command(3600000)});
+    h.link().send(frequency_answered_event(true, 0));
+    h.frame();
     EXPECT_EQ(h.link().take_commands(), (std::vector<RadioCommand>{
-                                            make_frequency_command(3600000),
                                             make_mode_command(2, RadioMode::Usb),
                                             make_flag_command(K::SetDataMode, true),
                                         }));
+
+    struct Case {
+        const char* what;
+        bool accepted;
+        Duration answer_after;
+    };
+    const Case cases[] = {{"refused", false, milliseconds(20)}, {"taken too late", true, milliseconds(1100)}};
+    for (const auto& c : cases) {
+        set_frequency_and_mode(h.state, 7100000, RadioMode::Lsb);
+        EXPECT_EQ(h.link().take_commands(), std::vector{make_frequency_command(7100000)}) << c.what;
+        h.advance(c.answer_after);
+        h.link().send(frequency_answered_event(c.accepted, 0));
+        h.frame();
+        EXPECT_EQ(h.link().take_commands(), std::vector<RadioCommand>{}) << c.what;
+        // A later answer (to the throttle's next frequency) does not bring the band's mode back.
+        h.link().send(frequency_answered_event(true, 0));
+        h.frame();
+        EXPECT_EQ(h.link().take_commands(), std::vector<RadioCommand>{}) << c.what;
+    }
 }
 
 TEST_F(TuningTest, SetFrequencyAndModeOutOfRangeLeavesTheClampedValueForTheThrottle) {

@@ -1,12 +1,15 @@
 #include "gui/windows/bands/band_buttons.h"
 
 #include "gui/app/language/language_config.h"
+#include "gui/app/model_controls.h"
 #include "gui/app/tuning.h"
 #include "gui/widgets/hardware_button.h"
 #include "gui/widgets/hardware_button_look.h"
 #include "gui/widgets/ui_helpers.h"
+#include "gui/widgets/unavailable_control.h"
 #include "gui/windows/bands/band_table.h"
 
+#include <algorithm>
 #include <imgui.h>
 
 namespace tavirex {
@@ -32,9 +35,15 @@ void band_row(AppState& state, const shell::FontRegistry& fonts, BandRow row, fl
         if (band.row != row) continue;
         if (!first) ImGui::SameLine(0, kBandItemSpacing);
         first = false;
-        if (hardware_button(band.label, band_lit(band, state.radio.active().hz), width, kBandButtonHeight,
-                            face))
-            set_frequency_and_mode(state, band.tune, band.mode);
+        const bool lacking = !band_tunable(band, driven_model(state));
+        bool clicked = false;
+        {
+            const UnavailableGuard guard(lacking);
+            clicked = hardware_button(band.label, band_lit(band, state.radio.active().hz), width,
+                                      kBandButtonHeight, face);
+        }
+        unavailable_tooltip(lacking, lacking ? out_of_range_band_text(state) : std::string());
+        if (clicked && !lacking) set_frequency_and_mode(state, band.tune, band.mode);
     }
 }
 
@@ -53,7 +62,9 @@ void show_band_buttons(AppState& state, const shell::FontRegistry& fonts) {
     band_row(state, fonts, BandRow::HfFirst, available);
     add_space(6);
     band_row(state, fonts, BandRow::HfSecond, available);
-    if (radio_model_info(state.settings.selected_radio).has_vuhf_bands) {
+    if (std::any_of(kBandPresets.begin(), kBandPresets.end(), [&](const BandPreset& band) {
+            return band.row == BandRow::VUhf && band_shown(band, driven_model(state));
+        })) {
         group_break(available);
         heading(state, fonts, "lbl_radioamateur_vhf_uhf", kVuhfHeading);
         band_row(state, fonts, BandRow::VUhf, available);

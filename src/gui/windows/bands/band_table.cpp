@@ -8,13 +8,21 @@ bool band_lit(const BandPreset& band, std::uint64_t hz) {
     return band.low <= hz && hz <= band.high;
 }
 
+bool band_tunable(const BandPreset& band, RadioModel model) {
+    return model_can_tune(model, band.tune);
+}
+
 bool band_shown(const BandPreset& band, RadioModel model) {
-    return band.row != BandRow::VUhf || radio_model_info(model).has_vuhf_bands;
+    if (band.row != BandRow::VUhf) return true;
+    return std::any_of(kBandPresets.begin(), kBandPresets.end(), [&](const BandPreset& other) {
+        return other.row == BandRow::VUhf && band_tunable(other, model);
+    });
 }
 
 bool band_mark_shown(std::uint64_t hz, RadioModel model) {
-    return std::any_of(kBandPresets.begin(), kBandPresets.end(),
-                       [&](const BandPreset& band) { return band_shown(band, model) && band_lit(band, hz); });
+    return std::any_of(kBandPresets.begin(), kBandPresets.end(), [&](const BandPreset& band) {
+        return band_shown(band, model) && band_tunable(band, model) && band_lit(band, hz);
+    });
 }
 
 float band_button_width(BandRow row, float available) {

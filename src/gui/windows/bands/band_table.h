@@ -1,6 +1,6 @@
 #pragma once
 // The band buttons' fixed table: each band's edges, the frequency and mode a click tunes to, the row it is
-// drawn in, and which bands a radio can reach. Also the widths of the buttons of a row.
+// drawn in, and which bands a radio can reach (from the model's tuning ranges). Also the widths of the buttons of a row.
 
 #include "comm/radio_mode.h"
 #include "comm/radio_model.h"
@@ -50,10 +50,13 @@ inline constexpr float kBandItemSpacing = 6;
 // Both edges belong to the band.
 bool band_lit(const BandPreset& band, std::uint64_t hz);
 
-// Whether the band is drawn for this radio: the V/UHF row only for a model that has those bands.
+// Whether the band is drawn for this radio: the V/UHF row only for a model that tunes to one of its bands.
 bool band_shown(const BandPreset& band, RadioModel model);
 
-// The "★" of the tab title: some button drawn for this radio is lit.
+// Whether the radio tunes to the band's preset frequency; a drawn band it cannot tune is greyed.
+bool band_tunable(const BandPreset& band, RadioModel model);
+
+// The "★" of the tab title: some button this radio can use is lit.
 bool band_mark_shown(std::uint64_t hz, RadioModel model);
 
 // The width of each button of `row` when the tab is `available` points wide; never below 10.

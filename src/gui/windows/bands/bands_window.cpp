@@ -30,7 +30,7 @@ void tab_bar(AppState& state, float left, float width) {
     const LanguageConfig& language = state.language_config;
     const std::string bands =
         fmt::format("{} {}", tr(language, std::string_view("tab_bands")),
-                    band_mark_shown(state.radio.active().hz, state.settings.selected_radio) ? "★" : "");
+                    band_mark_shown(state.radio.active().hz, driven_model(state)) ? "★" : "");
     const std::array<std::string, 3> labels{bands, std::string(tr(language, std::string_view("tab_mem"))),
                                             std::string(tr(language, std::string_view("tab_eibi")))};
     for (std::size_t i = 0; i < labels.size(); ++i) {

@@ -219,6 +219,7 @@ const std::set<std::string> kKeys = {
     "theme_dark",
     "theme_light",
     "theme_medium_dark",
+    "tip_band_out_of_range",
     "tip_model_lacks",
     "title_communication_settings",
     "title_csv_importer_exporter",
@@ -241,7 +242,7 @@ TEST(TranslationFile, ShippedFileCoversEveryKeyInFiveLanguages) {
     LanguageConfig config;
     const auto loaded = load_language_file(config, std::string(TAVIREX_RESOURCES_DIR) + "/languages.json");
     ASSERT_TRUE(loaded) << loaded.error();
-    ASSERT_EQ(kKeys.size(), 225u);
+    ASSERT_EQ(kKeys.size(), 226u);
     EXPECT_EQ(config.active_language, "fr");
     ASSERT_EQ(config.translations.size(), 5u);
     for (const char* language : {"fr", "en", "de", "it", "ru"}) {

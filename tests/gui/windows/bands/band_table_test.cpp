@@ -51,12 +51,43 @@ TEST(BandTable, PresetsTuneInsideTheirOwnBand) {
     EXPECT_EQ(kBandPresets[3].mode, RadioMode::Cw);
 }
 
-TEST(BandTable, OnlyThreeRadiosShowTheVuhfRow) {
-    EXPECT_FALSE(radio_model_info(RadioModel::Ic7300).has_vuhf_bands);
-    EXPECT_FALSE(radio_model_info(RadioModel::Ic7610).has_vuhf_bands);
-    EXPECT_TRUE(radio_model_info(RadioModel::Ic705).has_vuhf_bands);
-    EXPECT_TRUE(radio_model_info(RadioModel::Ic9700).has_vuhf_bands);
-    EXPECT_TRUE(radio_model_info(RadioModel::Ic7100).has_vuhf_bands);
+// Per model, the bands it offers (drawn and tunable) and those drawn greyed; the V/UHF row is not drawn for
+// a radio that tunes to none of its bands.
+TEST(BandTable, EachRadioOffersTheBandsItTunesAndGreysTheOthers) {
+    const std::vector<std::string> hf_cb_pirate{"160m",   "80m",  "40m",    "30m", "20m",
+                                                "17m",    "15m",  "12m",    "10m", "6m",
+                                                "CB C19", "SSTV", "11m DX", "45m", "88m"};
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> all = hf_cb_pirate;
+        all.insert(all.begin() + 10, extra.begin(), extra.end());
+        return all;
+    };
+    struct Case {
+        RadioModel model;
+        std::vector<std::string> offered;
+        std::vector<std::string> greyed;
+    };
+    const std::vector<Case> cases{
+        {RadioModel::Ic7300, hf_cb_pirate, {}},
+        {RadioModel::Ic7610, hf_cb_pirate, {}},
+        {RadioModel::Ic705, with({"2m VHF", "70cm UHF"}), {"23cm SHF"}},
+        {RadioModel::Ic7100, with({"2m VHF", "70cm UHF"}), {"23cm SHF"}},
+        {RadioModel::Ic9700, {"2m VHF", "70cm UHF", "23cm SHF"}, hf_cb_pirate},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> offered;
+        std::vector<std::string> greyed;
+        for (const BandPreset& band : kBandPresets) {
+            if (!band_shown(band, c.model)) continue;
+            (band_tunable(band, c.model) ? offered : greyed).emplace_back(band.label);
+        }
+        const auto name = radio_model_info(c.model).settings_text;
+        EXPECT_EQ(offered, c.offered) << name;
+        EXPECT_EQ(greyed, c.greyed) << name;
+    }
+    // A greyed band never marks the tab, even while the frequency lies in it.
+    EXPECT_FALSE(band_mark_shown(14'200'000, RadioModel::Ic9700));
+    EXPECT_FALSE(band_mark_shown(1'296'000'000, RadioModel::Ic705));
 }
 
 TEST(BandTable, ButtonWidthsLeaveRoomAndNeverFallBelowTen) {

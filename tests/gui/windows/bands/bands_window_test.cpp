@@ -79,6 +79,7 @@ class BandsWindowTest : public testing::UiFixture {
     std::optional<test_support::TempWorkingFolder> folder_;
 };
 
+// The band's frequency goes out at once; its mode waits for the radio to take the frequency.
 TEST_F(BandsWindowTest, BandClickTunesAndSendsWhileSynchronised) {
     link_up();
     const auto at = find_down(band_button_id("40m"));
@@ -86,21 +87,40 @@ TEST_F(BandsWindowTest, BandClickTunesAndSendsWhileSynchronised) {
     click(*at, body());
     EXPECT_EQ(state.radio.active().hz, 7'100'000u);
     EXPECT_EQ(state.radio.active().mode, RadioMode::Lsb);
-    EXPECT_EQ(sent(), (Commands{make_frequency_command(7'100'000),
-                                make_mode_command(state.radio.active().filter, RadioMode::Lsb),
-                                make_flag_command(K::SetDataMode, false)}));
+    EXPECT_EQ(sent(), (Commands{make_frequency_command(7'100'000)}));
+    ASSERT_TRUE(state.link.mode_after_frequency);
+    EXPECT_EQ(state.link.mode_after_frequency->mode,
+              make_mode_command(state.radio.active().filter, RadioMode::Lsb));
 }
 
 TEST_F(BandsWindowTest, BandClickWhileDisconnectedOnlyChangesTheState) {
     state.settings.selected_radio = RadioModel::Ic705;
-    const auto at = find_down(band_button_id("23cm SHF"));
+    const auto at = find_down(band_button_id("2m VHF"));
     ASSERT_TRUE(at);
     click(*at, body());
-    EXPECT_EQ(state.radio.active().hz, 1'296'000'000u);
+    EXPECT_EQ(state.radio.active().hz, 145'500'000u);
     EXPECT_EQ(state.radio.active().mode, RadioMode::Fm);
     link_up(false); // connected but not yet synchronised: still nothing
     click(*at, body());
     EXPECT_TRUE(sent().empty());
+}
+
+// A band the model cannot tune is drawn greyed: a click on it tunes nothing and sends nothing.
+TEST_F(BandsWindowTest, ABandTheModelCannotTuneIsInert) {
+    struct Case {
+        RadioModel model;
+        const char* band;
+    };
+    for (const Case c : {Case{RadioModel::Ic705, "23cm SHF"}, Case{RadioModel::Ic9700, "20m"},
+                         Case{RadioModel::Ic9700, "CB C19"}}) {
+        link_up();
+        state.link.radio_model = c.model; // the connection's model is the one driven
+        const auto at = find_down(band_button_id(c.band));
+        ASSERT_TRUE(at) << c.band;
+        click(*at, body());
+        EXPECT_EQ(state.radio.active().hz, 14'074'000u) << c.band;
+        EXPECT_TRUE(sent().empty()) << c.band;
+    }
 }
 
 TEST_F(BandsWindowTest, VuhfRowIsAbsentForRadiosThatCannotTuneThere) {
