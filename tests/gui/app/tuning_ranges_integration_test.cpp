@@ -12,6 +12,7 @@
 #include "gui/windows/bands/band_table.h"
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -158,7 +159,9 @@ TEST_F(TuningRangesTest, AFrequencyTheRadioRefusesIsReplacedByItsOwnWithinHalfAS
     const auto b_shown =
         refusal_to_shown(65'000'000, [&] { return state.radio.vfos[1].hz == sim->radio_state().vfo_hz[1]; });
     ASSERT_TRUE(b_shown) << "VFO B shows " << state.radio.vfos[1].hz;
-    EXPECT_LT(*b_shown, 500ms) << std::chrono::duration_cast<milliseconds>(*b_shown).count() << " ms";
+    EXPECT_LT(*b_shown, 500ms);
+    std::printf("VFO B shown the radio's frequency %lld ms after its FA\n",
+                static_cast<long long>(std::chrono::duration_cast<milliseconds>(*b_shown).count()));
 
     ASSERT_TRUE(
         run_frames_until(state, repaint, 3s, [&] { return reports_allowed(state) && shows_the_radio(); }));
@@ -166,7 +169,9 @@ TEST_F(TuningRangesTest, AFrequencyTheRadioRefusesIsReplacedByItsOwnWithinHalfAS
     const auto a_shown =
         refusal_to_shown(66'000'000, [&] { return state.radio.vfos[0].hz == sim->radio_state().vfo_hz[0]; });
     ASSERT_TRUE(a_shown) << "VFO A shows " << state.radio.vfos[0].hz;
-    EXPECT_LT(*a_shown, 500ms) << std::chrono::duration_cast<milliseconds>(*a_shown).count() << " ms";
+    EXPECT_LT(*a_shown, 500ms);
+    std::printf("VFO A shown the radio's frequency %lld ms after its FA\n",
+                static_cast<long long>(std::chrono::duration_cast<milliseconds>(*a_shown).count()));
     EXPECT_EQ(state.radio.vfos[0].hz, 7'074'000u);
 }
 
