@@ -95,9 +95,13 @@ TEST_P(ModelTuningTest, OnlyWhatTheRadioTunesIsSentAndItsFrequenciesAreShown) {
     const ModelCase c = GetParam();
     ASSERT_NO_FATAL_FAILURE(start(c.radio, c.program));
     ASSERT_NO_FATAL_FAILURE(connect_and_sync());
+    const Instant synced = SteadyClock::now();
     EXPECT_TRUE(run_frames_until(state, repaint, 2s, [&] { return shows_the_radio(); }))
         << "VFO A " << state.radio.vfos[0].hz << " / radio " << sim->radio_state().vfo_hz[0] << ", VFO B "
         << state.radio.vfos[1].hz << " / radio " << sim->radio_state().vfo_hz[1];
+    std::printf("%s: both VFOs show the radio's frequencies %lld ms after the link synchronised\n", c.name,
+                static_cast<long long>(
+                    std::chrono::duration_cast<milliseconds>(SteadyClock::now() - synced).count()));
 
     std::size_t pressed = 0;
     for (const BandPreset& band : kBandPresets) {
