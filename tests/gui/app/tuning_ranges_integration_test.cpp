@@ -57,6 +57,7 @@ class TuningRangesTest : public testing::Test {
         if (state.link.connected) disconnect(state);
     }
     void connect_and_sync() {
+        connected_at = SteadyClock::now();
         ASSERT_TRUE(connect(state, repaint).ok());
         ASSERT_TRUE(run_frames_until(state, repaint, 8s, [&] { return state.link.synced; }));
     }
@@ -70,6 +71,7 @@ class TuningRangesTest : public testing::Test {
     std::unique_ptr<CivSimulator> sim;
     AppState state;
     std::shared_ptr<RepaintHandle> repaint = std::make_shared<NullRepaint>();
+    Instant connected_at{};
 };
 
 // The frequency a frame sets: 05 f, or 25 xx f.
@@ -99,9 +101,13 @@ TEST_P(ModelTuningTest, OnlyWhatTheRadioTunesIsSentAndItsFrequenciesAreShown) {
     EXPECT_TRUE(run_frames_until(state, repaint, 2s, [&] { return shows_the_radio(); }))
         << "VFO A " << state.radio.vfos[0].hz << " / radio " << sim->radio_state().vfo_hz[0] << ", VFO B "
         << state.radio.vfos[1].hz << " / radio " << sim->radio_state().vfo_hz[1];
-    std::printf("%s: both VFOs show the radio's frequencies %lld ms after the link synchronised\n", c.name,
-                static_cast<long long>(
-                    std::chrono::duration_cast<milliseconds>(SteadyClock::now() - synced).count()));
+    const auto ms = [](Duration d) {
+        return static_cast<long long>(std::chrono::duration_cast<milliseconds>(d).count());
+    };
+    std::printf(
+        "%s: both VFOs show the radio's frequencies %lld ms after the connection, %lld ms after the link "
+        "synchronised\n",
+        c.name, ms(SteadyClock::now() - connected_at), ms(SteadyClock::now() - synced));
 
     std::size_t pressed = 0;
     for (const BandPreset& band : kBandPresets) {
