@@ -282,7 +282,7 @@ TEST(KeyingSafety, AGuardThatCannotStartIsRetriedOnItsBackOffAndSaidOncePerCause
     for (const Case c : {Case{"cannot start", false}, Case{"dies at start", true}}) {
         Harness h;
         h.record.alive = false;
-        h.record.startable = !c.dies_at_start;
+        h.record.startable = false; // the harness's own starter fails
         if (c.dies_at_start) {
             // Every new guard dies at once.
             h.safety.guard_with(
