@@ -17,6 +17,7 @@ sox -n -r 44100 -c 1 -b 16 "$e2e_dir/tone.wav" synth 8 sine 1000 vol 0.5
 lame --quiet -b 128 "$e2e_dir/tone.wav" "$e2e_work/cq.mp3" || e2e_fail "lame could not make the sound"
 
 sim_start
+sim_pid="${e2e_pids[-1]}"
 seed() { # KEYER_WINDOW SETTING=VALUE...
     sqlite3 "$e2e_work/memories.db" "DELETE FROM settings WHERE key = 'proxy_port_name'" 2>/dev/null || true
     sim_seed connection_mode=Local show_mid_window=0 show_right_window=0 show_vfo_window=1 vfo_window_x=40 \
@@ -25,7 +26,7 @@ seed() { # KEYER_WINDOW SETTING=VALUE...
         keyer_mp3path_0=cq.mp3 keyer_duration_0=8 keyer_interval_0=2 keyer_datamode_0=1 "${@:2}"
 }
 # The main bar's power button, left of the layout reset and the connect button.
-power_x=590
+power_x=612
 click_power() { click_client "$e2e_main_bar_pattern" "$power_x" 22; }
 # The setting frames after MARK, in order, of the release and the power: "1C 00 00,1A 06 00 00,18 00,".
 release_order() {
@@ -67,6 +68,15 @@ end_app() {
     if [[ -n "${cat_pid:-}" ]]; then kill -TERM "$cat_pid" 2>/dev/null || true; wait "$cat_pid" 2>/dev/null || true; fi
     cat_pid=""
 }
+# The power rows leave the radio switched off: a new emulated radio, switched on, for the next row.
+power_radio_on() {
+    exec 7>&-
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+    rm -f "$e2e_dir/sim.in" "$sim_link"
+    sim_start
+    sim_pid="${e2e_pids[-1]}"
+}
 results=()
 
 # The power button while the keyer keys with DATA on: PTT off, DATA off, then the power-off, nothing keyed
@@ -82,6 +92,7 @@ order="$(release_order "$mark")"
     sim_fail "power + keyer: the radio received '$order', not PTT off, DATA off, then the power-off"
 results+=("$(printf '%-28s %s' "power + keyer's DATA" "$order")")
 end_app "power + keyer"
+power_radio_on
 
 # The power button behind a CAT program's backlog: 80 frames (VFO selects and frequencies, none merging)
 # queued, then the click; the release jumps them.
@@ -106,12 +117,15 @@ read -r bx by <<<"$(e2e_client_origin "$window")"
 e2e_point $((bx + power_x)) $((by + 22))
 sleep 0.15
 delay="$(act_and_time "$mark" xdotool click 1)" || sim_fail "power + backlog: the radio was left keyed"
-waiting="$(sim_count "$mark" '^05 ')"
 e2e_wait 5 sim_has "$mark" '^18 00$' || sim_fail "power + backlog: the radio was not switched off"
+# The backlog's frequencies the radio received after the release: it still waited when the release went.
+waiting="$(sim_settings_sent "$mark" | awk '/^1C 00 00$/ { released = 1 } released && /^05 / { n++ } END { print n + 0 }')"
+((waiting > 0)) || sim_fail "power + backlog: no backlog waited behind the release"
 results+=("$(printf '%-28s %5d ms (%s backlog frequencies after)' "power + 80-frame backlog" "$delay" "$waiting")")
 ((delay < 50)) || sim_fail "power + backlog: the release came $delay ms after the click"
 sim_has "$mark" '^1C 00 01$' && sim_fail "power + backlog: keyed again"
 end_app "power + backlog"
+power_radio_on
 
 # SIGTERM while the window thread stalls 5 s under the keyer's key: PTT and DATA off from the link.
 seed 1
