@@ -60,7 +60,7 @@ bool SerialLinkEngine::run_pass() {
     // The program is ending (a signal), or is back from a stop: the key and the keyer's DATA are released
     // now, before the window thread's close, whatever the window thread is doing.
     if (const NoticeOutcome outcome = safety_.take_notices(io_.notices()); outcome.release) {
-        if (outcome.resumed) io_.console.out(kLinkResumedLine);
+        if (outcome.resumed) io_.console.out(rules_.resumed_line);
         release_radio(true);
     }
     if (auto command = pacer_.take_due(io_.clock.now()))

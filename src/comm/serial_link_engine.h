@@ -87,6 +87,8 @@ struct LinkRules {
     // The standby probe goes on during a power-on window.
     bool probe_in_power_on_window = false;
     std::string_view watchdog_line = kWatchdogLine;
+    // Said when the program runs again after a stop while keyed.
+    std::string_view resumed_line = kLinkResumedLine;
     std::string_view active_line = kRadioActiveLine;
     // Standard error lines of a link that ends on a failure; {} is the system's text.
     std::string_view closed_line{};
