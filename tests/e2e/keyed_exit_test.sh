@@ -206,7 +206,8 @@ results+=("$(printf '%-24s %5d ms' "guard killed, then KILL" "$delay")")
 finish_row "guard killed" "$mark" 137
 
 # Local mode, the program stopped while keyed: Ctrl+Z's SIGTSTP releases first; SIGSTOP, which no program
-# can catch, is released by the guard once the link has not beaten it for 2 s. Both run on after SIGCONT.
+# can catch, is released by the guard once the link has not beaten it for 2 s. Both run on after SIGCONT, and
+# say once that the guard released the radio.
 for door in TSTP STOP; do
     seed_local
     start_connected
@@ -219,6 +220,9 @@ for door in TSTP STOP; do
     kill -CONT "$e2e_app_pid"
     sleep 0.5
     app_gone && e2e_fail "$door: the program did not run on"
+    # Back from the stop the link takes the radio as released by the guard, and says so once.
+    (($(grep -c "Programme suspendu pendant l'émission" "$e2e_dir/stdout") == 1)) ||
+        e2e_fail "$door: the release during the stop was not said once"
     finish_row "button + $door" "$mark" 0
 done
 
