@@ -5,6 +5,8 @@
 // disarms it once the release is written; the guard writes the release when this process ends while armed,
 // or when the beat stops for 2 s.
 
+#include "platform/result.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,7 +26,8 @@ class KeyGuard {
     virtual bool alive() const { return true; }
 };
 
-// Starts a guard on an open port's descriptor; none when it cannot be started.
-using KeyGuardStarter = std::function<std::unique_ptr<KeyGuard>(int port_fd)>;
+// Starts a guard on an open port's descriptor; the reason when it cannot be started (a guard of none is
+// taken as one that cannot start).
+using KeyGuardStarter = std::function<Result<std::unique_ptr<KeyGuard>>(int port_fd)>;
 
 } // namespace tavirex

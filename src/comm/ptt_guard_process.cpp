@@ -19,28 +19,46 @@
 namespace tavirex {
 namespace {
 
-// The socket of the guard armed now, for the crash handler.
-std::atomic<int> armed_socket{-1};
+// The sockets of the guards armed now (a link's and a server bridge's may be armed together, and a guard
+// replaced may overlap its successor), for the crash and stop handlers: every one is told. A slot holds the
+// descriptor plus one; 0 is free.
+constexpr std::size_t kMaxArmedGuards = 16;
+std::array<std::atomic<int>, kMaxArmedGuards> armed_sockets{};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// A crash or an abort: the process may take a while to end (a core dump is written first), so the armed guard
-// is told to release the radio now; then the signal does what it would have done.
-void on_crash(int signal) {
-    const int fd = armed_socket.load();
-    if (fd >= 0) {
-        const std::uint8_t now = kReleaseNowMessage;
-        (void)!::send(fd, &now, 1, MSG_NOSIGNAL);
+// Async-signal-safe: one send to each armed guard.
+void tell_armed(std::uint8_t message) {
+    for (const auto& slot : armed_sockets)
+        if (const int held = slot.load(); held > 0) (void)!::send(held - 1, &message, 1, MSG_NOSIGNAL);
+}
+
+void note_armed(int fd) {
+    for (const auto& slot : armed_sockets)
+        if (slot.load() == fd + 1) return;
+    for (auto& slot : armed_sockets) {
+        int free = 0;
+        if (slot.compare_exchange_strong(free, fd + 1)) return;
     }
+}
+
+void forget_armed(int fd) {
+    for (auto& slot : armed_sockets) {
+        int mine = fd + 1;
+        slot.compare_exchange_strong(mine, 0);
+    }
+}
+
+// A crash or an abort: the process may take a while to end (a core dump is written first), so each armed
+// guard is told to release the radio now; then the signal does what it would have done.
+void on_crash(int signal) {
+    tell_armed(kReleaseNowMessage);
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
 
-// The process is about to stop (Ctrl+Z): the armed guard writes the release now and stays.
+// The process is about to stop (Ctrl+Z): each armed guard writes the release now and stays.
 void release_before_stop() {
-    const int fd = armed_socket.load();
-    if (fd < 0) return;
-    const std::uint8_t stop = kReleaseStayMessage;
-    (void)!::send(fd, &stop, 1, MSG_NOSIGNAL);
+    tell_armed(kReleaseStayMessage);
 }
 
 void catch_crashes_once() {
@@ -62,17 +80,17 @@ class ProcessKeyGuard final : public KeyGuard {
     ProcessKeyGuard(FileDescriptor socket, ChildProcess child)
         : socket_(std::move(socket)), child_(std::move(child)) {}
     ~ProcessKeyGuard() override {
-        forget_armed();
+        forget_armed(socket_.get());
         const std::uint8_t let_go = kLetGoMessage;
         send({&let_go, 1});
         // The guard ends as soon as it reads this; the child's end is collected in the background.
     }
     void arm(std::span<const std::uint8_t> release) override {
         send(guard_arm_message(release));
-        armed_socket.store(socket_.get());
+        note_armed(socket_.get());
     }
     void disarm() override {
-        forget_armed();
+        forget_armed(socket_.get());
         send(guard_disarm_message());
     }
     void beat() override {
@@ -94,11 +112,6 @@ class ProcessKeyGuard final : public KeyGuard {
             if (sent <= 0) return;
             message = message.subspan(static_cast<std::size_t>(sent));
         }
-    }
-
-    void forget_armed() {
-        int mine = socket_.get();
-        armed_socket.compare_exchange_strong(mine, -1);
     }
 
     FileDescriptor socket_;
@@ -132,15 +145,8 @@ Result<std::unique_ptr<KeyGuard>> start_process_key_guard(const std::string& exe
     return std::unique_ptr<KeyGuard>(std::make_unique<ProcessKeyGuard>(std::move(ours), std::move(*child)));
 }
 
-KeyGuardStarter process_key_guard_starter(Console& console) {
-    auto told = std::make_shared<std::atomic<bool>>(false);
-    return [&console, told](int port_fd) -> std::unique_ptr<KeyGuard> {
-        auto started = start_process_key_guard(guard_executable_path(), port_fd);
-        if (started) return std::move(*started);
-        if (!told->exchange(true))
-            console.err(fmt::format(fmt::runtime(kGuardUnavailableFormat), started.error()));
-        return nullptr;
-    };
+KeyGuardStarter process_key_guard_starter() {
+    return [](int port_fd) { return start_process_key_guard(guard_executable_path(), port_fd); };
 }
 
 } // namespace tavirex

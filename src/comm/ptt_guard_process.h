@@ -5,7 +5,6 @@
 // or when an armed guard hears no beat for 2 s.
 
 #include "comm/key_guard.h"
-#include "platform/console.h"
 #include "platform/result.h"
 
 #include <string>
@@ -14,11 +13,6 @@
 namespace tavirex {
 
 inline constexpr std::string_view kGuardExecutableName = "ptt-guard-tavirex";
-// {} is the reason.
-inline constexpr std::string_view kGuardUnavailableFormat =
-    "⚠️ Garde PTT indisponible ({}) : un arrêt brutal du programme pendant l'émission laisserait la "
-    "radio "
-    "en émission.\n";
 
 // The guard executable beside the running program.
 std::string guard_executable_path();
@@ -26,8 +20,8 @@ std::string guard_executable_path();
 // Starts the guard at `executable` on `port_fd`.
 Result<std::unique_ptr<KeyGuard>> start_process_key_guard(const std::string& executable, int port_fd);
 
-// The starter the links use: the guard beside the program; a guard that cannot be started is said once on
-// `console` (the link then refuses keys until one runs).
-KeyGuardStarter process_key_guard_starter(Console& console);
+// The starter the links use: the guard beside the program (a link refuses keys while none runs, and says
+// why).
+KeyGuardStarter process_key_guard_starter();
 
 } // namespace tavirex

@@ -55,11 +55,14 @@ bool SerialLinkEngine::run_pass() {
     const Instant pass_start = io_.clock.now();
     if (!port_) open_if_due(pass_start);
     if (port_ && liveness_.wake_up_due()) send_wake_up();
-    drain_commands();
-    // The program is ending (a signal), or is back from a stop: the key is released now, before the window
-    // thread's close.
-    if (safety_.take_notices(io_.notices()).release)
-        send_on_its_slot(make_flag_command(RadioCommandKind::SetPtt, false));
+    // The power button: the radio is released at once, ahead of whatever waits, and switched off in turn.
+    if (drain_commands() && port_ && (safety_.keyed() || keyer_data_on())) release_radio(safety_.keyed());
+    // The program is ending (a signal), or is back from a stop: the key and the keyer's DATA are released
+    // now, before the window thread's close, whatever the window thread is doing.
+    if (const NoticeOutcome outcome = safety_.take_notices(io_.notices()); outcome.release) {
+        if (outcome.resumed) io_.console.out(rules_.resumed_line);
+        release_radio(true);
+    }
     if (auto command = pacer_.take_due(io_.clock.now()))
         if (!handle(*command)) return false;
     tell_refused(pacer_.take_ended_refusal_run());
@@ -113,19 +116,27 @@ void SerialLinkEngine::finish_queued_commands() {
 }
 
 // Whoever keyed unkeys: a link that wrote a PTT on, or was asked for a PTT off, leaves the radio in receive
-// as it ends, and a DATA off asked for before the end (the keyer's stop) follows it, so the next PTT does not
-// send the wrong input. A power command asked for before the end goes last (the power button switches the
-// radio off, then disconnects). Nothing else that waits is sent: the link does not work through a backlog on
-// its way out.
+// as it ends, and a DATA off asked for before the end (the keyer's stop), or the keyer's DATA still on,
+// follows it, so the next PTT does not send the wrong input. A power command asked for before the end goes
+// last (the power button switches the radio off, then disconnects). Nothing else that waits is sent: the link
+// does not work through a backlog on its way out.
 void SerialLinkEngine::release_key() {
     const bool unkey = safety_.keyed() || pacer_.queue().holds_ptt_off();
-    const std::optional<RadioCommand> data_off = pacer_.queue().data_mode_off();
+    std::optional<RadioCommand> data_off = pacer_.queue().data_mode_off();
+    if (!data_off && keyer_data_on()) data_off = make_flag_command(RadioCommandKind::SetDataMode, false);
     const std::optional<RadioCommand> power = pacer_.queue().power_command();
     tell_refused(pacer_.take_refusal_run());
     pacer_.clear();
     if (unkey) send_on_its_slot(make_flag_command(RadioCommandKind::SetPtt, false));
     if (data_off) send_on_its_slot(*data_off);
     if (power) send_on_its_slot(*power);
+}
+
+// PTT off (when `unkey`), then DATA off when the keyer set it, each on its own slot, ahead of the queue.
+void SerialLinkEngine::release_radio(bool unkey) {
+    const bool data_off = keyer_data_on();
+    if (unkey) send_on_its_slot(make_flag_command(RadioCommandKind::SetPtt, false));
+    if (data_off) send_on_its_slot(make_flag_command(RadioCommandKind::SetDataMode, false));
 }
 
 void SerialLinkEngine::tell_refused(std::optional<std::size_t> refused) {
@@ -168,7 +179,7 @@ bool SerialLinkEngine::key_allowed(const RadioCommand& command) {
     // An ending announced since the pass began counts already.
     const bool release = safety_.take_notices(io_.notices()).release;
     if (safety_.may_key(io_.clock.now()) == KeyVerdict::Allowed) return true;
-    if (release) send_on_its_slot(make_flag_command(RadioCommandKind::SetPtt, false));
+    if (release) release_radio(true);
     // Whoever asked hears the radio stays in receive.
     announce_carried(make_flag_command(RadioCommandKind::SetPtt, false));
     return false;
@@ -236,9 +247,13 @@ void SerialLinkEngine::send_wake_up() {
     liveness_.mark_wake_up_sent();
 }
 
-void SerialLinkEngine::drain_commands() {
-    while (auto received = commands_.try_recv())
+bool SerialLinkEngine::drain_commands() {
+    bool power_off = false;
+    while (auto received = commands_.try_recv()) {
+        power_off = power_off || is_power(*received.value, false);
         pacer_.push(*received.value);
+    }
+    return power_off;
 }
 
 bool SerialLinkEngine::handle(const RadioCommand& command) {
@@ -247,9 +262,9 @@ bool SerialLinkEngine::handle(const RadioCommand& command) {
         return false;
     }
     const bool power_off = is_power(command, false);
-    // A radio switched off while keyed: the release goes first, on its own slot.
-    if (power_off && port_ && safety_.keyed()) {
-        send_on_its_slot(make_flag_command(RadioCommandKind::SetPtt, false));
+    // A radio switched off while keyed, or in the keyer's DATA: the release goes first, on its own slots.
+    if (power_off && port_ && (safety_.keyed() || keyer_data_on())) {
+        release_radio(safety_.keyed());
         const Instant now = io_.clock.now();
         if (now < pacer_.next_due())
             io_.sleeper.sleep_for(std::chrono::ceil<milliseconds>(pacer_.next_due() - now));

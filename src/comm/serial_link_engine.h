@@ -44,6 +44,8 @@ inline constexpr std::string_view kPortOpenedLineFormat = "🟢 Port série phys
 inline constexpr std::string_view kPortUnavailableLineFormat =
     "⚠️ Port série {0} indisponible : {1} (nouvel essai toutes les 2 s).\n";
 inline constexpr std::string_view kWakeUpLine = "⚡ Transmission locale du signal de réveil (150 x 0xFE)...\n";
+inline constexpr std::string_view kLinkResumedLine =
+    "⚠️ Programme suspendu pendant l'émission : la garde PTT a remis la radio en réception.\n";
 inline constexpr std::string_view kWatchdogLine =
     "⚠️ Watchdog : pas de réponse. Passage en mode VEILLE asynchrone.\n";
 inline constexpr std::string_view kIoErrorLineFormat =
@@ -86,6 +88,8 @@ struct LinkRules {
     // The standby probe goes on during a power-on window.
     bool probe_in_power_on_window = false;
     std::string_view watchdog_line = kWatchdogLine;
+    // Said when the program runs again after a stop while keyed.
+    std::string_view resumed_line = kLinkResumedLine;
     std::string_view active_line = kRadioActiveLine;
     // Standard error lines of a link that ends on a failure; {} is the system's text.
     std::string_view closed_line{};
@@ -119,8 +123,8 @@ class SerialLinkEngine {
     // rules that end it: the thread ends.
     bool run_pass();
     // The stop flag was seen after a pass: the radio is unkeyed when this link keyed it or a PTT off waits
-    // (20 ms after the last command), then a waiting DATA off and power command are sent; every other
-    // command waiting is dropped. A Stop does the same.
+    // (20 ms after the last command), then a waiting DATA off (or one for the keyer's DATA still on) and
+    // power command are sent; every other command waiting is dropped. A Stop does the same.
     void finish_queued_commands();
 
     // A key the window thread puts down is released once `heartbeat` shows no beat for 2 s.
@@ -128,7 +132,7 @@ class SerialLinkEngine {
         heartbeat_ = std::move(heartbeat);
     }
     // Each port opened gets a guard from `starter`, armed while the radio is keyed.
-    void guard_keys_with(KeyGuardStarter starter) { safety_.guard_with(std::move(starter)); }
+    void guard_keys_with(KeyGuardStarter starter) { safety_.guard_with(std::move(starter), port_name_); }
 
     bool port_open() const { return port_ != nullptr; }
     bool keyed() const { return safety_.keyed(); }
@@ -156,10 +160,13 @@ class SerialLinkEngine {
     bool key_allowed(const RadioCommand& command);
     void key_written(const RadioCommand& command);
     void send_wake_up();
-    void drain_commands();
+    // True when a SetPower off was among the commands taken.
+    bool drain_commands();
     // False when the command was a Stop, or its write failed under rules that end the link.
     bool handle(const RadioCommand& command);
     void release_key();
+    void release_radio(bool unkey);
+    bool keyer_data_on() const { return remembered_.data_mode && keyer_data_; }
     void tell_refused(std::optional<std::size_t> refused);
     void send_on_its_slot(const RadioCommand& command);
     bool write_power_on();

@@ -1,5 +1,5 @@
 #pragma once
-// The process is about to end (an ending signal was caught), or is being stopped (Ctrl+Z): the links release
+// The process is about to end (an ending signal was caught), or is back from a stop: the links release
 // the transmitter at once, on their own threads, without waiting for the window thread's close, which comes
 // after its current frame. The links do not read these flags themselves: their owner reads them and hands
 // them in (ProcessNotices), so tests hand in their own.
@@ -16,7 +16,8 @@ bool ending_announced();
 // Readable once the ending is announced (it stays readable); -1 when none could be made.
 int ending_descriptor();
 
-// Async-signal-safe: the process is about to stop; counted, so each link hears of every stop once it runs.
+// Async-signal-safe: the process is back from a stop (SIGCONT); counted, so each link hears of every stop
+// once it runs.
 void announce_stop();
 std::uint64_t stops_announced();
 

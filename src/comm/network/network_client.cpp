@@ -38,6 +38,7 @@ LinkRules network_client_link_rules() {
     rules.status_before_power_off = true;
     rules.probe_in_power_on_window = true;
     rules.watchdog_line = kClientWatchdogLine;
+    rules.resumed_line = kClientResumedLine;
     rules.active_line = kClientActiveLine;
     rules.closed_line = kClientClosedLine;
     rules.read_error_format = kClientReadErrorFormat;

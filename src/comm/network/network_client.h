@@ -17,6 +17,9 @@ inline constexpr milliseconds kServerRetryPause{1500};
 
 inline constexpr std::string_view kConnectingLineFormat = "⏳ Connexion en cours vers le serveur {}...\n";
 inline constexpr std::string_view kConnectedLineFormat = "🟢 Liaison TCP brute établie vers : {}\n";
+// No guard on this side: the server releases a client silent for 3 s, and this link releases on its return.
+inline constexpr std::string_view kClientResumedLine =
+    "⚠️ [Client] Programme suspendu pendant l'émission : PTT relâché, retour en réception.\n";
 inline constexpr std::string_view kClientWatchdogLine =
     "⚠️ [Client] Pas de réponse de la radio distante. Veille série active.\n";
 inline constexpr std::string_view kClientActiveLine =

@@ -72,7 +72,7 @@ TcpSerialBridge::TcpSerialBridge(TcpSerialBridgeArgs args, TcpSerialBridgeIo io)
     : args_(std::move(args)), io_(std::move(io)), allowed_(parse_peer_allow_list(args_.allowed_peers)),
       safety_(io_.console), last_radio_attempt_(io_.clock.now() - std::chrono::seconds(5)),
       spare_(open_spare_descriptor()), keying_(args_.civ_address) {
-    safety_.guard_with(args_.start_guard);
+    safety_.guard_with(args_.start_guard, args_.port_name);
 }
 
 bool TcpSerialBridge::start() {
@@ -125,10 +125,19 @@ void TcpSerialBridge::run_pass() {
     if (io_.wait) wait_for_work();
 }
 
-// The program is ending (a signal), or is back from a stop: the radio is unkeyed now, before the window
-// thread's close; once it ends, no key goes on from anyone.
+// The program is ending (a signal): the radio is unkeyed now, before the window thread's close; once it
+// ends, no key goes on from anyone. Back from a stop while keyed: the guard released the radio meanwhile, so
+// whoever keyed (the client, each CAT program) is told, nobody holds the key, and the release is written
+// again for everyone to hear.
 void TcpSerialBridge::take_notices() {
-    if (safety_.take_notices(io_.notices()).release) unkey(kBridgeUnkeyEndingLine);
+    const NoticeOutcome outcome = safety_.take_notices(io_.notices());
+    if (!outcome.release) return;
+    if (!outcome.resumed) return unkey(kBridgeUnkeyEndingLine);
+    if (safety_.keyed_by(kLinkKeyHolder)) io_.console.err(kBridgeResumedClientLine);
+    for (std::size_t i = 0; i < proxies_.size(); ++i)
+        if (safety_.keyed_by(kLinkKeyHolder + 1 + i))
+            io_.console.err(line(kBridgeResumedProxyFormat, proxies_[i].port.name()));
+    unkey({});
 }
 
 void TcpSerialBridge::wait_for_work() {
@@ -328,7 +337,7 @@ void TcpSerialBridge::drop_client() {
 // The radio has one key: whoever's key is released, the radio goes back to receive for all. The guard is let
 // go only once the release is written (or the port is gone).
 void TcpSerialBridge::unkey(std::string_view why) {
-    io_.console.err(why);
+    if (!why.empty()) io_.console.err(why);
     if (!radio_ || !write_radio(unkey_frame(args_.civ_address), kBridgeRadioWriteErrorFormat))
         unkey_pending_ = true;
     safety_.released();

@@ -87,6 +87,13 @@ inline constexpr std::string_view kBridgeUnkeyProxyGoneFormat =
     "(1C "
     "00 "
     "00).\n";
+inline constexpr std::string_view kBridgeResumedClientLine =
+    "⚠️ [Pont TCP-Série] Programme suspendu pendant l'émission du client réseau : "
+    "la garde PTT a remis la radio en réception (1C 00 00).\n";
+// {} is the proxy port's name.
+inline constexpr std::string_view kBridgeResumedProxyFormat =
+    "⚠️ [Pont TCP-Série] Programme suspendu pendant l'émission du programme CAT (port proxy {}) : "
+    "la garde PTT a remis la radio en réception (1C 00 00).\n";
 inline constexpr std::string_view kBridgeUnkeyStopLine =
     "⚠️ [Pont TCP-Série] Arrêt du serveur pendant l'émission : retour en réception (1C 00 00).\n";
 inline constexpr std::string_view kBridgeUnkeySilentLine =
@@ -157,6 +164,7 @@ class TcpSerialBridge {
     void note_key(KeyHolder holder);
     void close_radio();
     void drop_client();
+    // Writes the release for everyone; `line` (none when already said) tells why.
     void unkey(std::string_view line);
     bool write_radio(std::span<const std::uint8_t> bytes, std::string_view error_format);
     void write_proxies(std::span<const std::uint8_t> bytes);

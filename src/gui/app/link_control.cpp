@@ -40,7 +40,7 @@ Status start_link_thread(ConnectionMode mode, LinkConfig config) {
         });
     const SerialLinkHooks hooks{nullptr,
                                 [](TcpSerialBridgeArgs args) { run_tcp_serial_bridge(std::move(args)); },
-                                process_key_guard_starter(StdConsole::instance())};
+                                process_key_guard_starter()};
     return start_detached_thread("serial-link", [holder, hooks, running]() mutable {
         run_serial_link(std::move(*holder), hooks);
         running.reset();

@@ -28,31 +28,39 @@ void on_quit_signal(int) {
     errno = saved;
 }
 
-void catch_stop_signal();
+void catch_stop_signal(int signal);
 
-// Ctrl+Z: the transmitter is released first (the armed guard writes PTT off at once, the links write theirs
-// once the program runs again), then the process stops as the default action stops it; once continued, the
-// handler is put back for the next one. Async-signal-safe throughout.
-void on_stop_signal(int) {
+// Ctrl+Z (SIGTSTP), or a background job's terminal read or write (SIGTTIN, SIGTTOU): the transmitter is
+// released first (each armed guard writes PTT off at once), then the process stops as the default action
+// stops it; once continued, the handler is put back for the next one. Async-signal-safe throughout.
+void on_stop_signal(int signal) {
     const int saved = errno;
     release_urgently();
-    announce_stop();
-    ::signal(SIGTSTP, SIG_DFL);
+    ::signal(signal, SIG_DFL);
     sigset_t stop;
     sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    ::raise(SIGTSTP);
+    sigaddset(&stop, signal);
+    ::raise(signal);
     ::sigprocmask(SIG_UNBLOCK, &stop, nullptr); // the stop happens here, the program continues after SIGCONT
-    catch_stop_signal();
+    catch_stop_signal(signal);
     errno = saved;
 }
 
-void catch_stop_signal() {
+void catch_stop_signal(int signal) {
     struct sigaction action {};
     action.sa_handler = on_stop_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTSTP, &action, nullptr);
+    ::sigaction(signal, &action, nullptr);
+}
+
+// Every stop, SIGSTOP's too (which no handler sees), ends in a SIGCONT: counted, so each link learns the
+// guard released the radio while the program stood still. A SIGCONT sent to a running program counts as well:
+// the key is then released once, which is the safe side.
+void on_continue_signal(int) {
+    const int saved = errno;
+    announce_stop();
+    errno = saved;
 }
 
 } // namespace
@@ -70,8 +78,16 @@ void catch_quit_signals() {
         if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
         ::sigaction(signal, &action, nullptr);
     }
-    struct sigaction before {};
-    if (::sigaction(SIGTSTP, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) catch_stop_signal();
+    for (const int signal : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+        struct sigaction before {};
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+            catch_stop_signal(signal);
+    }
+    struct sigaction resumed {};
+    resumed.sa_handler = on_continue_signal;
+    sigemptyset(&resumed.sa_mask);
+    resumed.sa_flags = SA_RESTART;
+    ::sigaction(SIGCONT, &resumed, nullptr);
     // A reader of the standard output that goes (`tavirex | head -n 1`) is no reason to end: the writes
     // simply fail from then on.
     ::signal(SIGPIPE, SIG_IGN);

@@ -2,7 +2,8 @@
 // Every signal that would end the program by default and can be caught (a closed terminal, Ctrl+C, Ctrl+\,
 // a logout, a kill without -9, ...) becomes the root window's close request, so the program ends as the close
 // ends it: the transmitter released first, then the settings saved. A broken pipe is ignored instead. A Ctrl+Z
-// (SIGTSTP) releases the transmitter, then stops the program.
+// (SIGTSTP, and SIGTTIN, SIGTTOU) releases the transmitter, then stops the program; the SIGCONT that ends any
+// stop is counted for the links.
 
 namespace tavirex::shell {
 

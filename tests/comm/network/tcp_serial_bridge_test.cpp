@@ -125,10 +125,11 @@ struct BridgeFixture : ::testing::Test {
 
     std::unique_ptr<civsim::CivSimulator> sim;
     StopFlag stop = std::make_shared<std::atomic<bool>>(false);
-    // The process's ending as the test hands it in.
+    // The process's ending and stops as the test hands them in.
     struct Notices {
         std::atomic<bool> ending{false};
-        ProcessNotices load() const { return {ending.load(), 0}; }
+        std::atomic<std::uint64_t> stops{0};
+        ProcessNotices load() const { return {ending.load(), stops.load()}; }
     };
     std::shared_ptr<Notices> notices = std::make_shared<Notices>();
     std::shared_ptr<GuardTold> guard_told = std::make_shared<GuardTold>();
@@ -260,9 +261,11 @@ TEST_F(BridgeFixture, AClientLostWhileKeyedIsUnkeyedAtOnce) {
 
 // A CAT program on a proxy port keys, signing E1 (its keys are followed from any controller address): the
 // radio is unkeyed when its program closes the port, when the bridge stops (a Disconnect, the close) and at
-// the program's ending; the guard is armed for the key and let go only once the release is written.
+// the program's ending, and once the program runs again after a stop (the guard released it meanwhile: the
+// bridge says so and holds no key); the guard is armed for the key and let go only once the release is
+// written.
 TEST_F(BridgeFixture, ACatProgramsKeyIsReleasedAtEveryDoorAndGuardedUntilThen) {
-    enum class Door { PortClosed, Stop, Ending };
+    enum class Door { PortClosed, Stop, Ending, Resumed };
     struct Case {
         const char* name;
         Door door;
@@ -272,6 +275,8 @@ TEST_F(BridgeFixture, ACatProgramsKeyIsReleasedAtEveryDoorAndGuardedUntilThen) {
         {"its program closes the port", Door::PortClosed, "Programme CAT parti pendant l'émission"},
         {"the bridge stops", Door::Stop, "Arrêt du serveur pendant l'émission"},
         {"the program's ending", Door::Ending, "Fin du programme pendant l'émission"},
+        {"back from a stop", Door::Resumed,
+         "Programme suspendu pendant l'émission du programme CAT (port proxy "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,6 +304,9 @@ TEST_F(BridgeFixture, ACatProgramsKeyIsReleasedAtEveryDoorAndGuardedUntilThen) {
         case Door::Ending:
             notices->ending = true;
             break;
+        case Door::Resumed:
+            notices->stops += 1;
+            break;
         }
         ASSERT_TRUE(eventually([&] { return !sim->radio_state().transmit; }, 2s));
         EXPECT_LT(SteadyClock::now() - at, 400ms);
@@ -308,6 +316,13 @@ TEST_F(BridgeFixture, ACatProgramsKeyIsReleasedAtEveryDoorAndGuardedUntilThen) {
         ASSERT_EQ(told.size(), 2u);
         EXPECT_EQ(told[0], (std::pair<std::string, std::size_t>{"arm", 0}));
         EXPECT_EQ(told[1], (std::pair<std::string, std::size_t>{"disarm", 1})) << "let go before the release";
+        if (c.door != Door::Resumed) continue;
+        EXPECT_FALSE(bridge->keyed());
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(console.count("Programme suspendu pendant l'émission"), 1u) << "said once";
+        ASSERT_TRUE(cat->write_all(hex("FE FE 94 E1 1C 00 01 FD")).ok());
+        EXPECT_TRUE(eventually([&] { return sim->radio_state().transmit; }, 1s)) << "a new key goes through";
+        EXPECT_TRUE(eventually([&] { return bridge->guard_armed(); }, 1s));
     }
 }
 

@@ -44,10 +44,13 @@ const std::vector<std::uint8_t> kRelease{0xFE, 0xFE, 0x94, 0xE0, 0x1C, 0x00, 0x0
 
 struct Harness {
     Harness() : safety(console) {
-        safety.guard_with([this](int) -> std::unique_ptr<KeyGuard> {
-            if (!record.startable) return nullptr;
-            return std::make_unique<FakeGuard>(record, clock);
-        });
+        safety.guard_with(
+            [this](int) -> Result<std::unique_ptr<KeyGuard>> {
+                ++starts;
+                if (!record.startable) return make_error(cannot_start);
+                return std::unique_ptr<KeyGuard>(std::make_unique<FakeGuard>(record, clock));
+            },
+            "/dev/ttyUSB0");
         safety.port_opened(7, clock.now());
     }
     // A key for `holder` as a link writes it: asked, armed, written.
@@ -73,6 +76,8 @@ struct Harness {
     ManualClock clock;
     RecordingConsole console;
     GuardRecord record;
+    std::size_t starts = 0;
+    std::string cannot_start = "exécutable absent";
     KeyingSafety safety;
 };
 
@@ -178,6 +183,7 @@ TEST(KeyingSafety, TheEndingAndTheStopsHandedIn) {
         bool key_before;
         bool release;
         KeyVerdict key_after;
+        bool resumed = false;
     };
     struct Case {
         const char* name;
@@ -192,8 +198,15 @@ TEST(KeyingSafety, TheEndingAndTheStopsHandedIn) {
         {"stops counted before the link started", {{{false, 3}, true, false, KeyVerdict::Allowed}}},
         {"a stop while keyed, then one while idle",
          {{{false, 3}, true, false, KeyVerdict::Allowed},
-          {{false, 4}, false, true, KeyVerdict::Allowed},
+          {{false, 4}, false, true, KeyVerdict::Allowed, true},
           {{false, 5}, false, false, KeyVerdict::Allowed}}},
+        {"two stops between passes while keyed",
+         {{{false, 0}, true, false, KeyVerdict::Allowed},
+          {{false, 2}, false, true, KeyVerdict::Allowed, true}}},
+        {"a stop while keyed, then the ending",
+         {{{false, 0}, true, false, KeyVerdict::Allowed},
+          {{true, 1}, false, true, KeyVerdict::Ending, true},
+          {{true, 1}, false, false, KeyVerdict::Ending}}},
     };
     for (const Case& c : cases) {
         Harness h;
@@ -201,12 +214,109 @@ TEST(KeyingSafety, TheEndingAndTheStopsHandedIn) {
             if (s.key_before) {
                 ASSERT_EQ(h.key(kLinkKeyHolder), KeyVerdict::Allowed) << c.name;
             }
-            const bool release = h.safety.take_notices(s.notices).release;
+            const NoticeOutcome outcome = h.safety.take_notices(s.notices);
+            const bool release = outcome.release;
             EXPECT_EQ(release, s.release) << c.name;
+            EXPECT_EQ(outcome.resumed, s.resumed) << c.name;
             if (release) h.safety.released();
             EXPECT_EQ(h.safety.may_key(h.clock.now()), s.key_after) << c.name;
         }
     }
+}
+
+// A refusal names its cause, once for each: the radio's port not open (no guard can hold it), then no guard.
+TEST(KeyingSafety, ARefusalNamesItsCauseOnce) {
+    Harness h;
+    h.safety.port_closing();
+    EXPECT_EQ(h.key(kLinkKeyHolder), KeyVerdict::NoPort);
+    EXPECT_EQ(h.key(kLinkKeyHolder), KeyVerdict::NoPort);
+    EXPECT_EQ(h.console.count("PTT refusé : port série de la radio /dev/ttyUSB0 non ouvert"), 1u);
+    EXPECT_EQ(h.console.count("aucune garde PTT active"), 0u);
+    h.record.startable = false;
+    h.safety.port_opened(9, h.clock.now());
+    EXPECT_EQ(h.key(kLinkKeyHolder), KeyVerdict::NoGuard);
+    EXPECT_EQ(h.key(kLinkKeyHolder), KeyVerdict::NoGuard);
+    EXPECT_EQ(h.console.count("aucune garde PTT active"), 1u);
+    h.record.startable = true;
+    h.run(31s);
+    EXPECT_EQ(h.key(kLinkKeyHolder), KeyVerdict::Allowed);
+    h.safety.released();
+    h.safety.port_closing();
+    EXPECT_EQ(h.key(kLinkKeyHolder), KeyVerdict::NoPort);
+    EXPECT_EQ(h.console.count("non ouvert"), 2u) << "said again after keys were allowed";
+}
+
+// The back-off between guard starts over a run of failures: none after the first, then 1 s, doubling, at
+// most 30 s; a guard that ran 10 s ends the run, and its loss is replaced at once.
+TEST(GuardRestarts, BackOffDoublesToItsBoundAndASettledGuardEndsTheRun) {
+    GuardRestarts restarts;
+    const Instant t0{};
+    EXPECT_TRUE(restarts.may_start(t0));
+    const milliseconds expected[] = {0s, 1s, 2s, 4s, 8s, 16s, 30s, 30s};
+    Instant now = t0;
+    for (const milliseconds wait : expected) {
+        restarts.started(now);
+        restarts.lost(now + 50ms);
+        EXPECT_EQ(restarts.next_start() - (now + 50ms), wait);
+        if (wait > 0s) {
+            EXPECT_FALSE(restarts.may_start(now + 50ms + wait - 1ms));
+        }
+        now += 50ms + wait;
+        EXPECT_TRUE(restarts.may_start(now));
+    }
+    restarts.started(now);
+    EXPECT_FALSE(restarts.settle(now + 9s));
+    EXPECT_TRUE(restarts.settle(now + 10s));
+    EXPECT_EQ(restarts.failures(), 0u);
+    restarts.lost(now + 20s);
+    EXPECT_TRUE(restarts.may_start(now + 20s)) << "a settled guard's loss is replaced at once";
+}
+
+// A guard that cannot start, or dies at its start, is tried again on the back-off, not on every pass, and
+// each cause is said once for the whole run; a guard that settles lets the next trouble be said again.
+TEST(KeyingSafety, AGuardThatCannotStartIsRetriedOnItsBackOffAndSaidOncePerCause) {
+    struct Case {
+        const char* name;
+        bool dies_at_start; // else it cannot start at all
+    };
+    for (const Case c : {Case{"cannot start", false}, Case{"dies at start", true}}) {
+        Harness h;
+        h.record.alive = false;
+        h.record.startable = false; // the harness's own starter fails
+        if (c.dies_at_start) {
+            // Every new guard dies at once.
+            h.safety.guard_with(
+                [&h](int) -> Result<std::unique_ptr<KeyGuard>> {
+                    ++h.starts;
+                    auto guard = std::make_unique<FakeGuard>(h.record, h.clock);
+                    h.record.alive = false;
+                    return std::unique_ptr<KeyGuard>(std::move(guard));
+                },
+                "/dev/ttyUSB0");
+        }
+        h.safety.port_opened(7, h.clock.now());
+        h.starts = 0;
+        h.run(60s);
+        // At once, then 1 + 2 + 4 + 8 + 16 + 30 s: eight starts at most in a minute, not one a pass.
+        EXPECT_GE(h.starts, 6u) << c.name;
+        EXPECT_LE(h.starts, 8u) << c.name;
+        const std::size_t lost = h.console.count("Garde PTT disparue");
+        const std::size_t unavailable = h.console.count("Garde PTT indisponible (exécutable absent)");
+        EXPECT_EQ(lost + unavailable, 1u) << c.name;
+        const auto wake = h.safety.next_wake(h.clock.now());
+        ASSERT_TRUE(wake) << c.name << ": the next start bounds the owner's wait";
+        EXPECT_LE(*wake - h.clock.now(), kGuardRetryLongest) << c.name;
+    }
+    // A guard that runs 10 s: the loss after is said again, and replaced at once.
+    Harness h;
+    h.record.alive = false;
+    h.run(20ms);
+    EXPECT_EQ(h.console.count("Garde PTT disparue"), 1u);
+    h.run(11s);
+    h.record.alive = false;
+    h.run(20ms);
+    EXPECT_EQ(h.console.count("Garde PTT disparue"), 2u);
+    EXPECT_TRUE(h.record.alive) << "replaced at once";
 }
 
 // A port that closes lets its guard go first; the port found again while keyed gets a guard armed at once.

@@ -203,6 +203,68 @@ TEST_P(PttGuardWatchdog, ReleasesALivingProgramOnlyWhenItFallsSilentOrStops) {
     }
 }
 
+// What the radio receives until `count` bytes came, or `limit` passed.
+std::vector<std::uint8_t> read_radio_bytes(PseudoTerminal& radio, std::size_t count, Duration limit) {
+    std::vector<std::uint8_t> got;
+    const auto until = SteadyClock::now() + limit;
+    while (got.size() < count && SteadyClock::now() < until) {
+        const auto more = read_radio(radio, 10ms);
+        got.insert(got.end(), more.begin(), more.end());
+    }
+    return got;
+}
+
+// Two guards armed at once in one program (a link's and a server bridge's, or a guard and its successor):
+// told the program is about to stop, each writes its release at once; a guard disarmed is not told.
+TEST(PttGuardProcessStop, EveryArmedGuardIsToldOfTheStop) {
+    auto first = PseudoTerminal::open();
+    auto second = PseudoTerminal::open();
+    ASSERT_TRUE(first && second);
+    int told[2];
+    int go[2];
+    ASSERT_EQ(::pipe(told), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::vector<std::unique_ptr<KeyGuard>> guards;
+        for (const std::string& path : {first->slave_path(), second->slave_path()}) {
+            const int port = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            auto guard = start_process_key_guard(TAVIREX_PTT_GUARD, port);
+            if (!guard) ::_exit(2);
+            guards.push_back(std::move(*guard));
+        }
+        char step = 0;
+        guards[0]->arm(kPttOff);
+        guards[1]->arm(kPttOff);
+        release_urgently();
+        (void)!::write(told[1], "1", 1);
+        (void)!::read(go[0], &step, 1);
+        guards[0]->arm(kPttOff);
+        guards[1]->disarm();
+        release_urgently();
+        (void)!::write(told[1], "2", 1);
+        (void)!::read(go[0], &step, 1);
+        guards.clear();
+        ::_exit(0);
+    }
+    char step = 0;
+    ASSERT_EQ(::read(told[0], &step, 1), 1);
+    EXPECT_EQ(read_radio_bytes(*first, kPttOff.size(), 2s), kPttOff) << "the first guard was not told";
+    EXPECT_EQ(read_radio_bytes(*second, kPttOff.size(), 2s), kPttOff) << "the second guard was not told";
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    ASSERT_EQ(::read(told[0], &step, 1), 1);
+    EXPECT_EQ(read_radio_bytes(*first, kPttOff.size(), 2s), kPttOff)
+        << "the armed guard missed the second stop";
+    EXPECT_TRUE(read_radio(*second, 200ms).empty()) << "a disarmed guard wrote";
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const int fd : {told[0], told[1], go[0], go[1]})
+        ::close(fd);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lives, PttGuardWatchdog,
     ::testing::Values(WatchdogCase{"beating", Life::Beating, std::nullopt},

@@ -5,6 +5,7 @@
 #include "comm/serial/link_test_support.h"
 #include "comm/serial_link_engine.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tavirex::test {
@@ -233,21 +234,114 @@ TEST(EngineKeying, AfterTheEndingNoPttOnIsWrittenAndAStopReleases) {
     EXPECT_FALSE(h.engine.keyed());
 }
 
-// The power button while a CAT program holds the key: the release is written before the power-off, on its
-// own slot, so the radio never goes off keyed.
-TEST(EngineKeying, APowerOffWhileKeyedReleasesFirst) {
-    EngineHarness h(radio_off());
-    h.run_for(10ms);
-    h.send(make_flag_command(K::SetPtt, true));
-    h.run_for(50ms);
-    h.send(make_flag_command(K::SetPower, false));
-    h.run_for(100ms);
-    const auto off = h.writes_of("1C 00 00");
-    const auto power = h.writes_of("18 00");
-    ASSERT_EQ(off.size(), 1u);
-    ASSERT_EQ(power.size(), 1u);
-    EXPECT_LT(off[0].at, power[0].at);
-    EXPECT_FALSE(h.engine.keyed());
+// The power button: the key, and the keyer's DATA when the keyer set it, are released at the next slot,
+// ahead of any backlog, before the power-off; the radio never goes off keyed or in the keyer's DATA.
+TEST(EngineKeying, ThePowerButtonReleasesFirstAheadOfTheBacklog) {
+    struct Case {
+        const char* name;
+        std::vector<RadioCommand> keying;
+        std::size_t backlog; // commands that cannot merge, asked just before the power-off
+        std::vector<std::string> release;
+    };
+    const Case cases[] = {
+        {"a CAT program's key", {make_flag_command(K::SetPtt, true)}, 0, {"1C 00 00"}},
+        {"the keyer's DATA and key",
+         {make_keyer_data_command(), make_window_ptt_command(true)},
+         0,
+         {"1C 00 00", "1A 06 00 00"}},
+        {"the keyer's DATA between phases", {make_keyer_data_command()}, 0, {"1A 06 00 00"}},
+        {"DATA by hand and a key",
+         {make_flag_command(K::SetDataMode, true), make_flag_command(K::SetPtt, true)},
+         0,
+         {"1C 00 00"}},
+        {"the keyer's key behind 80 CAT commands",
+         {make_keyer_data_command(), make_window_ptt_command(true)},
+         80,
+         {"1C 00 00", "1A 06 00 00"}},
+    };
+    for (const Case& c : cases) {
+        EngineHarness h(radio_off());
+        h.run_for(10ms);
+        for (const auto& command : c.keying) {
+            h.send(command);
+            h.run_for(50ms);
+        }
+        for (std::size_t i = 0; i < c.backlog; ++i) {
+            h.send(make_byte_command(K::SelectVfo, static_cast<std::uint8_t>(i % 2)));
+            h.send(make_frequency_command(7'000'000 + 1000 * i));
+        }
+        h.send(make_flag_command(K::SetPower, false));
+        const Instant pressed = h.clock.now();
+        h.run_for(60ms);
+        std::vector<Instant> at;
+        for (const auto& frame : c.release) {
+            const auto writes = h.writes_of(frame);
+            ASSERT_FALSE(writes.empty()) << c.name << ": no " << frame;
+            at.push_back(writes.back().at);
+        }
+        EXPECT_LE(at.front() - pressed, 20ms) << c.name << ": the release waited for the backlog";
+        EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << c.name;
+        EXPECT_FALSE(h.engine.keyed()) << c.name;
+        h.run_for(milliseconds(25 * (2 * c.backlog + 4)));
+        const auto power = h.writes_of("18 00");
+        ASSERT_EQ(power.size(), 1u) << c.name;
+        EXPECT_LT(at.back(), power[0].at) << c.name;
+        EXPECT_EQ(h.writes_of("1C 00 00").size(), c.release.front() == "1C 00 00" ? 1u : 0u) << c.name;
+    }
+}
+
+// Any ending, and a return from a stop, release the key and the keyer's DATA together from the link, whatever
+// the window thread does; back from a stop the link says so once and tells everyone the radio is in
+// receive.
+TEST(EngineKeying, EndingsAndStopsReleaseTheKeyAndTheKeyersData) {
+    struct Case {
+        const char* name;
+        bool ending; // else a stop
+        bool keyer;  // keyed by the keyer (DATA on), else by the button
+    };
+    const Case cases[] = {
+        {"ending, keyer", true, true},
+        {"ending, button", true, false},
+        {"stop, keyer", false, true},
+        {"stop, button", false, false},
+    };
+    for (const Case& c : cases) {
+        EngineHarness h(radio_off());
+        h.run_for(10ms);
+        if (c.keyer) h.send(make_keyer_data_command());
+        h.send(make_window_ptt_command(true));
+        h.run_for(100ms);
+        ASSERT_TRUE(h.engine.keyed()) << c.name;
+        (void)h.take_events();
+        const Instant told = h.clock.now();
+        if (c.ending)
+            h.notices->ending = true;
+        else
+            h.notices->stops += 1;
+        h.run_for(60ms);
+        const auto ptt_off = h.writes_of("1C 00 00");
+        ASSERT_EQ(ptt_off.size(), 1u) << c.name;
+        EXPECT_LE(ptt_off[0].at - told, 20ms) << c.name;
+        const auto data_off = h.writes_of("1A 06 00 00");
+        ASSERT_EQ(data_off.size(), c.keyer ? 1u : 0u) << c.name;
+        if (c.keyer) {
+            EXPECT_LE(data_off[0].at - told, 50ms) << c.name;
+        }
+        EXPECT_FALSE(h.engine.keyed()) << c.name;
+        EXPECT_FALSE(h.engine.guard_armed()) << c.name;
+        const auto events = h.take_events();
+        EXPECT_TRUE(
+            std::any_of(events.begin(), events.end(),
+                        [](const RadioEvent& e) { return e.kind == RadioEventKind::PttWritten && !e.on; }))
+            << c.name << ": the screen and the CAT ports are not told of the receive";
+        EXPECT_EQ(h.console.count("Programme suspendu pendant l'émission"), c.ending ? 0u : 1u) << c.name;
+        h.run_for(1s);
+        EXPECT_EQ(h.console.count("Programme suspendu pendant l'émission"), c.ending ? 0u : 1u) << c.name;
+        if (c.ending) continue;
+        h.send(make_window_ptt_command(true));
+        h.run_for(50ms);
+        EXPECT_EQ(h.writes_of("1C 00 01").size(), 2u) << c.name << ": a new key after the stop";
+    }
 }
 
 // What the guard is told over its socket, read back by its own rules: the last whole message counts, a
