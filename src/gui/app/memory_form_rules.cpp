@@ -22,9 +22,9 @@ std::size_t character_count(std::string_view text) {
 }
 
 std::string text_problem(std::string_view text, std::string_view what) {
-    if (is_blank_text(text)) return fmt::format("{} vide", what);
+    if (is_blank_text(text)) return fmt::format(fmt::runtime(kEmptyFieldFormat), what);
     if (character_count(text) > kMemoryTextMaxChars)
-        return fmt::format("{} trop long ({} caractères au plus)", what, kMemoryTextMaxChars);
+        return fmt::format(fmt::runtime(kTooLongFieldFormat), what, kMemoryTextMaxChars);
     return {};
 }
 
@@ -47,13 +47,13 @@ std::optional<std::uint64_t> typed_hz(std::string_view mhz_text) {
 
 std::string memory_frequency_problem(std::string_view mhz_text, RadioModel model) {
     const auto hz = typed_hz(mhz_text);
-    if (!hz) return fmt::format("Fréquence illisible : « {} »", mhz_text);
+    if (!hz) return fmt::format(fmt::runtime(kUnreadableFrequencyFormat), mhz_text);
     const RadioModelInfo& info = radio_model_info(model);
     const auto lowest = static_cast<std::uint64_t>(info.min_frequency_hz);
     const auto highest = static_cast<std::uint64_t>(info.max_frequency_hz);
     if (*hz < lowest || *hz > highest)
-        return fmt::format("Fréquence hors de la plage du {} ({} à {} MHz)", info.settings_text,
-                           mhz_of(lowest), mhz_of(highest));
+        return fmt::format(fmt::runtime(kFrequencyOutOfRangeFormat), info.settings_text, mhz_of(lowest),
+                           mhz_of(highest));
     return {};
 }
 
@@ -64,8 +64,8 @@ std::optional<std::uint64_t> memory_frequency_hz(std::string_view mhz_text, Radi
 
 std::string memory_form_problem(const MemoryForm& form, RadioModel model) {
     if (auto problem = memory_frequency_problem(form.frequency_mhz, model); !problem.empty()) return problem;
-    if (auto problem = text_problem(form.category, "Catégorie"); !problem.empty()) return problem;
-    return text_problem(form.name, "Nom");
+    if (auto problem = text_problem(form.category, kCategoryFieldName); !problem.empty()) return problem;
+    return text_problem(form.name, kNameFieldName);
 }
 
 std::string form_frequency_text(std::uint64_t hz) {

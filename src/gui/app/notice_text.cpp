@@ -1,0 +1,61 @@
+#include "gui/app/notice_text.h"
+
+#include "comm/serial_link_engine.h"
+#include "database/sqlite_connection.h"
+#include "database/store_wait.h"
+#include "gui/app/build_app_state.h"
+#include "gui/app/language/fill_in.h"
+#include "gui/app/memory_form_rules.h"
+#include "gui/app/settings/persist_settings.h"
+#include "gui/app/store_work.h"
+
+#include <array>
+
+namespace tavirex {
+namespace {
+
+constexpr std::array<KnownNotice, 13> kKnownNotices{{
+    {kStoreFailureText, "msg_store_unusable", true},
+    {kSettingsNotSavedText, "msg_settings_not_saved", true},
+    {kStoreJobFailedText, "msg_store_error", true},
+    {kStoreLockedText, "msg_store_locked"},
+    {kStoreBusyReasonFormat, "msg_reason_store_locked"},
+    {kMemoryGoneNotice, "msg_memory_gone"},
+    {kEmptyFieldFormat, "msg_form_field_empty", true},
+    {kTooLongFieldFormat, "msg_form_field_too_long", true},
+    {kUnreadableFrequencyFormat, "msg_form_frequency_unreadable"},
+    {kFrequencyOutOfRangeFormat, "msg_form_frequency_out_of_range"},
+    {kCategoryFieldName, "msg_form_field_category"},
+    {kNameFieldName, "msg_form_field_name"},
+    {kOtherAddressStatusFormat, "msg_other_address"},
+}};
+
+} // namespace
+
+std::string notice_text(const LanguageConfig& language, std::string_view french) {
+    return notice_text(language, french, {});
+}
+
+std::string notice_text(const LanguageConfig& language, std::string_view french,
+                        std::span<const KnownNotice> own) {
+    // The start's store failure may say that the program runs on its default settings.
+    if (french.size() > std::string_view(kDefaultsInUseText).size() && french.ends_with(kDefaultsInUseText))
+        return notice_text(language,
+                           french.substr(0, french.size() - std::string_view(kDefaultsInUseText).size())) +
+               std::string(tr(language, std::string_view("msg_defaults_in_use")));
+    for (const std::span<const KnownNotice> table : {own, std::span<const KnownNotice>(kKnownNotices)})
+        for (const KnownNotice& notice : table) {
+            auto fields = match_fields(notice.french, french);
+            if (!fields) continue;
+            if (notice.nested)
+                for (std::string& field : *fields)
+                    field = notice_text(language, field, own);
+            // A language without the key (no translation file) keeps the program's own words.
+            const std::string_view pattern = tr(language, notice.key);
+            if (pattern == notice.key) return std::string(french);
+            return fill_in(pattern, *fields);
+        }
+    return std::string(french);
+}
+
+} // namespace tavirex
