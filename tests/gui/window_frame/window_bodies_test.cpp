@@ -229,18 +229,22 @@ TEST_F(WindowBodiesTest, EveryFixedColourLabelIsLegibleInEveryTheme) {
     std::cout << "Labels under 4.5:1 by theme and window:\n" << table << "\n";
 }
 
-// Texts that the windows show in French whatever the language: the names the program gives its windows and
-// the values it stores (a slot's default name, the keyer's automatic device), which the operator finds in
-// every language alike, and the texts of data (the default memories' categories and names).
+// Texts the windows show in French whatever the language: labels the system gives as they stand (not through a
+// translation key), the guides' file names, a keyer slot's default name and the keyer's automatic device (values it stores, found
+// alike in every language), and the routing line's lack of any sound card.
 const std::vector<std::string_view> kFrenchInEveryLanguage = {
-
+    "Mode Connexion :", "Local (USB COM)", "Serveur Réseau (Hôte)", "Client Réseau (Distant)",
+    "Paramètres Réseau Remote :", "Adresse IP Serveur :", "Port TCP :", "En attente...", "Date Locale :",
+    "Slot Mémoire #", "Sélection automatique", "Aucune carte son détectée !", "Tutoriel géneral.html",
 };
 
 // In English, German, Italian and Russian every window shows its own language's texts, notices included:
 // nothing French is left but the texts above.
 TEST_F(WindowBodiesTest, NoFrenchIsLeftInTheOtherLanguages) {
-    // Notices the windows show besides what a first start has.
+    // Notices the windows show besides what a first start has; the network part of the configuration.
     state.ui.memory_form.notice = "Erreur de la base : base verrouillée par un autre programme (code 5)";
+    state.ui.guide_notice = GuideNotice{"Tutoriel géneral.html", "/home/op/Tutoriel géneral.html introuvable"};
+    state.settings.connection_mode = ConnectionMode::Client;
     for (const WindowRow& row : kWindowRegistry)
         for (const char* language : {"en", "de", "it", "ru"}) {
             SCOPED_TRACE(fmt::format("{} in {}", row.name, language));
