@@ -1,5 +1,7 @@
 #include "gui/app/notice_text.h"
 
+#include "audio/audio_stream.h"
+#include "audio/mp3_decoder.h"
 #include "comm/serial_link_engine.h"
 #include "database/sqlite_connection.h"
 #include "database/store_wait.h"
@@ -14,7 +16,7 @@
 namespace tavirex {
 namespace {
 
-constexpr std::array<KnownNotice, 13> kKnownNotices{{
+constexpr std::array<KnownNotice, 17> kKnownNotices{{
     {kStoreFailureText, "msg_store_unusable", true},
     {kSettingsNotSavedText, "msg_settings_not_saved", true},
     {kStoreJobFailedText, "msg_store_error", true},
@@ -28,6 +30,10 @@ constexpr std::array<KnownNotice, 13> kKnownNotices{{
     {kCategoryFieldName, "msg_form_field_category"},
     {kNameFieldName, "msg_form_field_name"},
     {kOtherAddressStatusFormat, "msg_other_address"},
+    {kDeviceLostReason, "msg_reason_audio_device_lost"},
+    {kStreamFormatRefused, "msg_reason_stream_format"},
+    {kSampleFormatRefused, "msg_reason_sample_format"},
+    {kSoundFormatRefused, "msg_reason_sound_format"},
 }};
 
 } // namespace

@@ -56,6 +56,8 @@ TEST(NoticeText, TheProgramsOwnNoticesAreTranslatedWithTheirValues) {
          "Frequency outside the IC-7300 range (0.030 to 74.800 MHz)"},
         {"Cette mémoire n'existe plus (la liste a changé) : rien n'a été modifié.",
          "This memory no longer exists (the list has changed): nothing was changed."},
+        {"périphérique audio déconnecté", "audio device disconnected"},
+        {"format de son non géré", "sound format not supported"},
         // What the program does not know stays as it is.
         {"disk I/O error (code 10)", "disk I/O error (code 10)"},
         {"", ""},

@@ -161,6 +161,7 @@ const std::set<std::string> kKeys = {
     "msg_port_opening",
     "msg_port_unavailable",
     "msg_ptt_released_window_silent",
+    "msg_reason_audio_device_lost",
     "msg_reason_denied",
     "msg_reason_denied_join",
     "msg_reason_directory",
@@ -168,7 +169,10 @@ const std::set<std::string> kKeys = {
     "msg_reason_in_use",
     "msg_reason_missing",
     "msg_reason_not_serial",
+    "msg_reason_sample_format",
+    "msg_reason_sound_format",
     "msg_reason_store_locked",
+    "msg_reason_stream_format",
     "msg_retry_milliseconds",
     "msg_retry_seconds",
     "msg_settings_not_saved",
@@ -257,7 +261,7 @@ TEST(TranslationFile, ShippedFileCoversEveryKeyInFiveLanguages) {
     LanguageConfig config;
     const auto loaded = load_language_file(config, std::string(TAVIREX_RESOURCES_DIR) + "/languages.json");
     ASSERT_TRUE(loaded) << loaded.error();
-    ASSERT_EQ(kKeys.size(), 241u);
+    ASSERT_EQ(kKeys.size(), 245u);
     EXPECT_EQ(config.active_language, "fr");
     ASSERT_EQ(config.translations.size(), 5u);
     for (const char* language : {"fr", "en", "de", "it", "ru"}) {
