@@ -45,20 +45,22 @@ std::string notice_text(const LanguageConfig& language, std::string_view french)
 std::string notice_text(const LanguageConfig& language, std::string_view french,
                         std::span<const KnownNotice> own) {
     // The start's store failure may say that the program runs on its default settings.
-    if (french.size() > std::string_view(kDefaultsInUseText).size() && french.ends_with(kDefaultsInUseText))
-        return notice_text(language,
-                           french.substr(0, french.size() - std::string_view(kDefaultsInUseText).size())) +
-               std::string(tr(language, std::string_view("msg_defaults_in_use")));
+    const std::string_view defaults = kDefaultsInUseText;
+    if (french.size() > defaults.size() && french.ends_with(defaults)) {
+        const std::string_view said = tr(language, std::string_view("msg_defaults_in_use"));
+        return notice_text(language, french.substr(0, french.size() - defaults.size()), own) +
+               std::string(said == "msg_defaults_in_use" ? defaults : said);
+    }
     for (const std::span<const KnownNotice> table : {own, std::span<const KnownNotice>(kKnownNotices)})
         for (const KnownNotice& notice : table) {
             auto fields = match_fields(notice.french, french);
             if (!fields) continue;
-            if (notice.nested)
-                for (std::string& field : *fields)
-                    field = notice_text(language, field, own);
             // A language without the key (no translation file) keeps the program's own words.
             const std::string_view pattern = tr(language, notice.key);
             if (pattern == notice.key) return std::string(french);
+            if (notice.nested)
+                for (std::string& field : *fields)
+                    field = notice_text(language, field, own);
             return fill_in(pattern, *fields);
         }
     return std::string(french);

@@ -64,10 +64,10 @@ TEST(NoticeText, TheProgramsOwnNoticesAreTranslatedWithTheirValues) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(notice_text(english, c.french), c.english);
-    // In French each notice reads as the program wrote it.
-    const LanguageConfig french = shipped("fr");
-    for (const auto& c : cases)
-        EXPECT_EQ(notice_text(french, c.french), c.french);
+    // In French, and without a translation file, each notice reads as the program wrote it.
+    for (const LanguageConfig& language : {shipped("fr"), default_language_config()})
+        for (const auto& c : cases)
+            EXPECT_EQ(notice_text(language, c.french), c.french);
 }
 
 } // namespace
