@@ -121,17 +121,9 @@ void NativeWindow::restore() {
 
 void NativeWindow::set_outer_position(Vec2 p) {
     // SDL places the client area; the frame extents turn the outer corner into the client's.
-    const FrameExtents& frame = frame_extents();
-    SDL_SetWindowPosition(window_, to_pixels(p.x) + frame.left, to_pixels(p.y) + frame.top);
-}
-
-const FrameExtents& NativeWindow::frame_extents() {
-    return frame_extents_.get([this] {
-        FrameExtents read;
-        if (SDL_GetWindowBordersSize(window_, &read.top, &read.left, &read.bottom, &read.right) != 0)
-            read = {};
-        return read;
-    });
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = 0;
+    SDL_SetWindowPosition(window_, to_pixels(p.x) + left, to_pixels(p.y) + top);
 }
 
 void NativeWindow::set_inner_size(Vec2 s) {
@@ -206,7 +198,6 @@ void NativeWindow::give_held_events() {
 
 NativeWindow::EventEffect NativeWindow::handle_event(const SDL_Event& e) {
     ImGui::SetCurrentContext(imgui_);
-    frame_extents_.saw(e);
     if (must_wait(e))
         held_.push_back(e);
     else
@@ -292,7 +283,8 @@ void NativeWindow::fill_input() {
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(window_, &x, &y);
     SDL_GetWindowSize(window_, &w, &h);
-    const auto [top, left, bottom, right] = frame_extents();
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
     const auto f = [](int v) { return static_cast<float>(v); };
     input_.inner_rect = Rect{{f(x), f(y)}, {f(x + w), f(y + h)}};
     input_.outer_rect = Rect{{f(x - left), f(y - top)}, {f(x + w + right), f(y + h + bottom)}};

@@ -4,7 +4,6 @@
 // atlas), the input gathered for its next frame, and the commands the window system offers for it.
 
 #include "gui/shell/chord_batch.h"
-#include "gui/shell/frame_extents.h"
 #include "gui/shell/key_tracker.h"
 #include "gui/shell/native_window_control.h"
 #include "gui/shell/pointer_tracker.h"
@@ -109,8 +108,6 @@ class NativeWindow final : public NativeWindowControl {
   private:
     NativeWindow(std::string id, const ViewportOptions& options);
     void fill_input();
-    // The kept frame extents, read from the window system only after a window event that may change them.
-    const FrameExtents& frame_extents();
     // The pointer's part of an event: the tracker's news, for the toolkit around the event itself.
     PointerNews take_pointer_event(const SDL_Event& event);
     void tell_pointer(const std::optional<Vec2>& place);
@@ -139,7 +136,6 @@ class NativeWindow final : public NativeWindowControl {
     SdlFrame frame_;
     bool close_requested_ = false;
     bool pointer_moved_ = false;
-    FrameExtentsCache frame_extents_;
     Vec2 wheel_;
     bool force_redraw_ = true;
     std::optional<Instant> redraw_at_;
