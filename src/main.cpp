@@ -11,6 +11,7 @@
 #include "gui/window_frame/start_choices.h"
 #include "gui/window_frame/update_offer.h"
 #include "gui/windows/main_bar/main_bar_sizing.h"
+#include "gui/windows/menu/guide_files.h"
 #include "platform/app_version.h"
 #include "platform/process_launch.h"
 #include "platform/timer_resolution.h"
@@ -64,6 +65,8 @@ int run(int argc, char** argv) {
     const ScopedStoreWait store_wait;
     LanguageConfig language = default_language_config();
     for (const std::string& problem : load_start_language(language, executable_folder(), working_folder()))
+        fmt::print(stderr, "{}\n", problem);
+    for (const std::string& problem : place_missing_guides(executable_folder(), working_folder()))
         fmt::print(stderr, "{}\n", problem);
     const std::vector<std::string> arguments(argv, argv + argc);
     const SettingsMap settings = load_settings();

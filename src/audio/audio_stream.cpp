@@ -162,7 +162,7 @@ Status connect_stream(Context& context, const AudioDevice& device, StreamFormat 
     PulseConnection& connection = context.layer.connection();
     const pa_sample_spec layout{pulse_format_of(format.format), static_cast<std::uint32_t>(format.rate),
                                 static_cast<std::uint8_t>(format.channels)};
-    if (!pa_sample_spec_valid(&layout)) return make_error("format de flux non géré");
+    if (!pa_sample_spec_valid(&layout)) return make_error(std::string(kStreamFormatRefused));
     context.frame_bytes = pa_frame_size(&layout);
     const auto locked = connection.lock();
     context.stream = pa_stream_new(connection.context(), "Tavirex", &layout, nullptr);
@@ -223,7 +223,7 @@ Result<std::unique_ptr<AudioStream>> AudioStream::open(const AudioDevice& device
                                                        std::shared_ptr<StreamSink> playback,
                                                        std::shared_ptr<CaptureSink> capture,
                                                        std::chrono::milliseconds latency) {
-    if (format.format == SampleFormat::Other) return make_error("format d'échantillons non géré");
+    if (format.format == SampleFormat::Other) return make_error(std::string(kSampleFormatRefused));
     auto layer = AudioLayerUse::start();
     if (!layer) return make_error(layer.error());
     auto context =

@@ -20,6 +20,9 @@ namespace tavirex {
 
 // Why a stream ended when its device (or the device's module) went away.
 inline constexpr std::string_view kDeviceLostReason = "périphérique audio déconnecté";
+// Why a stream cannot be opened in the format asked.
+inline constexpr std::string_view kStreamFormatRefused = "format de flux non géré";
+inline constexpr std::string_view kSampleFormatRefused = "format d'échantillons non géré";
 
 using SampleSpan = std::variant<std::span<float>, std::span<std::int16_t>, std::span<std::uint16_t>>;
 using CapturedSpan =

@@ -3,6 +3,7 @@
 // can fail (the file, its decoding, the sound card) is tried before anything is keyed, so a caller keys the
 // transmitter only for a sound that will play.
 
+#include "audio/audio_stream.h"
 #include "platform/result.h"
 
 #include <memory>
@@ -15,7 +16,7 @@ namespace tavirex {
 // The layer's text when the sound server has no output device at all.
 inline constexpr std::string_view kNoOutputDevice = "aucune sortie audio";
 // The layer's text when the keyer's sound card went away while its sound played.
-inline constexpr std::string_view kOutputDeviceLost = "périphérique audio déconnecté";
+inline constexpr std::string_view kOutputDeviceLost = kDeviceLostReason;
 
 // A prepared sound: silent until started; dropping it stops the sound at once, without waiting for the
 // sound card.

@@ -91,7 +91,7 @@ Result<Mp3Decoder> Mp3Decoder::open(std::vector<std::uint8_t> bytes) {
     if (mpg123_getformat(mh, &rate, &channels, &encoding) != MPG123_OK)
         return make_error(mpg123_strerror(mh));
     if (rate <= 0 || channels < 1 || channels > 2 || encoding != MPG123_ENC_SIGNED_16)
-        return make_error("format de son non géré");
+        return make_error(std::string(kSoundFormatRefused));
     decoder.rate_ = static_cast<int>(rate);
     decoder.channels_ = channels;
     return decoder;

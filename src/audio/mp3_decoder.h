@@ -12,12 +12,15 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace tavirex {
 
 // A longer file is refused: ten minutes of the richest MP3 (320 kbit/s) take 24 MB.
 inline constexpr std::uintmax_t kMaxSoundFileBytes = 64u << 20;
+// Why a decoded sound cannot be played: not 16-bit mono or stereo.
+inline constexpr std::string_view kSoundFormatRefused = "format de son non géré";
 
 // The file's bytes; the system's error text when it cannot be read (or the file is too large).
 Result<std::vector<std::uint8_t>> read_sound_file(const std::filesystem::path& path);

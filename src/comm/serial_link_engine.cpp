@@ -26,6 +26,11 @@ bool is_power(const RadioCommand& command, bool on) {
 
 } // namespace
 
+std::string retry_interval_text(milliseconds interval) {
+    if (interval.count() % 1000 == 0) return fmt::format("{} s", interval.count() / 1000);
+    return fmt::format("{} ms", interval.count());
+}
+
 PortOpener serial_port_opener(std::string name, std::uint32_t baud_rate) {
     return [name = std::move(name), baud_rate]() -> PortOpening {
         auto opened = SerialPort::open_or_explain(name, SerialSettings{baud_rate, kRadioReadTimeout});
@@ -88,7 +93,7 @@ Instant SerialLinkEngine::next_wake() const {
     Instant wake = now + kLongestLinkWait;
     const auto sooner = [&wake](Instant t) { wake = std::min(wake, t); };
     if (!port_)
-        sooner(last_open_attempt_ + (activity.power_on_pending ? kPowerOnReopenInterval : kReopenInterval));
+        sooner(last_open_attempt_ + reopen_interval());
     else if (liveness_.wake_up_due())
         sooner(now);
     if (!pacer_.empty()) sooner(pacer_.next_due());
@@ -200,10 +205,13 @@ void SerialLinkEngine::send_on_its_slot(const RadioCommand& command) {
     (void)handle(command);
 }
 
+milliseconds SerialLinkEngine::reopen_interval() const {
+    return liveness_.activity().power_on_pending ? kPowerOnReopenInterval : kReopenInterval;
+}
+
 void SerialLinkEngine::open_if_due(Instant pass_start) {
     auto& activity = liveness_.activity();
-    const milliseconds interval = activity.power_on_pending ? kPowerOnReopenInterval : kReopenInterval;
-    if (pass_start - last_open_attempt_ < interval) return;
+    if (pass_start - last_open_attempt_ < reopen_interval()) return;
     last_open_attempt_ = pass_start;
     if (!try_open()) return; // retried on the timer
     if (rules_.opened_line_format)
@@ -212,19 +220,27 @@ void SerialLinkEngine::open_if_due(Instant pass_start) {
     if (!activity.power_on_pending) activity.radio_active = rules_.active_when_opened;
 }
 
-// The operator learns why the port cannot be opened, once for each cause, and when it opens at last.
+// The operator learns why the port cannot be opened, once for each cause, and when it opens at last. The
+// console says how often the link tries again: told again when that changes (a power-on's quicker attempts,
+// and back), so that it always says the interval the attempts keep.
 bool SerialLinkEngine::try_open() {
     PortOpening opened = io_.open_port();
     if (opened.port) {
         take_port(std::move(opened.port));
         told_open_failure_.reset();
+        told_retry_interval_.reset();
         if (rules_.report_port_state) broadcast(status_event(port_name_, LinkStatusKind::PortOpened));
         return true;
     }
-    if (!rules_.report_port_state || told_open_failure_ == opened.failure.cause) return false;
+    if (!rules_.report_port_state) return false;
+    const milliseconds interval = reopen_interval();
+    const bool new_cause = told_open_failure_ != opened.failure.cause;
+    if (!new_cause && told_retry_interval_ == interval) return false;
     told_open_failure_ = opened.failure.cause;
-    io_.console.out(fmt::format(fmt::runtime(kPortUnavailableLineFormat), port_name_, opened.failure.reason));
-    broadcast(status_event(std::move(opened.failure.reason), LinkStatusKind::PortUnavailable));
+    told_retry_interval_ = interval;
+    io_.console.out(fmt::format(fmt::runtime(kPortUnavailableLineFormat), port_name_, opened.failure.reason,
+                                retry_interval_text(interval)));
+    if (new_cause) broadcast(status_event(std::move(opened.failure.reason), LinkStatusKind::PortUnavailable));
     return false;
 }
 

@@ -40,9 +40,13 @@ inline constexpr std::string_view kPowerOffStatus = "Radio hors tension (veille 
 // {} is the platform's error text.
 inline constexpr std::string_view kLinkSuspendedStatusFormat = "Liaison série suspendue : {}";
 inline constexpr std::string_view kPortOpenedLineFormat = "🟢 Port série physique local {} ouvert.\n";
-// {0} is the port's name, {1} the reason it cannot be opened (PortOpenError).
+// {0} is the port's name, {1} the reason it cannot be opened (PortOpenError), {2} the interval of the
+// attempts as retry_interval_text writes it.
 inline constexpr std::string_view kPortUnavailableLineFormat =
-    "⚠️ Port série {0} indisponible : {1} (nouvel essai toutes les 2 s).\n";
+    "⚠️ Port série {0} indisponible : {1} (nouvel essai toutes les {2}).\n";
+
+// An interval of reopen attempts as the console says it: "2 s", or "500 ms" when not whole seconds.
+std::string retry_interval_text(milliseconds interval);
 inline constexpr std::string_view kWakeUpLine = "⚡ Transmission locale du signal de réveil (150 x 0xFE)...\n";
 inline constexpr std::string_view kLinkResumedLine =
     "⚠️ Programme suspendu pendant l'émission : la garde PTT a remis la radio en réception.\n";
@@ -147,6 +151,8 @@ class SerialLinkEngine {
   private:
     std::uint8_t address() const { return reply_context_.civ_address; }
     void open_if_due(Instant pass_start);
+    // How long the port waits between two open attempts now: shorter while a power-on wakes the radio.
+    milliseconds reopen_interval() const;
     // One attempt to open the port, told as rules_ say; true when it is open.
     bool try_open();
     void take_port(std::unique_ptr<SerialIo> port);
@@ -210,6 +216,7 @@ class SerialLinkEngine {
     CivReceiveBuffers buffers_;
     std::optional<std::uint8_t> told_other_address_; // said once per address
     std::optional<PortOpenCause> told_open_failure_; // said once per cause, until the port opens
+    std::optional<milliseconds> told_retry_interval_; // the interval the console said with it
     std::array<std::uint8_t, kReadChunkSize> chunk_{};
 };
 

@@ -9,7 +9,7 @@ namespace tavirex {
 
 Error sqlite_error(sqlite3* db, int code) {
     if ((code & 0xff) == SQLITE_BUSY)
-        return make_error(fmt::format("base verrouillée par un autre programme (code {})", code));
+        return make_error(fmt::format(fmt::runtime(kStoreBusyReasonFormat), code));
     // The connection's message describes the failure best; without one, the code's generic text does.
     const char* message = db != nullptr ? sqlite3_errmsg(db) : nullptr;
     if (message == nullptr || *message == '\0') message = sqlite3_errstr(code);

@@ -70,5 +70,8 @@ class Connection {
 // The text of an engine error: its message and extended result code. A store locked by another connection
 // says so in French.
 Error sqlite_error(sqlite3* db, int code);
+// The error of a statement that found the store locked by another program; {} is the engine's code.
+inline constexpr std::string_view kStoreBusyReasonFormat =
+    "base verrouillée par un autre programme (code {})";
 
 } // namespace tavirex

@@ -20,6 +20,7 @@
 #include "gui/app/keyer_editor_state.h"
 #include "gui/app/language/language_config.h"
 #include "gui/app/link_status.h"
+#include "gui/app/memory_list.h"
 #include "gui/app/radio_state.h"
 #include "gui/app/scope_state.h"
 #include "gui/app/settings/keyer_slot.h"
@@ -252,7 +253,7 @@ struct UiState {
 
 // Lists read from the database.
 struct StationLists {
-    std::vector<MemoryEntry> memory_list;
+    MemoryList memory_list;
     std::vector<EibiEntry> eibi_results;
     std::vector<EibiEntry> nearby_stations;
 };

@@ -1,5 +1,6 @@
 #include "gui/app/keyer_loop.h"
 
+#include "gui/app/notice_text.h"
 #include "gui/app/settings/keyer_slot.h"
 
 #include <algorithm>
@@ -40,7 +41,8 @@ std::string_view failure_key(KeyerSoundFailure failure) {
 // without a command (nothing was keyed yet); a later one stops as the stop button does, taking DATA off.
 // True: the sound card failed.
 bool refuse_transmission(KeyerState& keyer, const KeyerStep& step, const KeyerSoundError& error) {
-    keyer.keyer_error = fmt::format("{}: {}", tr(step.language, failure_key(error.failure)), error.text);
+    keyer.keyer_error = fmt::format("{}: {}", tr(step.language, failure_key(error.failure)),
+                                    notice_text(step.language, error.text));
     if (keyer.phase != KeyerPhase::Starting) {
         stop_keyer(keyer, step.radio, step.now);
     } else {
@@ -56,8 +58,8 @@ bool lose_sound_card(KeyerState& keyer, const KeyerStep& step) {
     if (keyer.playback && keyer.playback->server_lost())
         keyer.keyer_error = std::string(tr(step.language, "status_keyer_sound_server_lost"));
     else
-        keyer.keyer_error =
-            fmt::format("{}: {}", tr(step.language, "status_error_soundcard_init"), kOutputDeviceLost);
+        keyer.keyer_error = fmt::format("{}: {}", tr(step.language, "status_error_soundcard_init"),
+                                        notice_text(step.language, kOutputDeviceLost));
     stop_keyer(keyer, step.radio, step.now);
     return true;
 }
@@ -81,8 +83,8 @@ bool start_sound(KeyerState& keyer, const KeyerStep& step) {
     keyer.key_confirmed = false;
     if (!keyer.playback) return false;
     if (Status started = keyer.playback->start(); !started) {
-        keyer.keyer_error =
-            fmt::format("{}: {}", tr(step.language, "status_error_soundcard_init"), started.error());
+        keyer.keyer_error = fmt::format("{}: {}", tr(step.language, "status_error_soundcard_init"),
+                                        notice_text(step.language, started.error()));
         stop_keyer(keyer, step.radio, step.now);
         return true;
     }

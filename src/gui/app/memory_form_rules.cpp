@@ -22,9 +22,9 @@ std::size_t character_count(std::string_view text) {
 }
 
 std::string text_problem(std::string_view text, std::string_view what) {
-    if (is_blank_text(text)) return fmt::format("{} vide", what);
+    if (is_blank_text(text)) return fmt::format(fmt::runtime(kEmptyFieldFormat), what);
     if (character_count(text) > kMemoryTextMaxChars)
-        return fmt::format("{} trop long ({} caractères au plus)", what, kMemoryTextMaxChars);
+        return fmt::format(fmt::runtime(kTooLongFieldFormat), what, kMemoryTextMaxChars);
     return {};
 }
 
@@ -47,13 +47,15 @@ std::optional<std::uint64_t> typed_hz(std::string_view mhz_text) {
 
 std::string memory_frequency_problem(std::string_view mhz_text, RadioModel model) {
     const auto hz = typed_hz(mhz_text);
-    if (!hz) return fmt::format("Fréquence illisible : « {} »", mhz_text);
+    if (!hz) return fmt::format(fmt::runtime(kUnreadableFrequencyFormat), mhz_text);
     if (model_can_tune(model, *hz)) return {};
     const RadioModelInfo& info = radio_model_info(model);
+    // The bands are joined with signs every language reads alike, so the notice translates as one text.
     std::string ranges;
     for (const auto& range : info.tuning_ranges)
-        ranges += fmt::format("{}{} à {}", ranges.empty() ? "" : ", ", mhz_of(range.min_hz), mhz_of(range.max_hz));
-    return fmt::format("Fréquence hors de la plage du {} ({} MHz)", info.settings_text, ranges);
+        ranges +=
+            fmt::format("{}{}–{}", ranges.empty() ? "" : ", ", mhz_of(range.min_hz), mhz_of(range.max_hz));
+    return fmt::format(fmt::runtime(kFrequencyOutOfRangeFormat), info.settings_text, ranges);
 }
 
 std::optional<std::uint64_t> memory_frequency_hz(std::string_view mhz_text, RadioModel model) {
@@ -63,8 +65,8 @@ std::optional<std::uint64_t> memory_frequency_hz(std::string_view mhz_text, Radi
 
 std::string memory_form_problem(const MemoryForm& form, RadioModel model) {
     if (auto problem = memory_frequency_problem(form.frequency_mhz, model); !problem.empty()) return problem;
-    if (auto problem = text_problem(form.category, "Catégorie"); !problem.empty()) return problem;
-    return text_problem(form.name, "Nom");
+    if (auto problem = text_problem(form.category, kCategoryFieldName); !problem.empty()) return problem;
+    return text_problem(form.name, kNameFieldName);
 }
 
 std::string form_frequency_text(std::uint64_t hz) {

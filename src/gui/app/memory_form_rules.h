@@ -18,6 +18,17 @@ struct MemoryForm;
 // The longest category or name stored, in characters.
 inline constexpr std::size_t kMemoryTextMaxChars = 200;
 
+// The form's problems as the program writes them (the windows show them in the operator's language).
+inline constexpr std::string_view kEmptyFieldFormat = "{} vide";
+inline constexpr std::string_view kTooLongFieldFormat = "{} trop long ({} caractères au plus)";
+inline constexpr std::string_view kUnreadableFrequencyFormat = "Fréquence illisible : « {} »";
+inline constexpr std::string_view kFrequencyOutOfRangeFormat = "Fréquence hors de la plage du {} ({} MHz)";
+inline constexpr std::string_view kCategoryFieldName = "Catégorie";
+inline constexpr std::string_view kNameFieldName = "Nom";
+// A modify or delete that found its memory gone.
+inline constexpr std::string_view kMemoryGoneNotice =
+    "Cette mémoire n'existe plus (la liste a changé) : rien n'a été modifié.";
+
 // The typed MHz (a ',' reads as '.'; an optional sign and exponent; nothing trimmed) in Hz, read as a decimal
 // number (digits below 1 Hz are dropped), inside the model's tuning range; else the form's error text.
 std::optional<std::uint64_t> memory_frequency_hz(std::string_view mhz_text, RadioModel model);

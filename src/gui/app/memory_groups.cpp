@@ -1,28 +1,29 @@
 #include "gui/app/memory_groups.h"
 
-#include <set>
+#include <map>
+#include <string_view>
 
 namespace tavirex {
 
-std::vector<std::string> memory_categories(std::span<const MemoryEntry> memories) {
-    // Drawn each frame over lists of up to a million memories: one pass that looks a category up only when
-    // it differs from the row before (rows mostly come grouped), instead of copying and sorting them all.
-    std::set<std::string_view> seen;
+std::vector<MemoryGroup> group_memories(std::span<const MemoryEntry> memories) {
+    // Built once per new list of up to a million memories: rows mostly come grouped, so a category is looked
+    // up only when it differs from the row before.
+    std::map<std::string_view, std::vector<std::uint32_t>> rows_of;
+    std::vector<std::uint32_t>* current = nullptr;
     const std::string* previous = nullptr;
-    for (const MemoryEntry& memory : memories) {
-        if (previous != nullptr && *previous == memory.category) continue;
-        previous = &memory.category;
-        seen.insert(memory.category);
+    for (std::uint32_t i = 0; i < memories.size(); ++i) {
+        const MemoryEntry& memory = memories[i];
+        if (previous == nullptr || *previous != memory.category) {
+            previous = &memory.category;
+            current = &rows_of[memory.category];
+        }
+        current->push_back(i);
     }
-    return {seen.begin(), seen.end()};
-}
-
-std::vector<MemoryEntry> memories_in_category(std::span<const MemoryEntry> memories,
-                                              std::string_view category) {
-    std::vector<MemoryEntry> group;
-    for (const MemoryEntry& memory : memories)
-        if (memory.category == category) group.push_back(memory);
-    return group;
+    std::vector<MemoryGroup> groups;
+    groups.reserve(rows_of.size());
+    for (auto& [category, rows] : rows_of)
+        groups.push_back(MemoryGroup{std::string(category), std::move(rows)});
+    return groups;
 }
 
 bool memory_is_lit(std::uint64_t memory_hz, std::uint64_t current_hz) {

@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "database/memory_edits.h"
 #include "gui/app/memory_form_rules.h"
+#include "gui/app/store_work.h"
 
 #include <fmt/format.h>
 #include <functional>
@@ -11,8 +12,6 @@
 
 namespace tavirex {
 namespace {
-
-constexpr const char* kGoneNotice = "Cette mémoire n'existe plus (la liste a changé) : rien n'a été modifié.";
 
 MemoryRow row_of(const MemoryForm& form, std::uint64_t hz) {
     return MemoryRow{form.category,
@@ -26,8 +25,8 @@ MemoryRow row_of(const MemoryForm& form, std::uint64_t hz) {
 
 // The write's outcome as the form's notice: empty when it did what was asked.
 std::string notice_of(const Result<bool>& changed) {
-    if (!changed) return fmt::format("Erreur de la base : {}", changed.error());
-    return *changed ? std::string() : std::string(kGoneNotice);
+    if (!changed) return fmt::format(fmt::runtime(kStoreJobFailedText), changed.error());
+    return *changed ? std::string() : std::string(kMemoryGoneNotice);
 }
 
 // The write's outcome, in the form and in the main bar (which the operator sees whatever window is open).
@@ -44,7 +43,7 @@ void show_outcome(AppState& state, const Result<bool>& written) {
 // the write's outcome is known.
 void write_on_worker(AppState& state, std::function<Result<bool>()> write,
                      std::function<void(MemoryForm& form, const Result<bool>& written)> applied) {
-    const auto result_of = [applied](Result<bool> written, std::optional<std::vector<MemoryEntry>> list) {
+    const auto result_of = [applied](Result<bool> written, std::optional<MemoryList> list) {
         return StoreResult([written = std::move(written), list = std::move(list),
                             applied](AppState& state, WindowCommands&) mutable {
             show_outcome(state, written);
@@ -55,8 +54,8 @@ void write_on_worker(AppState& state, std::function<Result<bool>()> write,
     const Status queued = state.store->submit(
         [write = std::move(write), result_of](const std::atomic<bool>&) {
             Result<bool> written = write();
-            std::optional<std::vector<MemoryEntry>> list;
-            if (auto read = open_store()) list = std::move(*read);
+            std::optional<MemoryList> list; // grouped here, on the worker, not in a frame
+            if (auto read = open_store()) list = MemoryList(std::move(*read));
             return result_of(std::move(written), std::move(list));
         },
         [result_of](const std::string& error) { return result_of(make_error(error), std::nullopt); });

@@ -5,6 +5,7 @@
 #include "gui/shell/fonts/font_registry.h"
 #include "gui/widgets/ui_helpers.h"
 
+#include <cstddef>
 #include <imgui.h>
 #include <initializer_list>
 #include <optional>
@@ -49,6 +50,17 @@ struct RowText {
     TextStyle style;
     std::string_view text;
 };
+
+// Calls `draw_row(i)` only for the rows of [0, count) that fall in the window's visible part; the others keep
+// their place without being laid out, so a list of a million rows costs what its visible rows cost. Every
+// row must be as high as the first.
+template <class DrawRow> void visible_rows(std::size_t count, DrawRow&& draw_row) {
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(count));
+    while (clipper.Step())
+        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i)
+            draw_row(static_cast<std::size_t>(i));
+}
 
 // The texts side by side from the row's left edge, each centred in the row's height.
 void row_texts(const shell::FontRegistry& fonts, const ListRow& row, std::initializer_list<RowText> texts);

@@ -359,7 +359,27 @@ TEST(SerialLinkEngine, PowerOnWithTheDeviceGoneRetriesEveryHalfSecondForFiveSeco
     EXPECT_LE(in_window, 12u);
     for (std::size_t i = in_window + 1; i < at.size(); ++i)
         EXPECT_GE(at[i] - at[i - 1], 1990ms);
-    EXPECT_EQ(h.console.lines().size(), 1u) << "the cause was told before, and it did not change";
+    // The cause was told before the power-on and did not change; the interval did, twice.
+    ASSERT_EQ(h.console.lines().size(), 3u);
+    EXPECT_NE(h.console.lines()[0].text.find("(nouvel essai toutes les 2 s)"), std::string::npos);
+    EXPECT_NE(h.console.lines()[1].text.find("(nouvel essai toutes les 500 ms)"), std::string::npos);
+    EXPECT_NE(h.console.lines()[2].text.find("(nouvel essai toutes les 2 s)"), std::string::npos);
+}
+
+// The console says the interval the attempts really keep: every 500 ms while a power-on wakes the radio (the
+// link's first attempt, before it took the power-on, said 2 s); the main bar is told the cause once.
+TEST(SerialLinkEngine, APortMissingAtPowerOnIsToldWithTheHalfSecondRetry) {
+    EngineHarness h(radio_off());
+    h.line->present = false;
+    h.send(make_flag_command(K::SetPower, true));
+    h.run_for(1s);
+    ASSERT_GE(h.console.lines().size(), 1u);
+    EXPECT_EQ(h.take_port_reports().size(), 1u);
+    EXPECT_EQ(
+        h.console.lines().back().text,
+        "⚠️ Port série /dev/ttyUSB0 indisponible : port inexistant (nouvel essai toutes les 500 ms).\n");
+    EXPECT_EQ(retry_interval_text(kReopenInterval), "2 s");
+    EXPECT_EQ(retry_interval_text(kPowerOnReopenInterval), "500 ms");
 }
 
 TEST(SerialLinkEngine, ReadErrorClosesThePortReportsItAndReopensOnTheTimer) {

@@ -1,4 +1,5 @@
 #include "gui/app/memory_groups.h"
+#include "gui/app/memory_list.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,20 @@ std::vector<MemoryEntry> memories_of(std::initializer_list<std::pair<const char*
     return memories;
 }
 
-std::vector<std::string> names_of(const std::vector<MemoryEntry>& memories) {
+std::vector<std::string> categories_of(const std::vector<MemoryGroup>& groups) {
+    std::vector<std::string> categories;
+    for (const MemoryGroup& group : groups)
+        categories.push_back(group.category);
+    return categories;
+}
+
+// The names of the rows of `category`, or nothing when it has no group.
+std::vector<std::string> names_in(const std::vector<MemoryEntry>& memories, std::string_view category) {
     std::vector<std::string> names;
-    for (const MemoryEntry& memory : memories)
-        names.push_back(memory.name);
+    for (const MemoryGroup& group : group_memories(memories))
+        if (group.category == category)
+            for (const std::uint32_t row : group.rows)
+                names.push_back(memories[row].name);
     return names;
 }
 
@@ -32,20 +43,26 @@ TEST(MemoryGroups, CategoriesInByteOrderEachOnce) {
                                        {"radio", "f"},
                                        {"Radio", "g"},
                                        {"radio", "h"}});
-    EXPECT_EQ(memory_categories(memories),
+    EXPECT_EQ(categories_of(group_memories(memories)),
               (std::vector<std::string>{"Radio", "Zulu", "Zulu ", "abc", "radio", "⏰ SIGNAUX HORAIRES",
                                         "📻 RADIODIFFUSION (SWL)"}));
-    EXPECT_TRUE(memory_categories({}).empty());
+    EXPECT_TRUE(group_memories({}).empty());
 }
 
 TEST(MemoryGroups, ACategoryHoldsExactlyItsOwnMemoriesInListOrder) {
     const auto memories = memories_of(
         {{"radio", "first"}, {"Radio", "other case"}, {"radio ", "trailing space"}, {"radio", "second"}});
-    EXPECT_EQ(names_of(memories_in_category(memories, "radio")),
-              (std::vector<std::string>{"first", "second"}));
-    EXPECT_EQ(names_of(memories_in_category(memories, "radio ")),
-              (std::vector<std::string>{"trailing space"}));
-    EXPECT_TRUE(memories_in_category(memories, "absent").empty());
+    EXPECT_EQ(names_in(memories, "radio"), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(names_in(memories, "radio "), (std::vector<std::string>{"trailing space"}));
+    EXPECT_TRUE(names_in(memories, "absent").empty());
+}
+
+TEST(MemoryGroups, AListGroupsItselfOnceAndItsCopiesShareIt) {
+    const MemoryList list(memories_of({{"b", "x"}, {"a", "y"}, {"b", "z"}}));
+    const MemoryList snapshot = list;
+    EXPECT_EQ(&snapshot.groups(), &list.groups());
+    EXPECT_EQ(list.groups(), (std::vector<MemoryGroup>{{"a", {1}}, {"b", {0, 2}}}));
+    EXPECT_TRUE(MemoryList().groups().empty());
 }
 
 TEST(MemoryGroups, LitWithinOneKilohertzEitherSide) {

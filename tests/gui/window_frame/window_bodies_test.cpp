@@ -8,6 +8,7 @@
 #include "gui/widgets/fill_panel.h"
 #include "gui/window_frame/window_bodies.h"
 #include "support/drawn_text.h"
+#include "support/french_marks.h"
 #include "support/ui_fixture.h"
 
 #include <cmath>
@@ -226,6 +227,39 @@ TEST_F(WindowBodiesTest, EveryFixedColourLabelIsLegibleInEveryTheme) {
             table += fmt::format("{:>12}", faint_labels[{theme, row.name}]);
     }
     std::cout << "Labels under 4.5:1 by theme and window:\n" << table << "\n";
+}
+
+// Texts the windows show in French whatever the language: labels the system gives as they stand (not through a
+// translation key), the guides' file names, a keyer slot's default name and the keyer's automatic device (values it stores, found
+// alike in every language), and the routing line's lack of any sound card.
+const std::vector<std::string_view> kFrenchInEveryLanguage = {
+    "Mode Connexion :", "Local (USB COM)", "Serveur Réseau (Hôte)", "Client Réseau (Distant)",
+    "Paramètres Réseau Remote :", "Adresse IP Serveur :", "Port TCP :", "En attente...", "Date Locale :",
+    "Slot Mémoire #", "Sélection automatique", "Aucune carte son détectée !", "Tutoriel géneral.html",
+};
+
+// In English, German, Italian and Russian every window shows its own language's texts, notices included:
+// nothing French is left but the texts above.
+TEST_F(WindowBodiesTest, NoFrenchIsLeftInTheOtherLanguages) {
+    // Notices the windows show besides what a first start has; the network part of the configuration.
+    state.ui.memory_form.notice = "Erreur de la base : base verrouillée par un autre programme (code 5)";
+    state.ui.guide_notice = GuideNotice{"Tutoriel géneral.html", "/home/op/Tutoriel géneral.html introuvable"};
+    state.settings.connection_mode = ConnectionMode::Client;
+    for (const WindowRow& row : kWindowRegistry)
+        for (const char* language : {"en", "de", "it", "ru"}) {
+            SCOPED_TRACE(fmt::format("{} in {}", row.name, language));
+            size = opening_size(row);
+            ImGui::GetIO().DisplaySize = size;
+            state.language_config.active_language = language;
+            draw(row);
+            std::string shown;
+            for (ImGuiWindow* w : body_windows(row))
+                shown +=
+                    test_support::glyph_text(test_support::drawn_glyphs(*w->DrawList, *ImGui::GetIO().Fonts));
+            for (const std::string& mark :
+                 test_support::french_marks(shown, language, kFrenchInEveryLanguage))
+                ADD_FAILURE() << mark;
+        }
 }
 
 } // namespace

@@ -60,11 +60,16 @@ void show_memories_tab(AppState& state, const shell::FontRegistry& fonts) {
         return;
     }
     std::optional<MemoryEntry> clicked;
-    int id = 0;
-    for (const std::string& category : memory_categories(state.lists.memory_list)) {
-        label(fonts, TextStyle{FontRole::Strong, kDefaultFontSize, kCategoryColour}, category);
-        for (const MemoryEntry& memory : memories_in_category(state.lists.memory_list, category))
-            if (memory_row(fonts, memory, id++, state.radio.active().hz)) clicked = memory;
+    const MemoryList& list = state.lists.memory_list;
+    int first_id = 0; // rows are numbered down the whole list
+    for (const MemoryGroup& group : list.groups()) {
+        label(fonts, TextStyle{FontRole::Strong, kDefaultFontSize, kCategoryColour}, group.category);
+        visible_rows(group.rows.size(), [&](std::size_t i) {
+            const MemoryEntry& memory = list[group.rows[i]];
+            if (memory_row(fonts, memory, first_id + static_cast<int>(i), state.radio.active().hz))
+                clicked = memory;
+        });
+        first_id += static_cast<int>(group.rows.size());
     }
     if (clicked)
         tune_to_memory(state, clicked->frequency, clicked->mode, clicked->is_data, clicked->filter,

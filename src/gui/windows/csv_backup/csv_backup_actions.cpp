@@ -151,8 +151,8 @@ StoreResult import_backup(CsvBackup backup, const std::string& path, CsvProgress
     case CsvBackup::Memories: {
         auto stored = import_memories_csv(path, &progress);
         if (closing(progress, path, stored)) return {};
-        std::optional<std::vector<MemoryEntry>> list;
-        if (stored) list = init_database();
+        std::optional<MemoryList> list; // grouped here, on the worker, not in a frame
+        if (stored) list = MemoryList(init_database());
         return [stored, list = std::move(list), key](AppState& state, WindowCommands&) mutable {
             if (list) state.lists.memory_list = std::move(*list);
             report(state, key, stored);

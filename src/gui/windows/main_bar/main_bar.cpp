@@ -4,6 +4,7 @@
 #include "database/store_wait.h"
 #include "gui/app/language/fill_in.h"
 #include "gui/app/language/language_config.h"
+#include "gui/app/notice_text.h"
 #include "gui/app/settings/persist_settings.h"
 #include "gui/shell/fonts/glyph_demand.h"
 #include "gui/widgets/hardware_button.h"
@@ -70,12 +71,14 @@ std::string key_released_text(const AppState& state) {
     return notice;
 }
 
-// The store's trouble, worst first: unusable at start, a save that failed, a lock that holds a wait now.
-std::string_view store_status(const AppState& state) {
+// The store's trouble, worst first: unusable at start, a save that failed, a lock that holds a wait now; in
+// the operator's language.
+std::string store_status(const AppState& state) {
     for (const auto* text : {&state.ui.store_error, &state.ui.settings_save_failure, &state.ui.store_failure})
-        if (*text) return **text;
+        if (*text) return notice_text(state.language_config, **text);
     const bool worker_waits = state.store && state.store->waiting_for_lock();
-    return store_found_locked() || worker_waits ? kStoreLockedText : std::string_view();
+    if (!store_found_locked() && !worker_waits) return {};
+    return notice_text(state.language_config, kStoreLockedText);
 }
 
 StatusLine status_line(const AppState& state) {
@@ -83,6 +86,8 @@ StatusLine status_line(const AppState& state) {
     const std::string problem = port_problem_text(language, state.link.port_problem);
     const std::string retry = retry_text(state);
     const std::string key_released = key_released_text(state);
+    const std::string store = store_status(state);
+    const std::string other_address = notice_text(language, state.link.other_address_notice);
     const bool server = state.settings.connection_mode == ConnectionMode::Server;
     const std::string own_address = server ? local_ip_address() : std::string();
     StatusLine line = link_status_line(LinkStatusInput{
@@ -97,8 +102,8 @@ StatusLine status_line(const AppState& state) {
         .server_port = state.settings.network_server_port,
         .status_connected = tr(state.language_config, std::string_view("status_connected")),
         .status_disconnected = tr(state.language_config, std::string_view("status_disconnected")),
-        .store_error = store_status(state),
-        .other_address = state.link.other_address_notice,
+        .store_error = store,
+        .other_address = other_address,
         .key_released = key_released,
         .port_state = state.link.port_state,
         .port_problem = problem,

@@ -3,6 +3,7 @@
 #include "gui/app/language/language_config.h"
 #include "gui/app/memory_groups.h"
 #include "gui/app/memory_manager_actions.h"
+#include "gui/app/notice_text.h"
 #include "gui/theme/accent_colour.h"
 #include "gui/widgets/group_box.h"
 #include "gui/widgets/im_colour.h"
@@ -52,9 +53,10 @@ void category_choices(const ConfigUi& ui, MemoryForm& form) {
     ImGui::SameLine();
     if (!begin_choice("##existing_categories", kExistingChoiceWidth, text_of(ui, "lbl_existing_dropdown")))
         return;
-    const std::vector<std::string> categories = memory_categories(ui.state.lists.memory_list);
-    for (std::size_t i = 0; i < categories.size(); ++i)
-        if (choice_entry(i, categories[i], categories[i] == form.category)) form.category = categories[i];
+    const std::vector<MemoryGroup>& groups = ui.state.lists.memory_list.groups();
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        if (choice_entry(i, groups[i].category, groups[i].category == form.category))
+            form.category = groups[i].category;
     end_choice();
 }
 
@@ -141,8 +143,9 @@ void memory_form_buttons(const ConfigUi& ui, const std::string& problem) {
 void memory_form_notice(const ConfigUi& ui, const std::string& problem) {
     const MemoryForm& form = ui.state.ui.memory_form;
     const bool typed = !form.frequency_mhz.empty() || !form.name.empty();
-    const std::string& text = !form.notice.empty() ? form.notice : (typed ? problem : form.notice);
-    if (text.empty()) return;
+    const std::string& french = !form.notice.empty() ? form.notice : (typed ? problem : form.notice);
+    if (french.empty()) return;
+    const std::string text = notice_text(ui.state.language_config, french);
     ImGui::PushStyleColor(ImGuiCol_Text, label_im_colour(kNoticeColour));
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(ui.width, 200.0f));
     plain_label(text);

@@ -3,6 +3,7 @@
 #include "gui/app/language/language_config.h"
 #include "gui/app/memory_form_rules.h"
 #include "gui/app/memory_groups.h"
+#include "gui/app/memory_list.h"
 #include "gui/app/memory_manager_actions.h"
 #include "gui/app/tuning.h"
 #include "gui/widgets/im_colour.h"
@@ -94,15 +95,18 @@ bool memory_row(const ConfigUi& ui, const MemoryListColours& colours, const Memo
     return row.clicked && pressed == RowButton::None;
 }
 
-// category_memory_rows: the section's memories, copied first, since a delete replaces the list.
-void category_memory_rows(const ConfigUi& ui, const MemoryListColours& colours, const std::string& category,
-                          std::optional<MemoryEntry>& clicked) {
-    for (const MemoryEntry& memory : memories_in_category(ui.state.lists.memory_list, category))
+// category_memory_rows: the section's rows that are on screen, from the snapshot the list was drawn from.
+void category_memory_rows(const ConfigUi& ui, const MemoryListColours& colours, const MemoryList& list,
+                          const MemoryGroup& group, std::optional<MemoryEntry>& clicked) {
+    visible_rows(group.rows.size(), [&](std::size_t i) {
+        const MemoryEntry& memory = list[group.rows[i]];
         if (memory_row(ui, colours, memory)) clicked = memory;
+    });
 }
 
-void category_section(const ConfigUi& ui, const MemoryListColours& colours, const std::string& category,
-                      std::optional<MemoryEntry>& clicked) {
+void category_section(const ConfigUi& ui, const MemoryListColours& colours, const MemoryList& list,
+                      const MemoryGroup& group, std::optional<MemoryEntry>& clicked) {
+    const std::string& category = group.category;
     if (const auto request = ui.state.ui.memory_expand_request)
         ImGui::SetNextItemOpen(*request, ImGuiCond_Always);
     ImGui::PushStyleColor(ImGuiCol_Text, label_im_colour(colours.section_title));
@@ -111,7 +115,7 @@ void category_section(const ConfigUi& ui, const MemoryListColours& colours, cons
         ImGui::TreeNodeEx(category.c_str(), ImGuiTreeNodeFlags_OpenOnArrow, "%s", category.c_str());
     ImGui::PopStyleColor();
     if (!open) return;
-    category_memory_rows(ui, colours, category, clicked);
+    category_memory_rows(ui, colours, list, group, clicked);
     ImGui::TreePop();
 }
 
@@ -121,8 +125,10 @@ void memory_sections(const ConfigUi& ui, const MemoryListColours& colours) {
         return;
     }
     std::optional<MemoryEntry> clicked;
-    for (const std::string& category : memory_categories(ui.state.lists.memory_list))
-        category_section(ui, colours, category, clicked);
+    // A snapshot: a delete may replace the list while the rest of this frame draws from it.
+    const MemoryList list = ui.state.lists.memory_list;
+    for (const MemoryGroup& group : list.groups())
+        category_section(ui, colours, list, group, clicked);
     if (clicked)
         tune_to_memory(ui.state, clicked->frequency, clicked->mode, clicked->is_data, clicked->filter,
                        clicked->preamp);

@@ -45,11 +45,11 @@ std::string local_page_url(std::string_view folder, std::string_view file_name) 
 Result<std::string> local_page_folder(std::string_view file_name) {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::current_path(error);
-    if (error) return make_error(fmt::format("dossier de travail illisible : {}", error.message()));
+    if (error) return make_error(fmt::format(fmt::runtime(kWorkingFolderUnreadableFormat), error.message()));
     // The folder's bytes stay as they are: replacing what is not valid text would name another file.
     const std::filesystem::path page = folder / std::filesystem::path(std::string(file_name));
     if (!std::filesystem::is_regular_file(page, error))
-        return make_error(fmt::format("{} introuvable", page.string()));
+        return make_error(fmt::format(fmt::runtime(kGuideMissingFormat), page.string()));
     return folder.string();
 }
 

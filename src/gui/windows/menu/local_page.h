@@ -18,6 +18,10 @@ namespace tavirex {
 // ("/home/op" gives "file:///home/op/...").
 std::string local_page_url(std::string_view folder, std::string_view file_name);
 
+// Why a guide cannot be opened, as local_page_folder says it: {} is the guide's path, or the system's text.
+inline constexpr std::string_view kGuideMissingFormat = "{} introuvable";
+inline constexpr std::string_view kWorkingFolderUnreadableFormat = "dossier de travail illisible : {}";
+
 // Opens an address in the browser; open_url in the program.
 using UrlOpener = std::function<Status(std::string_view url)>;
 

@@ -1,11 +1,13 @@
 #include "gui/windows/menu/menu_window.h"
 
 #include "gui/app/language/language_config.h"
+#include "gui/app/notice_text.h"
 #include "gui/app/settings/persist_settings.h"
 #include "gui/shell/fonts/glyph_demand.h"
 #include "gui/widgets/ui_helpers.h"
 #include "gui/windows/menu/local_page.h"
 
+#include <array>
 #include <fmt/format.h>
 #include <string>
 
@@ -57,6 +59,16 @@ void theme_rows(AppState& state) {
     }
 }
 
+constexpr std::array<KnownNotice, 2> kGuideNotices{{
+    {kGuideMissingFormat, "msg_guide_missing"},
+    {kWorkingFolderUnreadableFormat, "msg_working_folder_unreadable"},
+}};
+
+// Why a guide did not open, in the operator's language.
+std::string guide_notice_text(const LanguageConfig& language, std::string_view french) {
+    return notice_text(language, french, kGuideNotices);
+}
+
 // A guide that did not open says why under its own button, until it opens.
 void guide_rows(AppState& state, const shell::FontRegistry& fonts, const MenuActions& actions) {
     std::optional<GuideNotice>& notice = state.ui.guide_notice;
@@ -73,7 +85,8 @@ void guide_rows(AppState& state, const shell::FontRegistry& fonts, const MenuAct
             const shell::ScopedFont font(fonts, shell::FontRole::Proportional, 11);
             ImGui::PushTextWrapPos(0.0f);
             shell::note_drawn_text(notice->text); // the working folder's name may be in any script
-            ImGui::TextUnformatted(fmt::format("⚠ {}", notice->text).c_str());
+            ImGui::TextUnformatted(
+                fmt::format("⚠ {}", guide_notice_text(state.language_config, notice->text)).c_str());
             ImGui::PopTextWrapPos();
         }
     }

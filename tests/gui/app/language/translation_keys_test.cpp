@@ -146,11 +146,22 @@ const std::set<std::string> kKeys = {
     "msg_csv_busy_import",
     "msg_csv_exporting",
     "msg_csv_importing",
+    "msg_defaults_in_use",
+    "msg_form_field_category",
+    "msg_form_field_empty",
+    "msg_form_field_name",
+    "msg_form_field_too_long",
+    "msg_form_frequency_out_of_range",
+    "msg_form_frequency_unreadable",
+    "msg_guide_missing",
     "msg_keyer_key_not_written",
     "msg_link_suspended",
+    "msg_memory_gone",
+    "msg_other_address",
     "msg_port_opening",
     "msg_port_unavailable",
     "msg_ptt_released_window_silent",
+    "msg_reason_audio_device_lost",
     "msg_reason_denied",
     "msg_reason_denied_join",
     "msg_reason_directory",
@@ -158,8 +169,17 @@ const std::set<std::string> kKeys = {
     "msg_reason_in_use",
     "msg_reason_missing",
     "msg_reason_not_serial",
+    "msg_reason_sample_format",
+    "msg_reason_sound_format",
+    "msg_reason_store_locked",
+    "msg_reason_stream_format",
     "msg_retry_milliseconds",
     "msg_retry_seconds",
+    "msg_settings_not_saved",
+    "msg_store_error",
+    "msg_store_locked",
+    "msg_store_unusable",
+    "msg_working_folder_unreadable",
     "palette_grayscale",
     "palette_ice",
     "palette_inferno",
@@ -242,7 +262,7 @@ TEST(TranslationFile, ShippedFileCoversEveryKeyInFiveLanguages) {
     LanguageConfig config;
     const auto loaded = load_language_file(config, std::string(TAVIREX_RESOURCES_DIR) + "/languages.json");
     ASSERT_TRUE(loaded) << loaded.error();
-    ASSERT_EQ(kKeys.size(), 226u);
+    ASSERT_EQ(kKeys.size(), 246u);
     EXPECT_EQ(config.active_language, "fr");
     ASSERT_EQ(config.translations.size(), 5u);
     for (const char* language : {"fr", "en", "de", "it", "ru"}) {

@@ -132,11 +132,12 @@ TEST_F(BandsWindowTest, VuhfRowIsAbsentForRadiosThatCannotTuneThere) {
 }
 
 TEST_F(BandsWindowTest, MemoryRowClickRecallsItWithAllItsSettings) {
-    state.lists.memory_list = {memory("Broadcast", "BBC", 6'195'000, RadioMode::Am),
-                               memory("Amateur", "FT8 40m", 7'074'000, RadioMode::Usb)};
-    state.lists.memory_list[1].is_data = true;
-    state.lists.memory_list[1].filter = 2;
-    state.lists.memory_list[1].preamp = 1;
+    std::vector<MemoryEntry> memories{memory("Broadcast", "BBC", 6'195'000, RadioMode::Am),
+                                      memory("Amateur", "FT8 40m", 7'074'000, RadioMode::Usb)};
+    memories[1].is_data = true;
+    memories[1].filter = 2;
+    memories[1].preamp = 1;
+    state.lists.memory_list = memories;
     state.ui.bands_tab = 1;
     link_up();
     // Categories by byte order: "Amateur" first, so its memory is the first row.
@@ -287,7 +288,7 @@ TEST_F(ProbableStationsTest, NothingNearShowsNoScrollArea) {
     state.lists.memory_list = {memory("Amateur", "Far", 20'002'001, RadioMode::Usb)};
     state.lists.nearby_stations.clear();
     EXPECT_EQ(card_area(), 0u);
-    state.lists.memory_list[0].frequency = 20'002'000;
+    state.lists.memory_list = {memory("Amateur", "Near", 20'002'000, RadioMode::Usb)};
     EXPECT_NE(card_area(), 0u);
 }
 

@@ -3,13 +3,20 @@
 
 #include "comm/serial_link_engine.h"
 #include "comm/window_key_watch.h"
+#include "database/sqlite_connection.h"
+#include "database/store_wait.h"
+#include "gui/app/build_app_state.h"
 #include "gui/app/language/fill_in.h"
 #include "gui/app/language/language_file.h"
+#include "gui/app/notice_text.h"
+#include "gui/app/settings/persist_settings.h"
+#include "gui/app/store_work.h"
 #include "gui/windows/main_bar/main_bar_status.h"
 #include "gui/windows/main_bar/port_problem_text.h"
 #include "gui/windows/main_bar/proxy_port_notice.h"
 #include "platform/port_open_error.h"
 #include "platform/serial_port.h"
+#include "support/french_marks.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -92,6 +99,47 @@ TEST(BarTexts, NoFrenchLeftInTheOtherLanguages) {
         EXPECT_EQ(proxy_port_notice(language, {"/dev/pts/7"}).find("perdu"), std::string::npos) << code;
         EXPECT_NE(tr(language, std::string_view("msg_ptt_released_window_silent")), kWindowSilentReleaseText)
             << code;
+    }
+}
+
+// The store's notices and a radio at another address as the main bar says them: in every other language none
+// is left in French, and none keeps a field.
+TEST(BarTexts, StoreNoticesAndTheOtherAddressSpeakTheChosenLanguage) {
+    const std::string locked = fmt::format(fmt::runtime(kStoreBusyReasonFormat), 5);
+    const std::vector<std::string> notices{
+        fmt::format(fmt::runtime(kSettingsNotSavedText), locked),
+        fmt::format(fmt::runtime(kStoreJobFailedText), locked),
+        fmt::format(fmt::runtime(kStoreFailureText), locked) + kDefaultsInUseText,
+        std::string(kStoreLockedText),
+    };
+    for (const char* code : {"en", "de", "it", "ru"}) {
+        const LanguageConfig language = shipped(code);
+        for (const std::string& notice : notices) {
+            LinkStatusInput in{};
+            in.port_name = "/dev/ttyUSB0";
+            in.status_disconnected = tr(language, std::string_view("status_disconnected"));
+            const std::string store = notice_text(language, notice);
+            in.store_error = store;
+            const std::string text = link_status_line(in).text;
+            EXPECT_NE(text.find(store), std::string::npos) << code << " " << text;
+            EXPECT_EQ(text.find("{}"), std::string::npos) << code << " " << text;
+            for (const std::string& mark : test_support::french_marks(text, code))
+                ADD_FAILURE() << code << ": " << mark;
+        }
+        LinkStatusInput in{};
+        in.connected = true;
+        in.port_name = "/dev/ttyUSB0";
+        in.port_state = SerialPortState::Open;
+        const std::string connected(tr(language, std::string_view("status_connected")));
+        in.status_connected = connected;
+        const std::string other =
+            notice_text(language, fmt::format(fmt::runtime(kOtherAddressStatusFormat), 0x98, 0x94));
+        in.other_address = other;
+        const std::string text = link_status_line(in).text;
+        EXPECT_NE(text.find("98h"), std::string::npos) << code << " " << text;
+        EXPECT_NE(text.find("94h"), std::string::npos) << code << " " << text;
+        for (const std::string& mark : test_support::french_marks(text, code))
+            ADD_FAILURE() << code << ": " << mark;
     }
 }
 

@@ -2,12 +2,15 @@
 #include "database/memories.h"
 #include "gui/app/window_registry.h"
 #include "gui/widgets/im_colour.h"
+#include "gui/windows/memory_manager/memory_list_panel.h"
 #include "gui/windows/memory_manager/memory_manager_window.h"
+#include "support/drawn_text.h"
 #include "support/temp_working_folder.h"
 #include "support/ui_fixture.h"
 
 #include <algorithm>
 #include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 
@@ -161,6 +164,41 @@ TEST_F(MemoryManagerWindowTest, FormColumnsLineUpInTheSmallestWindow) {
     }
 }
 
+// A list far longer than its area (the toolkit lays out only the rows in view): it keeps the whole list's
+// height, and scrolled to its middle it shows the rows there, each of which tunes to its own memory.
+TEST_F(MemoryManagerWindowTest, ALongListShowsAndTunesTheRowsScrolledTo) {
+    constexpr int kCount = 100'000;
+    std::vector<MemoryEntry> many;
+    for (int i = 0; i < kCount; ++i)
+        many.push_back(MemoryEntry{i + 1, "Essai", fmt::format("M{}", i),
+                                   10'000'000 + 10 * static_cast<std::uint64_t>(i), RadioMode::Usb, false, 1,
+                                   0});
+    state.lists.memory_list = many;
+    expand_all();
+    frame(ImVec2(size.x - 2, size.y - 2), false, body());
+    ImGuiWindow* list = nullptr;
+    for (ImGuiWindow* window : GImGui->Windows)
+        if (std::string_view(window->Name).find("##memory_list") != std::string_view::npos) list = window;
+    ASSERT_NE(list, nullptr);
+    EXPECT_GT(list->ScrollMax.y, kCount * kMemoryRowHeight);
+    ImGui::SetScrollY(list, list->ScrollMax.y / 2);
+    frame(ImVec2(size.x - 2, size.y - 2), false, body());
+    frame(ImVec2(size.x - 2, size.y - 2), false, body());
+    const std::string shown =
+        test_support::glyph_text(test_support::drawn_glyphs(*list->DrawList, *ImGui::GetIO().Fonts));
+    std::vector<int> rows;
+    const std::regex name(R"(\]M([0-9]+))");
+    for (auto it = std::sregex_iterator(shown.begin(), shown.end(), name); it != std::sregex_iterator(); ++it)
+        rows.push_back(std::stoi((*it)[1]));
+    ASSERT_GE(rows.size(), 3u) << shown;
+    EXPECT_LE(rows.size(), 12u) << "rows far out of view were drawn";
+    for (const int row : rows)
+        EXPECT_NEAR(row, kCount / 2, 20);
+    const int middle = rows[rows.size() / 2];
+    ASSERT_TRUE(click_item(row_id(many[static_cast<std::size_t>(middle)])));
+    EXPECT_EQ(state.radio.active().hz, 10'000'000 + 10 * static_cast<std::uint64_t>(middle));
+}
+
 TEST_F(MemoryManagerWindowTest, RowNearTheFrequencyIsLit) {
     state.lists.memory_list = {MemoryEntry{1, "A", "near", 7'075'000, RadioMode::Usb, false, 1, 0}};
     expand_all();
@@ -172,7 +210,7 @@ TEST_F(MemoryManagerWindowTest, RowNearTheFrequencyIsLit) {
         return false;
     };
     EXPECT_TRUE(painted(im_colour(kLit)));
-    state.lists.memory_list[0].frequency = 7'075'001;
+    state.lists.memory_list = {MemoryEntry{1, "A", "near", 7'075'001, RadioMode::Usb, false, 1, 0}};
     frame(ImVec2(size.x - 2, size.y - 2), false, body());
     EXPECT_FALSE(painted(im_colour(kLit)));
 }

@@ -1,5 +1,6 @@
 #include "database/database.h"
 #include "database/settings_store.h"
+#include "gui/windows/menu/guide_files.h"
 #include "gui/windows/menu/local_page.h"
 #include "gui/windows/menu/menu_window.h"
 #include "support/drawn_text.h"
@@ -156,6 +157,31 @@ TEST_F(MenuWindowTest, GuideButtonOpensTheGuideOfTheWorkingFolder) {
     std::ifstream in(opened);
     const std::string url{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_EQ(url, local_page_url(folder_.string(), kGuide));
+}
+
+// A fresh working folder gets the guides the program ships, and each of the three buttons opens its own.
+TEST_F(MenuWindowTest, TheThreeGuideButtonsOpenTheShippedGuidesInAFreshFolder) {
+    ASSERT_TRUE(place_missing_guides(fs::path(TAVIREX_SHIPPED_FOLDER), folder_).empty());
+    const struct {
+        std::string_view row;
+        std::string_view file;
+    } buttons[] = {{"📖 btn_tuto_general", "Tutoriel géneral.html"},
+                   {"🛠 btn_tuto_compilation", "Tutoriel compilation.html"},
+                   {"🔌 btn_tuto_com0com", "Tutoriel virtual com0com.html"}};
+    const fs::path opened = folder_ / "opened.txt";
+    for (const auto& button : buttons) {
+        fs::remove(opened);
+        click_row(button.row);
+        EXPECT_FALSE(state.ui.guide_notice) << button.row;
+        for (int i = 0; i < 300 && !fs::exists(opened); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(opened);
+        const std::string url{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(url, local_page_url(folder_.string(), button.file)) << button.row;
+        std::ifstream guide(folder_ / fs::path(std::string(button.file)));
+        const std::string text{std::istreambuf_iterator<char>(guide), std::istreambuf_iterator<char>()};
+        EXPECT_NE(text.find("<html lang=\"fr\">"), std::string::npos) << button.file;
+    }
 }
 
 // A guide that is not in the working folder says so under the button that was clicked (in the menu's own
