@@ -4,7 +4,9 @@
 #include "comm/civ_codec.h"
 #include "comm/civ_stream.h"
 #include "comm/radio_reply_frames.h"
+#include "comm/server_key_cut.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tavirex {
@@ -48,7 +50,25 @@ void VirtualTransceiver::set_transmit(bool on) {
     mirror_.transmit = on;
 }
 
+void VirtualTransceiver::hold_reports_after_vfo_change(Instant now) {
+    for (Instant* held : {&frequency_held_until_, &mode_held_until_, &unselected_held_until_})
+        *held = std::max(*held, now + kVfoChangeReportHold);
+}
+
+void VirtualTransceiver::settle_silent_link(Instant now) {
+    if (!released_at_ || now < *released_at_) return;
+    released_at_.reset();
+    set_transmit(false);
+}
+
 void VirtualTransceiver::apply_event(const RadioEvent& event, Instant now) {
+    if (event.kind == RadioEventKind::Status) {
+        if (event.status == LinkStatusKind::RadioSilent) released_at_ = server_key_release(last_heard_);
+        settle_silent_link(now);
+        return;
+    }
+    last_heard_ = now;
+    released_at_.reset();
     switch (event.kind) {
     case RadioEventKind::Frequency:
         if (now >= frequency_held_until_) mirror_.selected().frequency_hz = event.hz;
@@ -67,8 +87,12 @@ void VirtualTransceiver::apply_event(const RadioEvent& event, Instant now) {
                                     event.filter, event.data_mode};
         break;
     case RadioEventKind::ActiveVfo:
-    case RadioEventKind::VfoSelectWritten:
         if (now >= vfo_held_until_) mirror_.active_vfo = event.vfo != 0 ? 1 : 0;
+        break;
+    case RadioEventKind::VfoSelectWritten:
+        if (now < vfo_held_until_) break;
+        if (mirror_.active_vfo != (event.vfo != 0 ? 1 : 0)) hold_reports_after_vfo_change(now);
+        mirror_.active_vfo = event.vfo != 0 ? 1 : 0;
         break;
     case RadioEventKind::TxState:
     case RadioEventKind::PttWritten:
@@ -83,7 +107,9 @@ void VirtualTransceiver::apply_event(const RadioEvent& event, Instant now) {
         break;
     case RadioEventKind::VfoSwapWritten:
         // A swap this port asked for is in the mirror already; another port's is taken once.
-        if (now >= vfo_held_until_) std::swap(mirror_.vfos[0], mirror_.vfos[1]);
+        if (now < vfo_held_until_) break;
+        std::swap(mirror_.vfos[0], mirror_.vfos[1]);
+        hold_reports_after_vfo_change(now);
         break;
     default:
         settings_.apply_event(event);
@@ -96,7 +122,8 @@ bool VirtualTransceiver::mirrors(RadioEventKind kind) {
     return kind == K::Frequency || kind == K::OperatingMode || kind == K::OtherVfoFrequency ||
            kind == K::OtherVfoMode || kind == K::ActiveVfo || kind == K::VfoSelectWritten ||
            kind == K::TxState || kind == K::PttWritten || kind == K::Split || kind == K::SplitWritten ||
-           kind == K::DataModeWritten || kind == K::VfoSwapWritten || CatSettingsMirror::mirrors(kind);
+           kind == K::DataModeWritten || kind == K::VfoSwapWritten || kind == K::Status ||
+           CatSettingsMirror::mirrors(kind);
 }
 
 CivFrame VirtualTransceiver::reply(std::uint8_t command, std::optional<std::uint8_t> sub,
@@ -254,6 +281,7 @@ std::optional<CatAnswer> VirtualTransceiver::setting_request(std::uint8_t comman
 }
 
 std::optional<CatAnswer> VirtualTransceiver::answer(std::span<const std::uint8_t> f, Instant now) {
+    settle_silent_link(now);
     if (f.size() < kMinCivFrameLength || f[2] != address_ || f[3] != kControllerAddress) return std::nullopt;
     const std::size_t length = f.size();
     const std::uint8_t command = f[kCommandOffset];

@@ -1,6 +1,7 @@
 #include "comm/civ_test_support.h"
 #include "comm/event_broadcast.h"
 #include "comm/port_list.h"
+#include "comm/server_key_cut.h"
 #include "comm/virtual_transceiver.h"
 #include "support/recording_repaint.h"
 
@@ -174,14 +175,71 @@ TEST(VirtualTransceiver, ASelectIsAnsweredFromTheSelectedVfoAtOnce) {
     EXPECT_EQ(request_reply(vt, "FE FE 94 E0 03 FD"), hex("FE FE E0 94 03 00 40 07 14 00 FD"));
     EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 01 FD"), hex("FE FE E0 94 25 01 00 00 10 07 00 FD"));
 
-    // Once the holds are over the radio's word counts: a select written by the program, then its read-back.
+    // Once the holds are over the radio's word counts: a select written by the program, then its read-back
+    // once the reports on their way from before the select are in.
     const Instant later = kNow + milliseconds(70) + kMirrorSetHold;
     vt.apply_event(vfo_select_written_event(1), later);
-    vt.apply_event(frequency_event(7'150'000), later);
-    vt.apply_event(other_vfo_frequency_event(14'100'000), later);
+    vt.apply_event(frequency_event(7'150'000), later + kVfoChangeReportHold);
+    vt.apply_event(other_vfo_frequency_event(14'100'000), later + kVfoChangeReportHold);
     EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 00 FD"), hex("FE FE E0 94 25 00 00 00 15 07 00 FD"));
     EXPECT_EQ(vt.mirror().vfos[0].frequency_hz, 14'100'000u);
     EXPECT_EQ(vt.mirror().active_vfo, 1);
+}
+
+// The state push after a connect selects A, tunes it, selects B, tunes it and selects A again, 20 ms apart;
+// over a network the radio's report of B's frequency comes back after A is selected again. VFO A reads as
+// VFO A at every moment, and the radio's word counts again once the reports in flight are in.
+TEST(VirtualTransceiver, AReportInFlightAcrossAWrittenSelectStaysOnItsVfo) {
+    auto vt = ic7300();
+    vt.apply_event(frequency_event(14'074'000), kNow);
+    vt.apply_event(other_vfo_frequency_event(7'074'000), kNow);
+    vt.apply_event(vfo_select_written_event(1), kNow + milliseconds(80));
+    vt.apply_event(vfo_select_written_event(0), kNow + milliseconds(160));
+    for (const int late_ms : {170, 250, 400, 600}) {
+        vt.apply_event(frequency_event(7'074'000), kNow + milliseconds(late_ms));
+        vt.apply_event(other_vfo_frequency_event(14'074'000), kNow + milliseconds(late_ms));
+        EXPECT_EQ(request_reply(vt, "FE FE 94 E0 03 FD"), hex("FE FE E0 94 03 00 40 07 14 00 FD")) << late_ms;
+        EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 00 FD"), hex("FE FE E0 94 25 00 00 40 07 14 00 FD"))
+            << late_ms;
+    }
+    const Instant settled = kNow + milliseconds(160) + kVfoChangeReportHold;
+    vt.apply_event(frequency_event(14'100'000), settled);
+    vt.apply_event(other_vfo_frequency_event(7'100'000), settled);
+    EXPECT_EQ(vt.mirror().vfos[0].frequency_hz, 14'100'000u);
+    EXPECT_EQ(vt.mirror().vfos[1].frequency_hz, 7'100'000u);
+}
+
+// The link's watchdog says the radio went silent: the CAT port reads transmit until a server would have
+// released the silent client (counted from the last event heard, less the margin), then receive; an event
+// from the radio before that ends the count.
+TEST(VirtualTransceiver, ASilentLinkReadsTheKeyUpOnceTheServerReleasedIt) {
+    const auto keyed_then_silent = [](Duration heard_again_after) {
+        auto vt = ic7300();
+        vt.apply_event(on_off_event(RadioEventKind::TxState, true), kNow);
+        vt.apply_event(status_event("Radio hors tension (veille série active)", LinkStatusKind::RadioSilent),
+                       kNow + milliseconds(2500));
+        if (heard_again_after > Duration::zero())
+            vt.apply_event(meter_event(MeterKind::Power, 40), kNow + heard_again_after);
+        return vt;
+    };
+    struct Row {
+        Duration heard_again_after; // zero: never
+        Duration asked_at;
+        const char* reply;
+    };
+    const Row rows[] = {
+        {Duration::zero(), milliseconds(2600), "FE FE E0 94 1C 00 01 FD"},
+        {Duration::zero(), kKeyedClientSilence - kServerReleaseMargin - milliseconds(1),
+         "FE FE E0 94 1C 00 01 FD"},
+        {Duration::zero(), kKeyedClientSilence - kServerReleaseMargin, "FE FE E0 94 1C 00 00 FD"},
+        {Duration::zero(), milliseconds(90'000), "FE FE E0 94 1C 00 00 FD"},
+        {milliseconds(2800), milliseconds(5000), "FE FE E0 94 1C 00 01 FD"},
+    };
+    for (const Row& row : rows) {
+        auto vt = keyed_then_silent(row.heard_again_after);
+        EXPECT_EQ(request_reply(vt, "FE FE 94 E0 1C 00 FD", kNow + row.asked_at), hex(row.reply))
+            << std::chrono::duration_cast<milliseconds>(row.asked_at).count();
+    }
 }
 
 // A split frequency set is read back at once from the unselected VFO, whatever reports are on their way.

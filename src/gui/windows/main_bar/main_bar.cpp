@@ -4,6 +4,7 @@
 #include "database/store_wait.h"
 #include "gui/app/language/fill_in.h"
 #include "gui/app/language/language_config.h"
+#include "gui/app/link_doubt.h"
 #include "gui/app/settings/persist_settings.h"
 #include "gui/shell/fonts/glyph_demand.h"
 #include "gui/widgets/hardware_button.h"
@@ -100,6 +101,10 @@ StatusLine status_line(const AppState& state) {
         .store_error = store_status(state),
         .other_address = state.link.other_address_notice,
         .key_released = key_released,
+        .server_lost =
+            state.link.server_lost ? tr(language, std::string_view("msg_server_lost")) : std::string_view(),
+        .link_waiting = link_in_doubt(state) ? tr(language, std::string_view("msg_link_waiting_refused"))
+                                             : std::string_view(),
         .port_state = state.link.port_state,
         .port_problem = problem,
         .port_opening = tr(language, std::string_view("msg_port_opening")),
