@@ -30,7 +30,9 @@ void settle_link_doubt(AppState& state, RepaintHandle& repaint) {
         repaint.request_repaint_after(std::chrono::ceil<std::chrono::milliseconds>(cut - now));
         return;
     }
-    state.radio.ptt = false;
+    // The release also goes to the link: it may still count the window's key as down, and the server hears
+    // it when the path comes back.
+    release_ptt(state);
     update_knob_leds(state);
     repaint.request_repaint();
 }

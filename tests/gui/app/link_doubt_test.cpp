@@ -58,10 +58,14 @@ TEST_F(LinkDoubtTest, TheKeyIsShownUntilTheServersReleaseThenUp) {
     h.frame();
     EXPECT_TRUE(transmit_shown(h.state));
     EXPECT_TRUE(h.state.radio.ptt);
+    EXPECT_TRUE(h.link().take_commands().empty());
     h.advance(1ms);
     EXPECT_FALSE(transmit_shown(h.state));
     h.frame();
     EXPECT_FALSE(h.state.radio.ptt);
+    // The link hears of the release too (it counts the window's key as down until then).
+    EXPECT_EQ(h.link().take_commands(),
+              std::vector<RadioCommand>{make_flag_command(RadioCommandKind::SetPtt, false)});
     for (const auto later : {5s, 30s, 90s}) {
         h.clock.set(heard + later);
         h.frame();

@@ -230,8 +230,11 @@ void status_lamp(const AppState& state) {
 }
 
 std::uint64_t main_bar_alert(const AppState& state) {
-    const std::string alert = fmt::format("{}\n{}", store_status(state), state.link.key_released_notice);
-    if (alert == "\n") return 0;
+    // A lost server and a link in doubt are news too: a compact bar comes back to tell them.
+    const std::string alert =
+        fmt::format("{}\n{}\n{}{}", store_status(state), state.link.key_released_notice,
+                    state.link.server_lost ? "lost" : "", link_in_doubt(state) ? "doubt" : "");
+    if (alert == "\n\n") return 0;
     return std::max<std::uint64_t>(1, std::hash<std::string>{}(alert));
 }
 
