@@ -5,7 +5,8 @@
 #   - clean, 80 ms, 2 % loss, 150 ms + 0.5 % loss: the Client's tunes reach the radio in order, the last one
 #     last;
 #   - a 2 s blackout: the link recovers, tunes before and after arrive in order;
-#   - keyed through blackouts of 5 and 10 s (30 and 90 s too with TAVIREX_E2E_LONG_BLACKOUTS=1): the Client's
+#   - keyed through blackouts of 5, 10, 30 and 90 s (the last two left out with TAVIREX_E2E_LONG_BLACKOUTS=0,
+#     two minutes less; the whole test takes about 3 minutes): the Client's
 #     status button is never lit once the radio is released, nor longer than the release + 0.5 s after the
 #     blackout began; the radio is never keyed again by itself;
 #   - a blackout with no return: the Client's main bar tells the lost server within 15 s.
@@ -242,7 +243,7 @@ keyed_blackout() {
 
 keyed_blackout 5
 keyed_blackout 10
-if [[ "${TAVIREX_E2E_LONG_BLACKOUTS:-0}" == 1 ]]; then
+if [[ "${TAVIREX_E2E_LONG_BLACKOUTS:-1}" == 1 ]]; then
     keyed_blackout 30
     keyed_blackout 90
 fi
