@@ -29,9 +29,12 @@ net_cleanup() {
     ip netns del "$ns" 2>/dev/null || true
     nft delete table inet "tvx$$" 2>/dev/null || true
 }
-# The namespace and its rules go after the programs, which the library's clean-up ends.
-trap 'exec 7>&- 2>/dev/null; e2e_cleanup; net_cleanup' EXIT
+# The namespace and its rules go after the programs, which the library's clean-up ends (set again once the
+# radio runs: its start sets a trap of its own).
+net_trap() { trap 'exec 7>&- 2>/dev/null; e2e_cleanup; net_cleanup' EXIT; }
+net_trap
 sub=$((($$ % 200) + 20))
+while ip -br addr | grep -q "10\.231\.$sub\."; do sub=$(((sub % 250) + 1)); done
 host_ip="10.231.$sub.1"
 client_ip="10.231.$sub.2"
 ip link add "$host_if" type veth peer name "$client_if"
@@ -76,15 +79,58 @@ path() { echo "$*" >&8; }
 e2e_wait 5 grep -q ready "$e2e_dir/relay.out" || e2e_fail "the relay did not start: $(cat "$e2e_dir/relay.err")"
 
 sim_start
+net_trap
 sim_seed connection_mode=Server network_server_port="$port" show_vfo_window=0 show_mid_window=0 \
     show_right_window=0
+# A CAT program on the Client's proxy port, on a pseudo-terminal pair: every 15 ms it reads the selected VFO
+# (07), the selected VFO's frequency (03) and the selection again, and writes "SELECTION HZ" when both reads of
+# the selection agree. VFO A never reads VFO B's frequency, in a push or anywhere else.
+cat_port="$e2e_dir/cat-port"
+python3 - "$cat_port" "$e2e_dir/cat.log" <<'PY' &
+import os, select, sys, time, tty
+link, log_path = sys.argv[1:3]
+master, slave = os.openpty()
+tty.setraw(slave)
+os.symlink(os.ttyname(slave), link)
+log = open(log_path, "w", buffering=1)
+buffer = b""
+
+def ask(payload):
+    global buffer
+    os.write(master, bytes.fromhex("FE FE 94 E0 " + payload + " FD"))
+    deadline = time.monotonic() + 0.3
+    while time.monotonic() < deadline:
+        if select.select([master], [], [], 0.02)[0]:
+            try:
+                buffer += os.read(master, 4096)
+            except OSError:
+                return None
+        while b"\xfd" in buffer:
+            frame, _, buffer = buffer.partition(b"\xfd")
+            frame = frame[frame.find(b"\xfe\xfe"):]
+            if len(frame) >= 5 and frame[2] == 0xE0 and frame[4] == int(payload[:2], 16):
+                return frame[5:]
+    return None
+
+def hz(bcd):
+    return int("".join(f"{b:02x}" for b in reversed(bcd)))
+
+while True:
+    time.sleep(0.015)
+    first, frequency, second = ask("07"), ask("03"), ask("07")
+    if first and second and frequency and first == second and len(frequency) == 5:
+        log.write(f"{first[0]} {hz(frequency)}\n")
+PY
+e2e_pids+=($!)
+e2e_wait 5 test -L "$cat_port" || e2e_fail "the CAT program did not start"
+vfo_b_hz=10100000
 client_work="$e2e_dir/client"
 mkdir -p "$client_work"
 sqlite3 "$client_work/memories.db" "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);
     INSERT INTO settings VALUES ('connection_mode', 'Client'), ('network_client_ip', '$host_ip'),
         ('network_server_port', '$relay_port'), ('frequency', '7074000'), ('frequency_a', '7074000'),
-        ('frequency_b', '7074000'), ('vfo_step', '1000'), ('tx_lock', '1'), ('show_mid_window', '0'),
-        ('show_right_window', '0');"
+        ('frequency_b', '$vfo_b_hz'), ('vfo_step', '1000'), ('tx_lock', '1'), ('show_mid_window', '0'),
+        ('show_right_window', '0'), ('proxy_port_name', '$cat_port');"
 
 bar_of() { xdotool search --all --onlyvisible --pid "$1" --name "$e2e_main_bar_pattern" 2>/dev/null | head -n 1; }
 bar_shown() { [[ -n "$(bar_of "$1")" ]]; }
@@ -135,6 +181,13 @@ tx_lit() { e2e_colour_at_least 1500 "#00E676" $((vx + 40)) $((vy + 496)) 280 28;
 bar_told() { e2e_colour_at_least 150 "#FF9100" $((cbx + 150)) $((cby + 8)) 560 30; }
 stopped_lines() { count_of "$e2e_dir/client.out" "Client TCP arrêté"; }
 
+# VFO A as the CAT program reads it: never VFO B's frequency.
+cat_a_never_b() {
+    local wrong
+    wrong="$(grep -c "^0 $vfo_b_hz$" "$e2e_dir/cat.log" || true)"
+    ((wrong == 0)) || client_fail "$1: the CAT port answered VFO B's frequency for VFO A $wrong times"
+}
+
 # Connects the client (again) and waits for its push to reach the radio.
 connect_client() {
     local mark
@@ -142,8 +195,11 @@ connect_client() {
     click_connect "$client_bar"
     e2e_point $((vx + 10)) $((vy + 300))
     e2e_wait 15 sim_has "$mark" '^1C 00 00$' || client_fail "the client's state push did not reach the radio"
+    sleep 1 # the push's reports on their way, as the CAT program reads them
+    cat_a_never_b "a connect's push"
 }
 connect_client
+e2e_wait 10 test -s "$e2e_dir/cat.log" || client_fail "the CAT program read nothing on the client's proxy port"
 
 # N wheel steps up over the VFO panel (one 1 kHz step each), then the radio must end there: every tune the
 # link wrote is in order and the last is the one the window shows.
@@ -181,9 +237,18 @@ tune_up 6 "2 % loss"
 path delay 150
 path loss 0.5
 tune_up 6 "150 ms and 0.5 % loss"
+# A connect over an 80 ms path: the push's reports come back after the selection moved on.
+path clean
+path delay 80
+stops="$(stopped_lines)"
+click_connect "$client_bar" # the same place holds Disconnect while connected
+e2e_wait 5 test "$(stopped_lines)" -gt "$stops" || client_fail "the client's Disconnect click was not taken"
+connect_client
+tune_up 2 "80 ms delay after a connect"
 path clean
 
 tune_up 2 "before a 2 s blackout"
+stops="$(stopped_lines)"
 blackout
 sleep 2
 restore
@@ -191,7 +256,7 @@ restore
 # and pushes the state again once it hears the radio.
 sleep 4
 tune_up 3 "after a 2 s blackout"
-(($(stopped_lines) == 0)) || client_fail "a 2 s blackout ended the connection"
+(($(stopped_lines) == stops)) || client_fail "a 2 s blackout ended the connection"
 
 # Keyed through a blackout of SECONDS: samples the client's status button and the radio's key.
 keyed_blackout() {
@@ -257,4 +322,8 @@ e2e_wait 15 told || client_fail "no lost server on the main bar 15 s into a blac
 echo "blackout with no return: lost server told after $(awk -v a="$(now)" -v b="$start" 'BEGIN { printf "%.2f", a - b }') s"
 says "$e2e_dir/client.out" "Liaison TCP brute" || client_fail "no connection line"
 restore
+cat_a_never_b "the whole run"
+echo "CAT port: $(wc -l <"$e2e_dir/cat.log") reads, $(grep -c "^1 $vfo_b_hz$" "$e2e_dir/cat.log" || true) of them" \
+    "VFO B during a push; VFO A never on VFO B's frequency"
+echo "CAT port reads of VFO B: $(grep '^1 ' "$e2e_dir/cat.log" | sort | uniq -c | tr '\n' ';')"
 echo "PASS"
