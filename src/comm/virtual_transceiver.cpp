@@ -51,6 +51,7 @@ void VirtualTransceiver::set_transmit(bool on) {
 }
 
 void VirtualTransceiver::hold_reports_after_vfo_change(Instant now) {
+    if (now < own_vfo_change_until_) return;
     for (Instant* held : {&frequency_held_until_, &mode_held_until_, &unselected_held_until_})
         *held = std::max(*held, now + kVfoChangeReportHold);
 }
@@ -147,6 +148,7 @@ CivFrame VirtualTransceiver::mode_reply() const {
 }
 
 void VirtualTransceiver::hold_both_vfos(Instant now) {
+    own_vfo_change_until_ = now + kOwnVfoChangeWindow;
     vfo_held_until_ = frequency_held_until_ = mode_held_until_ = unselected_held_until_ =
         now + kMirrorSetHold;
 }
