@@ -6,7 +6,6 @@
 #include "comm/radio_reply_frames.h"
 #include "comm/server_key_cut.h"
 
-#include <algorithm>
 #include <array>
 
 namespace tavirex {
@@ -50,12 +49,6 @@ void VirtualTransceiver::set_transmit(bool on) {
     mirror_.transmit = on;
 }
 
-void VirtualTransceiver::hold_reports_after_vfo_change(Instant now) {
-    if (now < own_vfo_change_until_) return;
-    for (Instant* held : {&frequency_held_until_, &mode_held_until_, &unselected_held_until_})
-        *held = std::max(*held, now + kVfoChangeReportHold);
-}
-
 void VirtualTransceiver::settle_silent_link(Instant now) {
     if (!released_at_ || now < *released_at_) return;
     released_at_.reset();
@@ -88,12 +81,8 @@ void VirtualTransceiver::apply_event(const RadioEvent& event, Instant now) {
                                     event.filter, event.data_mode};
         break;
     case RadioEventKind::ActiveVfo:
-        if (now >= vfo_held_until_) mirror_.active_vfo = event.vfo != 0 ? 1 : 0;
-        break;
     case RadioEventKind::VfoSelectWritten:
-        if (now < vfo_held_until_) break;
-        if (mirror_.active_vfo != (event.vfo != 0 ? 1 : 0)) hold_reports_after_vfo_change(now);
-        mirror_.active_vfo = event.vfo != 0 ? 1 : 0;
+        if (now >= vfo_held_until_) mirror_.active_vfo = event.vfo != 0 ? 1 : 0;
         break;
     case RadioEventKind::TxState:
     case RadioEventKind::PttWritten:
@@ -108,9 +97,7 @@ void VirtualTransceiver::apply_event(const RadioEvent& event, Instant now) {
         break;
     case RadioEventKind::VfoSwapWritten:
         // A swap this port asked for is in the mirror already; another port's is taken once.
-        if (now < vfo_held_until_) break;
-        std::swap(mirror_.vfos[0], mirror_.vfos[1]);
-        hold_reports_after_vfo_change(now);
+        if (now >= vfo_held_until_) std::swap(mirror_.vfos[0], mirror_.vfos[1]);
         break;
     default:
         settings_.apply_event(event);
@@ -148,7 +135,6 @@ CivFrame VirtualTransceiver::mode_reply() const {
 }
 
 void VirtualTransceiver::hold_both_vfos(Instant now) {
-    own_vfo_change_until_ = now + kOwnVfoChangeWindow;
     vfo_held_until_ = frequency_held_until_ = mode_held_until_ = unselected_held_until_ =
         now + kMirrorSetHold;
 }

@@ -26,12 +26,6 @@ namespace tavirex {
 // After a set is mirrored, the radio's reports of frequency and mode are ignored this long: replies to
 // queries written before the radio ran the set would undo it. The link reads both back later than this.
 inline constexpr milliseconds kMirrorSetHold{100};
-// After the link wrote a VFO select or swap, reports of frequency and mode are ignored this long: the radio
-// answered them, over a network too, for the VFO selected before, and they would land on the other one.
-inline constexpr milliseconds kVfoChangeReportHold{500};
-// A select or swap this port's CAT program made is its own: the link's word of it, this long after, holds
-// nothing (the program reads back what it set, and the radio's reports after).
-inline constexpr milliseconds kOwnVfoChangeWindow{1000};
 
 // One VFO as the mirror holds it.
 struct MirroredVfo {
@@ -102,7 +96,6 @@ class VirtualTransceiver {
     bool addresses_selected(std::uint8_t byte) const;
     // Every VFO value stands as the CAT program made it, whatever reports are on their way.
     void hold_both_vfos(Instant now);
-    void hold_reports_after_vfo_change(Instant now);
     void set_transmit(bool on);
     // The link stopped hearing the radio: once a server would have released a keyed client, so is the key.
     void settle_silent_link(Instant now);
@@ -118,7 +111,6 @@ class VirtualTransceiver {
     Instant vfo_held_until_{};
     Instant transmit_held_until_{};
     Instant split_held_until_{};
-    Instant own_vfo_change_until_{};
     Instant last_heard_{};               // the link's last event that came from the radio
     std::optional<Instant> released_at_; // while the link says the radio is silent: when the key is up
 };

@@ -175,38 +175,14 @@ TEST(VirtualTransceiver, ASelectIsAnsweredFromTheSelectedVfoAtOnce) {
     EXPECT_EQ(request_reply(vt, "FE FE 94 E0 03 FD"), hex("FE FE E0 94 03 00 40 07 14 00 FD"));
     EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 01 FD"), hex("FE FE E0 94 25 01 00 00 10 07 00 FD"));
 
-    // Once the holds are over the radio's word counts: a select written by the program, then its read-back
-    // once the reports on their way from before the select are in.
+    // Once the holds are over the radio's word counts: a select written by the program, then its read-back.
     const Instant later = kNow + milliseconds(70) + kMirrorSetHold;
     vt.apply_event(vfo_select_written_event(1), later);
-    vt.apply_event(frequency_event(7'150'000), later + kVfoChangeReportHold);
-    vt.apply_event(other_vfo_frequency_event(14'100'000), later + kVfoChangeReportHold);
+    vt.apply_event(frequency_event(7'150'000), later);
+    vt.apply_event(other_vfo_frequency_event(14'100'000), later);
     EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 00 FD"), hex("FE FE E0 94 25 00 00 00 15 07 00 FD"));
     EXPECT_EQ(vt.mirror().vfos[0].frequency_hz, 14'100'000u);
     EXPECT_EQ(vt.mirror().active_vfo, 1);
-}
-
-// The state push after a connect selects A, tunes it, selects B, tunes it and selects A again, 20 ms apart;
-// over a network the radio's report of B's frequency comes back after A is selected again. VFO A reads as
-// VFO A at every moment, and the radio's word counts again once the reports in flight are in.
-TEST(VirtualTransceiver, AReportInFlightAcrossAWrittenSelectStaysOnItsVfo) {
-    auto vt = ic7300();
-    vt.apply_event(frequency_event(14'074'000), kNow);
-    vt.apply_event(other_vfo_frequency_event(7'074'000), kNow);
-    vt.apply_event(vfo_select_written_event(1), kNow + milliseconds(80));
-    vt.apply_event(vfo_select_written_event(0), kNow + milliseconds(160));
-    for (const int late_ms : {170, 250, 400, 600}) {
-        vt.apply_event(frequency_event(7'074'000), kNow + milliseconds(late_ms));
-        vt.apply_event(other_vfo_frequency_event(14'074'000), kNow + milliseconds(late_ms));
-        EXPECT_EQ(request_reply(vt, "FE FE 94 E0 03 FD"), hex("FE FE E0 94 03 00 40 07 14 00 FD")) << late_ms;
-        EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 00 FD"), hex("FE FE E0 94 25 00 00 40 07 14 00 FD"))
-            << late_ms;
-    }
-    const Instant settled = kNow + milliseconds(160) + kVfoChangeReportHold;
-    vt.apply_event(frequency_event(14'100'000), settled);
-    vt.apply_event(other_vfo_frequency_event(7'100'000), settled);
-    EXPECT_EQ(vt.mirror().vfos[0].frequency_hz, 14'100'000u);
-    EXPECT_EQ(vt.mirror().vfos[1].frequency_hz, 7'100'000u);
 }
 
 // The link's watchdog says the radio went silent: the CAT port reads transmit until a server would have
