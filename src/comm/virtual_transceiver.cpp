@@ -4,6 +4,7 @@
 #include "comm/civ_codec.h"
 #include "comm/civ_stream.h"
 #include "comm/radio_reply_frames.h"
+#include "comm/server_key_cut.h"
 
 #include <array>
 
@@ -48,7 +49,20 @@ void VirtualTransceiver::set_transmit(bool on) {
     mirror_.transmit = on;
 }
 
+void VirtualTransceiver::settle_silent_link(Instant now) {
+    if (!released_at_ || now < *released_at_) return;
+    released_at_.reset();
+    set_transmit(false);
+}
+
 void VirtualTransceiver::apply_event(const RadioEvent& event, Instant now) {
+    if (event.kind == RadioEventKind::Status) {
+        if (event.status == LinkStatusKind::RadioSilent) released_at_ = server_key_release(last_heard_);
+        settle_silent_link(now);
+        return;
+    }
+    last_heard_ = now;
+    released_at_.reset();
     switch (event.kind) {
     case RadioEventKind::Frequency:
         if (now >= frequency_held_until_) mirror_.selected().frequency_hz = event.hz;
@@ -96,7 +110,8 @@ bool VirtualTransceiver::mirrors(RadioEventKind kind) {
     return kind == K::Frequency || kind == K::OperatingMode || kind == K::OtherVfoFrequency ||
            kind == K::OtherVfoMode || kind == K::ActiveVfo || kind == K::VfoSelectWritten ||
            kind == K::TxState || kind == K::PttWritten || kind == K::Split || kind == K::SplitWritten ||
-           kind == K::DataModeWritten || kind == K::VfoSwapWritten || CatSettingsMirror::mirrors(kind);
+           kind == K::DataModeWritten || kind == K::VfoSwapWritten || kind == K::Status ||
+           CatSettingsMirror::mirrors(kind);
 }
 
 CivFrame VirtualTransceiver::reply(std::uint8_t command, std::optional<std::uint8_t> sub,
@@ -254,6 +269,7 @@ std::optional<CatAnswer> VirtualTransceiver::setting_request(std::uint8_t comman
 }
 
 std::optional<CatAnswer> VirtualTransceiver::answer(std::span<const std::uint8_t> f, Instant now) {
+    settle_silent_link(now);
     if (f.size() < kMinCivFrameLength || f[2] != address_ || f[3] != kControllerAddress) return std::nullopt;
     const std::size_t length = f.size();
     const std::uint8_t command = f[kCommandOffset];

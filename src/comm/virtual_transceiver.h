@@ -61,8 +61,9 @@ class VirtualTransceiver {
     VirtualTransceiver(std::uint8_t civ_address, RadioModel model);
 
     // Frequency, mode, VFO, split, DATA and transmit events, reported or written, update the mirror (the
-    // values a CAT program set not while a set holds them), and so do levels, switches and meters; every
-    // other event is ignored.
+    // values a CAT program set not while a set holds them), and so do levels, switches and meters. The
+    // watchdog's status starts the count to the release a server makes for a silent client: from then on
+    // the key reads up; the next event from the radio ends the count. Every other event is ignored.
     void apply_event(const RadioEvent& event, Instant now);
     // The kinds apply_event takes; the link sends a virtual transceiver no other.
     static bool mirrors(RadioEventKind kind);
@@ -96,6 +97,8 @@ class VirtualTransceiver {
     // Every VFO value stands as the CAT program made it, whatever reports are on their way.
     void hold_both_vfos(Instant now);
     void set_transmit(bool on);
+    // The link stopped hearing the radio: once a server would have released a keyed client, so is the key.
+    void settle_silent_link(Instant now);
 
     std::uint8_t address_;
     RadioModel model_;
@@ -108,6 +111,8 @@ class VirtualTransceiver {
     Instant vfo_held_until_{};
     Instant transmit_held_until_{};
     Instant split_held_until_{};
+    Instant last_heard_{};               // the link's last event that came from the radio
+    std::optional<Instant> released_at_; // while the link says the radio is silent: when the key is up
 };
 
 } // namespace tavirex

@@ -5,6 +5,7 @@
 // keying safety's to hold; this only reads the bytes, and can take a key out of them when keys are refused.
 
 #include "comm/civ_frame.h"
+#include "comm/server_key_cut.h"
 #include "platform/clock.h"
 
 #include <cstdint>
@@ -13,9 +14,6 @@
 #include <vector>
 
 namespace tavirex {
-
-// A live client polls every 40 ms or so: this much silence while keyed means it is gone.
-inline constexpr milliseconds kKeyedClientSilence{3000};
 
 // What one read of a source says of its key.
 struct WatchedBytes {

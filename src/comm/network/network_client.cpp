@@ -134,6 +134,7 @@ void run_network_client(ClientLinkConfig config, const NetworkClientHooks& hooks
     auto stream = connect_to_server(config, address_text, waiter, console);
     if (!stream) return; // stopped before any connection: silently
     (void)stream->set_no_delay();
+    (void)stream->set_keep_alive(kClientKeepAliveIdle, kClientKeepAliveInterval, kClientKeepAliveCount);
     console.out(fmt::format(fmt::runtime(kConnectedLineFormat), address_text));
     if (config.repaint_context) config.repaint_context->request_repaint();
     run_connected(config, std::move(*stream), address_text, waiter, console);

@@ -8,12 +8,19 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 
+#include <chrono>
 #include <string_view>
 
 namespace tavirex {
 
 inline constexpr milliseconds kServerConnectTimeout{2000};
 inline constexpr milliseconds kServerRetryPause{1500};
+// Keep-alive on the connection, as the server has it: a path that died without a word (no reset, no end of
+// stream) ends the connection once what was sent stays unanswered for idle + interval x count, 10 s: the
+// operator hears of the lost server within about 10.5 s, not after the system's 15 minutes of retries.
+inline constexpr std::chrono::seconds kClientKeepAliveIdle{4};
+inline constexpr std::chrono::seconds kClientKeepAliveInterval{2};
+inline constexpr int kClientKeepAliveCount = 3;
 
 inline constexpr std::string_view kConnectingLineFormat = "⏳ Connexion en cours vers le serveur {}...\n";
 inline constexpr std::string_view kConnectedLineFormat = "🟢 Liaison TCP brute établie vers : {}\n";

@@ -142,6 +142,13 @@ struct LinkState {
     std::optional<Instant> power_on_sent; // the operator's last power-on: the link then wakes the radio
     // Told by the link when it released a key of the window thread by itself; kept until the next key.
     std::string key_released_notice;
+    // When the link last passed on something the radio said (a status is the link's own word).
+    Instant last_heard{};
+    // Client mode: the link stopped hearing the radio after it was synchronised. What was shown may no longer
+    // hold (the server releases a silent client's key), and what is tuned now would be lost.
+    bool in_doubt = false;
+    // The server was lost (not the operator's Disconnect): told on the main bar until the next Connect.
+    bool server_lost = false;
     Instant last_frequency_send{};
     Instant last_local_change{}; // the operator's last change: radio reports are held back just after it
     // Until then, the frequency and mode readings of a VFO row whose state the program did not set (the

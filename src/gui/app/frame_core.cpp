@@ -4,6 +4,7 @@
 #include "gui/app/command_send.h"
 #include "gui/app/knob_events.h"
 #include "gui/app/link_control.h"
+#include "gui/app/link_doubt.h"
 #include "gui/app/radio_events.h"
 #include "gui/app/window_registry.h"
 
@@ -56,6 +57,7 @@ bool run_frame_core(AppState& state, const std::shared_ptr<RepaintHandle>& repai
     run_frequency_throttle(state, *repaint);
     run_reconnection(state, repaint);
     take_radio_events(state, repaint);
+    settle_link_doubt(state, *repaint);
     // Closing: a running keyer unkeys (PTT off, then DATA off) before the program goes down.
     if (root.close_requested && state.keyer.loop_running) stop_keyer_loop(state);
     // The transmitter is released before the windows are built for the last time.

@@ -73,6 +73,8 @@ Status connect(AppState& state, const std::shared_ptr<RepaintHandle>& repaint) {
     }
     state.link.connected = true;
     state.link.synced = false;
+    state.link.in_doubt = false;
+    state.link.server_lost = false;
     state.link.other_address_notice.clear();
     state.link.port_state = SerialPortState::Opening;
     state.link.port_problem.clear();
@@ -110,6 +112,7 @@ void disconnect(AppState& state) {
     state.services.sleep(kDisconnectGrace);
     state.link.connected = false;
     state.link.synced = false;
+    state.link.in_doubt = false;
     state.link.network_link_active = false;
     update_knob_leds(state);
     stop_rx_bridge(state);

@@ -30,7 +30,9 @@ struct Intake {
     bool scope_or_meter = false; // only a scope line or a meter reading changed: its window was named
     bool eibi = false;
     bool resync = false;
+    bool doubt = false; // the radio fell silent on a synchronised network link
     std::optional<std::string> kept_status;
+    bool server_lost = false;
     std::optional<std::string> shown_status;
 
     void repaint_window(Window window) { repaint.request_repaint_of(window_row(window).name); }
@@ -39,6 +41,7 @@ struct Intake {
 void synchronise(Intake& in) {
     AppState& s = in.state;
     s.link.synced = true;
+    s.link.in_doubt = false;
     s.link.network_link_active = s.settings.connection_mode != ConnectionMode::Local;
     s.link.reconnect_attempts = 0;
     if (s.radio.ptt) {
@@ -211,9 +214,11 @@ void take_port_state(Intake& in, const RadioEvent& e) {
 }
 
 void take_status(Intake& in, const RadioEvent& e) {
-    switch (judge_status(in.state.settings.connection_mode, e.status)) {
+    const ConnectionMode mode = in.state.settings.connection_mode;
+    switch (judge_status(mode, e.status)) {
     case StatusVerdict::KeepAndDisconnect:
         in.kept_status = e.text;
+        in.server_lost = e.status == LinkStatusKind::ServerLost;
         break;
     case StatusVerdict::ShowAndResync:
         in.shown_status = e.text;
@@ -225,6 +230,8 @@ void take_status(Intake& in, const RadioEvent& e) {
         break;
     case StatusVerdict::Resync:
         in.resync = true;
+        if (mode == ConnectionMode::Client && e.status == LinkStatusKind::RadioSilent && in.state.link.synced)
+            in.doubt = true;
         break;
     case StatusVerdict::Tell:
         in.state.link.other_address_notice = e.text;
@@ -365,8 +372,10 @@ void take_event(Intake& in, const RadioEvent& e) {
     // What the link says it wrote is our own command coming back, not the radio answering: only a report
     // from the radio synchronises (a keyer keying an unsynchronised link must not start the state push).
     if (e.kind != RadioEventKind::Status && e.kind != RadioEventKind::FrequencyAnswered &&
-        !is_written(e.kind) && !in.state.link.synced)
-        synchronise(in);
+        !is_written(e.kind)) {
+        in.state.link.last_heard = in.state.now();
+        if (!in.state.link.synced) synchronise(in);
+    }
     switch (e.kind) {
     case RadioEventKind::FrequencyAnswered:
         take_frequency_answer(in, e);
@@ -398,6 +407,7 @@ void finish_intake(Intake& in) {
         s.link.synced = false;
         in.changed = true;
         if (s.settings.connection_mode == ConnectionMode::Client) s.link.network_link_active = false;
+        if (in.doubt) s.link.in_doubt = true;
     }
     if (in.shown_status) {
         s.link.status_text = *in.shown_status;
@@ -405,6 +415,7 @@ void finish_intake(Intake& in) {
     }
     if (in.kept_status) {
         s.link.notice_shown = false;
+        s.link.server_lost = in.server_lost;
         if (s.link.reconnect_attempts > 0) {
             --s.link.reconnect_attempts;
             disconnect(s);

@@ -1,6 +1,7 @@
 #include "gui/app/tuning.h"
 
 #include "gui/app/command_send.h"
+#include "gui/app/link_doubt.h"
 
 #include <algorithm>
 
@@ -11,6 +12,7 @@ std::uint64_t clamp_to_model(RadioModel model, std::int64_t hz) {
 }
 
 void set_frequency(AppState& state, std::int64_t hz) {
+    if (tuning_refused(state)) return;
     const std::uint64_t clamped = clamp_to_model(driven_model(state), hz);
     Vfo& vfo = state.radio.active();
     if (clamped == vfo.hz) return;
@@ -21,6 +23,7 @@ void set_frequency(AppState& state, std::int64_t hz) {
 }
 
 void set_frequency_and_mode(AppState& state, std::uint64_t hz, RadioMode mode) {
+    if (tuning_refused(state)) return;
     // A value beyond the signed range is far above every model's limit either way.
     const auto requested = static_cast<std::int64_t>(std::min<std::uint64_t>(hz, INT64_MAX));
     set_frequency(state, requested);
@@ -40,6 +43,7 @@ void set_frequency_and_mode(AppState& state, std::uint64_t hz, RadioMode mode) {
 
 void tune_to_memory(AppState& state, std::uint64_t hz, RadioMode mode, bool is_data, std::uint8_t filter,
                     std::uint8_t preamp) {
+    if (tuning_refused(state)) return;
     state.radio.last_sent_frequency = hz;
     state.radio.active() = Vfo{hz, mode, filter, is_data};
     state.radio.preamp = preamp;

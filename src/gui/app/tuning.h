@@ -1,6 +1,7 @@
 #pragma once
 // The tuning methods: change the frequency (and what belongs to it) in one place, stamp the operator's change
-// so the radio's echo is held back, and keep the two EiBi lists around the new frequency.
+// so the radio's echo is held back, and keep the two EiBi lists around the new frequency. While the link is
+// in doubt each refuses and changes nothing: what cannot reach the radio is never shown as done.
 
 #include "comm/radio_mode.h"
 #include "gui/app/app_state.h"

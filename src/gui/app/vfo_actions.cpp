@@ -1,6 +1,7 @@
 #include "gui/app/vfo_actions.h"
 
 #include "gui/app/command_send.h"
+#include "gui/app/link_doubt.h"
 #include "gui/app/tuning.h"
 #include "gui/app/tuning_steps.h"
 
@@ -20,6 +21,7 @@ void tune_by_steps(AppState& state, int steps) {
 } // namespace
 
 void activate_vfo(AppState& state, std::uint8_t vfo) {
+    if (tuning_refused(state)) return;
     stamp_local_change(state);
     state.radio.active_vfo = vfo;
     if (link_ready(state)) send_command(state, make_byte_command(K::SelectVfo, vfo));
@@ -28,12 +30,14 @@ void activate_vfo(AppState& state, std::uint8_t vfo) {
 // The radio's own swap (07 B0) exchanges the VFOs' contents and keeps its selection; selecting the other
 // VFO leaves the radio's VFOs where the window shows them.
 void swap_vfo(AppState& state) {
+    if (tuning_refused(state)) return;
     stamp_local_change(state);
     state.radio.active_vfo = state.radio.active_vfo != 0 ? 0 : 1;
     if (link_ready(state)) send_command(state, make_byte_command(K::SelectVfo, state.radio.active_vfo));
 }
 
 void equalize_vfo(AppState& state) {
+    if (tuning_refused(state)) return;
     stamp_local_change(state);
     RadioState& radio = state.radio;
     radio.vfos[radio.active_vfo != 0 ? 0 : 1] = radio.active();
@@ -41,12 +45,14 @@ void equalize_vfo(AppState& state) {
 }
 
 void toggle_split(AppState& state) {
+    if (tuning_refused(state)) return;
     stamp_local_change(state);
     state.radio.split_active = !state.radio.split_active;
     if (link_ready(state)) send_command(state, make_flag_command(K::SetSplit, state.radio.split_active));
 }
 
 void choose_mode(AppState& state, RadioMode mode) {
+    if (tuning_refused(state)) return;
     stamp_local_change(state);
     Vfo& vfo = state.radio.active();
     vfo.mode = mode;
@@ -57,6 +63,7 @@ void choose_mode(AppState& state, RadioMode mode) {
 }
 
 void toggle_data_mode(AppState& state) {
+    if (tuning_refused(state)) return;
     stamp_local_change(state);
     Vfo& vfo = state.radio.active();
     vfo.data = !vfo.data;
@@ -65,8 +72,12 @@ void toggle_data_mode(AppState& state) {
 
 void toggle_ptt_button(AppState& state, bool ptt_seen) {
     stamp_local_change(state);
-    state.radio.ptt = press_starts(state.radio.ptt, ptt_seen);
-    if (link_ready(state)) send_command(state, make_window_ptt_command(state.radio.ptt));
+    // A key goes down only on a synchronised link, where it is sent; a release is always taken, and sent
+    // on any running link (one in doubt may still hold the key).
+    const bool was_keyed = state.radio.ptt;
+    state.radio.ptt = press_starts(state.radio.ptt, ptt_seen) && link_ready(state);
+    if (link_ready(state) || (was_keyed && state.link.connected))
+        send_command(state, make_window_ptt_command(state.radio.ptt));
 }
 
 void toggle_tx_lock(AppState& state) {

@@ -2,7 +2,8 @@
 // What the VFO window's buttons, digits, knob and keys do to the state. Each stamps the operator's change
 // (so a radio report arriving just after does not undo it) and queues its radio command only while the link
 // is connected and synchronised, except SetPtt from the Space key (connected is enough). The frequency goes
-// through `set_frequency`, which clamps it to the selected model's range.
+// through `set_frequency`, which clamps it to the selected model's range. While the link is in doubt the
+// tuning buttons change nothing; the status button keys only a synchronised link (a release always goes).
 
 #include "gui/app/app_state.h"
 #include "gui/app/vfo_input.h"

@@ -3,6 +3,7 @@
 #include "gui/app/audio_hooks.h"
 #include "gui/app/frame_core.h"
 #include "gui/app/link_control.h"
+#include "gui/app/link_doubt.h"
 #include "gui/app/settings/persist_settings.h"
 #include "gui/app/station_list_reads.h"
 #include "gui/app/store_work.h"
@@ -80,7 +81,7 @@ void update_ui(AppState& state, shell::Shell& shell, const std::shared_ptr<Repai
     serve_store_requests(state, root.repaint());
     apply_focus_rule(state, shell);
     // What this frame drew is what the operator acts on next.
-    state.ui.transmit_sight.drawn(TransmitSeen{state.radio.ptt, state.keyer.loop_running}, state.now());
+    state.ui.transmit_sight.drawn(TransmitSeen{transmit_shown(state), state.keyer.loop_running}, state.now());
     if (root_close_requested) close_program(state, shell);
 }
 

@@ -1,6 +1,7 @@
 #include "comm/civ_test_support.h"
 #include "comm/event_broadcast.h"
 #include "comm/port_list.h"
+#include "comm/server_key_cut.h"
 #include "comm/virtual_transceiver.h"
 #include "support/recording_repaint.h"
 
@@ -182,6 +183,39 @@ TEST(VirtualTransceiver, ASelectIsAnsweredFromTheSelectedVfoAtOnce) {
     EXPECT_EQ(request_reply(vt, "FE FE 94 E0 25 00 FD"), hex("FE FE E0 94 25 00 00 00 15 07 00 FD"));
     EXPECT_EQ(vt.mirror().vfos[0].frequency_hz, 14'100'000u);
     EXPECT_EQ(vt.mirror().active_vfo, 1);
+}
+
+// The link's watchdog says the radio went silent: the CAT port reads transmit until a server would have
+// released the silent client (counted from the last event heard, less the margin), then receive; an event
+// from the radio before that ends the count.
+TEST(VirtualTransceiver, ASilentLinkReadsTheKeyUpOnceTheServerReleasedIt) {
+    const auto keyed_then_silent = [](Duration heard_again_after) {
+        auto vt = ic7300();
+        vt.apply_event(on_off_event(RadioEventKind::TxState, true), kNow);
+        vt.apply_event(status_event("Radio hors tension (veille série active)", LinkStatusKind::RadioSilent),
+                       kNow + milliseconds(2500));
+        if (heard_again_after > Duration::zero())
+            vt.apply_event(meter_event(MeterKind::Power, 40), kNow + heard_again_after);
+        return vt;
+    };
+    struct Row {
+        Duration heard_again_after; // zero: never
+        Duration asked_at;
+        const char* reply;
+    };
+    const Row rows[] = {
+        {Duration::zero(), milliseconds(2600), "FE FE E0 94 1C 00 01 FD"},
+        {Duration::zero(), kKeyedClientSilence - kServerReleaseMargin - milliseconds(1),
+         "FE FE E0 94 1C 00 01 FD"},
+        {Duration::zero(), kKeyedClientSilence - kServerReleaseMargin, "FE FE E0 94 1C 00 00 FD"},
+        {Duration::zero(), milliseconds(90'000), "FE FE E0 94 1C 00 00 FD"},
+        {milliseconds(2800), milliseconds(5000), "FE FE E0 94 1C 00 01 FD"},
+    };
+    for (const Row& row : rows) {
+        auto vt = keyed_then_silent(row.heard_again_after);
+        EXPECT_EQ(request_reply(vt, "FE FE 94 E0 1C 00 FD", kNow + row.asked_at), hex(row.reply))
+            << std::chrono::duration_cast<milliseconds>(row.asked_at).count();
+    }
 }
 
 // A split frequency set is read back at once from the unselected VFO, whatever reports are on their way.

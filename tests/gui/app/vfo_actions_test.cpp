@@ -145,13 +145,31 @@ TEST_F(VfoActions, SplitTogglesAndSendsTheNewValue) {
               (Commands{make_flag_command(K::SetSplit, true), make_flag_command(K::SetSplit, false)}));
 }
 
-TEST_F(VfoActions, StatusButtonTogglesPttEvenWhileDisconnected) {
-    toggle_ptt_button(s, false);
-    EXPECT_TRUE(s.radio.ptt);
-    EXPECT_TRUE(sent().empty());
-    link_up();
-    toggle_ptt_button(s, true);
-    EXPECT_EQ(sent(), (Commands{make_flag_command(K::SetPtt, false)}));
+// A press keys only a link that is up and synchronised, where the key is sent; anywhere else it keys
+// nothing and lights nothing. A release is always taken (a keyer may have keyed a link that went down), and
+// sent on a running link.
+TEST_F(VfoActions, StatusButtonKeysOnlyASynchronisedLink) {
+    struct Case {
+        bool connected, synced, ptt;
+        bool keyed_after;
+        Commands commands;
+    };
+    const Case cases[] = {
+        {false, false, false, false, {}},
+        {true, false, false, false, {}},
+        {false, false, true, false, {}},
+        {true, false, true, false, {make_window_ptt_command(false)}},
+        {true, true, false, true, {make_window_ptt_command(true)}},
+        {true, true, true, false, {make_window_ptt_command(false)}},
+    };
+    for (const Case& c : cases) {
+        s.link.connected = c.connected;
+        s.link.synced = c.synced;
+        s.radio.ptt = c.ptt;
+        toggle_ptt_button(s, c.ptt);
+        EXPECT_EQ(s.radio.ptt, c.keyed_after) << c.connected << c.synced << c.ptt;
+        EXPECT_EQ(sent(), c.commands) << c.connected << c.synced << c.ptt;
+    }
 }
 
 // The link released the key (or another program keyed) after the last frame the operator saw: the button's

@@ -4,6 +4,7 @@
 #include "database/store_wait.h"
 #include "gui/app/language/fill_in.h"
 #include "gui/app/language/language_config.h"
+#include "gui/app/link_doubt.h"
 #include "gui/app/notice_text.h"
 #include "gui/app/settings/persist_settings.h"
 #include "gui/shell/fonts/glyph_demand.h"
@@ -105,6 +106,10 @@ StatusLine status_line(const AppState& state) {
         .store_error = store,
         .other_address = other_address,
         .key_released = key_released,
+        .server_lost =
+            state.link.server_lost ? tr(language, std::string_view("msg_server_lost")) : std::string_view(),
+        .link_waiting = link_in_doubt(state) ? tr(language, std::string_view("msg_link_waiting_refused"))
+                                             : std::string_view(),
         .port_state = state.link.port_state,
         .port_problem = problem,
         .port_opening = tr(language, std::string_view("msg_port_opening")),
@@ -230,8 +235,11 @@ void status_lamp(const AppState& state) {
 }
 
 std::uint64_t main_bar_alert(const AppState& state) {
-    const std::string alert = fmt::format("{}\n{}", store_status(state), state.link.key_released_notice);
-    if (alert == "\n") return 0;
+    // A lost server and a link in doubt are news too: a compact bar comes back to tell them.
+    const std::string alert =
+        fmt::format("{}\n{}\n{}{}", store_status(state), state.link.key_released_notice,
+                    state.link.server_lost ? "lost" : "", link_in_doubt(state) ? "doubt" : "");
+    if (alert == "\n\n") return 0;
     return std::max<std::uint64_t>(1, std::hash<std::string>{}(alert));
 }
 

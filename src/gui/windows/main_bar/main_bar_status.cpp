@@ -107,6 +107,8 @@ StatusLine link_status_line(const LinkStatusInput& input) {
         line.colour = colour;
         if (line.elastic.length > 0) line.elastic.offset += prefix.size();
     };
+    if (input.connected && !input.link_waiting.empty()) put_first(input.link_waiting, kWaiting);
+    if (!input.connected && !input.server_lost.empty()) put_first(input.server_lost, kWaiting);
     if (!input.key_released.empty()) put_first(input.key_released, kWaiting);
     if (!input.store_error.empty()) put_first(input.store_error, kStoreError);
     return line;

@@ -31,6 +31,8 @@ struct LinkStatusInput {
     std::string_view store_error;         // empty while the store works
     std::string_view other_address;       // the link's notice of a radio at another CI-V address, or empty
     std::string_view key_released;        // the link released the window's key by itself, or empty
+    std::string_view server_lost;         // the server was lost (not the operator's Disconnect), or empty
+    std::string_view link_waiting;        // the link is in doubt and refuses tuning, or empty
     SerialPortState port_state = SerialPortState::Opening; // Local mode: the radio's port as the link told it
     std::string_view port_problem; // why the port cannot be opened (Unavailable), translated
     // Translations: "OUVERTURE DU PORT {}…" (the port), "PORT INDISPONIBLE : {} ({}) - {}" (why, the port,
@@ -61,7 +63,8 @@ struct StatusLine {
 // is said connected only once the link opened it; while it cannot, the line gives why and that the link keeps
 // trying. While the radio set is not answering, a radio heard at another CI-V address is named in place of
 // "Radio OFF", before the port. A key the link released by itself is told before the rest, in orange, until
-// the transmitter is keyed again.
+// the transmitter is keyed again; so is a lost server while disconnected (until the next Connect), and a link
+// in doubt while connected.
 StatusLine link_status_line(const LinkStatusInput& input);
 
 // How often the link tries to open the radio's port again: every 2 s, every 500 ms while it wakes the radio

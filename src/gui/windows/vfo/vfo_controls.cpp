@@ -3,6 +3,7 @@
 #include "comm/radio_mode.h"
 #include "gui/app/frequency_format.h"
 #include "gui/app/language/language_config.h"
+#include "gui/app/link_doubt.h"
 #include "gui/app/vfo_actions.h"
 #include "gui/widgets/card_frame.h"
 #include "gui/widgets/hardware_button.h"
@@ -172,11 +173,14 @@ void am_fm_data_mode_buttons(VfoUi& ui, float left, float width) {
 void rx_tx_status_row(VfoUi& ui, float left, float width) {
     start_row(left);
     const LanguageConfig& language = ui.state.language_config;
-    const std::string_view status_key = ui.state.radio.ptt     ? "status_tx_active"
-                                        : ui.state.link.synced ? "status_rx_active"
-                                                               : "status_rx_standby";
+    const bool keyed = transmit_shown(ui.state);
+    // In doubt the link's silence is what the operator must read; the key lights until the server's release.
+    const std::string_view status_key = link_in_doubt(ui.state) ? "status_link_waiting"
+                                        : keyed                 ? "status_tx_active"
+                                        : ui.state.link.synced  ? "status_rx_active"
+                                                                : "status_rx_standby";
     ImFont* font = button_font(ui.fonts);
-    const bool clicked = hardware_button(tr(language, status_key), ui.state.radio.ptt, width - 76, 32, font);
+    const bool clicked = hardware_button(tr(language, status_key), keyed, width - 76, 32, font);
     if (const auto seen = seen_at_click(ui.state.ui, ui.state.now(), clicked))
         toggle_ptt_button(ui.state, seen->ptt);
     ImGui::SameLine(0, kRowSpacing);

@@ -1,6 +1,7 @@
 #include "gui/windows/vfo/vfo_window.h"
 
 #include "gui/app/language/language_config.h"
+#include "gui/app/link_doubt.h"
 #include "gui/app/vfo_actions.h"
 #include "gui/widgets/card_frame.h"
 #include "gui/widgets/window_keys.h"
@@ -46,7 +47,11 @@ void vfo_panel(VfoUi& ui, float measured_width) {
     start_row(left);
     VfoActivation activation{};
     CardFrame card(operating_card_look(), column);
+    // Greyed while nothing tuned can reach the radio; the status row stays live (a release always goes).
+    const bool refused = tuning_refused(ui.state);
+    if (refused) ImGui::BeginDisabled();
     vfo_controls(ui, card.content_left(), card.content_width(), activation);
+    if (refused) ImGui::EndDisabled();
     ui.state.ui.vfo_area_hovered = card.end().hovered;
     // Acted on once the panel is drawn, so both rows showed this frame's state; A first.
     for (std::uint8_t vfo = 0; vfo < activation.size(); ++vfo)

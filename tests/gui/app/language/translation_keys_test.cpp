@@ -160,8 +160,10 @@ const std::set<std::string> kKeys = {
     "msg_other_address",
     "msg_port_opening",
     "msg_port_unavailable",
+    "msg_link_waiting_refused",
     "msg_ptt_released_window_silent",
     "msg_reason_audio_device_lost",
+    "msg_server_lost",
     "msg_reason_denied",
     "msg_reason_denied_join",
     "msg_reason_directory",
@@ -222,6 +224,7 @@ const std::set<std::string> kKeys = {
     "status_no_stations",
     "status_rx_active",
     "status_rx_in_progress",
+    "status_link_waiting",
     "status_rx_standby",
     "status_settings_exported",
     "status_settings_imported",
@@ -262,7 +265,7 @@ TEST(TranslationFile, ShippedFileCoversEveryKeyInFiveLanguages) {
     LanguageConfig config;
     const auto loaded = load_language_file(config, std::string(TAVIREX_RESOURCES_DIR) + "/languages.json");
     ASSERT_TRUE(loaded) << loaded.error();
-    ASSERT_EQ(kKeys.size(), 246u);
+    ASSERT_EQ(kKeys.size(), 249u);
     EXPECT_EQ(config.active_language, "fr");
     ASSERT_EQ(config.translations.size(), 5u);
     for (const char* language : {"fr", "en", "de", "it", "ru"}) {

@@ -1,6 +1,7 @@
 // The main bar's port states, the lost CAT ports and the key released by the link, in the five languages of
 // the shipped translation file: each language has its own words, and the port's reasons follow it.
 
+#include "comm/network/network_client.h"
 #include "comm/serial_link_engine.h"
 #include "comm/window_key_watch.h"
 #include "database/sqlite_connection.h"
@@ -59,6 +60,8 @@ TEST(BarTexts, FrenchAsTheConsoleSaysIt) {
               "(/dev/ttyUSB0) - nouvel essai toutes les 2 s");
     EXPECT_EQ(proxy_port_notice(fr, {"/dev/pts/7"}), "Port CAT /dev/pts/7 perdu");
     EXPECT_EQ(tr(fr, std::string_view("msg_ptt_released_window_silent")), kWindowSilentReleaseText);
+    // The console's own words for a lost server.
+    EXPECT_EQ(tr(fr, std::string_view("msg_server_lost")), kServerLostStatus);
 }
 
 TEST(BarTexts, EnglishHasItsOwnWords) {
@@ -99,6 +102,9 @@ TEST(BarTexts, NoFrenchLeftInTheOtherLanguages) {
         EXPECT_EQ(proxy_port_notice(language, {"/dev/pts/7"}).find("perdu"), std::string::npos) << code;
         EXPECT_NE(tr(language, std::string_view("msg_ptt_released_window_silent")), kWindowSilentReleaseText)
             << code;
+        for (const char* key : {"msg_server_lost", "msg_link_waiting_refused", "status_link_waiting"})
+            EXPECT_NE(tr(language, std::string_view(key)), tr(fr, std::string_view(key)))
+                << code << " " << key;
     }
 }
 

@@ -35,6 +35,8 @@ LinkStatusInput link_input(bool connected, bool synced, ConnectionMode mode) {
         .store_error = {},
         .other_address = {},
         .key_released = {},
+        .server_lost = {},
+        .link_waiting = {},
         .port_state = SerialPortState::Open,
         .port_problem = {},
         .port_opening = "OUVERTURE DU PORT {}…",
@@ -92,6 +94,34 @@ TEST(LinkStatusLine, AKeyReleasedByTheLinkIsToldFirstInOrange) {
     line = link_status_line(input);
     EXPECT_TRUE(line.text.starts_with("Erreur memories.db : file is not a database · ⚠️ PTT relâché"));
     EXPECT_EQ(line.colour, rgb_hex(0xff5252));
+}
+
+// A lost server is told, in orange, while disconnected (the GUI clears it at the next Connect); a link in
+// doubt is told while connected. Neither shows in the other state.
+TEST(LinkStatusLine, ALostServerAndALinkInDoubtAreToldFirst) {
+    struct Case {
+        bool connected;
+        bool server_lost;
+        bool link_waiting;
+        const char* text;
+        std::uint32_t colour;
+    };
+    const Case cases[] = {
+        {false, true, false, "Liaison serveur perdue. · OFFLINE (TCP 10.0.0.7:50005)", 0xff9100},
+        {false, false, false, "OFFLINE (TCP 10.0.0.7:50005)", 0xdcdcdc},
+        {false, false, true, "OFFLINE (TCP 10.0.0.7:50005)", 0xdcdcdc},
+        {true, false, true,
+         "Liaison en attente : réglages refusés · WAITING... (Remote TCP : 10.0.0.7:50005)", 0xff9100},
+        {true, true, false, "WAITING... (Remote TCP : 10.0.0.7:50005)", 0xff9100},
+    };
+    for (const Case& c : cases) {
+        LinkStatusInput input = link_input(c.connected, false, ConnectionMode::Client);
+        if (c.server_lost) input.server_lost = "Liaison serveur perdue.";
+        if (c.link_waiting) input.link_waiting = "Liaison en attente : réglages refusés";
+        const StatusLine line = link_status_line(input);
+        EXPECT_EQ(line.text, c.text);
+        EXPECT_EQ(line.colour, rgb_hex(c.colour)) << c.text;
+    }
 }
 
 // The radio set is silent but another answers: the bar names it in place of "Radio OFF" (before the port,

@@ -173,13 +173,19 @@ TEST_F(VfoWindowTest, HeldSpaceKeysOnceAndTheReleaseUnkeys) {
               (Commands{make_window_ptt_command(true), make_flag_command(RadioCommandKind::SetPtt, false)}));
 }
 
-TEST_F(VfoWindowTest, StatusButtonTogglesTransmitEvenWhileDisconnected) {
+// Disconnected, the status button keys nothing and stays unlit; on a synchronised link it keys and says so.
+TEST_F(VfoWindowTest, StatusButtonKeysOnlyASynchronisedLink) {
     click(find_down(hardware_button_id("status_rx_standby"), 100), body());
-    EXPECT_TRUE(state.radio.ptt);
-    find_down(hardware_button_id("status_tx_active"), 100); // the button now says so
+    EXPECT_FALSE(state.radio.ptt);
+    find_down(hardware_button_id("status_rx_standby"), 100); // still at rest
     frame(ImVec2(0, 0), false, body());
     click(find_down(hardware_button_id("lbl_lock_off"), size.x - 50), body());
     EXPECT_TRUE(state.radio.tx_lock);
+    link_up();
+    frame(ImVec2(0, 0), false, body());
+    click(find_down(hardware_button_id("status_rx_active"), 100), body());
+    EXPECT_TRUE(state.radio.ptt);
+    find_down(hardware_button_id("status_tx_active"), 100); // the button now says so
 }
 
 TEST_F(VfoWindowTest, ArrowKeysMoveTheStepAndTune) {
