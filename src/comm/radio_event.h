@@ -73,10 +73,12 @@ enum class LinkStatusKind : std::uint8_t {
 
 // Each kind fills only its own fields:
 //  Frequency, OtherVfoFrequency: hz. ScopeSpan: span_hz (the full span). OperatingMode, OtherVfoMode:
-//  filter, mode, data_mode. ActiveVfo, VfoSelectWritten: vfo (0 = A, 1 = B). Meter: meter and value.
-//  Every level kind, Preamp and Agc: value. Split, TxState, Attenuator, Tuner, NoiseBlanker, NoiseReduction:
-//  on; PttWritten, SplitWritten, DataModeWritten: on; VfoSwapWritten: nothing. ScopeLine: points (one
-//  amplitude byte per point). Status: text and status.
+//  filter, mode, data_mode, and in value which DATA (1 to 3) when the reply tells it (26), else 0. ActiveVfo,
+//  VfoSelectWritten: vfo (0 = A, 1 = B). Meter: meter and value. Every level kind, Preamp and Agc: value.
+//  Split, TxState, Attenuator, Tuner, NoiseBlanker, NoiseReduction: on (the Attenuator's step in value when
+//  it is not the model's usual one); PttWritten, SplitWritten: on; DataModeWritten: on, and which DATA (1 to
+//  3) in value; VfoSwapWritten: nothing. ScopeLine: points (one amplitude byte per point). Status: text and
+//  status.
 struct RadioEvent {
     RadioEventKind kind = RadioEventKind::Status;
     std::uint64_t hz = 0;
