@@ -7,6 +7,7 @@
 #include "comm/radio_mode.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -28,6 +29,23 @@ inline constexpr RatedPowerBand kIc9700PowerBands[]{
     {430000000, 450000000, 75.0f},   // 70 cm
     {1240000000, 1300000000, 10.0f}, // 23 cm
 };
+
+// A span of frequencies, bounds included.
+struct FrequencyRange {
+    std::uint64_t min_hz;
+    std::uint64_t max_hz;
+    constexpr bool contains(std::uint64_t hz) const { return hz >= min_hz && hz <= max_hz; }
+};
+
+// What each model receives and tunes to, in rising order (its CI-V reference and Hamlib's rig descriptions).
+inline constexpr FrequencyRange kHfRanges[]{{30000, 74800000}};
+inline constexpr FrequencyRange kIc705Ranges[]{{30000, 199999999}, {400000000, 470000000}};
+// The USA version, the widest of the three bands' editions.
+inline constexpr FrequencyRange kIc9700Ranges[]{
+    {144000000, 148000000}, {430000000, 450000000}, {1240000000, 1300000000}};
+// The IC-7100 has no 23 cm band: its CI-V frequency data stops at the 100 MHz digit 4.
+inline constexpr FrequencyRange kIc7100Ranges[]{{30000, 60000000}, {136000000, 174000000}, {420000000, 480000000}};
+inline constexpr FrequencyRange kIc7610Ranges[]{{30000, 60000000}};
 
 // The operating modes of each model, as its CI-V reference lists them (Hamlib's rig descriptions agree).
 inline constexpr RadioMode kHfModes[]{RadioMode::Lsb,  RadioMode::Usb, RadioMode::Am,  RadioMode::Cw,
@@ -103,8 +121,7 @@ struct RadioModelInfo {
     std::string_view list_text;     // entry of the configuration window's choice list
     std::uint8_t civ_address;
     std::uint32_t default_baud_rate;
-    std::int64_t min_frequency_hz;
-    std::int64_t max_frequency_hz;
+    std::span<const FrequencyRange> tuning_ranges; // what the radio tunes to, in rising order
     bool has_vuhf_bands; // the 2 m and 70 cm bands (and 6 m beside them) are offered as band buttons
     float rated_watts;   // full output power outside the bands below
     std::span<const RatedPowerBand> power_bands; // bands with a rated power of their own
@@ -124,8 +141,7 @@ inline constexpr std::array<RadioModelInfo, 5> kRadioModels{{
      "Icom IC-7300",
      0x94,
      115200,
-     30000,
-     74800000,
+     kHfRanges,
      false,
      100.0f,
      {},
@@ -138,8 +154,7 @@ inline constexpr std::array<RadioModelInfo, 5> kRadioModels{{
      "Icom IC-705",
      0xA4,
      115200,
-     30000,
-     1300000000,
+     kIc705Ranges,
      true,
      10.0f,
      {},
@@ -147,15 +162,14 @@ inline constexpr std::array<RadioModelInfo, 5> kRadioModels{{
      kAbVfos,
      kScope475,
      kSMeter120},
-    {RadioModel::Ic9700, "IC-9700", "Icom IC-9700", 0xA2, 115200, 30000, 1300000000, true, 100.0f,
+    {RadioModel::Ic9700, "IC-9700", "Icom IC-9700", 0xA2, 115200, kIc9700Ranges, true, 100.0f,
      kIc9700PowerBands, kIc9700Modes, kIc9700Vfos, kScope475, kSMeter120},
     {RadioModel::Ic7100,
      "IC-7100",
      "Icom IC-7100",
      0x88,
      19200,
-     30000,
-     1300000000,
+     kIc7100Ranges,
      true,
      100.0f,
      {},
@@ -169,8 +183,7 @@ inline constexpr std::array<RadioModelInfo, 5> kRadioModels{{
      "Icom IC-7610",
      0x98,
      115200,
-     30000,
-     74800000,
+     kIc7610Ranges,
      false,
      100.0f,
      {},
@@ -195,18 +208,38 @@ constexpr std::optional<RadioMode> model_mode(RadioModel model, std::uint8_t cod
     return std::nullopt;
 }
 
-// Frequencies a model tunes to, bounds included.
+// The frequencies a model tunes to: the one check of "can this radio tune f" wherever a frequency is offered,
+// sent or taken.
 struct TuningRange {
-    std::uint64_t min_hz;
-    std::uint64_t max_hz;
-    constexpr bool contains(std::uint64_t hz) const { return hz >= min_hz && hz <= max_hz; }
+    std::span<const FrequencyRange> ranges;
+
+    constexpr bool contains(std::uint64_t hz) const {
+        for (const auto& range : ranges)
+            if (range.contains(hz)) return true;
+        return false;
+    }
+    constexpr std::uint64_t lowest() const { return ranges.front().min_hz; }
+    constexpr std::uint64_t highest() const { return ranges.back().max_hz; }
+    // `hz` itself when tunable, else the nearer edge of the nearest range (the lower one on a tie).
+    constexpr std::uint64_t nearest(std::uint64_t hz) const {
+        std::uint64_t best = lowest();
+        std::uint64_t best_distance = UINT64_MAX;
+        for (const auto& range : ranges) {
+            if (range.contains(hz)) return hz;
+            const std::uint64_t edge = hz < range.min_hz ? range.min_hz : range.max_hz;
+            const std::uint64_t distance = hz < edge ? edge - hz : hz - edge;
+            if (distance < best_distance) {
+                best = edge;
+                best_distance = distance;
+            }
+        }
+        return best;
+    }
 };
 
-constexpr TuningRange tuning_range(RadioModel model) {
-    const auto& info = radio_model_info(model);
-    return {static_cast<std::uint64_t>(info.min_frequency_hz),
-            static_cast<std::uint64_t>(info.max_frequency_hz)};
-}
+constexpr TuningRange tuning_range(RadioModel model) { return {radio_model_info(model).tuning_ranges}; }
+
+constexpr bool model_can_tune(RadioModel model, std::uint64_t hz) { return tuning_range(model).contains(hz); }
 
 // The full output power of `model` when it transmits on `frequency_hz`, in watts.
 constexpr float rated_power_watts(RadioModel model, std::uint64_t frequency_hz) {

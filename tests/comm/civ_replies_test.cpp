@@ -157,7 +157,12 @@ TEST(ReplyTable, FrequencyReportsFollowTheModelsTuningRange) {
         {RadioModel::Ic7610, 145'500'000, false},   {RadioModel::Ic9700, 145'500'000, true},
         {RadioModel::Ic9700, 1'296'000'000, true},  {RadioModel::Ic705, 430'100'000, true},
         {RadioModel::Ic7100, 1'300'000'001, false}, {RadioModel::Ic705, 29'999, false},
-        {RadioModel::Ic7100, 30'000, true},
+        {RadioModel::Ic7100, 30'000, true},         {RadioModel::Ic705, 199'999'999, true},
+        {RadioModel::Ic705, 250'000'000, false},    {RadioModel::Ic705, 1'296'000'000, false},
+        {RadioModel::Ic9700, 14'074'000, false},    {RadioModel::Ic9700, 148'000'001, false},
+        {RadioModel::Ic9700, 1'240'000'000, true},  {RadioModel::Ic7100, 1'296'000'000, false},
+        {RadioModel::Ic7100, 136'000'000, true},    {RadioModel::Ic7100, 100'000'000, false},
+        {RadioModel::Ic7610, 60'000'000, true},     {RadioModel::Ic7610, 65'000'000, false},
     };
     for (const auto& c : cases) {
         const auto& info = radio_model_info(c.model);

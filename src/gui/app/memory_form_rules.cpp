@@ -48,13 +48,12 @@ std::optional<std::uint64_t> typed_hz(std::string_view mhz_text) {
 std::string memory_frequency_problem(std::string_view mhz_text, RadioModel model) {
     const auto hz = typed_hz(mhz_text);
     if (!hz) return fmt::format("Fréquence illisible : « {} »", mhz_text);
+    if (model_can_tune(model, *hz)) return {};
     const RadioModelInfo& info = radio_model_info(model);
-    const auto lowest = static_cast<std::uint64_t>(info.min_frequency_hz);
-    const auto highest = static_cast<std::uint64_t>(info.max_frequency_hz);
-    if (*hz < lowest || *hz > highest)
-        return fmt::format("Fréquence hors de la plage du {} ({} à {} MHz)", info.settings_text,
-                           mhz_of(lowest), mhz_of(highest));
-    return {};
+    std::string ranges;
+    for (const auto& range : info.tuning_ranges)
+        ranges += fmt::format("{}{} à {}", ranges.empty() ? "" : ", ", mhz_of(range.min_hz), mhz_of(range.max_hz));
+    return fmt::format("Fréquence hors de la plage du {} ({} MHz)", info.settings_text, ranges);
 }
 
 std::optional<std::uint64_t> memory_frequency_hz(std::string_view mhz_text, RadioModel model) {

@@ -7,8 +7,7 @@
 namespace tavirex {
 
 std::uint64_t clamp_to_model(RadioModel model, std::int64_t hz) {
-    const auto& info = radio_model_info(model);
-    return static_cast<std::uint64_t>(std::clamp(hz, info.min_frequency_hz, info.max_frequency_hz));
+    return tuning_range(model).nearest(static_cast<std::uint64_t>(std::max<std::int64_t>(hz, 0)));
 }
 
 void set_frequency(AppState& state, std::int64_t hz) {

@@ -10,7 +10,7 @@
 
 namespace tavirex {
 
-// The frequency clamped to the selected model's tuning range.
+// The frequency itself when the model tunes to it, else the nearest edge of its tuning ranges.
 std::uint64_t clamp_to_model(RadioModel model, std::int64_t hz);
 
 // Tunes the current VFO; sends nothing (the per-frame throttle does). No change when the clamped value is
