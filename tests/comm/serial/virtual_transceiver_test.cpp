@@ -437,6 +437,35 @@ TEST(VirtualTransceiver, SettableRangeIsTheModels) {
         {
             {"FE FE A2 E0 05 00 00 50 45 01 FD", "FE FE E0 A2 FB FD", {make_frequency_command(145'500'000)}},
             {"FE FE A2 E0 05 00 00 02 00 00 FD", "FE FE E0 A2 FA FD", {}}, // 20 kHz
+            {"FE FE A2 E0 05 00 40 07 14 00 FD", "FE FE E0 A2 FA FD", {}}, // 14.074 MHz: no HF
+            {"FE FE A2 E0 25 01 00 40 07 14 00 FD", "FE FE E0 A2 FA FD", {}},
+            {"FE FE A2 E0 05 00 00 00 96 12 FD",
+             "FE FE E0 A2 FB FD",
+             {make_frequency_command(1'296'000'000)}},
+        });
+    // Each model's own bands: what it cannot tune gets FA and nothing goes to the radio.
+    const auto model = [](RadioModel m) {
+        return [m] { return VirtualTransceiver(radio_model_info(m).civ_address, m); };
+    };
+    expect_answers(
+        model(RadioModel::Ic705),
+        {
+            {"FE FE A4 E0 05 00 00 00 96 12 FD", "FE FE E0 A4 FA FD", {}}, // 1296 MHz
+            {"FE FE A4 E0 05 00 00 00 50 02 FD", "FE FE E0 A4 FA FD", {}}, // 250 MHz
+            {"FE FE A4 E0 05 00 00 00 35 04 FD", "FE FE E0 A4 FB FD", {make_frequency_command(435'000'000)}},
+        });
+    expect_answers(
+        model(RadioModel::Ic7610),
+        {
+            {"FE FE 98 E0 05 00 00 00 65 00 FD", "FE FE E0 98 FA FD", {}}, // 65 MHz
+            {"FE FE 98 E0 05 00 00 00 50 00 FD", "FE FE E0 98 FB FD", {make_frequency_command(50'000'000)}},
+        });
+    expect_answers(
+        model(RadioModel::Ic7100),
+        {
+            {"FE FE 88 E0 05 00 00 00 96 12 FD", "FE FE E0 88 FA FD", {}}, // no 23 cm
+            {"FE FE 88 E0 05 00 00 00 00 01 FD", "FE FE E0 88 FA FD", {}}, // 100 MHz
+            {"FE FE 88 E0 05 00 00 00 45 01 FD", "FE FE E0 88 FB FD", {make_frequency_command(145'000'000)}},
         });
 }
 
