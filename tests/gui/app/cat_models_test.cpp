@@ -119,25 +119,44 @@ TEST_F(CatModelTest, Ic7100TakesADataModeThenTwentyModeReadsAndSets) {
     })) << "the last set, PKTUSB, reached the radio";
 }
 
-// A satellite program's Main/Sub band select on the IC-9700: it reaches the radio, and the frequency read
-// after it is the selected band's.
-TEST_F(CatModelTest, Ic9700sMainAndSubBandsAreSelectedAndReadBack) {
+// On the IC-9700: Hamlib's `V Main` / `V Sub` (outside satellite mode its backend takes them for VFO A and B,
+// 07 00 / 07 01) work; and the Main/Sub band select that satellite programs send (07 D0 / 07 D1) reaches the
+// radio, and the frequencies read after it are the selected band's, read back from the radio.
+TEST_F(CatModelTest, Ic9700sMainAndSubWorkAndItsBandSelectIsReadBack) {
     ASSERT_NO_FATAL_FAILURE(start(RadioModel::Ic9700, SimModel::Ic9700));
-    const std::uint64_t main_hz = sim->radio_state().frequency();
-    const std::uint64_t sub_hz = sim->radio_state().other_band_hz;
-    ASSERT_NE(main_hz, sub_hz);
+    const auto vfo_hz = sim->radio_state().vfo_hz;
+    ASSERT_NE(vfo_hz[0], vfo_hz[1]);
     const RigctlRun sub = rigctl(test_support::kHamlibIc9700, {"V", "Sub", "f"});
     ASSERT_EQ(sub.status, 0) << sub.out << sub.err;
-    EXPECT_EQ(sim->radio_state().band, 1) << recorded_text(sim->frames());
     ASSERT_FALSE(lines_of(sub.out).empty()) << sub.out << sub.err;
-    EXPECT_EQ(lines_of(sub.out).back(), std::to_string(sub_hz)) << sub.out << sub.err;
+    EXPECT_EQ(lines_of(sub.out).back(), std::to_string(vfo_hz[1])) << sub.out;
+    EXPECT_EQ(sim->radio_state().vfo, 1);
     const RigctlRun main = rigctl(test_support::kHamlibIc9700, {"V", "Main", "f"});
     ASSERT_EQ(main.status, 0) << main.out << main.err;
-    EXPECT_EQ(sim->radio_state().band, 0);
     ASSERT_FALSE(lines_of(main.out).empty()) << main.out << main.err;
-    EXPECT_EQ(lines_of(main.out).back(), std::to_string(main_hz)) << main.out << main.err;
+    EXPECT_EQ(lines_of(main.out).back(), std::to_string(vfo_hz[0])) << main.out;
+    EXPECT_EQ(sim->radio_state().vfo, 0);
+
+    // The band select: the answer to the read right after it is the Sub band's frequency, not the Main's.
+    const std::uint64_t sub_band_hz = sim->radio_state().other_band_hz;
+    EXPECT_EQ(ask("FE FE A2 E0 07 D1 FD"), test::hex("FE FE E0 A2 FB FD"));
+    const auto bcd = [](std::uint64_t hz) {
+        std::vector<std::uint8_t> out;
+        for (int i = 0; i < 5; ++i, hz /= 100)
+            out.push_back(static_cast<std::uint8_t>((hz % 10) | ((hz / 10 % 10) << 4)));
+        return out;
+    };
+    const auto answer = ask("FE FE A2 E0 03 FD");
+    EXPECT_EQ(sim->radio_state().band, 1) << recorded_text(sim->frames());
+    ASSERT_EQ(answer.size(), 11u);
+    EXPECT_EQ(std::vector<std::uint8_t>(answer.begin() + 5, answer.begin() + 10), bcd(sub_band_hz));
+    EXPECT_EQ(ask("FE FE A2 E0 07 D0 FD"), test::hex("FE FE E0 A2 FB FD"));
+    const auto back = ask("FE FE A2 E0 03 FD");
+    EXPECT_EQ(sim->radio_state().band, 0);
+    ASSERT_EQ(back.size(), 11u);
+    EXPECT_EQ(std::vector<std::uint8_t>(back.begin() + 5, back.begin() + 10), bcd(vfo_hz[0]));
     // The program shows the band the radio operates on.
-    EXPECT_TRUE(run_frames_until(state, repaint, 3s, [&] { return state.radio.active().hz == main_hz; }));
+    EXPECT_TRUE(run_frames_until(state, repaint, 3s, [&] { return state.radio.active().hz == vfo_hz[0]; }));
 }
 
 // The IC-7610's DATA2 and DATA3, by 1A 06 and by 26 (the forms CAT programs such as flrig use), reach the
@@ -149,7 +168,7 @@ TEST_F(CatModelTest, Ic7610sDataModesAndAttenuatorStepsReachTheRadioAndReadBack)
         << recorded_text(sim->frames());
     EXPECT_TRUE(sim->radio_state().data_mode);
     EXPECT_EQ(ask("FE FE 98 E0 1A 06 FD"), test::hex("FE FE E0 98 1A 06 02 01 FD"));
-    EXPECT_EQ(ask("FE FE 98 E0 26 00 03 01 FD"), test::hex("FE FE E0 98 FB FD"));
+    EXPECT_EQ(ask("FE FE 98 E0 26 00 01 03 01 FD"), test::hex("FE FE E0 98 FB FD"));
     ASSERT_TRUE(run_frames_until(state, repaint, 2s, [&] { return sim->radio_state().data_number == 3; }));
     // Read again after the link's own read-back of the radio.
     run_frames_until(state, repaint, 1s, [] { return false; });
