@@ -71,14 +71,15 @@ enum class LinkStatusKind : std::uint8_t {
     WindowSilent,      // the link released a key of the window thread, silent for 2 s
 };
 
+// Beside what the list below says: OperatingMode and OtherVfoMode tell in value which DATA (1 to 3) when
+// the reply names it (26), else 0; an Attenuator on at a step other than the model's usual one has that step
+// in value; DataModeWritten has in value which DATA (1 to 3) it set.
 // Each kind fills only its own fields:
 //  Frequency, OtherVfoFrequency: hz. ScopeSpan: span_hz (the full span). OperatingMode, OtherVfoMode:
-//  filter, mode, data_mode, and in value which DATA (1 to 3) when the reply tells it (26), else 0. ActiveVfo,
-//  VfoSelectWritten: vfo (0 = A, 1 = B). Meter: meter and value. Every level kind, Preamp and Agc: value.
-//  Split, TxState, Attenuator, Tuner, NoiseBlanker, NoiseReduction: on (the Attenuator's step in value when
-//  it is not the model's usual one); PttWritten, SplitWritten: on; DataModeWritten: on, and which DATA (1 to
-//  3) in value; VfoSwapWritten: nothing. ScopeLine: points (one amplitude byte per point). Status: text and
-//  status.
+//  filter, mode, data_mode. ActiveVfo, VfoSelectWritten: vfo (0 = A, 1 = B). Meter: meter and value.
+//  Every level kind, Preamp and Agc: value. Split, TxState, Attenuator, Tuner, NoiseBlanker, NoiseReduction:
+//  on; PttWritten, SplitWritten, DataModeWritten: on; VfoSwapWritten: nothing. ScopeLine: points (one
+//  amplitude byte per point). Status: text and status.
 struct RadioEvent {
     RadioEventKind kind = RadioEventKind::Status;
     std::uint64_t hz = 0;
