@@ -225,6 +225,22 @@ TEST_F(CatClientTest, ThePowerMeterRightAfterAPttOnIsTheRadiosTransmitPower) {
         EXPECT_LT(took, 3s) << "rigctl waited for the meter";
         run_frames_until(state, repaint, 300ms, [] { return false; }); // back in receive
     }
+    // Each key: the link's first power query goes out within 100 ms of the key reaching the radio.
+    const auto frames = sim->frames();
+    const auto is = [](const RecordedFrame& f, std::initializer_list<std::uint8_t> body) {
+        return f.bytes.size() == body.size() + 5 && std::equal(body.begin(), body.end(), f.bytes.begin() + 4);
+    };
+    std::size_t keys = 0;
+    for (auto key = frames.begin(); key != frames.end(); ++key) {
+        if (!is(*key, {0x1C, 0x00, 0x01})) continue;
+        ++keys;
+        const auto power = std::find_if(key, frames.end(), [&](const RecordedFrame& f) {
+            return is(f, {0x15, 0x11});
+        });
+        ASSERT_NE(power, frames.end()) << recorded_text(frames);
+        EXPECT_LT(power->at - key->at, 100ms) << recorded_text(frames);
+    }
+    EXPECT_GE(keys, 6u);
 }
 
 // Hamlib writes a power below zero as 14 0A 15 65: the port refuses it, as the radio does, and the radio's
