@@ -29,6 +29,10 @@ constexpr std::uint8_t kRefusal = 0xFA;
 // Offsets within a request: FE FE R E0 <command> <sub-command or data> ...
 constexpr std::size_t kCommandOffset = 4;
 constexpr std::size_t kDataOffset = 5;
+bool is_key_set(std::span<const std::uint8_t> f) {
+    return f.size() == 8 && f[kCommandOffset] == kTransmit && f[kDataOffset] == 0x00;
+}
+
 // Requests held behind a transmit meter read, at most.
 constexpr std::size_t kHeldRequestLimit = 64;
 
@@ -400,6 +404,12 @@ void VirtualTransceiver::answer_received(std::vector<std::uint8_t>& buffer, Inst
     CivFrameCutter cutter(buffer);
     while (const auto frame = cutter.next()) {
         const auto request = *frame;
+        // A key set never waits behind a meter read: what is held is answered as it stands, then the key.
+        if (!held_.empty() && is_key_set(request)) {
+            for (const HeldRequest& held : held_)
+                if (auto answered = answer(held.frame, now)) out(*answered);
+            held_.clear();
+        }
         const auto until = awaits_reading(request, now);
         if (held_.empty() && !until) {
             if (auto answered = answer(request, now)) out(*answered);

@@ -557,6 +557,19 @@ TEST(VirtualTransceiver, ATransmitMeterReadRightAfterTheKeyWaitsForTheFirstReadi
     EXPECT_EQ(replies_to(vt, "FE FE 94 E0 15 11 FD", kNow + milliseconds(90)),
               std::vector<CivFrame>{hex("FE FE E0 94 15 11 00 82 FD")});
 
+    // A key set never waits behind a held meter read: the read is answered as it stands, then the unkey.
+    auto keyed = ic7300();
+    (void)replies_to(keyed, "FE FE 94 E0 1C 00 01 FD", kNow);
+    EXPECT_TRUE(replies_to(keyed, "FE FE 94 E0 15 11 FD", kNow).empty());
+    std::vector<CatAnswer> answers;
+    auto unkey_bytes = hex("FE FE 94 E0 1C 00 00 FD");
+    keyed.answer_received(unkey_bytes, kNow + milliseconds(10),
+                          [&](const CatAnswer& a) { answers.push_back(a); });
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].reply, hex("FE FE E0 94 15 11 00 00 FD"));
+    EXPECT_EQ(answers[1].commands, (std::vector<RadioCommand>{make_flag_command(K::SetPtt, false)}));
+    EXPECT_FALSE(keyed.held_until());
+
     // No reading within 300 ms: 0. In receive, a transmit meter never waits.
     auto silent = ic7300();
     (void)replies_to(silent, "FE FE 94 E0 1C 00 01 FD", kNow);

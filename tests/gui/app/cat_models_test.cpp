@@ -130,12 +130,13 @@ TEST_F(CatModelTest, Ic9700sMainAndSubWorkAndItsBandSelectIsReadBack) {
     ASSERT_EQ(sub.status, 0) << sub.out << sub.err;
     ASSERT_FALSE(lines_of(sub.out).empty()) << sub.out << sub.err;
     EXPECT_EQ(lines_of(sub.out).back(), std::to_string(vfo_hz[1])) << sub.out;
-    EXPECT_EQ(sim->radio_state().vfo, 1);
+    // Acknowledged at once, written at the link's next slot.
+    EXPECT_TRUE(run_frames_until(state, repaint, 2s, [&] { return sim->radio_state().vfo == 1; }));
     const RigctlRun main = rigctl(test_support::kHamlibIc9700, {"V", "Main", "f"});
     ASSERT_EQ(main.status, 0) << main.out << main.err;
     ASSERT_FALSE(lines_of(main.out).empty()) << main.out << main.err;
     EXPECT_EQ(lines_of(main.out).back(), std::to_string(vfo_hz[0])) << main.out;
-    EXPECT_EQ(sim->radio_state().vfo, 0);
+    EXPECT_TRUE(run_frames_until(state, repaint, 2s, [&] { return sim->radio_state().vfo == 0; }));
 
     // The band select: the answer to the read right after it is the Sub band's frequency, not the Main's.
     const std::uint64_t sub_band_hz = sim->radio_state().other_band_hz;
