@@ -16,8 +16,11 @@ std::optional<RadioEvent> carried_event(const RadioCommand& command) {
         return RadioEvent{.kind = E::VfoSwapWritten};
     case K::SetSplit:
         return on_off_event(E::SplitWritten, command.flag());
-    case K::SetDataMode:
-        return on_off_event(E::DataModeWritten, command.flag());
+    case K::SetDataMode: {
+        RadioEvent event = on_off_event(E::DataModeWritten, command.flag());
+        event.value = data_mode_number(command);
+        return event;
+    }
     case K::SetPtt:
         return on_off_event(E::PttWritten, command.flag());
     default:

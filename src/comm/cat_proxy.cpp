@@ -129,16 +129,26 @@ void run_virtual_transceiver(SerialPort port, std::uint8_t civ_address, Sender<R
     PollLinkWaiter waiter(SystemClock::instance(), wake);
     CatKeying keying(command_tx);
     ProxyPortLink link(std::move(port), std::move(place), std::move(health));
+    SerialPort* open = nullptr;
+    const auto reply = [&](const CatAnswer& answer) {
+        for (const auto& command : answer.commands) {
+            (void)command_tx.send(command);
+            keying.sent(command);
+        }
+        if (open) (void)open->write_all(answer.reply);
+    };
     while (!stop_requested(stop_flag)) {
         // The mirror follows the radio also while the port is down, so a CAT program back finds it current.
         while (auto event = event_rx.try_recv())
             transceiver.apply_event(*event.value, SteadyClock::now());
         if (link.reopen_if_due(SteadyClock::now())) received.clear();
-        SerialPort* open = link.port();
+        open = link.port();
         if (!open) {
             waiter.wait_until(-1, std::min(link.next_look(), SteadyClock::now() + kProxyStopCheck));
             continue;
         }
+        // A meter read held for the transmission's first reading: answered once it came, or at its deadline.
+        transceiver.answer_held(SteadyClock::now(), reply);
         const PortRead read = open->read(chunk);
         if (read.outcome == ReadOutcome::Error) {
             // The CAT program is gone with its port: whatever it keyed is released.
@@ -148,14 +158,10 @@ void run_virtual_transceiver(SerialPort port, std::uint8_t civ_address, Sender<R
         }
         if (read.outcome == ReadOutcome::Data)
             received.insert(received.end(), chunk.begin(), chunk.begin() + read.count);
-        transceiver.answer_received(received, SteadyClock::now(), [&](const CatAnswer& answer) {
-            for (const auto& command : answer.commands) {
-                (void)command_tx.send(command);
-                keying.sent(command);
-            }
-            (void)open->write_all(answer.reply);
-        });
-        waiter.wait_until(open->wait_descriptor(), SteadyClock::now() + kProxyStopCheck);
+        transceiver.answer_received(received, SteadyClock::now(), reply);
+        Instant wake = SteadyClock::now() + kProxyStopCheck;
+        if (const auto held = transceiver.held_until()) wake = std::min(wake, *held);
+        waiter.wait_until(open->wait_descriptor(), wake);
     }
     event_rx.set_change_hook({});
 }

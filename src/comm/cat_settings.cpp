@@ -52,7 +52,7 @@ void CatSettingsMirror::apply_event(const RadioEvent& event) {
     }
     const CivParameter* p = parameter_for_event(model_, event.kind);
     const auto index = static_cast<std::size_t>(event.kind);
-    if (p && index < values_.size()) values_[index] = parameter_event_value(p->value, event);
+    if (p && index < values_.size()) values_[index] = parameter_event_setting(p->value, event);
 }
 
 void CatSettingsMirror::transmit_changed() {
@@ -60,20 +60,29 @@ void CatSettingsMirror::transmit_changed() {
         if (m.transmit_meter) meters_[m.sub].reset();
 }
 
-std::optional<SettingAnswer> CatSettingsMirror::answer(std::uint8_t command, Bytes data,
-                                                       bool transmitting) const {
-    if (command == kMeterCommand) return meter(data, transmitting);
-    return parameter(command, data);
+bool CatSettingsMirror::awaits_transmit_reading(std::uint8_t command, Bytes data, bool transmitting) const {
+    if (!transmitting || command != kMeterCommand || data.size() != 1) return false;
+    const MeterRow* row = meter_row(data[0]);
+    return row && row->transmit_meter && !meters_[row->sub];
 }
 
-// A row of the parameter table: read (its address alone) or set (its address and a value in range).
-std::optional<SettingAnswer> CatSettingsMirror::parameter(std::uint8_t command, Bytes data) const {
+std::optional<SettingAnswer> CatSettingsMirror::answer(std::uint8_t command, Bytes data, bool transmitting,
+                                                       std::uint64_t frequency_hz) const {
+    if (command == kMeterCommand) return meter(data, transmitting);
+    return parameter(command, data, frequency_hz);
+}
+
+// A row of the parameter table: read (its address alone) or set (its address and a value in range, the
+// range the radio has where it is tuned).
+std::optional<SettingAnswer> CatSettingsMirror::parameter(std::uint8_t command, Bytes data,
+                                                          std::uint64_t frequency_hz) const {
     const auto addressed = addressed_parameter(model_, command, data);
     if (!addressed) return std::nullopt;
     const CivParameter& p = *addressed->parameter;
     if (!addressed->value.empty()) {
         const auto value = parameter_setting(p, addressed->value);
-        if (!value) return refused();
+        if (!value || (p.value == CivValue::Byte && *value > parameter_max(p, model_, frequency_hz)))
+            return refused();
         return SettingAnswer{parameter_command(p, *value), std::nullopt};
     }
     const auto& value = values_[static_cast<std::size_t>(p.event)];
@@ -85,8 +94,8 @@ std::optional<SettingAnswer> CatSettingsMirror::parameter(std::uint8_t command, 
 
 // 15 xx: the last reading of the S-meter, power, SWR, ALC or compression meter the link received; a
 // transmit meter reads what the radio gives in receive while it receives, and nothing from an earlier
-// transmission while it transmits: until the first reading since the key changed it reads 0, as the radio's
-// own meter starts, so a CAT program that reads it right after its PTT on gets an answer.
+// transmission while it transmits. A read that waited for this transmission's first reading in vain reads
+// 0, as the radio's own meter starts.
 std::optional<SettingAnswer> CatSettingsMirror::meter(Bytes data, bool transmitting) const {
     const MeterRow* row = data.size() == 1 ? meter_row(data[0]) : nullptr;
     if (!row) return refused();

@@ -35,14 +35,22 @@ class CatSettingsMirror {
     // the radio reports.
     void transmit_changed();
 
+    // A read of a transmit meter that has had no reading since the key went on: while the radio transmits,
+    // its answer waits for the link's first reading of this transmission.
+    bool awaits_transmit_reading(std::uint8_t command, std::span<const std::uint8_t> data,
+                                 bool transmitting) const;
+
     // The answer to a request of `command` (11, 14, 15, 16, 1A 05, 1C 01) with its `data` (sub-command
     // first); none when the request is none of these. `transmitting`: whether the radio transmits now (the
-    // transmit meters read what the radio gives in receive otherwise).
+    // transmit meters read what the radio gives in receive otherwise). `frequency_hz`: where the radio is
+    // tuned, which bounds some values (the IC-7100's preamp above 144 MHz) as the command encoder bounds
+    // them.
     std::optional<SettingAnswer> answer(std::uint8_t command, std::span<const std::uint8_t> data,
-                                        bool transmitting) const;
+                                        bool transmitting, std::uint64_t frequency_hz) const;
 
   private:
-    std::optional<SettingAnswer> parameter(std::uint8_t command, std::span<const std::uint8_t> data) const;
+    std::optional<SettingAnswer> parameter(std::uint8_t command, std::span<const std::uint8_t> data,
+                                           std::uint64_t frequency_hz) const;
     std::optional<SettingAnswer> meter(std::span<const std::uint8_t> data, bool transmitting) const;
 
     std::uint8_t address_;

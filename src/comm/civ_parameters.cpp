@@ -30,8 +30,8 @@ constexpr CivAddress menu(std::uint16_t item) {
 constexpr CivAddress function(std::uint8_t sub, std::uint8_t min, std::uint8_t max) {
     return {kFunctionCommand, sub, std::nullopt, min, max};
 }
-constexpr CivAddress attenuator(std::uint8_t on_value) {
-    return {kAttenuatorCommand, std::nullopt, std::nullopt, 0, 1, on_value};
+constexpr CivAddress attenuator(std::uint8_t on_value, std::uint8_t step_db = 0, std::uint8_t max_db = 0) {
+    return {kAttenuatorCommand, std::nullopt, std::nullopt, 0, 1, on_value, step_db, max_db};
 }
 constexpr Columns all_five(CivAddress address) {
     return {address, address, address, address, address};
@@ -43,7 +43,8 @@ constexpr CivAddress kTuner{kTransmitCommand, 0x01, std::nullopt, 0, 1};
 // Columns: IC-7300, IC-705, IC-9700, IC-7100, IC-7610. The order is the status cycle's.
 // USB AF output: the IC-7100's item is unknown, so it is never written there. The IC-9700 preamp offers OFF
 // and its internal preamp only (02 and 03 power an external mast preamp). Attenuation when on: 20 dB, 20,
-// 10, 12 (IC-7100, as wfview and flrig send it) and 18 dB on the IC-7610, a step every reference admits.
+// 10, 12 (IC-7100, as wfview and flrig send it) and 18 dB on the IC-7610, a step every reference admits; the
+// IC-7610 has every 3 dB step up to 45 dB (its CI-V reference), which a CAT program may set.
 constexpr CivParameterRow kRows[]{
     {K::SetAfGain, E::AfGain, V::Level, all_five(level(0x01))},
     {K::SetRfGain, E::RfGain, V::Level, all_five(level(0x02))},
@@ -60,7 +61,7 @@ constexpr CivParameterRow kRows[]{
     {K::SetAttenuator,
      E::Attenuator,
      V::Attenuator,
-     {attenuator(0x20), attenuator(0x20), attenuator(0x10), attenuator(0x12), attenuator(0x18)}},
+     {attenuator(0x20), attenuator(0x20), attenuator(0x10), attenuator(0x12), attenuator(0x18, 3, 45)}},
     {K::SetAgc, E::Agc, V::Byte, all_five(function(0x12, 1, 3))},
     // The antenna tuner off or on (a tuning start, 02, is not what the switch sends); the IC-9700 has none.
     {K::SetTuner, E::Tuner, V::Switch, {kTuner, kTuner, kAbsent, kTuner, kTuner}},
@@ -90,8 +91,9 @@ constexpr ModelParameters resolve(std::size_t model) {
     for (const CivParameterRow& row : kRows) {
         if (!row.models[model]) continue;
         const CivAddress& a = *row.models[model];
-        out.rows[out.count++] = CivParameter{row.command, row.event, row.value, a.civ_command, a.sub,
-                                             a.item,      a.min,     a.max,     a.on_value};
+        out.rows[out.count++] =
+            CivParameter{row.command, row.event, row.value,  a.civ_command, a.sub,   a.item,
+                         a.min,       a.max,     a.on_value, a.step_db,     a.max_db};
     }
     return out;
 }
@@ -130,6 +132,25 @@ std::optional<std::uint8_t> level_setting(Bytes value) {
     }
     if (sum > 255) return std::nullopt;
     return static_cast<std::uint8_t>(sum);
+}
+
+// One BCD byte's value (0 to 99); none when it is not BCD.
+std::optional<unsigned> bcd_byte(std::uint8_t byte) {
+    if ((byte >> 4) > 9 || (byte & 0x0F) > 9) return std::nullopt;
+    return (byte >> 4) * 10u + (byte & 0x0F);
+}
+
+// A step of the attenuator other than its usual one.
+bool other_attenuator_step(const CivParameter& p, std::uint8_t byte) {
+    const auto db = bcd_byte(byte);
+    return p.step_db != 0 && db && *db > 0 && *db <= p.max_db && *db % p.step_db == 0;
+}
+
+// The byte of an attenuator value: 0 off, another step of the model as its own byte, anything else the
+// usual step.
+std::uint8_t attenuator_byte(const CivParameter& p, std::uint8_t value) {
+    if (value == 0) return 0x00;
+    return other_attenuator_step(p, value) ? value : p.on_value;
 }
 
 } // namespace
@@ -210,7 +231,7 @@ std::vector<std::uint8_t> parameter_data(const CivParameter& parameter, std::uin
         out.push_back(value != 0 ? 0x01 : 0x00);
         break;
     case V::Attenuator:
-        out.push_back(value != 0 ? parameter.on_value : 0x00);
+        out.push_back(attenuator_byte(parameter, value));
         break;
     }
     return out;
@@ -232,8 +253,10 @@ std::optional<std::uint8_t> parameter_reading(const CivParameter& parameter, Byt
     case V::Switch:
         return value[0] == 0x01 ? 1 : 0;
     case V::Attenuator:
-        // Any attenuation the radio reports (set on its panel to another step) is the attenuator on.
-        return value[0] != 0x00 ? 1 : 0;
+        // Any attenuation the radio reports (set on its panel to another step) is the attenuator on, and
+        // kept as that step.
+        if (value[0] == 0x00) return 0;
+        return value[0] == parameter.on_value ? 1 : value[0];
     }
     return std::nullopt;
 }
@@ -248,20 +271,29 @@ std::optional<std::uint8_t> parameter_setting(const CivParameter& parameter, Byt
         if (value[0] < parameter.min || value[0] > parameter.max) return std::nullopt;
         return value[0];
     case V::Attenuator:
-        if (value[0] != 0x00 && value[0] != parameter.on_value) return std::nullopt;
-        return value[0] != 0x00 ? 1 : 0;
+        if (value[0] == 0x00) return 0;
+        if (value[0] == parameter.on_value) return 1;
+        if (other_attenuator_step(parameter, value[0])) return value[0];
+        return std::nullopt;
     }
     return std::nullopt;
 }
 
 RadioEvent parameter_event(CivValue form, RadioEventKind kind, std::uint8_t value) {
-    if (is_on_off(form)) return on_off_event(kind, value != 0);
-    return value_event(kind, value);
+    if (!is_on_off(form)) return value_event(kind, value);
+    RadioEvent event = on_off_event(kind, value != 0);
+    if (form == V::Attenuator && value > 1) event.value = value;
+    return event;
 }
 
 std::uint8_t parameter_event_value(CivValue form, const RadioEvent& event) {
     if (is_on_off(form)) return event.on ? 1 : 0;
     return event.value;
+}
+
+std::uint8_t parameter_event_setting(CivValue form, const RadioEvent& event) {
+    if (form == V::Attenuator && event.on && event.value > 1) return event.value;
+    return parameter_event_value(form, event);
 }
 
 RadioCommand parameter_command(const CivParameter& parameter, std::uint8_t value) {
@@ -273,8 +305,6 @@ std::uint8_t parameter_command_value(CivValue form, const RadioCommand& command)
     switch (form) {
     case V::Switch:
         return command.flag() ? 1 : 0;
-    case V::Attenuator:
-        return command.first != 0 ? 1 : 0;
     default:
         return command.first;
     }

@@ -19,10 +19,12 @@ namespace tavirex {
 
 // How a parameter's value travels.
 enum class CivValue : std::uint8_t {
-    Level,      // 0 to 255 as a two-byte BCD level field (a one-byte reading is taken as well)
-    Byte,       // one byte sent as is, min to max
-    Switch,     // one byte, 00 off or 01 on
-    Attenuator, // one byte, 00 off or the model's attenuation in dB (BCD) on
+    Level,  // 0 to 255 as a two-byte BCD level field (a one-byte reading is taken as well)
+    Byte,   // one byte sent as is, min to max
+    Switch, // one byte, 00 off or 01 on
+    // One byte, 00 off or the attenuation in dB (BCD). The program's switch sets 1 (the model's usual step,
+    // `on_value`); a CAT program may set any step the model has, carried as the byte itself.
+    Attenuator,
 };
 
 // How one model takes a parameter.
@@ -33,6 +35,9 @@ struct CivAddress {
     std::uint8_t min = 0;                // the values a set may carry (Byte)
     std::uint8_t max = 255;
     std::uint8_t on_value = 0x01; // Attenuator: the byte that switches it on
+    // Attenuator: every multiple of this many dB up to `max_db` is a step too (0: `on_value` alone).
+    std::uint8_t step_db = 0;
+    std::uint8_t max_db = 0;
 };
 
 // One parameter: what carries it in the program, and its bytes on each model (by RadioModel).
@@ -56,6 +61,8 @@ struct CivParameter {
     std::uint8_t min = 0;
     std::uint8_t max = 255;
     std::uint8_t on_value = 0x01;
+    std::uint8_t step_db = 0;
+    std::uint8_t max_db = 0;
 };
 
 // Every parameter `model` has, in the table's order.
@@ -88,8 +95,8 @@ std::vector<std::uint8_t> parameter_address_data(const CivParameter& parameter);
 // The number of value bytes a set carries.
 std::size_t parameter_value_length(const CivParameter& parameter);
 
-// The value a reply's value bytes give, as the parameter's event holds it (a switch as 0 or 1); none when
-// there are too few bytes.
+// The value a reply's value bytes give, as the parameter's event holds it (a switch as 0 or 1; the
+// attenuator as 0, 1 for its usual step, or another step's byte); none when there are too few bytes.
 std::optional<std::uint8_t> parameter_reading(const CivParameter& parameter,
                                               std::span<const std::uint8_t> value);
 // The value a set's bytes carry; none when the radio would refuse it (a level outside 0 to 255 or not BCD,
@@ -97,9 +104,12 @@ std::optional<std::uint8_t> parameter_reading(const CivParameter& parameter,
 std::optional<std::uint8_t> parameter_setting(const CivParameter& parameter,
                                               std::span<const std::uint8_t> value);
 
-// The event reporting `value` (a switch as 0 or 1), and the value an event of the row's kind holds.
+// The event reporting `value` (a switch as 0 or 1; an attenuator step other than the usual one also in
+// `value`), and the value an event of the row's kind holds (the attenuator as 0 or 1).
 RadioEvent parameter_event(CivValue form, RadioEventKind kind, std::uint8_t value);
 std::uint8_t parameter_event_value(CivValue form, const RadioEvent& event);
+// The value as a set would carry it: parameter_event_value, but the attenuator's step itself.
+std::uint8_t parameter_event_setting(CivValue form, const RadioEvent& event);
 // The command setting `value` (a switch as 0 or 1), and the value a command of the row's kind holds.
 RadioCommand parameter_command(const CivParameter& parameter, std::uint8_t value);
 std::uint8_t parameter_command_value(CivValue form, const RadioCommand& command);

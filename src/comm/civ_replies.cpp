@@ -77,8 +77,12 @@ std::optional<RadioEvent> vfo_mode_reply(Frame f, const CivReplyContext& context
     if (!selected) return std::nullopt;
     const auto mode = model_mode(context.model, f[6]);
     if (!mode) return std::nullopt;
-    const bool data = f[7] == 0x01;
-    return *selected ? operating_mode_event(f[8], *mode, data) : other_vfo_mode_event(f[8], *mode, data);
+    // 01 to 03: DATA1 to DATA3 (the IC-7610 has all three), each of them a data mode.
+    const bool data = f[7] != 0x00;
+    RadioEvent event =
+        *selected ? operating_mode_event(f[8], *mode, data) : other_vfo_mode_event(f[8], *mode, data);
+    event.value = f[7];
+    return event;
 }
 
 // 07 00 / 07 01: the selected VFO, on the models that report it.

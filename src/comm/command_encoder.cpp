@@ -54,9 +54,10 @@ CommandFrames scope_enabled(std::uint8_t r, std::uint8_t flag) {
                build_civ_frame(r, kCmdScope, 0x11, data));
 }
 
-CommandFrames data_mode(std::uint8_t r, bool on, std::uint8_t remembered_filter) {
-    const std::array<std::uint8_t, 2> data{static_cast<std::uint8_t>(on ? 0x01 : 0x00),
-                                           static_cast<std::uint8_t>(on ? remembered_filter : 0x00)};
+// 1A 06 <DATA1 to DATA3, or 00> <the remembered filter, or 00>.
+CommandFrames data_mode(std::uint8_t r, std::uint8_t number, std::uint8_t remembered_filter) {
+    const std::array<std::uint8_t, 2> data{number,
+                                           static_cast<std::uint8_t>(number != 0 ? remembered_filter : 0x00)};
     return one(build_civ_frame(r, kCmdExtended, 0x06, data));
 }
 
@@ -110,7 +111,9 @@ CommandFrames encode_command(const RadioCommand& command, std::uint8_t r, const 
         return one(build_civ_frame(r, kCmdSetMode, std::nullopt, data));
     }
     case K::SetDataMode:
-        return data_mode(r, command.flag(), state.filter);
+        // DATA2 and DATA3 only where the model has them.
+        if (data_mode_number(command) > info.data_modes) return {};
+        return data_mode(r, data_mode_number(command), state.filter);
     case K::SetPtt: {
         const std::array<std::uint8_t, 1> data{flag_byte(command)};
         return one(build_civ_frame(r, kCmdTransmit, 0x00, data));
@@ -119,6 +122,9 @@ CommandFrames encode_command(const RadioCommand& command, std::uint8_t r, const 
     case K::SwapVfo:
     case K::EqualizeVfo:
         return vfo_command(r, command, info.vfo);
+    case K::SelectReceiver:
+        if (!info.vfo.receivers) return {};
+        return one(build_civ_frame(r, kCmdVfo, (*info.vfo.receivers)[command.first != 0 ? 1 : 0]));
     case K::SetSplit:
         return one(build_civ_frame(r, kCmdSplit, flag_byte(command)));
     case K::SetScopeEnabled:

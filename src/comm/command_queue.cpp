@@ -15,7 +15,7 @@ bool is_vfo_bound(K kind) {
 }
 
 bool is_vfo_change(K kind) {
-    return kind == K::SelectVfo || kind == K::SwapVfo || kind == K::EqualizeVfo;
+    return kind == K::SelectVfo || kind == K::SwapVfo || kind == K::EqualizeVfo || kind == K::SelectReceiver;
 }
 
 // Whether a command looking back for an older one of its kind may pass `between`. A value for one VFO never
@@ -143,7 +143,8 @@ std::optional<std::size_t> CommandQueue::newest_overwritten() const {
     for (const Entry& e : ordinary_) {
         const K kind = e.command.kind;
         if (kind == K::SelectVfo) selected.vfo = e.command.first != 0 ? 1 : 0;
-        if (kind == K::SwapVfo || kind == K::EqualizeVfo) ++selected.span;
+        // A swap, a copy or the other band's rows: what the rows hold is new.
+        if (kind == K::SwapVfo || kind == K::EqualizeVfo || kind == K::SelectReceiver) ++selected.span;
         VfoTarget target = selected;
         if (kind == K::SetOtherVfoFrequency) target.vfo = VfoTarget::other(selected.vfo);
         targets.push_back(target);

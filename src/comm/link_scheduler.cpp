@@ -111,6 +111,8 @@ std::vector<CivFrame> PollScheduler::due_polls(Instant now, const RememberedLink
                                                bool cooldown, std::uint8_t radio_address) {
     const PollIntervals intervals = poll_intervals(cooldown, remembered.scope_enabled);
     std::vector<CivFrame> queries;
+    const bool keyed_now = remembered.transmit && !polled_transmit_;
+    polled_transmit_ = remembered.transmit;
     if (read_back_due_ && now >= *read_back_due_) {
         queries.push_back(frequency_query_frame(radio_address));
         queries.push_back(build_civ_frame(radio_address, 0x04, std::nullopt));
@@ -123,7 +125,14 @@ std::vector<CivFrame> PollScheduler::due_polls(Instant now, const RememberedLink
         read_back_due_.reset();
         read_back_both_vfos_ = false;
     }
-    if (now - meter_timer_ >= intervals.meter) {
+    if (keyed_now) {
+        // The key just went on: every transmit meter is read at once, cooldown or not, so whoever watches
+        // the power or the SWR right after keying sees this transmission's values, not 0.
+        for (const std::uint8_t meter : kTxMeters)
+            queries.push_back(build_civ_frame(radio_address, kMeterCommand, meter));
+        tx_meter_index_ = 0;
+        meter_timer_ = now;
+    } else if (now - meter_timer_ >= intervals.meter) {
         queries.push_back(next_meter_query(remembered.transmit, radio_address));
         meter_timer_ = now;
     }
@@ -149,6 +158,7 @@ Instant PollScheduler::next_poll(const RememberedLinkState& remembered, bool coo
     Instant next = std::min(meter_timer_ + intervals.meter, tx_state_timer_ + intervals.tx_state);
     if (!remembered.transmit) next = std::min(next, status_timer_ + status_wait(intervals));
     if (read_back_due_) next = std::min(next, *read_back_due_);
+    if (remembered.transmit && !polled_transmit_) next = std::min(next, meter_timer_);
     return next;
 }
 

@@ -100,8 +100,9 @@ class PollScheduler {
     explicit PollScheduler(Instant start, RadioModel model = RadioModel::Ic7300);
 
     // The queries due at `now`, in the order read-back (03, 04, then 25 01 and 26 01 when both VFOs are
-    // read), meter, transmit state, status step; each
-    // sets its timer to `now`. No status step while transmitting.
+    // read), meter, transmit state, status step; each sets its timer to `now`. No status step while
+    // transmitting. Once the transmit flag goes on (a PTT written, or the radio's report), the four transmit
+    // meters are all due at once, whatever the intervals.
     std::vector<CivFrame> due_polls(Instant now, const RememberedLinkState& remembered, bool cooldown,
                                     std::uint8_t radio_address);
     // The frequency query of standby, due 2 s after the last probe or status step.
@@ -133,6 +134,7 @@ class PollScheduler {
     Instant status_timer_;
     bool rx_meter_toggle_ = false; // set: the next RX meter query is 15 02
     std::size_t tx_meter_index_ = 0;
+    bool polled_transmit_ = false; // the transmit flag as the last due_polls saw it
     std::size_t status_index_ = 0;
     std::optional<Instant> read_back_due_;
     bool read_back_both_vfos_ = false;

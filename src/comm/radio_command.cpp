@@ -31,6 +31,17 @@ RadioCommand make_scope_span_command(std::uint32_t span_hz) {
     return RadioCommand{.kind = RadioCommandKind::SetScopeSpan, .span_hz = span_hz};
 }
 
+RadioCommand make_data_mode_command(std::uint8_t number) {
+    RadioCommand command = make_flag_command(RadioCommandKind::SetDataMode, number != 0);
+    if (number > 1) command.data_number = number;
+    return command;
+}
+
+std::uint8_t data_mode_number(const RadioCommand& command) {
+    if (!command.flag()) return 0;
+    return command.data_number > 1 ? command.data_number : 1;
+}
+
 RadioCommand make_window_ptt_command(bool on) {
     RadioCommand command = make_flag_command(RadioCommandKind::SetPtt, on);
     if (on) command.second = kKeyedByWindow;
@@ -55,13 +66,14 @@ bool data_set_by_keyer(const RadioCommand& command) {
 bool changes_frequency_or_mode(RadioCommandKind kind) {
     using K = RadioCommandKind;
     return kind == K::SetFrequency || kind == K::SetMode || kind == K::SetDataMode || kind == K::SelectVfo ||
-           kind == K::SwapVfo || kind == K::EqualizeVfo || kind == K::SetOtherVfoFrequency;
+           kind == K::SwapVfo || kind == K::EqualizeVfo || kind == K::SetOtherVfoFrequency ||
+           kind == K::SelectReceiver;
 }
 
 bool changes_either_vfo(RadioCommandKind kind) {
     using K = RadioCommandKind;
     return kind == K::SelectVfo || kind == K::SwapVfo || kind == K::EqualizeVfo ||
-           kind == K::SetOtherVfoFrequency;
+           kind == K::SetOtherVfoFrequency || kind == K::SelectReceiver;
 }
 
 void remember_command(RememberedLinkState& state, const RadioCommand& command) {

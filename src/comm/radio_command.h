@@ -40,9 +40,11 @@ enum class RadioCommandKind : std::uint8_t {
     Stop = 28,
     // `hz` for the VFO that is not selected (a CAT program's split frequency).
     SetOtherVfoFrequency = 29,
+    // `first` 0: the Main band, 1: the Sub band, on a radio whose receivers each have their VFO rows.
+    SelectReceiver = 30,
 };
 
-inline constexpr std::size_t kRadioCommandKindCount = 30;
+inline constexpr std::size_t kRadioCommandKindCount = 31;
 
 // Each kind reads only the payload fields it needs: `first` (a level, a value, or a flag in its lowest bit),
 // `second` (the mode of SetMode), `span_hz` (SetScopeSpan) and `hz` (SetFrequency).
@@ -52,6 +54,8 @@ struct RadioCommand {
     std::uint8_t second = 0;
     std::uint32_t span_hz = 0;
     std::uint64_t hz = 0;
+    // SetDataMode on: DATA2 or DATA3 on a radio that has them; 0 for DATA1.
+    std::uint8_t data_number = 0;
 
     bool flag() const { return (first & 0x01) != 0; }
     bool operator==(const RadioCommand&) const = default;
@@ -64,9 +68,14 @@ RadioCommand make_other_vfo_frequency_command(std::uint64_t hz);
 RadioCommand make_mode_command(std::uint8_t filter, RadioMode mode);
 // A kind whose payload is a flag (SetPtt, SetSplit, SetTuner, SetPower, ...).
 RadioCommand make_flag_command(RadioCommandKind kind, bool on);
-// A kind whose payload is the first byte (levels, SelectVfo, SetPreamp, SetAttenuator, SetAgc).
+// A kind whose payload is the first byte (levels, SelectVfo, SelectReceiver, SetPreamp, SetAttenuator,
+// SetAgc).
 RadioCommand make_byte_command(RadioCommandKind kind, std::uint8_t value);
 RadioCommand make_scope_span_command(std::uint32_t span_hz);
+// SetDataMode: 0 off, 1 to 3 DATA1 to DATA3.
+RadioCommand make_data_mode_command(std::uint8_t number);
+// Which DATA a SetDataMode sets: 0 off, else 1 to 3.
+std::uint8_t data_mode_number(const RadioCommand& command);
 
 // SetPtt's `second` when the window thread keys (the transmit button, the Space key, the keyer): the link
 // releases such a key by itself once the window thread falls silent. A CAT program's or the knob's key

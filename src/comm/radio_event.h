@@ -75,6 +75,9 @@ enum class LinkStatusKind : std::uint8_t {
     WindowSilent,      // the link released a key of the window thread, silent for 2 s
 };
 
+// Beside what the list below says: OperatingMode and OtherVfoMode tell in value which DATA (1 to 3) when
+// the reply names it (26), else 0; an Attenuator on at a step other than the model's usual one has that step
+// in value; DataModeWritten has in value which DATA (1 to 3) it set.
 // Each kind fills only its own fields:
 //  Frequency, OtherVfoFrequency: hz. ScopeSpan: span_hz (the full span). OperatingMode, OtherVfoMode:
 //  filter, mode, data_mode. ActiveVfo, VfoSelectWritten: vfo (0 = A, 1 = B). Meter: meter and value.

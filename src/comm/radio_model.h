@@ -76,6 +76,9 @@ struct VfoCommands {
     std::string_view second_label_key; // and of the second's
     std::string_view toggle_text;      // the VFO window's buttons: select the other row, copy the selected
     std::string_view equal_text;
+    // 07 D0 / 07 D1 on a radio whose two receivers (Main and Sub bands) each have their own VFO rows: which
+    // band the rows and the reads are about. None where the model has no such select beside its rows.
+    std::optional<std::array<std::uint8_t, 2>> receivers{};
 };
 
 // The 25/26 byte addressing the selected VFO row, or the other one (`active_vfo`: 0 or 1 selected).
@@ -89,7 +92,8 @@ inline constexpr VfoCommands kAbVfos{0x00,  0x01,        0xB0,        0xA0,    t
                                      false, "lbl_vfo_a", "lbl_vfo_b", "A / B", "A = B"};
 // On the IC-9700, 07 B0 exchanges the main and sub bands, which is not an A/B exchange: no swap there.
 inline constexpr VfoCommands kIc9700Vfos{0x00,  0x01,        std::nullopt, 0xA0,    true,
-                                         false, "lbl_vfo_a", "lbl_vfo_b",  "A / B", "A = B"};
+                                         false, "lbl_vfo_a", "lbl_vfo_b",  "A / B", "A = B",
+                                         std::array<std::uint8_t, 2>{0xD0, 0xD1}};
 inline constexpr VfoCommands kMainSubVfos{0xD0, 0xD1,           0xB0,          0xB1,    false,
                                           true, "lbl_vfo_main", "lbl_vfo_sub", "M / S", "M = S"};
 
@@ -127,6 +131,8 @@ struct RadioModelInfo {
     SMeterScale s_meter;
     // From this frequency up the preamplifier has its first stage only (the IC-7100's 144 and 430 MHz bands).
     std::optional<std::uint64_t> single_preamp_from_hz{};
+    // The data modes of 1A 06 and 26: DATA1 alone, or DATA1 to DATA3 (the IC-7610's 01 to 03).
+    std::uint8_t data_modes = 1;
 };
 
 inline constexpr std::array<RadioModelInfo, 5> kRadioModels{{
@@ -180,7 +186,9 @@ inline constexpr std::array<RadioModelInfo, 5> kRadioModels{{
      kIc7610Modes,
      kMainSubVfos,
      kScope689,
-     kSMeter124},
+     kSMeter124,
+     std::nullopt,
+     3},
 }};
 
 inline constexpr std::size_t kRadioModelCount = kRadioModels.size();

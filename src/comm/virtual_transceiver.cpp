@@ -30,6 +30,12 @@ constexpr std::uint8_t kRefusal = 0xFA;
 // Offsets within a request: FE FE R E0 <command> <sub-command or data> ...
 constexpr std::size_t kCommandOffset = 4;
 constexpr std::size_t kDataOffset = 5;
+bool is_key_set(std::span<const std::uint8_t> f) {
+    return f.size() == 8 && f[kCommandOffset] == kTransmit && f[kDataOffset] == 0x00;
+}
+
+// Requests held behind a transmit meter read, at most.
+constexpr std::size_t kHeldRequestLimit = 64;
 
 std::uint8_t flag_byte(bool on) {
     return on ? 1 : 0;
@@ -37,6 +43,19 @@ std::uint8_t flag_byte(bool on) {
 
 bool valid_filter(std::uint8_t filter) {
     return filter >= 1 && filter <= 3;
+}
+
+// Which DATA a mode report leaves: off, the one it names (a 26 reply), or, from a reply that only says
+// "data" (04 with the link's last choice), the one the mirror had.
+std::uint8_t reported_data(const RadioEvent& event, std::uint8_t before) {
+    if (!event.data_mode) return 0;
+    if (event.value != 0) return event.value;
+    return before != 0 ? before : 1;
+}
+
+MirroredVfo reported_vfo(const RadioEvent& event, const MirroredVfo& before) {
+    return {before.frequency_hz, static_cast<std::uint8_t>(event.mode), event.filter,
+            reported_data(event, before.data)};
 }
 
 } // namespace
@@ -63,22 +82,19 @@ void VirtualTransceiver::apply_event(const RadioEvent& event, Instant now) {
     }
     last_heard_ = now;
     released_at_.reset();
+    note_read_back(event.kind, now);
     switch (event.kind) {
     case RadioEventKind::Frequency:
         if (now >= frequency_held_until_) mirror_.selected().frequency_hz = event.hz;
         break;
     case RadioEventKind::OperatingMode:
-        if (now >= mode_held_until_)
-            mirror_.selected() = {mirror_.selected().frequency_hz, static_cast<std::uint8_t>(event.mode),
-                                  event.filter, event.data_mode};
+        if (now >= mode_held_until_) mirror_.selected() = reported_vfo(event, mirror_.selected());
         break;
     case RadioEventKind::OtherVfoFrequency:
         if (now >= unselected_held_until_) mirror_.unselected().frequency_hz = event.hz;
         break;
     case RadioEventKind::OtherVfoMode:
-        if (now >= unselected_held_until_)
-            mirror_.unselected() = {mirror_.unselected().frequency_hz, static_cast<std::uint8_t>(event.mode),
-                                    event.filter, event.data_mode};
+        if (now >= unselected_held_until_) mirror_.unselected() = reported_vfo(event, mirror_.unselected());
         break;
     case RadioEventKind::ActiveVfo:
     case RadioEventKind::VfoSelectWritten:
@@ -93,7 +109,8 @@ void VirtualTransceiver::apply_event(const RadioEvent& event, Instant now) {
         if (now >= split_held_until_) mirror_.split = event.on;
         break;
     case RadioEventKind::DataModeWritten:
-        if (now >= mode_held_until_) mirror_.selected().data_mode = event.on;
+        if (now >= mode_held_until_)
+            mirror_.selected().data = event.on ? std::max<std::uint8_t>(event.value, 1) : 0;
         break;
     case RadioEventKind::VfoSwapWritten:
         // A swap this port asked for is in the mirror already; another port's is taken once.
@@ -103,6 +120,32 @@ void VirtualTransceiver::apply_event(const RadioEvent& event, Instant now) {
         settings_.apply_event(event);
         break;
     }
+}
+
+namespace {
+
+// The events of the link's read-back of both VFOs (03, 04, then 25 and 26 of the other VFO).
+std::uint8_t read_back_bit(RadioEventKind kind) {
+    switch (kind) {
+    case RadioEventKind::Frequency:
+        return 0x01;
+    case RadioEventKind::OperatingMode:
+        return 0x02;
+    case RadioEventKind::OtherVfoFrequency:
+        return 0x04;
+    case RadioEventKind::OtherVfoMode:
+        return 0x08;
+    default:
+        return 0;
+    }
+}
+constexpr std::uint8_t kWholeReadBack = 0x0F;
+
+} // namespace
+
+void VirtualTransceiver::note_read_back(RadioEventKind kind, Instant now) {
+    // Reports answering queries written before the select are the former band's.
+    if (now >= read_back_from_) read_back_awaited_ &= static_cast<std::uint8_t>(~read_back_bit(kind));
 }
 
 bool VirtualTransceiver::mirrors(RadioEventKind kind) {
@@ -127,10 +170,11 @@ CivFrame VirtualTransceiver::refuse() const {
     return reply(kRefusal, std::nullopt);
 }
 
+// Mode and filter only, as every one of these radios answers 04: DATA is read with 1A 06 or 26, and a CAT
+// program checks the length of this reply (Hamlib refuses a third byte).
 CivFrame VirtualTransceiver::mode_reply() const {
     const MirroredVfo& vfo = mirror_.selected();
-    std::vector<std::uint8_t> data{vfo.mode, vfo.filter};
-    if (vfo.data_mode) data.push_back(0x01);
+    const std::array<std::uint8_t, 2> data{vfo.mode, vfo.filter};
     return reply(kReadMode, std::nullopt, data);
 }
 
@@ -150,26 +194,31 @@ CatAnswer VirtualTransceiver::set_frequency(std::span<const std::uint8_t> field,
 
 // A mode the model does not have or a filter other than 1 to 3 is refused: acknowledging it would tell the
 // CAT program the radio took it.
+bool VirtualTransceiver::has_data_mode(std::uint8_t number) const {
+    return number <= radio_model_info(model_).data_modes;
+}
+
 CatAnswer VirtualTransceiver::set_mode(std::uint8_t code, std::optional<std::uint8_t> filter,
-                                       std::optional<bool> data, Instant now) {
+                                       std::optional<std::uint8_t> data, Instant now) {
     const auto mode = model_mode(model_, code);
-    if (!mode || (filter && !valid_filter(*filter))) return CatAnswer{{}, refuse()};
+    if (!mode || (filter && !valid_filter(*filter)) || (data && !has_data_mode(*data)))
+        return CatAnswer{{}, refuse()};
     MirroredVfo& vfo = mirror_.selected();
     CatAnswer out{{make_mode_command(filter.value_or(vfo.filter), *mode)}, acknowledge()};
     vfo.mode = code;
     vfo.filter = filter.value_or(vfo.filter);
     if (data) {
-        out.commands.push_back(make_flag_command(RadioCommandKind::SetDataMode, *data));
-        vfo.data_mode = *data;
+        out.commands.push_back(make_data_mode_command(*data));
+        vfo.data = *data;
     }
     mode_held_until_ = now + kMirrorSetHold;
     return out;
 }
 
-CatAnswer VirtualTransceiver::set_data_mode(bool on, Instant now) {
-    mirror_.selected().data_mode = on;
+CatAnswer VirtualTransceiver::set_data_mode(std::uint8_t data, Instant now) {
+    mirror_.selected().data = data;
     mode_held_until_ = now + kMirrorSetHold;
-    return CatAnswer{{make_flag_command(RadioCommandKind::SetDataMode, on)}, acknowledge()};
+    return CatAnswer{{make_data_mode_command(data)}, acknowledge()};
 }
 
 // 07 reads the selected VFO; the model's select bytes (07 00 / 07 01, or 07 D0 / 07 D1 for Main and Sub)
@@ -185,6 +234,15 @@ std::optional<CatAnswer> VirtualTransceiver::vfo_request(std::span<const std::ui
     }
     if (data.size() != 1) return std::nullopt;
     const std::uint8_t byte = data[0];
+    if (vfo.receivers && (byte == (*vfo.receivers)[0] || byte == (*vfo.receivers)[1])) {
+        // The other band's rows hold frequencies the mirror has never seen: the VFO reads wait for the
+        // link's read-back of both.
+        read_back_awaited_ = kWholeReadBack;
+        read_back_from_ = now + kMirrorSetHold;
+        read_back_until_ = now + kReceiverReadBackWait;
+        const std::uint8_t receiver = byte == (*vfo.receivers)[1] ? 1 : 0;
+        return CatAnswer{{make_byte_command(RadioCommandKind::SelectReceiver, receiver)}, acknowledge()};
+    }
     if (byte == vfo.select_first || byte == vfo.select_second) {
         m.active_vfo = byte == vfo.select_first ? 0 : 1;
         hold_both_vfos(now);
@@ -234,31 +292,30 @@ std::optional<CatAnswer> VirtualTransceiver::vfo_mode_request(std::span<const st
     const bool selected = addresses_selected(data[0]);
     const MirroredVfo& vfo = selected ? mirror_.selected() : mirror_.unselected();
     if (data.size() == 1) {
-        const std::array<std::uint8_t, 3> state{vfo.mode, flag_byte(vfo.data_mode), vfo.filter};
+        const std::array<std::uint8_t, 3> state{vfo.mode, vfo.data, vfo.filter};
         return CatAnswer{{}, reply(kSelectedVfoMode, data[0], state)};
     }
-    if (data.size() == 4 && selected && data[2] <= 1) return set_mode(data[1], data[3], data[2] == 1, now);
+    if (data.size() == 4 && selected) return set_mode(data[1], data[3], data[2], now);
     return std::nullopt;
 }
 
-// 1A 06: data mode read (data flag, then the filter while data is on) or set (flag, filter).
+// 1A 06: data mode read (which DATA or 00, then the filter while data is on) or set (DATA or 00, filter).
 std::optional<CatAnswer> VirtualTransceiver::data_mode_request(std::span<const std::uint8_t> data,
                                                                Instant now) {
     if (data.empty() || data[0] != kDataMode) return std::nullopt;
     if (data.size() == 1) {
         const MirroredVfo& vfo = mirror_.selected();
-        const std::array<std::uint8_t, 2> state{flag_byte(vfo.data_mode),
-                                                vfo.data_mode ? vfo.filter : std::uint8_t{0}};
+        const std::array<std::uint8_t, 2> state{vfo.data, vfo.data != 0 ? vfo.filter : std::uint8_t{0}};
         return CatAnswer{{}, reply(kExtended, kDataMode, state)};
     }
-    if (data.size() == 3 && data[1] <= 1) return set_data_mode(data[1] == 1, now);
+    if (data.size() == 3 && has_data_mode(data[1])) return set_data_mode(data[1], now);
     return std::nullopt;
 }
 
 // Levels, switches and meters: a set carried is mirrored at once, so the CAT program reads it back.
 std::optional<CatAnswer> VirtualTransceiver::setting_request(std::uint8_t command,
                                                              std::span<const std::uint8_t> data) {
-    auto answered = settings_.answer(command, data, mirror_.transmit);
+    auto answered = settings_.answer(command, data, mirror_.transmit, mirror_.selected().frequency_hz);
     if (!answered) return std::nullopt;
     if (answered->command) {
         if (auto carried = carried_event(*answered->command)) settings_.apply_event(*carried);
@@ -338,12 +395,67 @@ std::optional<CatAnswer> VirtualTransceiver::answer(std::span<const std::uint8_t
     return CatAnswer{{}, refuse()};
 }
 
+// A read of a VFO's frequency or mode (03, 04, 25 xx, 26 xx) while a band select's read-back is awaited.
+bool VirtualTransceiver::awaits_read_back(std::span<const std::uint8_t> f) const {
+    if (read_back_awaited_ == 0) return false;
+    const std::uint8_t command = f[kCommandOffset];
+    const std::size_t data = f.size() - kDataOffset - 1;
+    if (command == kReadFrequency || command == kReadMode) return data == 0;
+    return (command == kSelectedVfoFrequency || command == kSelectedVfoMode) && data == 1;
+}
+
+std::optional<Instant> VirtualTransceiver::awaits_reading(std::span<const std::uint8_t> f,
+                                                          Instant now) const {
+    if (f.size() < kMinCivFrameLength || f[2] != address_ || f[3] != kControllerAddress) return std::nullopt;
+    if (awaits_read_back(f)) return read_back_until_;
+    if (settings_.awaits_transmit_reading(
+            f[kCommandOffset], f.subspan(kDataOffset, f.size() - kDataOffset - 1), mirror_.transmit))
+        return now + kTransmitReadingWait;
+    return std::nullopt;
+}
+
 void VirtualTransceiver::answer_received(std::vector<std::uint8_t>& buffer, Instant now,
                                          const std::function<void(const CatAnswer&)>& out) {
+    answer_held(now, out);
     CivFrameCutter cutter(buffer);
-    while (const auto frame = cutter.next())
-        if (auto answered = answer(*frame, now)) out(*answered);
+    while (const auto frame = cutter.next()) {
+        const auto request = *frame;
+        // A key set never waits behind a meter read: what is held is answered as it stands, then the key.
+        if (!held_.empty() && is_key_set(request)) {
+            for (const HeldRequest& held : held_)
+                if (auto answered = answer(held.frame, now)) out(*answered);
+            held_.clear();
+        }
+        const auto until = awaits_reading(request, now);
+        if (held_.empty() && !until) {
+            if (auto answered = answer(request, now)) out(*answered);
+            continue;
+        }
+        // A CAT program that floods while a read waits does not grow the queue without end.
+        if (held_.size() >= kHeldRequestLimit) held_.pop_back();
+        held_.push_back({std::vector<std::uint8_t>(request.begin(), request.end()), until.value_or(now),
+                         until.has_value()});
+    }
     cutter.finish();
+}
+
+void VirtualTransceiver::answer_held(Instant now, const std::function<void(const CatAnswer&)>& out) {
+    while (!held_.empty()) {
+        HeldRequest& front = held_.front();
+        // A request held behind another waits, once at the front, for its own reading from now.
+        if (front.until <= now && !front.waited) {
+            front.waited = true;
+            if (const auto until = awaits_reading(front.frame, now)) front.until = *until;
+        }
+        if (now < front.until && awaits_reading(front.frame, now)) return;
+        if (auto answered = answer(front.frame, now)) out(*answered);
+        held_.pop_front();
+    }
+}
+
+std::optional<Instant> VirtualTransceiver::held_until() const {
+    if (held_.empty()) return std::nullopt;
+    return held_.front().until;
 }
 
 } // namespace tavirex

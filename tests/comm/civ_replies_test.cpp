@@ -48,7 +48,11 @@ const std::vector<ReplyCase> kReplies{
     {"vfo frequency too short", "FE FE E0 94 25 01 00 00 10 07 FD", {}},
     {"vfo frequency of no vfo", "FE FE E0 94 25 02 00 00 10 07 00 FD", {}},
     {"selected vfo mode", "FE FE E0 94 26 00 03 00 02 FD", {operating_mode_event(2, RadioMode::Cw, false)}},
-    {"unselected vfo mode", "FE FE E0 94 26 01 00 01 03 FD", {other_vfo_mode_event(3, RadioMode::Lsb, true)}},
+    {"unselected vfo mode", "FE FE E0 94 26 01 00 01 03 FD", {[] {
+         auto data1 = other_vfo_mode_event(3, RadioMode::Lsb, true);
+         data1.value = 1; // which DATA
+         return data1;
+     }()}},
     {"unselected vfo rtty",
      "FE FE E0 94 26 01 04 00 01 FD",
      {other_vfo_mode_event(1, RadioMode::Rtty, false)}},

@@ -181,6 +181,48 @@ TEST(CommandEncoder, PowerOffIsFlushed) {
     EXPECT_EQ(sink.flushes, 1);
 }
 
+// What only some models have: DATA2/DATA3 and the other attenuator steps (IC-7610), the Main/Sub band
+// select (IC-9700); elsewhere nothing is written, or the usual step.
+TEST(CommandEncoder, WhatOnlySomeModelsHaveGoesOnlyToThem) {
+    struct ModelCase {
+        const char* name;
+        RadioModel model;
+        RadioCommand command;
+        std::vector<const char*> frames;
+    };
+    const std::vector<ModelCase> cases{
+        {"7610 DATA2", RadioModel::Ic7610, make_data_mode_command(2), {"FE FE 98 E0 1A 06 02 01 FD"}},
+        {"7610 DATA3", RadioModel::Ic7610, make_data_mode_command(3), {"FE FE 98 E0 1A 06 03 01 FD"}},
+        {"7300 has no DATA2", RadioModel::Ic7300, make_data_mode_command(2), {}},
+        {"7610 6 dB",
+         RadioModel::Ic7610,
+         make_byte_command(K::SetAttenuator, 0x06),
+         {"FE FE 98 E0 11 06 FD"}},
+        {"7610 switch", RadioModel::Ic7610, make_byte_command(K::SetAttenuator, 1), {"FE FE 98 E0 11 18 FD"}},
+        {"7300 has one step",
+         RadioModel::Ic7300,
+         make_byte_command(K::SetAttenuator, 0x06),
+         {"FE FE 94 E0 11 20 FD"}},
+        {"9700 sub band",
+         RadioModel::Ic9700,
+         make_byte_command(K::SelectReceiver, 1),
+         {"FE FE A2 E0 07 D1 FD"}},
+        {"9700 main band",
+         RadioModel::Ic9700,
+         make_byte_command(K::SelectReceiver, 0),
+         {"FE FE A2 E0 07 D0 FD"}},
+        {"7300 has no bands", RadioModel::Ic7300, make_byte_command(K::SelectReceiver, 1), {}},
+    };
+    const RememberedLinkState fresh;
+    for (const auto& c : cases) {
+        std::vector<std::vector<std::uint8_t>> expected;
+        for (const auto& frame : c.frames)
+            expected.push_back(hex(frame));
+        const std::uint8_t address = radio_model_info(c.model).civ_address;
+        EXPECT_EQ(encode_command(c.command, address, fresh, c.model).frames, expected) << c.name;
+    }
+}
+
 TEST(CommandQueue, OnlyPttAndStopTakeTheKeyingLane) {
     std::vector<int> kinds;
     for (int k = 0; k < static_cast<int>(kRadioCommandKindCount); ++k)

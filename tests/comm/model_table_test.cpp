@@ -127,8 +127,11 @@ TEST(ModelTable, AnotherModelsItemIsNotReadAsTheUsbLevel) {
     EXPECT_EQ(parse(M::Ic9700, answer_of(0xA2, "1A 05 00 65 01 20")), std::nullopt);
     EXPECT_EQ(parse(M::Ic7100, answer_of(0x88, "1A 05 00 65 01 20")), std::nullopt);
     EXPECT_EQ(parse(M::Ic9700, answer_of(0xA2, "1C 01 01")), std::nullopt);
-    // Another step of the IC-7610's attenuator, set on its panel, is the attenuator on.
-    EXPECT_EQ(parse(M::Ic7610, answer_of(0x98, "11 06")), on_off_event(E::Attenuator, true));
+    // Another step of the IC-7610's attenuator, set on its panel, is the attenuator on, at that step.
+    auto six_db = on_off_event(E::Attenuator, true);
+    six_db.value = 0x06;
+    EXPECT_EQ(parse(M::Ic7610, answer_of(0x98, "11 06")), six_db);
+    EXPECT_EQ(parse(M::Ic7610, answer_of(0x98, "11 18")), on_off_event(E::Attenuator, true));
 }
 
 // The IC-7100's second preamp stage exists on HF and 50 MHz only; the band is the one last set or reported.

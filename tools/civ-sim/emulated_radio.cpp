@@ -226,6 +226,15 @@ std::optional<CivFrame> EmulatedRadio::handle_vfo(std::uint8_t sub) {
         std::swap(s.vfo_hz[s.vfo], s.other_band_hz);
         set_selected_mode(s.other_band_mode);
         s.other_band_mode = selected;
+    } else if ((sub == 0xD0 || sub == 0xD1) && sheet_.swap_exchanges_bands) {
+        // The Main or the Sub band: the selected row takes that band's frequency and mode.
+        const std::uint8_t band = sub & 0x01;
+        if (band != s.band) {
+            std::swap(s.vfo_hz[s.vfo], s.other_band_hz);
+            set_selected_mode(s.other_band_mode);
+            s.other_band_mode = selected;
+            s.band = band;
+        }
     } else if (sub == 0xB0) {
         exchange_vfos();
     } else if (sub == 0xA0) {
@@ -420,12 +429,13 @@ std::optional<CivFrame> EmulatedRadio::handle_menu(std::uint16_t item, Bytes val
 
 std::optional<CivFrame> EmulatedRadio::handle_data_mode(Bytes value) {
     if (value.empty()) {
-        const std::array<std::uint8_t, 2> data{state_.data_mode ? std::uint8_t{1} : std::uint8_t{0},
+        const std::array<std::uint8_t, 2> data{state_.data_mode ? state_.data_number : std::uint8_t{0},
                                                state_.data_mode ? state_.filter : std::uint8_t{0}};
         return reply(0x1A, 0x06, data);
     }
     if (value.size() != 2 || value[0] > sheet_.max_data_mode) return std::nullopt;
     state_.data_mode = value[0] != 0;
+    if (state_.data_mode) state_.data_number = value[0];
     if (state_.data_mode && value[1] >= 1 && value[1] <= 3) state_.filter = value[1];
     return ok();
 }
@@ -455,16 +465,18 @@ std::optional<CivFrame> EmulatedRadio::handle_selected_vfo(std::uint8_t command,
     }
     if (rest.empty()) {
         const VfoModeSetting m = state_.vfo_mode(static_cast<std::uint8_t>(vfo));
-        const std::array<std::uint8_t, 3> data{m.mode, flag_byte(m.data_mode), m.filter};
+        const std::uint8_t number = vfo == state_.vfo ? state_.data_number : std::uint8_t{1};
+        const std::array<std::uint8_t, 3> data{m.mode, m.data_mode ? number : std::uint8_t{0}, m.filter};
         return reply(0x26, payload[0], data);
     }
     if (rest.size() != 3 || !has_mode(rest[0]) || rest[1] > sheet_.max_data_mode || rest[2] < 1 ||
         rest[2] > 3)
         return std::nullopt;
     const VfoModeSetting setting{rest[0], rest[2], rest[1] != 0};
-    if (vfo == state_.vfo)
+    if (vfo == state_.vfo) {
         set_selected_mode(setting);
-    else
+        if (setting.data_mode) state_.data_number = rest[1];
+    } else
         state_.unselected_mode = setting;
     return ok();
 }

@@ -52,10 +52,14 @@ struct EmulatedRadioState {
     std::uint8_t mode = 1;
     std::uint8_t filter = 1;
     bool data_mode = false;
+    // Which DATA the selected VFO has while data_mode is on (2 and 3 on a radio with DATA1 to DATA3).
+    std::uint8_t data_number = 1;
     VfoModeSetting unselected_mode;
     // The other band of a radio whose swap exchanges bands (IC-9700's sub band).
     std::uint64_t other_band_hz = 435'000'000;
     VfoModeSetting other_band_mode;
+    // Which band such a radio operates on (07 D0: Main, 07 D1: Sub); its VFO rows are that band's.
+    std::uint8_t band = 0;
     bool split = false;
     bool transmit = false;
     std::uint8_t preamp = 0;

@@ -1,5 +1,6 @@
 #include "comm/network/tcp_serial_bridge.h"
 
+#include "comm/civ_stream.h"
 #include "comm/port_list.h"
 #include "comm/radio_event.h"
 #include "comm/serial_link_engine.h"
@@ -71,7 +72,7 @@ class BridgeTurn {
 TcpSerialBridge::TcpSerialBridge(TcpSerialBridgeArgs args, TcpSerialBridgeIo io)
     : args_(std::move(args)), io_(std::move(io)), allowed_(parse_peer_allow_list(args_.allowed_peers)),
       safety_(io_.console), last_radio_attempt_(io_.clock.now() - std::chrono::seconds(5)),
-      spare_(open_spare_descriptor()), keying_(args_.civ_address) {
+      spare_(open_spare_descriptor()), keying_(args_.civ_address), router_(args_.civ_address) {
     safety_.guard_with(args_.start_guard, args_.port_name);
 }
 
@@ -104,7 +105,7 @@ bool TcpSerialBridge::start() {
                 continue;
             }
             io_.console.out(line(kBridgeProxyOpenedFormat, name));
-            proxies_.push_back({std::move(*port), KeyingWatch(args_.civ_address)});
+            proxies_.push_back({std::move(*port), KeyingWatch(args_.civ_address), false, 0, {}});
         }
     }
     last_radio_attempt_ = io_.clock.now() - std::chrono::seconds(5);
@@ -194,6 +195,7 @@ void TcpSerialBridge::accept_client(Instant now) {
     client_.emplace(std::move(incoming.stream));
     client_heard_ = now;
     keying_.reset();
+    client_sent_.clear();
 }
 
 // The waiting connection stays in the queue and keeps the listener readable: with the spare descriptor let
@@ -259,7 +261,7 @@ void TcpSerialBridge::relay_client(Instant now) {
     const auto bytes = screen(keying_, head(from_client_, got.count), now);
     if (radio_) (void)write_radio(bytes, kBridgeRadioWriteErrorFormat);
     note_key(kLinkKeyHolder);
-    write_proxies(bytes);
+    note_requests(client_sent_, bytes, kClientSource, now);
 }
 
 std::span<const std::uint8_t> TcpSerialBridge::screen(KeyingWatch& watch, std::span<const std::uint8_t> bytes,
@@ -297,7 +299,7 @@ void TcpSerialBridge::relay_radio() {
             drop_client();
         }
     }
-    write_proxies(bytes);
+    route_to_proxies(bytes);
 }
 
 void TcpSerialBridge::relay_proxies() {
@@ -309,7 +311,10 @@ void TcpSerialBridge::relay_proxies() {
         proxy.failing = read.outcome == ReadOutcome::Error;
         if (proxy.failing) {
             // Its CAT program closed the port or went, or the port failed: whatever it keyed is released.
-            if (!was_failing) proxy.watch.reset();
+            if (!was_failing) {
+                proxy.watch.reset();
+                proxy.sent.clear();
+            }
             if (!was_failing && safety_.keyed_by(holder))
                 unkey(line(kBridgeUnkeyProxyGoneFormat, proxy.port.name()));
             continue;
@@ -319,6 +324,7 @@ void TcpSerialBridge::relay_proxies() {
         const auto bytes = screen(proxy.watch, head(from_proxy_, read.count), now);
         if (radio_) (void)write_radio(bytes, kBridgeProxyToRadioErrorFormat);
         note_key(holder);
+        note_requests(proxy.sent, bytes, kClientSource + 1 + i, now);
         // A client that cannot take a CAT program's bytes stays connected: its own traffic decides.
         if (client_) (void)client_->write_all(bytes);
     }
@@ -357,9 +363,28 @@ bool TcpSerialBridge::write_radio(std::span<const std::uint8_t> bytes, std::stri
     return true;
 }
 
-void TcpSerialBridge::write_proxies(std::span<const std::uint8_t> bytes) {
-    for (auto& proxy : proxies_)
-        if (!proxy.port.write_all(bytes)) ++proxy.dropped;
+void TcpSerialBridge::note_requests(std::vector<std::uint8_t>& pending, std::span<const std::uint8_t> bytes,
+                                    RequestSource source, Instant now) {
+    pending.insert(pending.end(), bytes.begin(), bytes.end());
+    CivFrameCutter cutter(pending);
+    while (const auto frame = cutter.next())
+        router_.requested(*frame, source, now);
+    cutter.finish();
+}
+
+void TcpSerialBridge::route_to_proxies(std::span<const std::uint8_t> bytes) {
+    radio_sent_.insert(radio_sent_.end(), bytes.begin(), bytes.end());
+    const Instant now = io_.clock.now();
+    CivFrameCutter cutter(radio_sent_);
+    while (const auto cut = cutter.next()) {
+        const auto frame = *cut; // from its preamble: noise ahead of it is nobody's answer
+        const ReplyRoute route = router_.route(frame, now);
+        for (std::size_t i = 0; i < proxies_.size(); ++i) {
+            if (!route.everyone && route.source != kClientSource + 1 + i) continue;
+            if (!proxies_[i].port.write_all(frame)) ++proxies_[i].dropped;
+        }
+    }
+    cutter.finish();
 }
 
 void TcpSerialBridge::send_status(std::string text) {

@@ -1,7 +1,10 @@
 #pragma once
 // The byte hub of the Server mode: one TCP client at a time, the radio's serial port (reopened when it goes
-// away) and the proxy ports, with raw bytes copied between them and no CI-V parsing beyond following the
-// transmit key of the client and of each CAT program. Only peers of the allow-list are served; a client that
+// away) and the proxy ports. The client's and the CAT programs' bytes reach the radio as they are, the
+// radio's reach the client as they are; a CAT program gets, of what the radio sends, the answers to its own
+// requests and the radio's transceive reports only, never the answers to the client's polls or to another
+// port's requests. Beyond that and following the transmit key of the client and of each CAT program, nothing
+// is parsed. Only peers of the allow-list are served; a client that
 // leaves the transmitter keyed (gone, or silent for 3 s) gets it unkeyed, and one silent for 10 s gives its
 // place to a new client. A CAT program that keyed through a proxy port gets the radio unkeyed when its port
 // fails (the program closed it, or went), as at the stop and the program's end. A proxy port whose CAT
@@ -10,6 +13,7 @@
 #include "comm/keying_safety.h"
 #include "comm/network/keying_watch.h"
 #include "comm/network/peer_allow_list.h"
+#include "comm/network/reply_router.h"
 #include "comm/network/socket_stream.h"
 #include "comm/serial_link.h"
 #include "platform/clock.h"
@@ -167,7 +171,11 @@ class TcpSerialBridge {
     // Writes the release for everyone; `line` (none when already said) tells why.
     void unkey(std::string_view line);
     bool write_radio(std::span<const std::uint8_t> bytes, std::string_view error_format);
-    void write_proxies(std::span<const std::uint8_t> bytes);
+    // The requests completed by `bytes`, which `source` wrote to the radio, are noted for their answers.
+    void note_requests(std::vector<std::uint8_t>& pending, std::span<const std::uint8_t> bytes,
+                       RequestSource source, Instant now);
+    // Each whole frame of the radio's bytes goes to the proxy port that asked for it, or to all of them.
+    void route_to_proxies(std::span<const std::uint8_t> bytes);
     void send_status(std::string text);
     void wait_for_work();
 
@@ -184,7 +192,8 @@ class TcpSerialBridge {
         // Its last read failed (a pair whose other end is closed reads as hung up at once): it is read on
         // every pass but left out of the wait, which it would end at once.
         bool failing = false;
-        std::size_t dropped = 0; // writes it could not take at once
+        std::size_t dropped = 0;        // writes it could not take at once
+        std::vector<std::uint8_t> sent; // its bytes towards the radio not yet a whole frame
     };
     std::vector<ProxyPort> proxies_;
     Instant last_radio_attempt_;
@@ -198,6 +207,9 @@ class TcpSerialBridge {
     WatchedBytes screened_;       // the last bytes screened
     std::optional<bool> key_set_; // the key they set, allowed
     bool unkey_pending_ = false;  // the radio was absent when the unkey was due: written once it is back
+    ReplyRouter router_;
+    std::vector<std::uint8_t> client_sent_; // the client's bytes not yet a whole frame
+    std::vector<std::uint8_t> radio_sent_;  // the radio's bytes not yet a whole frame
     std::array<std::uint8_t, kBridgeChunkSize> from_client_{};
     std::array<std::uint8_t, kBridgeChunkSize> from_radio_{};
     std::array<std::uint8_t, kBridgeChunkSize> from_proxy_{};

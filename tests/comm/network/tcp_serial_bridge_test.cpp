@@ -157,7 +157,7 @@ bool contains(const std::vector<std::uint8_t>& haystack, const std::vector<std::
     return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
 }
 
-TEST_F(BridgeFixture, RelaysTheClientTheRadioAndTheProxyPortsButNeverProxyToProxy) {
+TEST_F(BridgeFixture, EachSideGetsTheAnswersToItsOwnRequestsAndEveryoneTheRadiosReports) {
     auto cat_a = PseudoTerminal::open();
     auto cat_b = PseudoTerminal::open();
     ASSERT_TRUE(cat_a.ok() && cat_b.ok());
@@ -169,21 +169,70 @@ TEST_F(BridgeFixture, RelaysTheClientTheRadioAndTheProxyPortsButNeverProxyToProx
     ASSERT_TRUE(client);
     ASSERT_TRUE(console_says("Client réseau connecté : 127.0.0.1:"));
 
+    // The client's poll and the radio's answer to it stay between them: a CAT program would take that
+    // answer for the one to its own request.
     client->send("FE FE 94 E0 03 FD");
     EXPECT_TRUE(client->receives(kFrequencyReply, 3s));
-    // The client's query and the radio's reply both reach every proxy port.
     const auto seen_a = read_pty(*cat_a, 300ms);
-    EXPECT_TRUE(contains(seen_a, kFrequencyQuery));
-    EXPECT_TRUE(contains(seen_a, kFrequencyReply));
+    EXPECT_FALSE(contains(seen_a, kFrequencyQuery));
+    EXPECT_FALSE(contains(seen_a, kFrequencyReply));
 
-    // A CAT program's bytes reach the radio and the client, not the other proxy port.
+    // A CAT program's request reaches the radio and the client; its answer goes back to it (and to the
+    // client, which sees all the radio says), never to the other proxy port.
     (void)read_pty(*cat_b, 100ms);
     ASSERT_TRUE(cat_a->write_all(hex("FE FE 94 E0 04 FD")).ok());
     EXPECT_TRUE(client->receives(hex("FE FE 94 E0 04 FD"), 2s));
     EXPECT_TRUE(client->receives(hex("FE FE E0 94 04 01 01 FD"), 2s));
+    EXPECT_TRUE(contains(read_pty(*cat_a, 300ms), hex("FE FE E0 94 04 01 01 FD")));
     const auto seen_b = read_pty(*cat_b, 300ms);
     EXPECT_FALSE(contains(seen_b, hex("FE FE 94 E0 04 FD")));
-    EXPECT_TRUE(contains(seen_b, hex("FE FE E0 94 04 01 01 FD")));
+    EXPECT_FALSE(contains(seen_b, hex("FE FE E0 94 04 01 01 FD")));
+
+    // The radio's own reports (its knob turned) reach every side.
+    sim->turn_knob(1000);
+    const auto report = hex("FE FE 00 94 00 00 50 07 14 00 FD");
+    EXPECT_TRUE(client->receives(report, 2s));
+    EXPECT_TRUE(contains(read_pty(*cat_a, 300ms), report));
+    EXPECT_TRUE(contains(read_pty(*cat_b, 300ms), report));
+}
+
+// Both sides ask at once, over and over, with the radio echoing every request: each gets its own echoes and
+// answers only, every one of them.
+TEST_F(BridgeFixture, InterleavedRequestsOfTheClientAndTwoCatProgramsEachGetTheirOwnAnswers) {
+    sim->set_echo(true);
+    auto cat_a = PseudoTerminal::open();
+    auto cat_b = PseudoTerminal::open();
+    ASSERT_TRUE(cat_a.ok() && cat_b.ok());
+    start_bridge("127.0.0.1", cat_a->slave_path() + ";" + cat_b->slave_path());
+    ASSERT_TRUE(started);
+    auto client = connect();
+    ASSERT_TRUE(console_says("Client réseau connecté"));
+    const auto a_request = hex("FE FE 94 E0 25 00 FD");
+    const auto b_request = hex("FE FE 94 E0 04 FD");
+    for (int i = 0; i < 30; ++i) {
+        client->send("FE FE 94 E0 03 FD");
+        ASSERT_TRUE(cat_a->write_all(a_request).ok());
+        ASSERT_TRUE(cat_b->write_all(b_request).ok());
+        std::this_thread::sleep_for(5ms);
+    }
+    const auto seen_a = read_pty(*cat_a, 800ms);
+    const auto seen_b = read_pty(*cat_b, 100ms);
+    const auto count = [](const std::vector<std::uint8_t>& bytes, const std::vector<std::uint8_t>& frame) {
+        std::size_t n = 0;
+        for (auto it = bytes.begin();
+             (it = std::search(it, bytes.end(), frame.begin(), frame.end())) != bytes.end(); ++it)
+            ++n;
+        return n;
+    };
+    const auto a_answer = hex("FE FE E0 94 25 00 00 40 07 14 00 FD");
+    const auto b_answer = hex("FE FE E0 94 04 01 01 FD");
+    EXPECT_EQ(count(seen_a, a_request), 30u);
+    EXPECT_EQ(count(seen_a, a_answer), 30u);
+    EXPECT_EQ(count(seen_b, b_request), 30u);
+    EXPECT_EQ(count(seen_b, b_answer), 30u);
+    // Nothing else: the other side's requests and answers never arrive.
+    EXPECT_EQ(seen_a.size(), 30 * (a_request.size() + a_answer.size()));
+    EXPECT_EQ(seen_b.size(), 30 * (b_request.size() + b_answer.size()));
 }
 
 TEST_F(BridgeFixture, AnIdleBridgeSleepsUntilASocketOrPortHasSomething) {
@@ -409,8 +458,8 @@ TEST_F(BridgeFixture, ABindFailureIsToldToTheGuiAndTheStopUnkeysAKeyedClient) {
     EXPECT_EQ(console.count("Serveur et ponts proxies arrêtés"), 1u);
 }
 
-// A CAT program on a server proxy port that stops reading: what it cannot take at once is dropped for it and
-// counted, and the client's traffic never waits for it.
+// A CAT program on a server proxy port that asks and stops reading: what it cannot take at once is dropped
+// for it and counted, and the client's traffic never waits for it.
 TEST_F(BridgeFixture, AProxyWhoseProgramDoesNotReadNeverHoldsUpTheClient) {
     auto deaf = PseudoTerminal::open(); // nobody reads its master end
     ASSERT_TRUE(deaf.ok());
@@ -418,13 +467,15 @@ TEST_F(BridgeFixture, AProxyWhoseProgramDoesNotReadNeverHoldsUpTheClient) {
     ASSERT_TRUE(started);
     auto client = connect();
     ASSERT_TRUE(console_says("Client réseau connecté"));
-    std::string burst;
-    for (int i = 0; i < 400; ++i)
-        burst += "FE FE 94 E0 03 FD ";
+    std::vector<std::uint8_t> burst;
+    for (int i = 0; i < 40; ++i) {
+        const auto query = hex("FE FE 94 E0 03 FD");
+        burst.insert(burst.end(), query.begin(), query.end());
+    }
     const Instant filling = SteadyClock::now();
-    while (bridge->proxy_writes_dropped() == 0 && SteadyClock::now() - filling < 10s) {
-        client->send(burst);
-        std::this_thread::sleep_for(50ms);
+    while (bridge->proxy_writes_dropped() == 0 && SteadyClock::now() - filling < 20s) {
+        ASSERT_TRUE(deaf->write_all(burst).ok());
+        std::this_thread::sleep_for(20ms);
     }
     ASSERT_GT(bridge->proxy_writes_dropped(), 0u);
     std::this_thread::sleep_for(1s); // the radio answers the bursts

@@ -204,9 +204,34 @@ TEST(PollScheduler, TransmitCyclesTheFourMetersAndSkipsStatusSteps) {
         EXPECT_NE(f[4], 0x03) << "no status step while transmitting";
         if (f[4] == 0x15) meters.push_back(f[5]);
     }
-    EXPECT_EQ(meters,
-              (std::vector<std::uint8_t>{0x11, 0x12, 0x13, 0x14, 0x11, 0x12, 0x13, 0x14, 0x11, 0x12}));
+    // All four at once as the key goes on, then one every 40 ms in turn.
+    EXPECT_EQ(meters, (std::vector<std::uint8_t>{0x11, 0x12, 0x13, 0x14, 0x11, 0x12, 0x13, 0x14, 0x11, 0x12,
+                                                 0x13, 0x14, 0x11}));
     EXPECT_EQ(polls.status_index(), 0u);
+}
+
+// A key during the cooldown (the PTT command itself starts one) reads the transmit meters at once, not
+// 800 ms later; the cycle then goes on at the cooldown's pace.
+TEST(PollScheduler, AKeyReadsEveryTransmitMeterAtOnceEvenInTheCooldown) {
+    ManualClock clock;
+    PollScheduler polls(clock.now());
+    RememberedLinkState remembered;
+    (void)poll_for(polls, clock, milliseconds(500), remembered, true);
+    remembered.transmit = true;
+    EXPECT_LE(polls.next_poll(remembered, true), clock.now());
+    const auto out = poll_for(polls, clock, milliseconds(900), remembered, true);
+    std::vector<std::pair<long, std::uint8_t>> meters;
+    for (const auto& [t, f] : out)
+        if (f[4] == 0x15) meters.emplace_back(t.count(), f[5]);
+    EXPECT_EQ(meters, (std::vector<std::pair<long, std::uint8_t>>{
+                          {1, 0x11}, {1, 0x12}, {1, 0x13}, {1, 0x14}, {801, 0x11}}));
+    // Back in receive and keyed again: again all four at once.
+    remembered.transmit = false;
+    (void)poll_for(polls, clock, milliseconds(10), remembered, true);
+    remembered.transmit = true;
+    const auto again = poll_for(polls, clock, milliseconds(1), remembered, true);
+    EXPECT_EQ(std::count_if(again.begin(), again.end(), [](const auto& p) { return p.second[4] == 0x15; }),
+              4);
 }
 
 TEST(PollScheduler, CooldownAndScopeSlowThePolls) {

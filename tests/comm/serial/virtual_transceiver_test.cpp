@@ -1,3 +1,5 @@
+#include "comm/carried_commands.h"
+#include "comm/civ_parameters.h"
 #include "comm/civ_test_support.h"
 #include "comm/event_broadcast.h"
 #include "comm/port_list.h"
@@ -115,7 +117,8 @@ TEST(VirtualTransceiver, MirrorFollowsFrequencyModeSplitAndTransmitEvents) {
         return vt;
     };
     expect_answers(reported, {
-                                 {"FE FE 94 E0 04 FD", "FE FE E0 94 04 01 02 01 FD", {}},
+                                 // DATA is not in the 04 reply, as on the radio.
+                                 {"FE FE 94 E0 04 FD", "FE FE E0 94 04 01 02 FD", {}},
                                  {"FE FE 94 E0 03 FD", "FE FE E0 94 03 00 00 10 07 00 FD", {}},
                                  {"FE FE 94 E0 25 00 FD", "FE FE E0 94 25 00 00 00 10 07 00 FD", {}},
                                  {"FE FE 94 E0 26 00 FD", "FE FE E0 94 26 00 01 01 02 FD", {}},
@@ -137,7 +140,8 @@ TEST(VirtualTransceiver, SetsAreMirroredAtOnceAndHeldAgainstStaleReports) {
     vt.apply_event(on_off_event(RadioEventKind::TxState, false), kNow + milliseconds(50));
     EXPECT_EQ(vt.answer(hex("FE FE 94 E0 1C 00 FD"), kNow)->reply, hex("FE FE E0 94 1C 00 01 FD"));
     EXPECT_EQ(vt.answer(hex("FE FE 94 E0 03 FD"), kNow)->reply, hex("FE FE E0 94 03 00 00 10 07 00 FD"));
-    EXPECT_EQ(vt.answer(hex("FE FE 94 E0 04 FD"), kNow)->reply, hex("FE FE E0 94 04 01 02 01 FD"));
+    EXPECT_EQ(vt.answer(hex("FE FE 94 E0 04 FD"), kNow)->reply, hex("FE FE E0 94 04 01 02 FD"));
+    EXPECT_EQ(vt.answer(hex("FE FE 94 E0 1A 06 FD"), kNow)->reply, hex("FE FE E0 94 1A 06 01 02 FD"));
     EXPECT_EQ(vt.answer(hex("FE FE 94 E0 26 00 FD"), kNow)->reply, hex("FE FE E0 94 26 00 01 01 02 FD"));
 
     vt.apply_event(frequency_event(7'000'000), kNow + kMirrorSetHold);
@@ -365,6 +369,9 @@ TEST(VirtualTransceiver, EachModelsPortTakesItsOwnBytes) {
             {"FE FE 88 E0 1A 05 00 89 01 00 FD", "FE FE E0 88 FB FD", {byte(K::SetUsbTxLevel, 100)}},
             {"FE FE 88 E0 1A 05 00 65 01 20 FD", "FE FE E0 88 FA FD", {}}, // a receive filter
             {"FE FE 88 E0 11 12 FD", "FE FE E0 88 FB FD", {byte(K::SetAttenuator, 1)}},
+            {"FE FE 88 E0 11 06 FD", "FE FE E0 88 FA FD", {}},       // one step only
+            {"FE FE 88 E0 1A 06 02 01 FD", "FE FE E0 88 FA FD", {}}, // DATA1 only
+            {"FE FE 88 E0 26 00 01 02 01 FD", "FE FE E0 88 FA FD", {}},
         });
     expect_answers(
         model(RadioModel::Ic7610),
@@ -376,6 +383,19 @@ TEST(VirtualTransceiver, EachModelsPortTakesItsOwnBytes) {
             {"FE FE 98 E0 07 A0 FD", "FE FE E0 98 FA FD", {}},
             {"FE FE 98 E0 11 18 FD", "FE FE E0 98 FB FD", {byte(K::SetAttenuator, 1)}},
             {"FE FE 98 E0 11 20 FD", "FE FE E0 98 FA FD", {}},
+            // Its other steps are carried as they are.
+            {"FE FE 98 E0 11 06 FD", "FE FE E0 98 FB FD", {byte(K::SetAttenuator, 0x06)}},
+            {"FE FE 98 E0 11 12 FD", "FE FE E0 98 FB FD", {byte(K::SetAttenuator, 0x12)}},
+            {"FE FE 98 E0 11 45 FD", "FE FE E0 98 FB FD", {byte(K::SetAttenuator, 0x45)}},
+            {"FE FE 98 E0 11 48 FD", "FE FE E0 98 FA FD", {}},
+            {"FE FE 98 E0 11 07 FD", "FE FE E0 98 FA FD", {}},
+            // DATA2 and DATA3, by 1A 06 and by 26.
+            {"FE FE 98 E0 1A 06 02 01 FD", "FE FE E0 98 FB FD", {make_data_mode_command(2)}},
+            {"FE FE 98 E0 1A 06 03 01 FD", "FE FE E0 98 FB FD", {make_data_mode_command(3)}},
+            {"FE FE 98 E0 1A 06 04 01 FD", "FE FE E0 98 FA FD", {}},
+            {"FE FE 98 E0 26 00 01 03 02 FD",
+             "FE FE E0 98 FB FD",
+             {make_mode_command(2, RadioMode::Usb), make_data_mode_command(3)}},
             {"FE FE 98 E0 1A 05 00 82 00 50 FD", "FE FE E0 98 FB FD", {byte(K::SetUsbRxLevel, 50)}},
         });
 }
@@ -451,7 +471,182 @@ TEST(VirtualTransceiver, SettableRangeIsTheModels) {
         {
             {"FE FE A2 E0 05 00 00 50 45 01 FD", "FE FE E0 A2 FB FD", {make_frequency_command(145'500'000)}},
             {"FE FE A2 E0 05 00 00 02 00 00 FD", "FE FE E0 A2 FA FD", {}}, // 20 kHz
+            {"FE FE A2 E0 05 00 40 07 14 00 FD", "FE FE E0 A2 FA FD", {}}, // 14.074 MHz: no HF
+            {"FE FE A2 E0 25 01 00 40 07 14 00 FD", "FE FE E0 A2 FA FD", {}},
+            {"FE FE A2 E0 05 00 00 00 96 12 FD",
+             "FE FE E0 A2 FB FD",
+             {make_frequency_command(1'296'000'000)}},
         });
+    // Each model's own bands: what it cannot tune gets FA and nothing goes to the radio.
+    const auto model = [](RadioModel m) {
+        return [m] { return VirtualTransceiver(radio_model_info(m).civ_address, m); };
+    };
+    expect_answers(
+        model(RadioModel::Ic705),
+        {
+            {"FE FE A4 E0 05 00 00 00 96 12 FD", "FE FE E0 A4 FA FD", {}}, // 1296 MHz
+            {"FE FE A4 E0 05 00 00 00 50 02 FD", "FE FE E0 A4 FA FD", {}}, // 250 MHz
+            {"FE FE A4 E0 05 00 00 00 35 04 FD", "FE FE E0 A4 FB FD", {make_frequency_command(435'000'000)}},
+        });
+    expect_answers(
+        model(RadioModel::Ic7610),
+        {
+            {"FE FE 98 E0 05 00 00 00 65 00 FD", "FE FE E0 98 FA FD", {}}, // 65 MHz
+            {"FE FE 98 E0 05 00 00 00 50 00 FD", "FE FE E0 98 FB FD", {make_frequency_command(50'000'000)}},
+        });
+    expect_answers(
+        model(RadioModel::Ic7100),
+        {
+            {"FE FE 88 E0 05 00 00 00 96 12 FD", "FE FE E0 88 FA FD", {}}, // no 23 cm
+            {"FE FE 88 E0 05 00 00 00 00 01 FD", "FE FE E0 88 FA FD", {}}, // 100 MHz
+            {"FE FE 88 E0 05 00 00 00 45 01 FD", "FE FE E0 88 FB FD", {make_frequency_command(145'000'000)}},
+        });
+}
+
+// The CAT check bounds a value by the same frequency-dependent maximum as the command encoder: the IC-7100
+// has its second preamp stage on HF and 50 MHz only.
+TEST(VirtualTransceiver, AValueTheModelRefusesWhereItIsTunedIsRefused) {
+    const auto at = [](std::uint64_t hz) {
+        return [hz] {
+            VirtualTransceiver vt(0x88, RadioModel::Ic7100);
+            vt.apply_event(frequency_event(hz), kNow);
+            return vt;
+        };
+    };
+    const auto preamp = [](std::uint8_t v) { return make_byte_command(K::SetPreamp, v); };
+    expect_answers(at(14'074'000), {{"FE FE 88 E0 16 02 02 FD", "FE FE E0 88 FB FD", {preamp(2)}}});
+    expect_answers(at(145'000'000), {
+                                        {"FE FE 88 E0 16 02 02 FD", "FE FE E0 88 FA FD", {}},
+                                        {"FE FE 88 E0 16 02 01 FD", "FE FE E0 88 FB FD", {preamp(1)}},
+                                    });
+}
+
+// What the IC-7610 has reads back as it is: DATA2/DATA3 (set from the port or reported by the radio) and
+// each attenuator step, not DATA1 and 18 dB.
+TEST(VirtualTransceiver, TheIc7610sDataModesAndAttenuatorStepsReadBackTruly) {
+    VirtualTransceiver vt(0x98, RadioModel::Ic7610);
+    (void)vt.answer(hex("FE FE 98 E0 1A 06 02 01 FD"), kNow);
+    EXPECT_EQ(request_reply(vt, "FE FE 98 E0 1A 06 FD"), hex("FE FE E0 98 1A 06 02 01 FD"));
+    EXPECT_EQ(request_reply(vt, "FE FE 98 E0 26 00 FD"), hex("FE FE E0 98 26 00 01 02 01 FD"));
+    EXPECT_EQ(request_reply(vt, "FE FE 98 E0 04 FD"), hex("FE FE E0 98 04 01 01 FD"));
+    // The link's write and a short mode reply say "data" only: DATA2 stays.
+    const Instant later = kNow + kMirrorSetHold;
+    vt.apply_event(carried_event(make_data_mode_command(2)).value(), later);
+    vt.apply_event(operating_mode_event(1, RadioMode::Usb, true), later);
+    EXPECT_EQ(request_reply(vt, "FE FE 98 E0 1A 06 FD"), hex("FE FE E0 98 1A 06 02 01 FD"));
+    // The radio's 26 reply names DATA3 (set on its panel).
+    RadioEvent data3 = operating_mode_event(2, RadioMode::Usb, true);
+    data3.value = 3;
+    vt.apply_event(data3, later);
+    EXPECT_EQ(request_reply(vt, "FE FE 98 E0 26 00 FD"), hex("FE FE E0 98 26 00 01 03 02 FD"));
+
+    // An attenuator step set from the port, then one the radio reports.
+    const auto set = vt.answer(hex("FE FE 98 E0 11 06 FD"), kNow);
+    ASSERT_TRUE(set);
+    EXPECT_EQ(request_reply(vt, "FE FE 98 E0 11 FD"), hex("FE FE E0 98 11 06 FD"));
+    vt.apply_event(parameter_event(CivValue::Attenuator, RadioEventKind::Attenuator, 0x12), later);
+    EXPECT_EQ(request_reply(vt, "FE FE 98 E0 11 FD"), hex("FE FE E0 98 11 12 FD"));
+    vt.apply_event(on_off_event(RadioEventKind::Attenuator, true), later); // the program's switch: 18 dB
+    EXPECT_EQ(request_reply(vt, "FE FE 98 E0 11 FD"), hex("FE FE E0 98 11 18 FD"));
+}
+
+std::vector<CivFrame> replies_to(VirtualTransceiver& vt, const char* requests, Instant now) {
+    auto buffer = hex(requests);
+    std::vector<CivFrame> replies;
+    vt.answer_received(buffer, now, [&](const CatAnswer& a) { replies.push_back(a.reply); });
+    return replies;
+}
+
+std::vector<CivFrame> held_replies(VirtualTransceiver& vt, Instant now) {
+    std::vector<CivFrame> replies;
+    vt.answer_held(now, [&](const CatAnswer& a) { replies.push_back(a.reply); });
+    return replies;
+}
+
+// Right after the key a transmit meter read waits for the link's first reading of this transmission
+// (answering 0 or an earlier transmission's value would tell a logger or an SWR guard a clean 0 W / 1:1);
+// what the CAT program asked after it waits too, so the answers keep their order. After 300 ms without a
+// reading it gets 0, as the radio's meter starts.
+TEST(VirtualTransceiver, ATransmitMeterReadRightAfterTheKeyWaitsForTheFirstReading) {
+    auto vt = ic7300();
+    vt.apply_event(meter_event(MeterKind::Power, 0x77), kNow); // an earlier transmission's
+    EXPECT_EQ(replies_to(vt, "FE FE 94 E0 1C 00 01 FD", kNow),
+              std::vector<CivFrame>{hex("FE FE E0 94 FB FD")});
+    EXPECT_TRUE(replies_to(vt, "FE FE 94 E0 15 11 FD FE FE 94 E0 03 FD", kNow + milliseconds(5)).empty());
+    EXPECT_EQ(vt.held_until(), kNow + milliseconds(5) + kTransmitReadingWait);
+    // Nothing new yet: still waiting; a later request stays behind.
+    EXPECT_TRUE(held_replies(vt, kNow + milliseconds(50)).empty());
+    EXPECT_TRUE(replies_to(vt, "FE FE 94 E0 15 12 FD", kNow + milliseconds(60)).empty());
+    vt.apply_event(meter_event(MeterKind::Power, 0x52), kNow + milliseconds(70));
+    // The power reading came: power and frequency answered; the SWR read, now first, waits for its own.
+    EXPECT_EQ(
+        held_replies(vt, kNow + milliseconds(70)),
+        (std::vector<CivFrame>{hex("FE FE E0 94 15 11 00 82 FD"), hex("FE FE E0 94 03 00 40 07 14 00 FD")}));
+    EXPECT_EQ(vt.held_until(), kNow + milliseconds(60) + kTransmitReadingWait);
+    vt.apply_event(meter_event(MeterKind::Swr, 0x30), kNow + milliseconds(80));
+    EXPECT_EQ(held_replies(vt, kNow + milliseconds(80)),
+              std::vector<CivFrame>{hex("FE FE E0 94 15 12 00 48 FD")});
+    EXPECT_FALSE(vt.held_until());
+    // Once read, the meters answer at once.
+    EXPECT_EQ(replies_to(vt, "FE FE 94 E0 15 11 FD", kNow + milliseconds(90)),
+              std::vector<CivFrame>{hex("FE FE E0 94 15 11 00 82 FD")});
+
+    // A key set never waits behind a held meter read: the read is answered as it stands, then the unkey.
+    auto keyed = ic7300();
+    (void)replies_to(keyed, "FE FE 94 E0 1C 00 01 FD", kNow);
+    EXPECT_TRUE(replies_to(keyed, "FE FE 94 E0 15 11 FD", kNow).empty());
+    std::vector<CatAnswer> answers;
+    auto unkey_bytes = hex("FE FE 94 E0 1C 00 00 FD");
+    keyed.answer_received(unkey_bytes, kNow + milliseconds(10),
+                          [&](const CatAnswer& a) { answers.push_back(a); });
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].reply, hex("FE FE E0 94 15 11 00 00 FD"));
+    EXPECT_EQ(answers[1].commands, (std::vector<RadioCommand>{make_flag_command(K::SetPtt, false)}));
+    EXPECT_FALSE(keyed.held_until());
+
+    // No reading within 300 ms: 0. In receive, a transmit meter never waits.
+    auto silent = ic7300();
+    (void)replies_to(silent, "FE FE 94 E0 1C 00 01 FD", kNow);
+    EXPECT_TRUE(replies_to(silent, "FE FE 94 E0 15 13 FD", kNow).empty());
+    EXPECT_TRUE(held_replies(silent, kNow + kTransmitReadingWait - milliseconds(1)).empty());
+    EXPECT_EQ(held_replies(silent, kNow + kTransmitReadingWait),
+              std::vector<CivFrame>{hex("FE FE E0 94 15 13 00 00 FD")});
+    (void)replies_to(silent, "FE FE 94 E0 1C 00 00 FD", kNow + std::chrono::seconds(1));
+    EXPECT_EQ(replies_to(silent, "FE FE 94 E0 15 11 FD", kNow + std::chrono::seconds(1)),
+              std::vector<CivFrame>{hex("FE FE E0 94 15 11 00 00 FD")});
+}
+
+// The IC-9700's Main/Sub band select (what satellite programs use) is carried; the other band's VFOs are
+// read again by the link, and the CAT program's VFO reads wait for that read-back instead of answering the
+// former band's frequencies.
+TEST(VirtualTransceiver, TheIc9700sBandSelectIsCarriedAndItsVfosReadAgain) {
+    VirtualTransceiver vt(0xA2, RadioModel::Ic9700);
+    vt.apply_event(frequency_event(145'000'000), kNow);
+    vt.apply_event(other_vfo_frequency_event(144'300'000), kNow);
+    const auto select = vt.answer(hex("FE FE A2 E0 07 D1 FD"), kNow);
+    ASSERT_TRUE(select);
+    EXPECT_EQ(select->reply, hex("FE FE E0 A2 FB FD"));
+    EXPECT_EQ(select->commands, (std::vector<RadioCommand>{make_byte_command(K::SelectReceiver, 1)}));
+    EXPECT_TRUE(replies_to(vt, "FE FE A2 E0 03 FD FE FE A2 E0 25 01 FD", kNow + milliseconds(5)).empty());
+    // A report answering a query written before the select is the Main band's: still waiting.
+    vt.apply_event(frequency_event(145'000'000), kNow + milliseconds(20));
+    EXPECT_TRUE(held_replies(vt, kNow + milliseconds(20)).empty());
+    // The read-back of both VFOs.
+    const Instant back = kNow + milliseconds(180);
+    vt.apply_event(frequency_event(435'000'000), back);
+    vt.apply_event(operating_mode_event(1, RadioMode::Fm, false), back);
+    vt.apply_event(other_vfo_frequency_event(436'500'000), back);
+    EXPECT_TRUE(held_replies(vt, back).empty());
+    vt.apply_event(other_vfo_mode_event(1, RadioMode::Fm, false), back);
+    EXPECT_EQ(held_replies(vt, back), (std::vector<CivFrame>{hex("FE FE E0 A2 03 00 00 00 35 04 FD"),
+                                                             hex("FE FE E0 A2 25 01 00 00 50 36 04 FD")}));
+    // Back to Main; with no read-back at all the reads are answered from the mirror after the wait.
+    ASSERT_TRUE(vt.answer(hex("FE FE A2 E0 07 D0 FD"), back));
+    EXPECT_TRUE(replies_to(vt, "FE FE A2 E0 04 FD", back).empty());
+    EXPECT_EQ(held_replies(vt, back + kReceiverReadBackWait),
+              std::vector<CivFrame>{hex("FE FE E0 A2 04 05 01 FD")});
+    // Models without such a select refuse it (the IC-7610's 07 D0/D1 are its VFO select).
+    EXPECT_EQ(ic7300().answer(hex("FE FE 94 E0 07 D1 FD"), kNow)->reply, hex("FE FE E0 94 FA FD"));
 }
 
 TEST(VirtualTransceiver, StreamAnswersEveryFrameAndStaysBounded) {

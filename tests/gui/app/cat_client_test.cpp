@@ -200,17 +200,47 @@ TEST_F(CatClientTest, ThePowerMeterReadsZeroOnceTheRadioReceives) {
     EXPECT_EQ(std::stod(lines_of(read.output)[0]), 0.0) << read.output;
 }
 
-// Right after its PTT on a CAT program reads the power meter (a digital-mode program watching its output):
-// the answer comes at once, 0 until the radio's first reading of this transmission, never a refusal.
-TEST_F(CatClientTest, ThePowerMeterAnswersAtOnceRightAfterAPttOn) {
-    const auto asked = std::chrono::steady_clock::now();
-    const auto read = rigctl({"T", "1", "l", "RFPOWER_METER", "T", "0"});
-    const auto took = std::chrono::steady_clock::now() - asked;
-    ASSERT_EQ(read.status, 0) << read.output;
-    const auto lines = lines_of(read.output);
-    ASSERT_FALSE(lines.empty()) << read.output;
-    EXPECT_GE(std::stod(lines[0]), 0.0) << read.output;
-    EXPECT_LT(took, 3s) << "rigctl waited for the meter";
+// Right after its PTT on a CAT program reads the power meter (a logger, or an SWR guard): it gets the power
+// the radio reports for this transmission, never 0 while the radio gives more, and without a long wait.
+TEST_F(CatClientTest, ThePowerMeterRightAfterAPttOnIsTheRadiosTransmitPower) {
+    // What the meter reads once the transmission has run a while: the emulator's power, as Hamlib scales it.
+    ASSERT_GT(sim->radio_state().levels[0x0A], 0);
+    ASSERT_EQ(rigctl({"T", "1"}).status, 0);
+    run_frames_until(state, repaint, 500ms, [] { return false; });
+    const auto steady = rigctl({"l", "RFPOWER_METER", "T", "0"});
+    ASSERT_EQ(steady.status, 0) << steady.output;
+    ASSERT_FALSE(lines_of(steady.output).empty()) << steady.output;
+    const double power = std::stod(lines_of(steady.output)[0]);
+    ASSERT_GT(power, 0.05) << steady.output;
+    run_frames_until(state, repaint, 300ms, [] { return false; });
+    for (int i = 0; i < 5; ++i) {
+        const auto asked = std::chrono::steady_clock::now();
+        const auto read = rigctl({"T", "1", "l", "RFPOWER_METER", "l", "SWR", "T", "0"});
+        const auto took = std::chrono::steady_clock::now() - asked;
+        ASSERT_EQ(read.status, 0) << read.output;
+        const auto lines = lines_of(read.output);
+        ASSERT_GE(lines.size(), 2u) << read.output;
+        EXPECT_NEAR(std::stod(lines[0]), power, 0.01) << i << ": " << read.output;
+        EXPECT_GT(std::stod(lines[1]), 1.0) << i << ": the emulator's SWR, " << read.output;
+        EXPECT_LT(took, 3s) << "rigctl waited for the meter";
+        run_frames_until(state, repaint, 300ms, [] { return false; }); // back in receive
+    }
+    // Each key: the link's first power query goes out within 100 ms of the key reaching the radio.
+    const auto frames = sim->frames();
+    const auto is = [](const RecordedFrame& f, std::initializer_list<std::uint8_t> body) {
+        return f.bytes.size() == body.size() + 5 && std::equal(body.begin(), body.end(), f.bytes.begin() + 4);
+    };
+    std::size_t keys = 0;
+    for (auto key = frames.begin(); key != frames.end(); ++key) {
+        if (!is(*key, {0x1C, 0x00, 0x01})) continue;
+        ++keys;
+        const auto power = std::find_if(key, frames.end(), [&](const RecordedFrame& f) {
+            return is(f, {0x15, 0x11});
+        });
+        ASSERT_NE(power, frames.end()) << recorded_text(frames);
+        EXPECT_LT(power->at - key->at, 100ms) << recorded_text(frames);
+    }
+    EXPECT_GE(keys, 6u);
 }
 
 // Hamlib writes a power below zero as 14 0A 15 65: the port refuses it, as the radio does, and the radio's

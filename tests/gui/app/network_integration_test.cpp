@@ -17,7 +17,9 @@
 #include "support/rigctl.h"
 #include "support/virtual_serial_pair.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <thread>
 
 namespace tavirex {
@@ -162,6 +164,49 @@ TEST_F(NetworkIntegrationTest, RigctlWorksOnAProxyPortOfEitherSide) {
     ASSERT_TRUE(raw.ok()) << raw.error();
     EXPECT_EQ(sim->radio_state().vfo_hz[0], 7060000u);
     EXPECT_NE(raw.value().find("7060000"), std::string::npos) << raw.value();
+}
+
+// A CAT program on the server's raw proxy port while the remote program polls the radio through the same
+// bridge: every answer rigctl reads is the one to its own request (an answer to the program's polls taken as
+// its own makes rigctl fail, or read a wrong value). TAVIREX_PROXY_RUN_SECONDS sets how long (20 s by
+// default).
+TEST_F(NetworkIntegrationTest, ACatProgramOnAServerProxyPortGetsOnlyItsOwnAnswersWhileTheProgramPolls) {
+    auto server_side = VirtualSerialPair::open();
+    ASSERT_TRUE(server_side);
+    start_server(server_side->program_end());
+    connect_and_sync();
+    const char* configured = std::getenv("TAVIREX_PROXY_RUN_SECONDS");
+    const auto run_for = std::chrono::seconds(configured ? std::atoi(configured) : 20);
+    std::atomic<bool> done{false};
+    std::vector<std::string> failures;
+    std::size_t sessions = 0;
+    std::thread cat([&] {
+        const auto end = std::chrono::steady_clock::now() + run_for;
+        for (std::uint64_t hz = 7'010'000; std::chrono::steady_clock::now() < end; hz += 1000) {
+            const std::string set = std::to_string(hz);
+            auto run =
+                rigctl(server_side->cat_end(), {"F", set, "f", "m", "F", std::to_string(hz + 500), "f"});
+            ++sessions;
+            if (!run.ok()) {
+                failures.push_back(run.error());
+                continue;
+            }
+            std::istringstream lines(run.value());
+            std::string first, mode, passband, second;
+            std::getline(lines, first);
+            std::getline(lines, mode);
+            std::getline(lines, passband);
+            std::getline(lines, second);
+            if (first != set || second != std::to_string(hz + 500) || mode.empty())
+                failures.push_back(run.value());
+        }
+        done = true;
+    });
+    (void)run_frames_until(state, repaint, run_for + 30s, [&] { return done.load(); });
+    cat.join();
+    RecordProperty("rigctl_sessions", static_cast<int>(sessions));
+    EXPECT_GT(sessions, 0u);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << sessions << ", first: " << failures.front();
 }
 
 } // namespace
