@@ -3,6 +3,7 @@
 // can fail (the file, its decoding, the sound card) is tried before anything is keyed, so a caller keys the
 // transmitter only for a sound that will play.
 
+#include "platform/clock.h"
 #include "platform/result.h"
 
 #include <memory>
@@ -22,8 +23,12 @@ inline constexpr std::string_view kOutputDeviceLost = "périphérique audio déc
 class KeyerPlayback {
   public:
     virtual ~KeyerPlayback() = default;
+    // Before the start: the sound plays for `length` at most (a longer one is cut there).
+    virtual void play_at_most(Duration) {}
     // Starts the sound; an error when the sound card has gone away since the sound was prepared.
     virtual Status start() = 0;
+    // The card has played all of the sound it was to play (the server has played out its stream).
+    virtual bool played() const { return true; }
     // The sound card has gone away since the sound was prepared (the server ended its stream).
     virtual bool lost() const = 0;
     // It was lost because the sound server itself went away, not only the sound card.

@@ -9,12 +9,13 @@ FillLimits fill_limits_for(int rate, int channels) {
     const std::size_t frame = channels > 0 ? static_cast<std::size_t>(channels) : 1;
     const std::size_t per_ms = static_cast<std::size_t>(rate > 0 ? rate : 48000) * frame / 1000;
     const std::size_t margin = kBridgeQueueMarginMs * per_ms;
-    return FillLimits{.soft_limit = margin + 30 * per_ms,
+    return FillLimits{.soft_limit = margin + kBridgeSurplusCutMs * per_ms,
                       .soft_target = margin,
                       .window = 250 * per_ms,
                       .lasting = 2,
                       .frame = frame,
-                      .block = 500 * per_ms};
+                      .block = 500 * per_ms,
+                      .server_floor = kBridgeServerFloorMs * per_ms};
 }
 
 bool QueueFillBound::note_arrival(std::size_t available) {

@@ -12,7 +12,8 @@ std::size_t bridge_queue_capacity(int rate, int channels) {
 
 SampleQueue::SampleQueue(std::size_t frame, FillLimits limits, std::size_t capacity)
     : capacity_(capacity - capacity % (frame == 0 ? 1 : frame)), frame_(frame == 0 ? 1 : frame),
-      ring_(std::make_unique<float[]>(capacity)), bound_(limits), resampler_(frame_) {}
+      server_floor_(limits.server_floor), ring_(std::make_unique<float[]>(capacity)), bound_(limits),
+      resampler_(frame_) {}
 
 void SampleQueue::skip(std::size_t samples) {
     if (samples == 0) return;
@@ -21,14 +22,19 @@ void SampleQueue::skip(std::size_t samples) {
     resampler_.restart();
 }
 
-SampleQueue::Ready SampleQueue::ready_to_play(std::size_t available, std::size_t requested) {
+SampleQueue::Ready SampleQueue::ready_to_play(std::size_t available, std::size_t requested,
+                                              std::size_t buffered) {
     Ready ready{.skip = std::min(available, bound_.samples_to_skip(available, requested))};
     skip(ready.skip);
     available -= ready.skip;
     if (building_) {
         // The margin is built when this callback can be served and still leave it queued.
         const std::size_t wanted = requested + bound_.target();
-        if (available < wanted) return ready;
+        if (available < wanted) {
+            // While the server still plays, nothing is written until the margin is there.
+            ready.partial = server_floor_ > 0 && buffered >= server_floor_;
+            return ready;
+        }
         building_ = false;
         // A margin rebuilt after a dry-out: what the stalled source delivered late beyond it would stand as
         // added delay; it goes now, at the break that is already there, not later as a cut of its own. A
@@ -42,6 +48,14 @@ SampleQueue::Ready SampleQueue::ready_to_play(std::size_t available, std::size_t
         }
     }
     ready.play = available;
+    // Short of the request and its margin while the server still holds enough: the margin stays for the
+    // next call, and the server's own buffer covers the wait (a silence written now would be a break).
+    const std::size_t target = bound_.target();
+    if (server_floor_ > 0 && buffered >= server_floor_ && available < requested + target) {
+        ready.partial = true;
+        ready.play = available > target ? available - target : 0;
+        ready.play -= ready.play % frame_;
+    }
     return ready;
 }
 
