@@ -89,8 +89,9 @@ int main(int argc, char** argv) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     // A tenth of a second of the capture side: far above the queue's margin, far below an idle sink's pile.
-    const std::size_t short_fill = static_cast<std::size_t>(bridge.format().rate) *
-                                   static_cast<std::size_t>(std::max(bridge.format().channels, 1)) / 10;
+    const StreamFormat format = (*started)->format();
+    const std::size_t short_fill =
+        static_cast<std::size_t>(format.rate) * static_cast<std::size_t>(std::max(format.channels, 1)) / 10;
     bool settled = false;
     bool short_seen = false; // the queue held less than short_fill since the quiet began
     int quiet_ticks = 0;     // periods in a row without a loss, after the first sound

@@ -51,12 +51,12 @@ class DriftResampler {
     // what holds a lasting clock difference with no standing error left, so the delay stays at its target.
     void steer(std::size_t standing, std::size_t target, std::size_t window) {
         if (window == 0) return;
-        // A reading far below the target is one late delivery or one catch-up request of the playback
-        // side (the least of a window is taken), not a standing shortage: it counts as a third of the target
-        // at most, so one such window cannot swing the rate. A real shortage runs the queue dry, and the
-        // margin is built again.
+        // A reading below the target counts as the target's length at most: the least of a window is taken,
+        // and one late delivery or catch-up request must not swing the rate. A lasting shortage (a slow
+        // capture clock, which shows first as the server's buffer left short) keeps reading so, and the sum
+        // takes it up.
         const double shortfall = std::min(static_cast<double>(target) - static_cast<double>(standing),
-                                          static_cast<double>(target) / 3);
+                                          static_cast<double>(target));
         const double error = -shortfall / static_cast<double>(window);
         smoothed_ = fresh_ ? error : smoothed_ + kSmoothing * (error - smoothed_);
         fresh_ = false;

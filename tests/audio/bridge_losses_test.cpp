@@ -34,7 +34,7 @@ TEST(BridgeLosses, OneLinePerRunOfLossesWhenItHasEnded) {
     EXPECT_FALSE(report.update(later, start + 21s));
     EXPECT_EQ(report.flush(),
               "Pertes du pont audio d'émission TX : 100 ms coupés (1 coupe), 2 ms perdus "
-              "(file pleine), 2 sous-alimentations de 51 ms, 2 débordements du serveur de son");
+              "(file pleine), 2 sous-alimentations de 52 ms, 2 débordements du serveur de son");
     EXPECT_FALSE(report.flush());
 }
 

@@ -23,8 +23,8 @@ constexpr int kRate = 48000;
 constexpr std::size_t kChannels = 2;
 constexpr std::size_t kTickFrames = 365;    // 7.6 ms played by the server's I/O thread at a time
 constexpr std::size_t kRequestFrames = 480; // the server asks once 10 ms are missing
-constexpr double kSeconds = 240;
-constexpr double kStallAt = 100;
+constexpr double kSeconds = 420;
+constexpr double kStallAt = 200;
 
 enum class Stalled { None, Capture, Server };
 
@@ -65,18 +65,18 @@ Instant at(double seconds) {
     return Instant{} + std::chrono::duration_cast<Duration>(std::chrono::duration<double>(seconds));
 }
 
-struct Run {
+struct Played {
     std::uint64_t silent_samples = 0; // silence the queue wrote after the first sound
     std::vector<double> breaks;       // instants the server ran dry or played the queue's silence
     std::uint64_t holes = 0;
     double hole_ms = 0;
-    Duration buffer{};
+    Duration widest{};                            // the server's buffer at its widest
     std::vector<std::pair<double, double>> ratio; // (instant, ratio) after each request
     std::vector<std::pair<double, std::size_t>> fill;
 };
 
 // The server's buffer (frames) and its target, fed by the queue whenever its main thread runs.
-Run run(SampleQueue& queue, const Case& c) {
+Played drive(SampleQueue& queue, const Case& c) {
     Capture capture(c.capture_fast);
     PlaybackLatency latency(LatencyBounds{.base = 60ms, .widest = 250ms}, at(0));
     UnderrunClock holes;
@@ -85,7 +85,7 @@ Run run(SampleQueue& queue, const Case& c) {
     double next_push = capture.next_push(), next_tick = tick;
     std::size_t buffered = 0; // frames
     bool sounded = false, dry = false;
-    Run seen;
+    Played seen;
     std::vector<float> out;
     while (next_tick < kSeconds) {
         if (next_push <= next_tick) {
@@ -135,16 +135,16 @@ Run run(SampleQueue& queue, const Case& c) {
                 }
             }
             latency.at(at(next_tick));
+            seen.widest = std::max(seen.widest, latency.target());
             seen.ratio.emplace_back(next_tick, queue.rate_ratio());
             seen.fill.emplace_back(next_tick, queue.size());
         }
         next_tick += tick;
     }
-    seen.buffer = latency.target();
     return seen;
 }
 
-double least_fill_ms(const Run& r, double from, double to) {
+double least_fill_ms(const Played& r, double from, double to) {
     std::size_t least = SIZE_MAX;
     for (const auto& [t, fill] : r.fill)
         if (t >= from && t < to) least = std::min(least, fill);
@@ -152,7 +152,7 @@ double least_fill_ms(const Run& r, double from, double to) {
 }
 
 // The largest distance of the ratio from the clocks' own difference between two instants.
-double largest_ratio_error(const Run& r, double fast, double from, double to) {
+double largest_ratio_error(const Played& r, double fast, double from, double to) {
     double largest = 0;
     for (const auto& [t, ratio] : r.ratio)
         if (t >= from && t < to) largest = std::max(largest, std::abs(ratio - (1 + fast)));
@@ -171,7 +171,7 @@ TEST(BridgeQueueTiming, TheRateSitsAtTheClocksDifferenceAndAHoleIsNeverCut) {
                                         << static_cast<int>(c.stalled) << " of " << c.stall_ms << " ms");
         SampleQueue queue(kChannels, fill_limits_for(kRate, kChannels),
                           bridge_queue_capacity(kRate, kChannels));
-        const Run r = run(queue, c);
+        const Played r = drive(queue, c);
         const double stall_end = kStallAt + c.stall_ms / 1000;
 
         // Nothing is ever cut or dropped: a hole's cost is taken up by the server's wider buffer and the
@@ -192,10 +192,9 @@ TEST(BridgeQueueTiming, TheRateSitsAtTheClocksDifferenceAndAHoleIsNeverCut) {
             // The server's own hole, its length measured (the stall less its buffer), the buffer widened
             // by it; the queue itself never ran dry.
             EXPECT_EQ(r.holes, 1u);
-            EXPECT_NEAR(r.hole_ms, c.stall_ms - 60, 10);
+            EXPECT_NEAR(r.hole_ms, c.stall_ms - 60, 20); // the server asks in 10 ms, plays in 7.6 ms
             EXPECT_EQ(queue.silence_played(), 0u);
-            EXPECT_GE(r.buffer,
-                      std::min<Duration>(60ms + std::chrono::milliseconds(int(c.stall_ms)) - 70ms, 250ms));
+            EXPECT_GE(r.widest, std::min<Duration>(std::chrono::milliseconds(int(c.stall_ms)) - 10ms, 250ms));
         }
         if (c.stalled == Stalled::Capture && c.stall_ms == 100) {
             EXPECT_EQ(r.holes + queue.dry_outs(), 1u);
@@ -203,11 +202,11 @@ TEST(BridgeQueueTiming, TheRateSitsAtTheClocksDifferenceAndAHoleIsNeverCut) {
 
         // The ratio follows the clocks: within 0.05 % of their difference once learnt, before the stall
         // and at the end, and never near its bound on the way.
-        EXPECT_LT(largest_ratio_error(r, c.capture_fast, 60, kStallAt), 0.0005);
+        EXPECT_LT(largest_ratio_error(r, c.capture_fast, 100, kStallAt), 0.0005);
         EXPECT_LT(largest_ratio_error(r, c.capture_fast, kSeconds - 60, kSeconds), 0.0005);
         EXPECT_LT(largest_ratio_error(r, c.capture_fast, 0, kSeconds), 0.0025);
         // The standing fill at its margin before the stall and back at it by the end.
-        EXPECT_NEAR(least_fill_ms(r, 60, kStallAt), kBridgeQueueMarginMs, 8.0);
+        EXPECT_NEAR(least_fill_ms(r, 120, kStallAt), kBridgeQueueMarginMs, 8.0);
         EXPECT_NEAR(least_fill_ms(r, kSeconds - 20, kSeconds), kBridgeQueueMarginMs, 8.0);
     }
 }

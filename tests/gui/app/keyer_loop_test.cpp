@@ -28,6 +28,10 @@ struct FakePlayback final : KeyerPlayback {
     std::shared_ptr<bool> server_gone = std::make_shared<bool>(false);
     bool chosen = true;
     std::function<void()> on_start;
+    std::shared_ptr<bool> played_out = std::make_shared<bool>(true);
+    std::optional<Duration> at_most;
+    void play_at_most(Duration length) override { at_most = length; }
+    bool played() const override { return *played_out; }
     Status start() override {
         ++*started;
         if (on_start) on_start();
@@ -45,6 +49,7 @@ struct FakeSound final : KeyerSoundSource {
     std::optional<std::string> start_error;
     bool chosen = true;
     std::function<void()> on_start;
+    bool plays_at_once = true; // the card has played the sound as soon as the phase's length is over
     std::weak_ptr<FakePlayback> last;
     PreparedSound prepare(const std::string& file, std::string_view device) override {
         asked.emplace_back(file, std::string(device));
@@ -53,6 +58,7 @@ struct FakeSound final : KeyerSoundSource {
         playback->start_error = start_error;
         playback->chosen = chosen;
         playback->on_start = on_start;
+        *playback->played_out = plays_at_once;
         last = playback;
         return playback;
     }
@@ -141,6 +147,36 @@ TEST_F(KeyerLoopTest, PhasesKeyAndUnkeyWithDataBeforePttAtEachEdge) {
     EXPECT_EQ(take(), (std::vector{make_keyer_data_command(), make_window_ptt_command(true)}));
     EXPECT_EQ(sound.asked.size(), 2u); // the same slot, from the start
     EXPECT_EQ(keyer.current_slot, 0u);
+}
+
+// A card at a long latency plays the sound late: the key stays down until it has played all of it, 1 s past
+// the phase's length at most; the sound itself is never longer than the phase.
+TEST_F(KeyerLoopTest, APhaseEndsOnceItsSoundIsPlayedOutWithinOneSecondOfItsLength) {
+    for (const Duration played_after : {Duration(700ms), Duration(3s)}) {
+        SCOPED_TRACE(testing::Message() << "played out after " << played_after.count());
+        sound.plays_at_once = false;
+        start_keyer_loop(keyer);
+        now = start;
+        step();
+        const Instant sounded = start + kKeyerSoundLead;
+        auto playback = sound.last.lock();
+        ASSERT_TRUE(playback);
+        EXPECT_EQ(playback->at_most, Duration(5s));
+        playback.reset();
+        take();
+        for (now = sounded + 5s; now < sounded + 5s + played_after && now < sounded + 6s; now += 50ms) {
+            step();
+            EXPECT_TRUE(take().empty());
+            EXPECT_TRUE(ptt);
+        }
+        if (played_after < 1s) *sound.last.lock()->played_out = true;
+        step();
+        EXPECT_EQ(take(), std::vector{flag(K::SetPtt, false)});
+        EXPECT_EQ(keyer.phase, KeyerPhase::Waiting);
+        EXPECT_LE(now - sounded, 6s);
+        stop_keyer(keyer, radio(), now);
+        take();
+    }
 }
 
 TEST_F(KeyerLoopTest, CommandsFollowTheLinkAndTheSlotsDataSwitch) {
