@@ -36,11 +36,14 @@ SampleQueue::Ready SampleQueue::ready_to_play(std::size_t available, std::size_t
             return ready;
         }
         building_ = false;
-        // A margin rebuilt after a dry-out: what the stalled source delivered late beyond it would stand as
-        // added delay; it goes now, at the break that is already there, not later as a cut of its own. A
-        // little more than the margin is left to the rate. A late block is the source's sound itself: it
-        // is played whole.
-        if (played_once_ && !bound_.block_source() && available - wanted > bound_.surplus_allowance()) {
+        // A margin rebuilt after a dry-out: what the stalled source delivered late beyond it stands as added
+        // delay for the rate to take up, unless it is more than the fill bound would cut anyway (a capture
+        // side that stalled for seconds): that goes now, at the break that is already there. Before anything
+        // was played the allowance is the margin: what an idle source piled up before its first delivery (it
+        // delivers late and at once) was never heard, and would stand as delay for minutes. A late block is
+        // the source's sound itself: it is played whole.
+        const std::size_t allowance = played_once_ ? bound_.surplus_allowance() : bound_.target();
+        if (!bound_.block_source() && available - wanted > allowance) {
             const std::size_t extra = (available - wanted) - (available - wanted) % frame_;
             skip(extra);
             ready.skip += extra;
