@@ -16,8 +16,8 @@
 # second), the gaps over 5 ms, the delay at each second's marker and its growth; and the bridge's own counts
 # from settling to the end: silence played on a dry queue, samples trimmed, dropped on a full queue, and the
 # server's underruns and overruns (with their length), and the rate steering's ratio against the loopback's
-# (its sink input's rate, read every second): their means, and the bridge's least and largest. A case fails
-# when the bridge has any of these losses, when its mean ratio is more than 0.05 % from the loopback's or it
+# (its sink input's rate, read every second): their medians and means, their least and largest. A case fails
+# when the bridge has any of these losses, when its median ratio is more than 0.05 % from the loopback's or it
 # touched its bound of 0.5 %; the script then ends with status 1. Targets besides: at least 99.5 % arrived,
 # the delay within 30 ms of the loopback's plus the playback buffer the bridge widened to, and flat.
 # The case "restart" stops and starts the RX bridge every 5 s (a transmission's end) while the tone plays,
@@ -98,10 +98,10 @@ loopback() { # NAME SOURCE RATE CHANNELS
     pids+=($!)
 }
 
-# Mean, least and largest of the numbers on standard input.
+# Median, mean, least and largest of the numbers on standard input.
 stats() {
-    awk 'NR == 1 { lo = hi = $1 } { s += $1; if ($1 < lo) lo = $1; if ($1 > hi) hi = $1 }
-         END { if (NR) printf "mean=%.6f least=%.6f largest=%.6f n=%d\n", s / NR, lo, hi, NR; else print "mean= n=0" }'
+    sort -g | awk '{ v[NR] = $1; s += $1 }
+         END { if (NR) printf "median=%.6f mean=%.6f least=%.6f largest=%.6f n=%d\n", v[int((NR + 1) / 2)], s / NR, v[1], v[NR], NR; else print "median= n=0" }'
 }
 
 unload_modules() {
@@ -155,7 +155,9 @@ verdict() { # NAME HOLD_LOG BRIDGE_ANALYSIS LOOPBACK_ANALYSIS
     ratios="$(sed -n '/^settled /,$p' "$log" | grep -E '^(at|end) ' | sed -n 's/.* ratio=\([0-9.]*\).*/\1/p' | stats)"
     loop_ratios="$(stats <"$work/loop_$name.rates" 2>/dev/null || echo 'mean= n=0')"
     buffer="$(field "$last" buffer_ms)"
-    echo "$name: bridge ratio $ratios; loopback ratio $loop_ratios; playback buffer at the end ${buffer} ms"
+    local widest
+    widest="$(sed -n '/^settled /,$p' "$log" | sed -n 's/.* buffer_ms=\([0-9]*\).*/\1/p' | sort -n | tail -1)"
+    echo "$name: bridge ratio $ratios; loopback ratio $loop_ratios; playback buffer ${widest:-?} ms at its widest, ${buffer} ms at the end"
     echo "-- module-loopback beside it (latency_msec=$loopback_ms):"
     echo "$reference"
     local line ref_line
@@ -167,14 +169,23 @@ verdict() { # NAME HOLD_LOG BRIDGE_ANALYSIS LOOPBACK_ANALYSIS
     echo "$name: loopback arrived $(field "$ref_line" arrived), breaks $(field "$ref_line" breaks), glitches $(field "$ref_line" glitches), dropouts $(field "$ref_line" dropouts), gaps $(field "$ref_line" gaps), delay $(field "$ref_line" delay_median_ms) ms (growth $(field "$ref_line" delay_growth_ms) ms)"
     local broke=0
     for key in breaks glitches dropouts gaps; do (($(field "$line" "$key") == 0)) || broke=1; done
+    # The medians: the loopback's ratio starts far off (its first adjustments) and settles.
     local mean loop_mean
-    mean="$(field " $ratios" mean)" loop_mean="$(field " $loop_ratios" mean)"
+    mean="$(field " $ratios" median)" loop_mean="$(field " $loop_ratios" median)"
     if [[ -n "$mean" && -n "$loop_mean" ]]; then
         if ! awk -v a="$mean" -v b="$loop_mean" -v lo="$(field " $ratios" least)" -v hi="$(field " $ratios" largest)" \
             'BEGIN { d = a - b; exit !((d < 0 ? -d : d) <= 0.0005 && lo > 0.99501 && hi < 1.00499) }'; then
             echo "$name: the bridge's ratio strays from the loopback's or touched its bound"
             broke=1
         fi
+    fi
+    # The delay: within 30 ms of the loopback's, plus what the playback buffer was widened by.
+    local delay loop_delay
+    delay="$(field "$line" delay_median_ms)" loop_delay="$(field "$ref_line" delay_median_ms)"
+    if [[ -n "$delay" && -n "$loop_delay" && -n "$widest" ]] &&
+        ! awk -v d="$delay" -v l="$loop_delay" -v w="$widest" 'BEGIN { exit !(d <= l + 30 + (w > 60 ? w - 60 : 0)) }'; then
+        echo "$name: the bridge's delay is more than 30 ms over the loopback's and its widening"
+        broke=1
     fi
     if ((losses || broke)); then
         echo "$name: FAILED"
