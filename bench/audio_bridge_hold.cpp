@@ -44,11 +44,10 @@ tavirex::BridgeLosses operator+(const tavirex::BridgeLosses& a, const tavirex::B
                                  .overruns = a.overruns + b.overruns};
 }
 
-// The losses of the bridges stopped before this one.
-tavirex::BridgeLosses earlier_losses;
-
-void print_counts(const char* head, double seconds, const tavirex::AudioBridge& bridge) {
-    const tavirex::BridgeLosses l = earlier_losses + bridge.losses();
+// `earlier`: the losses of the bridges stopped before this one.
+void print_counts(const char* head, double seconds, const tavirex::AudioBridge& bridge,
+                  const tavirex::BridgeLosses& earlier) {
+    const tavirex::BridgeLosses l = earlier + bridge.losses();
     std::fprintf(
         stderr,
         "%s t=%.1f fill=%zu ratio=%.5f silence=%llu dry_outs=%llu trimmed=%llu trims=%llu dropped=%llu "
@@ -97,6 +96,7 @@ int main(int argc, char** argv) {
     int quiet_ticks = 0;     // periods in a row without a loss, after the first sound
     BridgeLosses seen;
     auto next_restart = end;
+    BridgeLosses earlier_losses;
     for (int tick = 1; start + kPeriod * tick < end; ++tick) {
         const AudioBridge& bridge = **started;
         // Until it settles the fill is looked at every few milliseconds: a block source's stands below
@@ -117,11 +117,11 @@ int main(int argc, char** argv) {
             if (quiet_ticks * kPeriod >= kSettledTime && short_seen) {
                 settled = true;
                 if (restarts) next_restart = std::chrono::steady_clock::now() + kRestartEvery;
-                print_counts("settled", seconds(), bridge);
+                print_counts("settled", seconds(), bridge, earlier_losses);
                 std::fflush(stderr);
             }
         }
-        print_counts("at", seconds(), bridge);
+        print_counts("at", seconds(), bridge, earlier_losses);
         if (std::chrono::steady_clock::now() >= next_restart) {
             earlier_losses = earlier_losses + bridge.losses();
             stop_audio_bridge(std::move(*started), console);
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
         }
     }
     std::this_thread::sleep_until(end);
-    print_counts("end", seconds(), **started);
+    print_counts("end", seconds(), **started, earlier_losses);
     stop_audio_bridge(std::move(*started), console);
     return 0;
 }

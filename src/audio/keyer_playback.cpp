@@ -16,37 +16,58 @@ namespace {
 
 // The keyer's sound needs no short delay, and a loaded machine must not break it up.
 constexpr std::chrono::milliseconds kKeyerLatency{200};
+// The stream starts with this much silence: a sink that has rendered ahead mixes a new stream in over what it
+// rendered (a rewind), and what a monitor of it had already sent of that span is lost to whoever records
+// there; the silence takes that loss, not the message's start.
+constexpr std::chrono::milliseconds kKeyerLeadSilence{20};
 
-// Decodes on the stream's thread, from memory, up to the sound's end or the length it may play; then it is
-// finished and the stream drains.
+// Decodes on the stream's thread, from memory, after the lead's silence, up to the sound's end or the length
+// it may play; then it is finished and the stream drains.
 class DecodingSink final : public StreamSink {
   public:
     explicit DecodingSink(Mp3Decoder decoder)
         : samples_per_second_(static_cast<double>(decoder.rate()) * std::max(decoder.channels(), 1)),
-          frame_(static_cast<std::size_t>(std::max(decoder.channels(), 1))), decoder_(std::move(decoder)) {}
+          frame_(static_cast<std::size_t>(std::max(decoder.channels(), 1))),
+          lead_(whole_frames(samples_of(kKeyerLeadSilence))), decoder_(std::move(decoder)) {}
     std::size_t on_samples(SampleSpan samples, std::size_t) override {
         auto* out = std::get_if<std::span<std::int16_t>>(&samples);
         if (!out || finished_) return 0;
-        const std::size_t left = left_.load(std::memory_order_relaxed);
-        const std::size_t asked = std::min(out->size(), left - left % frame_);
-        const std::size_t written = asked == 0 ? 0 : decoder_.read(out->first(asked));
-        left_.store(left - written, std::memory_order_relaxed);
-        if (written < out->size()) finished_ = true;
-        return written;
+        const std::size_t silent = std::min(lead_, whole_frames(out->size()));
+        std::fill_n(out->begin(), silent, std::int16_t{0});
+        lead_ -= silent;
+        return silent + sound(out->subspan(silent));
     }
     bool finished() const override { return finished_; }
     // Before the start (GUI thread): no more than `length` of the sound is played.
     void play_at_most(Duration length) {
         const double samples = std::chrono::duration<double>(length).count() * samples_per_second_;
-        if (samples < static_cast<double>(std::numeric_limits<std::size_t>::max() / 2))
+        if (samples < static_cast<double>(kUnbounded))
             left_.store(static_cast<std::size_t>(std::max(samples, 0.0)), std::memory_order_relaxed);
     }
 
   private:
+    static constexpr std::size_t kUnbounded = std::numeric_limits<std::size_t>::max() / 2;
+
+    std::size_t samples_of(Duration length) const {
+        return static_cast<std::size_t>(std::chrono::duration<double>(length).count() * samples_per_second_);
+    }
+    std::size_t whole_frames(std::size_t samples) const { return samples - samples % frame_; }
+    // The message itself, into what follows the lead.
+    std::size_t sound(std::span<std::int16_t> out) {
+        if (out.empty()) return 0;
+        const std::size_t left = left_.load(std::memory_order_relaxed);
+        const std::size_t asked = std::min(out.size(), whole_frames(left));
+        const std::size_t written = asked == 0 ? 0 : decoder_.read(out.first(asked));
+        left_.store(left - written, std::memory_order_relaxed);
+        if (written < out.size()) finished_ = true;
+        return written;
+    }
+
     double samples_per_second_;
     std::size_t frame_;
+    std::size_t lead_; // samples of the lead's silence still to write
     Mp3Decoder decoder_;
-    std::atomic<std::size_t> left_{std::numeric_limits<std::size_t>::max() / 2};
+    std::atomic<std::size_t> left_{kUnbounded};
     bool finished_ = false;
 };
 

@@ -29,6 +29,10 @@ struct FillLimits {
     // While the server still holds this many samples, a short queue writes only what lies above its margin
     // (0: it always fills the request, with silence where it lacks).
     std::size_t server_floor = 0;
+    // Over the first `start_length` samples asked for, the limit is `start_limit` instead (0: none): a
+    // source that was idle delivers what it piled up late and at once, soon after its first sound.
+    std::size_t start_length = 0;
+    std::size_t start_limit = 0;
 };
 
 // The least a bridge's queue holds after a callback, when it runs steadily: its margin against the capture
@@ -44,7 +48,8 @@ inline constexpr int kBridgeServerFloorMs = 20;
 
 // Limits for a stream of `rate` frames per second of `channels` samples: the standing fill is read every
 // 250 ms and held at kBridgeQueueMarginMs; kBridgeSurplusCutMs above it over two windows in a row is
-// brought down to it. Half a second arriving at once is a block.
+// brought down to it, and over the first 3 s (an idle source's pile) 30 ms above it. Half a second arriving
+// at once is a block.
 FillLimits fill_limits_for(int rate, int channels);
 
 // One window's reading of the standing fill, for the rate's steering.
