@@ -73,8 +73,15 @@ TEST(QueueFillBound, BlocksThatArriveAtOnceArePlayedWhole) {
     EXPECT_EQ(skipped, 0u);
 }
 
+// A bound past its first seconds.
+FillLimits settled_limits() {
+    FillLimits limits = fill_limits_for(48000, 1); // 48 samples per ms; window 12000 samples
+    limits.start_limit = 0;
+    return limits;
+}
+
 TEST(QueueFillBound, StandingSurplusIsRemovedOncePerWindowJitterIsNot) {
-    const FillLimits limits = fill_limits_for(48000, 1); // 48 samples per ms; window 48000 samples
+    const FillLimits limits = settled_limits();
     QueueFillBound bound(limits);
     // Fill swinging between 1 and 40 ms: what is left after each callback touches zero, no standing surplus.
     std::size_t skipped = 0;
@@ -98,6 +105,22 @@ TEST(QueueFillBound, StandingSurplusIsRemovedOncePerWindowJitterIsNot) {
     }
     EXPECT_LT(first_skip_at, 400u);
     EXPECT_EQ(skip, 1100u * 48 - 512 - 30 * 48);
+}
+
+// What an idle source piles up soon after its first sound (it delivers late and at once) is cut within its
+// first 3 s, down to the margin; the same surplus later is the rate's.
+TEST(QueueFillBound, AStartsPileIsCutALaterSurplusIsNot) {
+    for (const bool at_start : {true, false}) {
+        SCOPED_TRACE(at_start ? "at the start" : "later");
+        QueueFillBound bound(fill_limits_for(48000, 1));
+        std::size_t skipped = 0;
+        if (!at_start)
+            for (int i = 0; i < 400; ++i)
+                skipped += bound.samples_to_skip(30 * 48 + 512, 512); // 4.3 s
+        for (int i = 0; i < 50; ++i)
+            skipped += bound.samples_to_skip(200 * 48 + 512, 512);
+        EXPECT_EQ(skipped, at_start ? 170u * 48 : 0u);
+    }
 }
 
 // A source that keeps delivering 2 s blocks, each arriving while the one before has `left` queued: what its
@@ -137,6 +160,7 @@ TEST(QueueFillBound, AContinuousSourcesLateCallbacksAreNeverTrimmed) {
     // The block rule alone: the lasting-surplus rule would bring the steady 200 ms down to the margin.
     FillLimits limits = fill_limits_for(48000, 1);
     limits.soft_limit = 1u << 30;
+    limits.start_limit = 0;
     QueueFillBound bound(limits);
     std::size_t queued = 9600;
     for (int callback = 0; callback < 250; ++callback) {

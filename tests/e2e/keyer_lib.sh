@@ -28,7 +28,7 @@ keyer_start_recorded() { # SETTING=VALUE...
         "$e2e_dir/codec.raw" &
     parec_pid=$!
     e2e_pids+=("$parec_pid")
-    sleep 2.5
+    sleep "${KEYER_RECORD_SETTLE:-2.5}"
     mark="$(sim_mark)"
 }
 
