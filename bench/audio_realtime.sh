@@ -17,8 +17,8 @@
 # from settling to the end: silence played on a dry queue, samples trimmed, dropped on a full queue, and the
 # server's underruns and overruns (with their length), and the rate steering's ratio against the loopback's
 # (its sink input's rate, read every second): their medians and means, their least and largest. A case fails
-# when the bridge has any of these losses, when its median ratio is more than 0.05 % from the loopback's or it
-# touched its bound of 0.5 %; the script then ends with status 1. Targets besides: at least 99.5 % arrived,
+# when the bridge has any of these losses, when its median ratio, or its 5th or 95th percentile, is more than
+# 0.05 % from the loopback's median, or it touched its bound of 0.5 %; the script then ends with status 1. Targets besides: at least 99.5 % arrived,
 # the delay within 30 ms of the loopback's plus the playback buffer the bridge widened to, and flat.
 # The case "restart" stops and starts the RX bridge every 5 s (a transmission's end) while the tone plays,
 # and fails on any of the bridges' own losses (a cut of what piled up while it started).
@@ -98,10 +98,10 @@ loopback() { # NAME SOURCE RATE CHANNELS
     pids+=($!)
 }
 
-# Median, mean, least and largest of the numbers on standard input.
+# Median, mean, 5th and 95th percentiles, least and largest of the numbers on standard input.
 stats() {
     sort -g | awk '{ v[NR] = $1; s += $1 }
-         END { if (NR) printf "median=%.6f mean=%.6f least=%.6f largest=%.6f n=%d\n", v[int((NR + 1) / 2)], s / NR, v[1], v[NR], NR; else print "median= n=0" }'
+         END { if (NR) printf "median=%.6f mean=%.6f p5=%.6f p95=%.6f least=%.6f largest=%.6f n=%d\n", v[int((NR + 1) / 2)], s / NR, v[int(NR * 0.05) + 1], v[int(NR * 0.95)], v[1], v[NR], NR; else print "median= n=0" }'
 }
 
 unload_modules() {
@@ -173,8 +173,10 @@ verdict() { # NAME HOLD_LOG BRIDGE_ANALYSIS LOOPBACK_ANALYSIS
     local mean loop_mean
     mean="$(field " $ratios" median)" loop_mean="$(field " $loop_ratios" median)"
     if [[ -n "$mean" && -n "$loop_mean" ]]; then
-        if ! awk -v a="$mean" -v b="$loop_mean" -v lo="$(field " $ratios" least)" -v hi="$(field " $ratios" largest)" \
-            'BEGIN { d = a - b; exit !((d < 0 ? -d : d) <= 0.0005 && lo > 0.99501 && hi < 1.00499) }'; then
+        # Nine tenths of the run within 0.05 % of the loopback's median, and never at the bound.
+        if ! awk -v a="$mean" -v b="$loop_mean" -v p5="$(field " $ratios" p5)" -v p95="$(field " $ratios" p95)" \
+            -v lo="$(field " $ratios" least)" -v hi="$(field " $ratios" largest)" \
+            'BEGIN { d = a - b; exit !((d < 0 ? -d : d) <= 0.0005 && p5 >= b - 0.0005 && p95 <= b + 0.0005 && lo > 0.99501 && hi < 1.00499) }'; then
             echo "$name: the bridge's ratio strays from the loopback's or touched its bound"
             broke=1
         fi
