@@ -43,7 +43,8 @@ inline constexpr int kBridgeQueueMarginMs = 30;
 // stalled for seconds. Less is the rate's and the playback buffer's to take up (what a sound server that
 // answered late left queued is its own hole's length, and a cut of it would be a second break).
 inline constexpr int kBridgeSurplusCutMs = 1000;
-// The server's buffer of the playback side that covers the wait for its next request (two of them).
+// The server's buffer of the playback side that covers the wait for its next request (two of them): above
+// it a short queue keeps its margin, below it the margin goes to the server too.
 inline constexpr int kBridgeServerFloorMs = 20;
 
 // Limits for a stream of `rate` frames per second of `channels` samples: the standing fill is read every

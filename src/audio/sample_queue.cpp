@@ -51,12 +51,13 @@ SampleQueue::Ready SampleQueue::ready_to_play(std::size_t available, std::size_t
         }
     }
     ready.play = available;
-    // Short of the request and its margin while the server still holds enough: the margin stays for the
-    // next call, and the server's own buffer covers the wait (a silence written now would be a break).
+    // Short of the request and its margin while the server still plays: no silence, which would be a
+    // break of its own before the sound still to come. While the server holds enough the margin stays for
+    // the next call; below that the margin goes to the server too.
     const std::size_t target = bound_.target();
-    if (server_floor_ > 0 && buffered >= server_floor_ && available < requested + target) {
+    if (server_floor_ > 0 && buffered > 0 && available < requested + target) {
         ready.partial = true;
-        ready.play = available > target ? available - target : 0;
+        if (buffered >= server_floor_) ready.play = available > target ? available - target : 0;
         ready.play -= ready.play % frame_;
     }
     return ready;

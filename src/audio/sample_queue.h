@@ -50,8 +50,8 @@ class SampleQueue {
     // Reader side: fills `out` from the queue, after skipping what the fill bound asks, and returns the
     // samples written. The server still holds `buffered` samples to play: while that is at least the
     // limits' `server_floor`, a queue that cannot fill `out` and keep its margin writes only what lies above
-    // the margin (the server asks again before it runs out); below it, silence fills what the queue lacks,
-    // as it does while the margin is being built.
+    // the margin (the server asks again before it runs out); below it, all it has; only with the server's
+    // buffer empty does silence fill what the queue lacks, as it does while the margin is being built.
     template <class T> std::size_t pop(std::span<T> out, std::size_t buffered = 0) {
         std::uint64_t tail = tail_.load(std::memory_order_relaxed);
         const std::size_t available = static_cast<std::size_t>(head_.load(std::memory_order_acquire) - tail);
