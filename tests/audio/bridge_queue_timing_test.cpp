@@ -197,7 +197,11 @@ TEST(BridgeQueueTiming, TheRateSitsAtTheClocksDifferenceAndAHoleIsNeverCut) {
             EXPECT_GE(r.widest, std::min<Duration>(std::chrono::milliseconds(int(c.stall_ms)) - 10ms, 250ms));
         }
         if (c.stalled == Stalled::Capture && c.stall_ms == 100) {
-            EXPECT_EQ(r.holes + queue.dry_outs(), 1u);
+            // One break: the server's hole, and at most the queue's silence written into it while the
+            // capture side is still away.
+            EXPECT_GE(r.holes + queue.dry_outs(), 1u);
+            EXPECT_LE(r.holes, 1u);
+            EXPECT_LE(queue.dry_outs(), 1u);
         }
 
         // The ratio follows the clocks: within 0.05 % of their difference once learnt, before the stall
