@@ -32,6 +32,7 @@ class QueueReader final : public StreamSink {
         enter_realtime_audio_class_once();
         return std::visit([&](auto span) { return queue_->pop(span, buffered); }, samples);
     }
+    std::size_t take_surplus() override { return queue_->take_surplus(); }
 
   private:
     std::shared_ptr<SampleQueue> queue_;

@@ -195,9 +195,16 @@ void on_write(pa_stream* stream, std::size_t wanted, void* userdata) {
     if (wrote) {
         const auto hole = context.holes.wrote(now, duration_of(buffered, context.layout));
         if (hole) context.underrun_ns.fetch_add(std::chrono::nanoseconds(*hole).count());
-        if (context.latency)
+        if (context.latency) {
+            // A sink that holds more than it keeps (a late delivery after its own dry-out) widens the
+            // buffer by as much, as a hole in the server does.
+            const std::size_t surplus = context.playback->take_surplus();
+            Duration widen = hole ? *hole : Duration::zero();
+            if (surplus > 0) widen += duration_of(surplus * pa_sample_size(&context.layout), context.layout);
             keep_buffer(context, stream,
-                        hole ? context.latency->after_underrun(*hole, now) : context.latency->at(now));
+                        hole || surplus > 0 ? context.latency->after_underrun(widen, now)
+                                            : context.latency->at(now));
+        }
     }
     if (context.playback->finished() && !context.drain && !context.drained)
         context.drain = pa_stream_drain(stream, on_drained, &context);

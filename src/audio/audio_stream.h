@@ -37,6 +37,8 @@ class StreamSink {
     virtual std::size_t on_samples(SampleSpan samples, std::size_t buffered) = 0;
     // The sound is over: nothing more will be written, and the stream drains.
     virtual bool finished() const { return false; }
+    // Samples the sink holds beyond what it keeps for itself, offered to a buffer that can widen (once).
+    virtual std::size_t take_surplus() { return 0; }
 };
 
 // Takes the samples a capture stream delivered, on the main loop's thread. Never waits.

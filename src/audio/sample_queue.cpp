@@ -48,6 +48,9 @@ SampleQueue::Ready SampleQueue::ready_to_play(std::size_t available, std::size_t
             skip(extra);
             ready.skip += extra;
             available -= extra;
+        } else if (played_once_ && !bound_.block_source()) {
+            // What is kept is offered to the server's buffer (see take_surplus), not left to the rate.
+            surplus_ = (available - wanted) - (available - wanted) % frame_;
         }
     }
     ready.play = available;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 
 namespace tavirex {
 
@@ -101,6 +102,10 @@ class SampleQueue {
     std::uint64_t dry_outs() const { return dry_outs_.load(std::memory_order_relaxed); }
     // Some sound has been played.
     bool sounded() const { return sounded_.load(std::memory_order_relaxed); }
+    // Reader side: what a margin rebuilt after a dry-out holds beyond it (the stalled source's late
+    // delivery), once. A playback side whose server buffer can widen by as much takes it there, so the
+    // delay it adds is given back as that buffer narrows, not by a rate far off the clocks' difference.
+    std::size_t take_surplus() { return std::exchange(surplus_, 0); }
     // Input samples read per sample played, as steered now (reader side's value, read anywhere).
     double rate_ratio() const { return ratio_.load(std::memory_order_relaxed); }
 
@@ -127,6 +132,7 @@ class SampleQueue {
     bool building_ = true;     // the margin is being built: silence until the queue holds it
     bool played_once_ = false; // some sound was played: a silence now is a loss
     bool dry_in_window_ = false;
+    std::size_t surplus_ = 0;
     std::atomic<std::uint64_t> head_{0};
     std::atomic<std::uint64_t> tail_{0};
     std::atomic<std::uint64_t> dropped_full_{0};

@@ -129,10 +129,13 @@ Played drive(SampleQueue& queue, const Case& c) {
                 dry = false;
                 const Duration held = std::chrono::duration_cast<Duration>(
                     std::chrono::duration<double>(static_cast<double>(buffered) / kRate));
-                if (const auto hole = holes.wrote(at(next_tick), held)) {
-                    seen.hole_ms += std::chrono::duration<double, std::milli>(*hole).count();
-                    latency.after_underrun(*hole, at(next_tick));
-                }
+                const auto hole = holes.wrote(at(next_tick), held);
+                if (hole) seen.hole_ms += std::chrono::duration<double, std::milli>(*hole).count();
+                // A late delivery after the queue's own dry-out widens the buffer too, as the stream does.
+                const auto surplus = std::chrono::duration_cast<Duration>(std::chrono::duration<double>(
+                    static_cast<double>(queue.take_surplus() / kChannels) / kRate));
+                if (hole || surplus > Duration::zero())
+                    latency.after_underrun(hole.value_or(Duration::zero()) + surplus, at(next_tick));
             }
             latency.at(at(next_tick));
             seen.widest = std::max(seen.widest, latency.target());
