@@ -17,7 +17,7 @@ FillLimits fill_limits_for(int rate, int channels) {
                       .block = 500 * per_ms,
                       .server_floor = kBridgeServerFloorMs * per_ms,
                       .start_length = 3000 * per_ms,
-                      .start_limit = margin + 30 * per_ms};
+                      .start_limit = margin + 150 * per_ms};
 }
 
 bool QueueFillBound::note_arrival(std::size_t available) {

@@ -49,8 +49,9 @@ inline constexpr int kBridgeServerFloorMs = 20;
 
 // Limits for a stream of `rate` frames per second of `channels` samples: the standing fill is read every
 // 250 ms and held at kBridgeQueueMarginMs; kBridgeSurplusCutMs above it over two windows in a row is
-// brought down to it, and over the first 3 s (an idle source's pile) 30 ms above it. Half a second arriving
-// at once is a block.
+// brought down to it, and over the first 3 s 150 ms above it: an idle source's pile (a quarter of a second
+// and more) goes, what a live source's start leaves (some tens of milliseconds) is the rate's. Half a second
+// arriving at once is a block.
 FillLimits fill_limits_for(int rate, int channels);
 
 // One window's reading of the standing fill, for the rate's steering.
