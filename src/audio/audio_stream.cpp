@@ -117,11 +117,15 @@ void on_moved(pa_stream*, void* userdata) {
     lose(*static_cast<Context*>(userdata), std::string(kDeviceLostReason));
 }
 
-void on_underflow(pa_stream*, void* userdata) {
+void widen_after(Context& context, pa_stream* stream, Duration hole, Instant now);
+
+void on_underflow(pa_stream* stream, void* userdata) {
     auto& context = *static_cast<Context*>(userdata);
     // A sink that finished runs dry on purpose.
     if (context.playback && context.playback->finished()) return;
-    if (context.holes.underrun()) context.underruns.fetch_add(1, std::memory_order_relaxed);
+    const UnderrunClock::Report report = context.holes.underrun();
+    if (report.counted) context.underruns.fetch_add(1, std::memory_order_relaxed);
+    if (report.length) widen_after(context, stream, *report.length, SteadyClock::now());
 }
 
 void on_overflow(pa_stream*, void* userdata) {
@@ -160,6 +164,12 @@ void keep_buffer(Context& context, pa_stream* stream, Duration target) {
         pa_operation_unref(operation);
 }
 
+// A hole of `hole` ended: counted in the total, and the buffer widened by it.
+void widen_after(Context& context, pa_stream* stream, Duration hole, Instant now) {
+    context.underrun_ns.fetch_add(std::chrono::nanoseconds(hole).count());
+    if (context.latency) keep_buffer(context, stream, context.latency->after_underrun(hole, now));
+}
+
 void on_drained(pa_stream*, int, void* userdata) {
     auto& context = *static_cast<Context*>(userdata);
     if (context.drain) pa_operation_unref(context.drain);
@@ -174,6 +184,7 @@ void on_write(pa_stream* stream, std::size_t wanted, void* userdata) {
     const pa_buffer_attr* held = pa_stream_get_buffer_attr(stream);
     const std::size_t tlength = held ? held->tlength : context.attributes.tlength;
     std::size_t buffered = tlength > wanted ? tlength - wanted : 0;
+    const std::size_t buffered_before = buffered;
     bool wrote = false;
     while (wanted >= context.frame_bytes && !context.playback->finished()) {
         void* data = nullptr;
@@ -193,18 +204,20 @@ void on_write(pa_stream* stream, std::size_t wanted, void* userdata) {
         if (written < length) break;
     }
     if (wrote) {
-        const auto hole = context.holes.wrote(now, duration_of(buffered, context.layout));
+        const auto hole = context.holes.wrote(now, duration_of(buffered_before, context.layout),
+                                              duration_of(buffered, context.layout));
+        // A sink that holds more than it keeps (a late delivery after its own dry-out) widens the buffer by
+        // as much, as a hole in the server does.
+        const std::size_t surplus = context.playback->take_surplus();
+        const Duration extra = surplus > 0
+                                   ? duration_of(surplus * pa_sample_size(&context.layout), context.layout)
+                                   : Duration::zero();
         if (hole) context.underrun_ns.fetch_add(std::chrono::nanoseconds(*hole).count());
-        if (context.latency) {
-            // A sink that holds more than it keeps (a late delivery after its own dry-out) widens the
-            // buffer by as much, as a hole in the server does.
-            const std::size_t surplus = context.playback->take_surplus();
-            Duration widen = hole ? *hole : Duration::zero();
-            if (surplus > 0) widen += duration_of(surplus * pa_sample_size(&context.layout), context.layout);
+        if (context.latency)
             keep_buffer(context, stream,
-                        hole || surplus > 0 ? context.latency->after_underrun(widen, now)
-                                            : context.latency->at(now));
-        }
+                        hole || surplus > 0
+                            ? context.latency->after_underrun(hole.value_or(Duration::zero()) + extra, now)
+                            : context.latency->at(now));
     }
     if (context.playback->finished() && !context.drain && !context.drained)
         context.drain = pa_stream_drain(stream, on_drained, &context);

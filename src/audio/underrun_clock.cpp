@@ -1,27 +1,37 @@
 #include "audio/underrun_clock.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tavirex {
 
-std::optional<Duration> UnderrunClock::wrote(Instant now, Duration buffered) {
-    std::optional<Duration> hole;
+std::optional<Duration> UnderrunClock::wrote(Instant now, Duration before, Duration after) {
+    // A write into an empty buffer ends whatever hole there was since the buffer ran out.
+    const bool empty = before <= Duration::zero();
+    const Duration gap =
+        empty && runs_dry_at_ && now > *runs_dry_at_ ? now - *runs_dry_at_ : Duration::zero();
+    runs_dry_at_ = now + std::max(after, Duration::zero());
     if (open_) {
         open_ = false;
-        hole = runs_dry_at_ && now > *runs_dry_at_ ? now - *runs_dry_at_ : Duration::zero();
-        total_ += *hole;
-        runs_dry_at_.reset();
+        unreported_.reset();
+        total_ += gap;
+        return gap;
     }
-    // What is written after a hole plays from now on; otherwise it is queued behind what is still there.
-    runs_dry_at_ = now + std::max(buffered, Duration::zero());
-    return hole;
+    // The server's report of this hole may still come.
+    unreported_ = empty ? std::optional<Duration>(gap) : std::nullopt;
+    return std::nullopt;
 }
 
-bool UnderrunClock::underrun() {
-    if (open_) return false;
-    open_ = true;
+UnderrunClock::Report UnderrunClock::underrun() {
+    if (open_) return {};
     ++holes_;
-    return true;
+    if (unreported_) {
+        const Duration length = *std::exchange(unreported_, std::nullopt);
+        total_ += length;
+        return {.counted = true, .length = length};
+    }
+    open_ = true;
+    return {.counted = true, .length = std::nullopt};
 }
 
 } // namespace tavirex

@@ -106,7 +106,7 @@ Played drive(SampleQueue& queue, const Case& c) {
         if (buffered < kTickFrames && sounded && !dry) {
             dry = true;
             seen.breaks.push_back(next_tick);
-            if (holes.underrun()) ++seen.holes;
+            if (holes.underrun().counted) ++seen.holes;
         }
         buffered -= std::min(buffered, kTickFrames);
         const bool main_stalled =
@@ -115,6 +115,8 @@ Played drive(SampleQueue& queue, const Case& c) {
             static_cast<std::size_t>(std::chrono::duration<double>(latency.target()).count() * kRate);
         if (!main_stalled && buffered + kRequestFrames <= target) {
             const std::size_t wanted = target - buffered;
+            const Duration before = std::chrono::duration_cast<Duration>(
+                std::chrono::duration<double>(static_cast<double>(buffered) / kRate));
             out.assign(wanted * kChannels, 1.0f);
             const std::size_t written = queue.pop(std::span<float>(out), buffered * kChannels) / kChannels;
             const auto silent = static_cast<std::size_t>(std::count(
@@ -129,7 +131,7 @@ Played drive(SampleQueue& queue, const Case& c) {
                 dry = false;
                 const Duration held = std::chrono::duration_cast<Duration>(
                     std::chrono::duration<double>(static_cast<double>(buffered) / kRate));
-                const auto hole = holes.wrote(at(next_tick), held);
+                const auto hole = holes.wrote(at(next_tick), before, held);
                 if (hole) seen.hole_ms += std::chrono::duration<double, std::milli>(*hole).count();
                 // A late delivery after the queue's own dry-out widens the buffer too, as the stream does.
                 const auto surplus = std::chrono::duration_cast<Duration>(std::chrono::duration<double>(
