@@ -3,8 +3,7 @@
 # records the radio codec's sink into $e2e_dir/codec.raw. Sets kx ky (the keyer window's client origin),
 # parec_pid and mark (the radio's record before the keyer starts). KEYER_RECORD_LATENCY=default records at
 # the recorder's default latency, which sets the codec sink itself to a long one (as another program
-# recording its monitor does); otherwise the recording asks for 20 ms. KEYER_RECORD_SETTLE is how long the
-# recording runs before the mark (2.5 s by default).
+# recording its monitor does); otherwise the recording asks for 20 ms.
 keyer_start_recorded() { # SETTING=VALUE...
     sim_seed show_vfo_window=0 show_mid_window=0 show_right_window=0 show_keyer_window=1 keyer_window_x=300 \
         keyer_window_y=200 keyer_window_width=717 keyer_window_height=412 "$@"
@@ -29,7 +28,7 @@ keyer_start_recorded() { # SETTING=VALUE...
         "$e2e_dir/codec.raw" &
     parec_pid=$!
     e2e_pids+=("$parec_pid")
-    sleep "${KEYER_RECORD_SETTLE:-2.5}"
+    sleep 2.5
     mark="$(sim_mark)"
 }
 
