@@ -16,10 +16,9 @@ namespace {
 
 // The keyer's sound needs no short delay, and a loaded machine must not break it up.
 constexpr std::chrono::milliseconds kKeyerLatency{200};
-// The stream starts with this much silence: a sink that has rendered ahead mixes a new stream in over what it
-// rendered (a rewind), and what a monitor of it had already sent of that span is lost to whoever records
-// there; the silence takes that loss, not the message's start.
-constexpr std::chrono::milliseconds kKeyerLeadSilence{20};
+// Silence the stream may start with (none now: a lead delays the message's end past a phase that ends on its
+// length).
+constexpr std::chrono::milliseconds kKeyerLeadSilence{0};
 
 // Decodes on the stream's thread, from memory, after the lead's silence, up to the sound's end or the length
 // it may play; then it is finished and the stream drains.

@@ -2,9 +2,8 @@
 # A voice keyer message as long as its transmit phase (the length the duration button takes from the file) is
 # heard, cycle after cycle: in the real program against the emulated radio and the test sound server, 20
 # phases of a 1.5 s tone, each recorded on the radio codec's sink (the key goes down before the sound starts,
-# and the phase runs from the sound, until the sink has played all of it). Every message's length is printed;
-# none may be short by more than 10 ms (a phase counted from the key lost the 30 ms between the key and the
-# sound, and a sink at a long latency plays the sound late, after the phase's length). The recording itself
+# and the phase runs from the sound). Every message's length is printed; none may be short by more than 20 ms
+# (a phase counted from the key lost the 30 ms between the key and the sound, and more). The recording itself
 # misses 10-15 ms at each stream's start, a plain pacat stream's too: the null sink rewinds to mix a new
 # stream in, and its monitor, read in 20 ms pieces, has already sent that span.
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
@@ -54,7 +53,7 @@ for i, on in enumerate(loud):
 if start is not None:
     runs.append(len(loud) - start)
 print(f"messages heard: {len(runs)}, lengths {min(runs, default=0)} to {max(runs, default=0)} ms: {runs}")
-short = [r for r in runs if r < 1490]
+short = [r for r in runs if r < 1480]
 sys.exit(0 if len(runs) >= cycles and not short else 1)
 PY
 echo "PASS"

@@ -157,13 +157,6 @@ Duration elapsed_in_phase(const KeyerState& keyer, Instant now) {
     return now > keyer.phase_started ? now - keyer.phase_started : Duration::zero();
 }
 
-// A phase with a sound lasts until the card has played all of it (a sink with a long latency plays it
-// late), kKeyerOverrunLimit past its length at most; the key is released only then.
-bool transmission_over(const KeyerState& keyer, Instant now) {
-    const Duration elapsed = elapsed_in_phase(keyer, now);
-    if (elapsed < keyer.phase_length) return false;
-    return !keyer.playback || keyer.playback->played() || elapsed >= keyer.phase_length + kKeyerOverrunLimit;
-}
 
 } // namespace
 
@@ -192,7 +185,8 @@ bool run_keyer_step(KeyerState& keyer, const KeyerStep& step) {
             return false;
         }
         if (keyer.key_requested) return await_key(keyer, step);
-        if (transmission_over(keyer, step.now)) end_transmission(keyer, step.radio, step.now);
+        if (elapsed_in_phase(keyer, step.now) >= keyer.phase_length)
+            end_transmission(keyer, step.radio, step.now);
         return false;
     case KeyerPhase::Waiting:
         if (step.radio.ptt) {

@@ -19,8 +19,7 @@ namespace tavirex {
 
 // While the loop runs, a frame at least this often times its phases.
 inline constexpr milliseconds kKeyerRepaintDelay{50};
-// A transmit phase this far past its length (frames stalled, or a sound the card plays late) is ended first
-// thing in the next frame.
+// A transmit phase this far past its length (frames stalled) is ended first thing in the next frame.
 inline constexpr Duration kKeyerOverrunLimit = std::chrono::seconds(1);
 // How long a transmit phase waits for the link to report its PTT on written to the radio; a link that says
 // nothing by then (its port gone) has not keyed the transmitter, and the loop stops.

@@ -149,36 +149,6 @@ TEST_F(KeyerLoopTest, PhasesKeyAndUnkeyWithDataBeforePttAtEachEdge) {
     EXPECT_EQ(keyer.current_slot, 0u);
 }
 
-// A card at a long latency plays the sound late: the key stays down until it has played all of it, 1 s past
-// the phase's length at most; the sound itself is never longer than the phase.
-TEST_F(KeyerLoopTest, APhaseEndsOnceItsSoundIsPlayedOutWithinOneSecondOfItsLength) {
-    for (const Duration played_after : {Duration(700ms), Duration(3s)}) {
-        SCOPED_TRACE(testing::Message() << "played out after " << played_after.count());
-        sound.plays_at_once = false;
-        start_keyer_loop(keyer);
-        now = start;
-        step();
-        const Instant sounded = start + kKeyerSoundLead;
-        auto playback = sound.last.lock();
-        ASSERT_TRUE(playback);
-        EXPECT_EQ(playback->at_most, Duration(5s));
-        playback.reset();
-        take();
-        for (now = sounded + 5s; now < sounded + 5s + played_after && now < sounded + 6s; now += 50ms) {
-            step();
-            EXPECT_TRUE(take().empty());
-            EXPECT_TRUE(ptt);
-        }
-        if (played_after < 1s) *sound.last.lock()->played_out = true;
-        step();
-        EXPECT_EQ(take(), std::vector{flag(K::SetPtt, false)});
-        EXPECT_EQ(keyer.phase, KeyerPhase::Waiting);
-        EXPECT_LE(now - sounded, 6s);
-        stop_keyer(keyer, radio(), now);
-        take();
-    }
-}
-
 TEST_F(KeyerLoopTest, CommandsFollowTheLinkAndTheSlotsDataSwitch) {
     struct Case {
         bool connected, datamode;
