@@ -15,9 +15,15 @@
 # lasting shifts and glitches and the dropouts over 0.5 ms in the recorded 1 kHz sine (after its first
 # second), the gaps over 5 ms, the delay at each second's marker and its growth; and the bridge's own counts
 # from settling to the end: silence played on a dry queue, samples trimmed, dropped on a full queue, and the
-# server's underruns and overruns. A case fails when the bridge has any of these; the script then ends with
-# status 1. Targets besides: at least 99.5 % arrived, the delay within 10 ms of the loopback's and flat.
-#   bench/audio_realtime.sh [--seconds S] [--cases "rx tx blocks"] [--busy N] [--loopback-ms MS] [--keep DIR]
+# server's underruns and overruns (with their length), and the rate steering's ratio against the loopback's
+# (its sink input's rate, read every second): their medians and means, their least and largest. A case fails
+# when the bridge has any of these losses, when its median ratio, or its 5th or 95th percentile, is more than
+# 0.05 % from the loopback's median, or it touched its bound of 0.5 %; the script then ends with status 1. Targets besides: at least 99.5 % arrived,
+# the delay within 30 ms of the loopback's plus the playback buffer the bridge widened to, and flat.
+# The case "restart" stops and starts the RX bridge every 5 s (a transmission's end) while the tone plays,
+# and fails on any of the bridges' own losses (a cut of what piled up while it started).
+#   bench/audio_realtime.sh [--seconds S] [--cases "rx tx blocks restart"] [--busy N] [--loopback-ms MS]
+#                           [--keep DIR]
 # --busy N runs N busy loops (one core each) through the cases, to see the bridge on a loaded machine.
 # --keep DIR keeps each bridge's counts (its hold's lines every 100 ms: fill, ratio, losses) in DIR.
 # --loopback-ms is the loopback's latency_msec: by default 75, about the bridge's own delay, so both lines
@@ -29,7 +35,7 @@ build="${TAVIREX_BUILD_DIR:-$root/build}"
 hold="$build/bench/bench_audio_bridge_hold"
 recorder="$build/bench/bench_audio_record"
 seconds=60
-cases="rx tx blocks"
+cases="rx tx blocks restart"
 busy=0
 loopback_ms=75
 keep=
@@ -72,12 +78,30 @@ record() { # SOURCE FILE: a dated recording in the background, its pid in $!
     pids+=($!)
 }
 
-# The server's own loopback from SOURCE into a new null sink NAME of RATE and CHANNELS.
+# The server's own loopback from SOURCE into a new null sink NAME of RATE and CHANNELS; its sink input's
+# rate against SOURCE's (the loopback's own ratio) goes to $work/NAME.rates every second.
 loopback() { # NAME SOURCE RATE CHANNELS
     modules+=("$(pactl load-module module-null-sink sink_name="$1" rate="$3" channels="$4" \
         sink_properties=device.description=Loopback-reference)")
-    modules+=("$(pactl load-module module-loopback source="$2" sink="$1" latency_msec="$loopback_ms" \
-        source_dont_move=true sink_dont_move=true)")
+    local module
+    module="$(pactl load-module module-loopback source="$2" sink="$1" latency_msec="$loopback_ms" \
+        source_dont_move=true sink_dont_move=true)"
+    modules+=("$module")
+    local sink_index source_rate
+    sink_index="$(pactl list short sinks | awk -v n="$1" '$2 == n { print $1 }')"
+    source_rate="$(pactl list short sources | awk -v n="$2" '$2 == n { for (i = 3; i <= NF; i++) if ($i ~ /Hz$/) { sub(/Hz$/, "", $i); print $i } }')"
+    (while :; do
+        pactl list short sink-inputs | awk -v s="$sink_index" -v r="$source_rate" \
+            '$2 == s && $4 ~ /loopback/ { for (i = 5; i <= NF; i++) if ($i ~ /Hz$/) { sub(/Hz$/, "", $i); printf "%.6f\n", $i / r } }'
+        sleep 1
+    done >>"$work/$1.rates") &
+    pids+=($!)
+}
+
+# Median, mean, 5th and 95th percentiles, least and largest of the numbers on standard input.
+stats() {
+    sort -g | awk '{ v[NR] = $1; s += $1 }
+         END { if (NR) printf "median=%.6f mean=%.6f p5=%.6f p95=%.6f least=%.6f largest=%.6f n=%d\n", v[int((NR + 1) / 2)], s / NR, v[int(NR * 0.05) + 1], v[int(NR * 0.95)], v[1], v[NR], NR; else print "median= n=0" }'
 }
 
 unload_modules() {
@@ -121,12 +145,19 @@ verdict() { # NAME HOLD_LOG BRIDGE_ANALYSIS LOOPBACK_ANALYSIS
     settled="$(grep '^settled ' "$log")"
     last="$(grep -E '^(at|end) ' "$log" | tail -1)"
     local counts=() key
-    for key in silence dry_outs trimmed trims dropped underruns overruns; do
+    for key in silence dry_outs trimmed trims dropped underruns underrun_ms overruns; do
         counts+=("$key=$(($(field "$last" "$key") - $(field "$settled" "$key")))")
     done
     echo "-- bridge:"
     echo "$analysis"
     echo "bridge's own counts after settling: ${counts[*]}"
+    local ratios loop_ratios buffer
+    ratios="$(sed -n '/^settled /,$p' "$log" | grep -E '^(at|end) ' | sed -n 's/.* ratio=\([0-9.]*\).*/\1/p' | stats)"
+    loop_ratios="$(stats <"$work/loop_$name.rates" 2>/dev/null || echo 'mean= n=0')"
+    buffer="$(field "$last" buffer_ms)"
+    local widest
+    widest="$(sed -n '/^settled /,$p' "$log" | sed -n 's/.* buffer_ms=\([0-9]*\).*/\1/p' | sort -n | tail -1)"
+    echo "$name: bridge ratio $ratios; loopback ratio $loop_ratios; playback buffer ${widest:-?} ms at its widest, ${buffer} ms at the end"
     echo "-- module-loopback beside it (latency_msec=$loopback_ms):"
     echo "$reference"
     local line ref_line
@@ -138,6 +169,26 @@ verdict() { # NAME HOLD_LOG BRIDGE_ANALYSIS LOOPBACK_ANALYSIS
     echo "$name: loopback arrived $(field "$ref_line" arrived), breaks $(field "$ref_line" breaks), glitches $(field "$ref_line" glitches), dropouts $(field "$ref_line" dropouts), gaps $(field "$ref_line" gaps), delay $(field "$ref_line" delay_median_ms) ms (growth $(field "$ref_line" delay_growth_ms) ms)"
     local broke=0
     for key in breaks glitches dropouts gaps; do (($(field "$line" "$key") == 0)) || broke=1; done
+    # The medians: the loopback's ratio starts far off (its first adjustments) and settles.
+    local mean loop_mean
+    mean="$(field " $ratios" median)" loop_mean="$(field " $loop_ratios" median)"
+    if [[ -n "$mean" && -n "$loop_mean" ]]; then
+        # Nine tenths of the run within 0.05 % of the loopback's median, and never at the bound.
+        if ! awk -v a="$mean" -v b="$loop_mean" -v p5="$(field " $ratios" p5)" -v p95="$(field " $ratios" p95)" \
+            -v lo="$(field " $ratios" least)" -v hi="$(field " $ratios" largest)" \
+            'BEGIN { d = a - b; exit !((d < 0 ? -d : d) <= 0.0005 && p5 >= b - 0.0005 && p95 <= b + 0.0005 && lo > 0.99501 && hi < 1.00499) }'; then
+            echo "$name: the bridge's ratio strays from the loopback's or touched its bound"
+            broke=1
+        fi
+    fi
+    # The delay: within 30 ms of the loopback's, plus what the playback buffer was widened by.
+    local delay loop_delay
+    delay="$(field "$line" delay_median_ms)" loop_delay="$(field "$ref_line" delay_median_ms)"
+    if [[ -n "$delay" && -n "$loop_delay" && -n "$widest" ]] &&
+        ! awk -v d="$delay" -v l="$loop_delay" -v w="$widest" 'BEGIN { exit !(d <= l + 30 + (w > 60 ? w - 60 : 0)) }'; then
+        echo "$name: the bridge's delay is more than 30 ms over the loopback's and its widening"
+        broke=1
+    fi
     if ((losses || broke)); then
         echo "$name: FAILED"
         failed+=("$name")
@@ -189,13 +240,35 @@ blocks_case() {
         "$(python3 "$analyse" steady "$work/blocks.loop.raw")"
 }
 
+restart_case() {
+    echo "== restart: the RX bridge stopped and started again every 5 s while $seconds s of tone play"
+    hold_until_settled restart rx-restart "$((seconds + 60))" || { failed+=(restart); unload_modules; return; }
+    paplay --device=receiver_feed "$work/tone.wav"
+    stop_hold
+    local settled last counts=() key losses=0
+    settled="$(grep '^settled ' "$work/restart.hold")"
+    last="$(grep -E '^(at|end) ' "$work/restart.hold" | tail -1)"
+    for key in silence dry_outs trimmed trims dropped underruns underrun_ms overruns; do
+        counts+=("$key=$(($(field "$last" "$key") - $(field "$settled" "$key")))")
+        (($(field "$last" "$key") - $(field "$settled" "$key") == 0)) || losses=1
+    done
+    echo "restart: about $((seconds / 5)) starts; the bridges' own counts after settling: ${counts[*]}"
+    if ((losses)); then
+        echo "restart: FAILED"
+        failed+=(restart)
+    fi
+}
+
+echo "load: $(uptime)"
 for c in $cases; do
     case "$c" in
     rx) tone_case rx rx receiver_feed usb_codec_capture pc_speakers.monitor 44100 2 ;;
     tx) tone_case tx tx pc_microphone_feed pc_microphone usb_codec_playback.monitor 48000 1 ;;
     blocks) blocks_case ;;
+    restart) restart_case ;;
     esac
 done
+echo "load: $(uptime)"
 if ((${#failed[@]})); then
     echo "FAILED: ${failed[*]}"
     exit 1

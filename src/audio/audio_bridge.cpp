@@ -28,10 +28,11 @@ class QueueWriter final : public CaptureSink {
 class QueueReader final : public StreamSink {
   public:
     explicit QueueReader(std::shared_ptr<SampleQueue> queue) : queue_(std::move(queue)) {}
-    void on_samples(SampleSpan samples) override {
+    std::size_t on_samples(SampleSpan samples, std::size_t buffered) override {
         enter_realtime_audio_class_once();
-        std::visit([&](auto span) { queue_->pop(span); }, samples);
+        return std::visit([&](auto span) { return queue_->pop(span, buffered); }, samples);
     }
+    std::size_t take_surplus() override { return queue_->take_surplus(); }
 
   private:
     std::shared_ptr<SampleQueue> queue_;
@@ -76,6 +77,7 @@ BridgeLosses AudioBridge::losses() const {
                         .trims = queue_->trims(),
                         .dropped_samples = queue_->dropped_full(),
                         .underruns = capture_->underruns() + playback_->underruns(),
+                        .underrun_time = capture_->underrun_time() + playback_->underrun_time(),
                         .overruns = capture_->overruns() + playback_->overruns()};
 }
 
@@ -133,14 +135,15 @@ Result<std::unique_ptr<AudioBridge>> start_audio_bridge(BridgeKind kind, std::st
     playback_format.format = playback_device->default_format->format;
     if (playback_format.format == SampleFormat::Other)
         return make_error(std::string(texts.playback_format_refused));
-    auto playback = AudioStream::open_playback(*playback_device, playback_format,
-                                               std::make_shared<QueueReader>(queue), kBridgePlaybackLatency);
+    auto playback = AudioStream::open_playback(
+        *playback_device, playback_format, std::make_shared<QueueReader>(queue),
+        LatencyBounds{.base = kBridgePlaybackLatency, .widest = kBridgeWidestPlaybackLatency});
     if (!playback) return make_error(filled(texts.playback_open_failed, playback.error()));
 
-    if (Status started = (*capture)->start(); !started)
-        return make_error(filled(texts.capture_start_failed, started.error()));
-    if (Status started = (*playback)->start(); !started)
-        return make_error(filled(texts.playback_start_failed, started.error()));
+    // Both at once on an empty queue: nothing piles up on one side while the other starts.
+    const auto [capture_started, playback_started] = AudioStream::start_together(**capture, **playback);
+    if (!capture_started) return make_error(filled(texts.capture_start_failed, capture_started.error()));
+    if (!playback_started) return make_error(filled(texts.playback_start_failed, playback_started.error()));
     auto bridge =
         std::make_unique<AudioBridge>(kind, std::move(*capture), std::move(*playback), std::move(queue));
     console.out(fmt::format("{}\n", texts.started));

@@ -24,9 +24,12 @@ namespace tavirex {
 // The sound server delivers the capture side in fragments of this length and keeps this much queued for
 // the playback side: together with the queue's margin, the bridge's delay. The playback side's buffer is
 // what rides out a sound server that answers late on a loaded machine (its requests to the bridge go
-// through its main thread, which is not a real-time one): 50 ms late still plays on.
+// through its main thread, which is not a real-time one): 50 ms late still plays on. After the server ran
+// dry, the buffer is widened by the hole's length, up to kBridgeWidestPlaybackLatency: the server's main
+// thread on a machine busy with builds answered up to 250 ms late (its longest holes measured 69-249 ms).
 inline constexpr std::chrono::milliseconds kBridgeCaptureLatency{10};
 inline constexpr std::chrono::milliseconds kBridgePlaybackLatency{60};
+inline constexpr std::chrono::milliseconds kBridgeWidestPlaybackLatency{250};
 
 class AudioBridge {
   public:
@@ -44,6 +47,8 @@ class AudioBridge {
     std::optional<std::string> lost_stream_error() const;
     const SampleQueue& queue() const { return *queue_; }
     StreamFormat format() const { return capture_->format(); }
+    // The buffer the playback side keeps in the server now.
+    Duration playback_buffer() const { return playback_->buffer_target(); }
     // What was lost since the start: the queue's counts and the server's.
     BridgeLosses losses() const;
     // The console line of a run of losses that has just ended (GUI thread), else none.

@@ -1,6 +1,7 @@
 #include "audio/audio_stream.h"
 
 #include "audio/audio_layer_use.h"
+#include "audio/underrun_clock.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,6 +30,16 @@ struct AudioStream::Context {
     // was written or recorded (overrun).
     std::atomic<std::uint64_t> underruns{0};
     std::atomic<std::uint64_t> overruns{0};
+    // A playback stream's holes and its buffer in the server (main loop's thread; the totals read anywhere).
+    pa_sample_spec layout{};
+    pa_buffer_attr attributes{};
+    std::optional<PlaybackLatency> latency;
+    UnderrunClock holes;
+    std::atomic<std::int64_t> underrun_ns{0};
+    std::atomic<std::int64_t> buffer_ns{0};
+    // The sink finished: the drain asked of the server, and its answer.
+    pa_operation* drain = nullptr;
+    std::atomic<bool> drained{false};
     // Why the stream ended, as the server's state tells (main loop's thread, under the lock).
     std::string lost_reason;
 };
@@ -57,14 +68,18 @@ template <class T> std::span<const T> const_span_of(const void* bytes, std::size
     return std::span<const T>(static_cast<const T*>(bytes), length / sizeof(T));
 }
 
-void fill(Context& context, void* bytes, std::size_t length) {
+// The bytes the sink wrote of `length`, the server holding `buffered` bytes besides.
+std::size_t fill(Context& context, void* bytes, std::size_t length, std::size_t buffered) {
     switch (context.format) {
     case SampleFormat::F32:
-        return context.playback->on_samples(span_of<float>(bytes, length));
+        return sizeof(float) *
+               context.playback->on_samples(span_of<float>(bytes, length), buffered / sizeof(float));
     case SampleFormat::I16:
-        return context.playback->on_samples(span_of<std::int16_t>(bytes, length));
+        return sizeof(std::int16_t) * context.playback->on_samples(span_of<std::int16_t>(bytes, length),
+                                                                   buffered / sizeof(std::int16_t));
     default:
-        return context.playback->on_samples(span_of<std::uint16_t>(bytes, length));
+        return sizeof(std::uint16_t) * context.playback->on_samples(span_of<std::uint16_t>(bytes, length),
+                                                                    buffered / sizeof(std::uint16_t));
     }
 }
 
@@ -102,8 +117,15 @@ void on_moved(pa_stream*, void* userdata) {
     lose(*static_cast<Context*>(userdata), std::string(kDeviceLostReason));
 }
 
-void on_underflow(pa_stream*, void* userdata) {
-    static_cast<Context*>(userdata)->underruns.fetch_add(1, std::memory_order_relaxed);
+void widen_after(Context& context, pa_stream* stream, Duration hole, Instant now);
+
+void on_underflow(pa_stream* stream, void* userdata) {
+    auto& context = *static_cast<Context*>(userdata);
+    // A sink that finished runs dry on purpose.
+    if (context.playback && context.playback->finished()) return;
+    const UnderrunClock::Report report = context.holes.underrun();
+    if (report.counted) context.underruns.fetch_add(1, std::memory_order_relaxed);
+    if (report.length) widen_after(context, stream, *report.length, SteadyClock::now());
 }
 
 void on_overflow(pa_stream*, void* userdata) {
@@ -122,28 +144,94 @@ void on_read(pa_stream* stream, std::size_t, void* userdata) {
     }
 }
 
+Duration duration_of(std::size_t bytes, const pa_sample_spec& layout) {
+    return std::chrono::microseconds(pa_bytes_to_usec(bytes, &layout));
+}
+
+std::uint32_t bytes_of(Duration duration, const pa_sample_spec& layout, std::size_t frame_bytes) {
+    const auto usec = std::chrono::duration_cast<std::chrono::microseconds>(duration).count();
+    const auto bytes = pa_usec_to_bytes(static_cast<pa_usec_t>(std::max<std::int64_t>(usec, 0)), &layout);
+    return static_cast<std::uint32_t>(bytes - bytes % frame_bytes);
+}
+
+// A new buffer for the server, when the stream's target moved by a frame or more.
+void keep_buffer(Context& context, pa_stream* stream, Duration target) {
+    const std::uint32_t tlength = bytes_of(target, context.layout, context.frame_bytes);
+    context.buffer_ns.store(std::chrono::nanoseconds(target).count(), std::memory_order_relaxed);
+    if (tlength == context.attributes.tlength) return;
+    context.attributes.tlength = tlength;
+    if (pa_operation* operation = pa_stream_set_buffer_attr(stream, &context.attributes, nullptr, nullptr))
+        pa_operation_unref(operation);
+}
+
+// A hole of `hole` ended: counted in the total, and the buffer widened by it.
+void widen_after(Context& context, pa_stream* stream, Duration hole, Instant now) {
+    context.underrun_ns.fetch_add(std::chrono::nanoseconds(hole).count());
+    if (context.latency) keep_buffer(context, stream, context.latency->after_underrun(hole, now));
+}
+
+void on_drained(pa_stream*, int, void* userdata) {
+    auto& context = *static_cast<Context*>(userdata);
+    if (context.drain) pa_operation_unref(context.drain);
+    context.drain = nullptr;
+    context.drained = true;
+}
+
 void on_write(pa_stream* stream, std::size_t wanted, void* userdata) {
     auto& context = *static_cast<Context*>(userdata);
-    while (wanted >= context.frame_bytes) {
+    const Instant now = SteadyClock::now();
+    // The server asks for what its buffer lacks: it still holds the rest of its target.
+    const pa_buffer_attr* held = pa_stream_get_buffer_attr(stream);
+    const std::size_t tlength = held ? held->tlength : context.attributes.tlength;
+    std::size_t buffered = tlength > wanted ? tlength - wanted : 0;
+    const std::size_t buffered_before = buffered;
+    bool wrote = false;
+    while (wanted >= context.frame_bytes && !context.playback->finished()) {
         void* data = nullptr;
         std::size_t length = wanted;
-        if (pa_stream_begin_write(stream, &data, &length) < 0 || !data) return;
+        if (pa_stream_begin_write(stream, &data, &length) < 0 || !data) break;
         length = std::min(length, wanted);
         length -= length % context.frame_bytes;
-        if (length == 0) {
+        const std::size_t written = length == 0 ? 0 : fill(context, data, length, buffered);
+        if (written == 0) {
             pa_stream_cancel_write(stream);
-            return;
+            break;
         }
-        fill(context, data, length);
-        pa_stream_write(stream, data, length, nullptr, 0, PA_SEEK_RELATIVE);
-        wanted -= length;
+        pa_stream_write(stream, data, written, nullptr, 0, PA_SEEK_RELATIVE);
+        wrote = true;
+        buffered += written;
+        wanted -= written;
+        if (written < length) break;
     }
+    if (wrote) {
+        const auto hole = context.holes.wrote(now, duration_of(buffered_before, context.layout),
+                                              duration_of(buffered, context.layout));
+        // A sink that holds more than it keeps (a late delivery after its own dry-out) widens the buffer by
+        // as much, as a hole in the server does.
+        const std::size_t surplus = context.playback->take_surplus();
+        const Duration extra = surplus > 0
+                                   ? duration_of(surplus * pa_sample_size(&context.layout), context.layout)
+                                   : Duration::zero();
+        if (hole) context.underrun_ns.fetch_add(std::chrono::nanoseconds(*hole).count());
+        if (context.latency)
+            keep_buffer(context, stream,
+                        hole || surplus > 0
+                            ? context.latency->after_underrun(hole.value_or(Duration::zero()) + extra, now)
+                            : context.latency->at(now));
+    }
+    if (context.playback->finished() && !context.drain && !context.drained)
+        context.drain = pa_stream_drain(stream, on_drained, &context);
 }
 
 // Under the lock: no callback reaches the context afterwards.
 void release(Context& context) {
     if (context.watch) context.layer.connection().unwatch(*context.watch);
     context.watch.reset();
+    if (context.drain) {
+        pa_operation_cancel(context.drain);
+        pa_operation_unref(context.drain);
+        context.drain = nullptr;
+    }
     if (!context.stream) return;
     pa_stream_set_state_callback(context.stream, nullptr, nullptr);
     pa_stream_set_moved_callback(context.stream, nullptr, nullptr);
@@ -158,12 +246,13 @@ void release(Context& context) {
 
 // Creates and connects the stream, paused; on failure nothing stays connected.
 Status connect_stream(Context& context, const AudioDevice& device, StreamFormat format,
-                      std::chrono::milliseconds latency) {
+                      LatencyBounds latency) {
     PulseConnection& connection = context.layer.connection();
     const pa_sample_spec layout{pulse_format_of(format.format), static_cast<std::uint32_t>(format.rate),
                                 static_cast<std::uint8_t>(format.channels)};
     if (!pa_sample_spec_valid(&layout)) return make_error(std::string(kStreamFormatRefused));
     context.frame_bytes = pa_frame_size(&layout);
+    context.layout = layout;
     const auto locked = connection.lock();
     context.stream = pa_stream_new(connection.context(), "Tavirex", &layout, nullptr);
     if (!context.stream) return make_error(connection.last_error());
@@ -181,8 +270,7 @@ Status connect_stream(Context& context, const AudioDevice& device, StreamFormat 
     // pieces of `latency`). It starts playing, and plays again after an underrun, as soon as one request's
     // worth is there: waiting for the whole `latency` (its default) would turn a late write into a longer
     // silence of its own.
-    const auto bytes = static_cast<std::uint32_t>(
-        pa_usec_to_bytes(static_cast<pa_usec_t>(std::chrono::microseconds(latency).count()), &layout));
+    const std::uint32_t bytes = bytes_of(latency.base, layout, context.frame_bytes);
     const auto request = static_cast<std::uint32_t>(bytes / 6 - bytes / 6 % context.frame_bytes);
     const auto unset = static_cast<std::uint32_t>(-1);
     pa_buffer_attr attributes{};
@@ -191,6 +279,9 @@ Status connect_stream(Context& context, const AudioDevice& device, StreamFormat 
     attributes.prebuf = playback ? request : unset;
     attributes.minreq = playback ? request : unset;
     attributes.fragsize = playback ? unset : bytes;
+    context.attributes = attributes;
+    context.buffer_ns = std::chrono::nanoseconds(latency.base).count();
+    if (playback && latency.widest > latency.base) context.latency.emplace(latency, SteadyClock::now());
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
                                                       PA_STREAM_DONT_MOVE);
     const char* name = device.open_name.empty() ? nullptr : device.open_name.c_str();
@@ -222,7 +313,7 @@ AudioStream::AudioStream(StreamFormat format, std::unique_ptr<Context> context)
 Result<std::unique_ptr<AudioStream>> AudioStream::open(const AudioDevice& device, StreamFormat format,
                                                        std::shared_ptr<StreamSink> playback,
                                                        std::shared_ptr<CaptureSink> capture,
-                                                       std::chrono::milliseconds latency) {
+                                                       LatencyBounds latency) {
     if (format.format == SampleFormat::Other) return make_error(std::string(kSampleFormatRefused));
     auto layer = AudioLayerUse::start();
     if (!layer) return make_error(layer.error());
@@ -238,13 +329,20 @@ Result<std::unique_ptr<AudioStream>> AudioStream::open_playback(const AudioDevic
                                                                 StreamFormat format,
                                                                 std::shared_ptr<StreamSink> sink,
                                                                 std::chrono::milliseconds latency) {
-    return open(device, format, std::move(sink), nullptr, latency);
+    return open(device, format, std::move(sink), nullptr, LatencyBounds{latency, latency});
+}
+
+Result<std::unique_ptr<AudioStream>> AudioStream::open_playback(const AudioDevice& device,
+                                                                StreamFormat format,
+                                                                std::shared_ptr<StreamSink> sink,
+                                                                LatencyBounds bounds) {
+    return open(device, format, std::move(sink), nullptr, bounds);
 }
 
 Result<std::unique_ptr<AudioStream>> AudioStream::open_capture(const AudioDevice& device, StreamFormat format,
                                                                std::shared_ptr<CaptureSink> sink,
                                                                std::chrono::milliseconds latency) {
-    return open(device, format, nullptr, std::move(sink), latency);
+    return open(device, format, nullptr, std::move(sink), LatencyBounds{latency, latency});
 }
 
 AudioStream::~AudioStream() {
@@ -252,14 +350,45 @@ AudioStream::~AudioStream() {
     release(*context_);
 }
 
-Status AudioStream::start() {
-    const auto locked = context_->layer.connection().lock();
-    if (context_->lost || !context_->stream)
-        return make_error(context_->lost_reason.empty() ? std::string(kDeviceLostReason)
-                                                        : context_->lost_reason);
-    if (pa_operation* operation = pa_stream_cork(context_->stream, 0, nullptr, nullptr))
+namespace {
+
+// Under the lock.
+Status uncork(Context& context) {
+    if (context.lost || !context.stream)
+        return make_error(context.lost_reason.empty() ? std::string(kDeviceLostReason) : context.lost_reason);
+    if (pa_operation* operation = pa_stream_cork(context.stream, 0, nullptr, nullptr))
         pa_operation_unref(operation);
     return {};
+}
+
+} // namespace
+
+Status AudioStream::start() {
+    const auto locked = context_->layer.connection().lock();
+    return uncork(*context_);
+}
+
+std::pair<Status, Status> AudioStream::start_together(AudioStream& first, AudioStream& second) {
+    // Both requests leave in one go, so the server starts both streams before it runs either: nothing
+    // piles up on one side while the other is still starting.
+    const auto locked = first.context_->layer.connection().lock();
+    Status first_started = uncork(*first.context_);
+    if (!first_started) return {std::move(first_started), Status{}};
+    return {Status{}, uncork(*second.context_)};
+}
+
+Duration AudioStream::underrun_time() const {
+    return std::chrono::duration_cast<Duration>(
+        std::chrono::nanoseconds(context_->underrun_ns.load(std::memory_order_relaxed)));
+}
+
+Duration AudioStream::buffer_target() const {
+    return std::chrono::duration_cast<Duration>(
+        std::chrono::nanoseconds(context_->buffer_ns.load(std::memory_order_relaxed)));
+}
+
+bool AudioStream::drained() const {
+    return context_->drained.load();
 }
 
 void AudioStream::pause() {

@@ -6,6 +6,7 @@
 // its callbacks at once.
 
 #include "audio/audio_devices.h"
+#include "audio/playback_latency.h"
 #include "platform/result.h"
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace tavirex {
@@ -32,7 +34,14 @@ using CapturedSpan =
 class StreamSink {
   public:
     virtual ~StreamSink() = default;
-    virtual void on_samples(SampleSpan samples) = 0;
+    // Fills `samples` from their start and returns how many it wrote (whole frames). The server still
+    // holds `buffered` samples to play: a sink may write fewer than asked while that covers the wait for its
+    // next call, rather than put a silence of its own in the sound.
+    virtual std::size_t on_samples(SampleSpan samples, std::size_t buffered) = 0;
+    // The sound is over: nothing more will be written, and the stream drains.
+    virtual bool finished() const { return false; }
+    // Samples the sink holds beyond what it keeps for itself, offered to a buffer that can widen (once).
+    virtual std::size_t take_surplus() { return 0; }
 };
 
 // Takes the samples a capture stream delivered, on the main loop's thread. Never waits.
@@ -49,6 +58,10 @@ class AudioStream {
     static Result<std::unique_ptr<AudioStream>> open_playback(const AudioDevice& device, StreamFormat format,
                                                               std::shared_ptr<StreamSink> sink,
                                                               std::chrono::milliseconds latency);
+    // The same with a buffer that widens after an underrun, within `bounds` (see PlaybackLatency).
+    static Result<std::unique_ptr<AudioStream>> open_playback(const AudioDevice& device, StreamFormat format,
+                                                              std::shared_ptr<StreamSink> sink,
+                                                              LatencyBounds bounds);
     // Opens a capture stream; `latency` is how much sound the server gathers before it delivers.
     static Result<std::unique_ptr<AudioStream>> open_capture(const AudioDevice& device, StreamFormat format,
                                                              std::shared_ptr<CaptureSink> sink,
@@ -59,6 +72,8 @@ class AudioStream {
 
     // Runs the callbacks; an error when the device is already gone.
     Status start();
+    // Runs both streams' callbacks from one instant of the server's loop, `first` first.
+    static std::pair<Status, Status> start_together(AudioStream& first, AudioStream& second);
     void pause();
     // The stream has ended under us (its device unplugged or its module unloaded, the server gone).
     bool lost() const;
@@ -66,8 +81,15 @@ class AudioStream {
     bool server_lost() const;
     // The server's own counts of its losses on this stream: it had nothing to play (underruns), or no
     // room for what was written or recorded (overruns).
+    // A playback stream's underruns are its holes: one however often the server reports it.
     std::uint64_t underruns() const;
     std::uint64_t overruns() const;
+    // How long a playback stream's holes lasted in all.
+    Duration underrun_time() const;
+    // The buffer a playback stream keeps in the server now.
+    Duration buffer_target() const;
+    // A playback stream whose sink finished has played all it was given.
+    bool drained() const;
     // Why it ended (the device gone, the server gone and its reason); empty while it runs.
     std::string lost_reason() const;
     const StreamFormat& format() const { return format_; }
@@ -80,7 +102,7 @@ class AudioStream {
     static Result<std::unique_ptr<AudioStream>> open(const AudioDevice& device, StreamFormat format,
                                                      std::shared_ptr<StreamSink> playback,
                                                      std::shared_ptr<CaptureSink> capture,
-                                                     std::chrono::milliseconds latency);
+                                                     LatencyBounds latency);
 
     StreamFormat format_;
     std::unique_ptr<Context> context_;

@@ -15,6 +15,7 @@ BridgeLosses operator-(const BridgeLosses& later, const BridgeLosses& earlier) {
                         .trims = later.trims - earlier.trims,
                         .dropped_samples = later.dropped_samples - earlier.dropped_samples,
                         .underruns = later.underruns - earlier.underruns,
+                        .underrun_time = later.underrun_time - earlier.underrun_time,
                         .overruns = later.overruns - earlier.overruns};
 }
 
@@ -43,9 +44,12 @@ std::string describe_losses(const BridgeLosses& losses, double samples_per_ms) {
     if (losses.dropped_samples > 0)
         parts.push_back(
             fmt::format("{} perdus (file pleine)", milliseconds_of(losses.dropped_samples, samples_per_ms)));
-    if (losses.underruns > 0)
-        parts.push_back(counted(losses.underruns, "sous-alimentation du serveur de son",
-                                "sous-alimentations du serveur de son"));
+    if (losses.underruns > 0) {
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(losses.underrun_time).count();
+        parts.push_back(fmt::format("{} de {} ms",
+                                    counted(losses.underruns, "sous-alimentation", "sous-alimentations"),
+                                    static_cast<long long>(ms)));
+    }
     if (losses.overruns > 0)
         parts.push_back(
             counted(losses.overruns, "débordement du serveur de son", "débordements du serveur de son"));

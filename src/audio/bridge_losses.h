@@ -19,7 +19,8 @@ struct BridgeLosses {
     std::uint64_t trimmed_samples = 0; // skipped: a stall's left-over
     std::uint64_t trims = 0;
     std::uint64_t dropped_samples = 0; // a full queue
-    std::uint64_t underruns = 0;       // the server had nothing to play
+    std::uint64_t underruns = 0;       // the server had nothing to play (its holes)
+    Duration underrun_time{};          // how long those holes lasted
     std::uint64_t overruns = 0;        // the server had no room
     bool operator==(const BridgeLosses&) const = default;
 };

@@ -51,12 +51,12 @@ class DriftResampler {
     // what holds a lasting clock difference with no standing error left, so the delay stays at its target.
     void steer(std::size_t standing, std::size_t target, std::size_t window) {
         if (window == 0) return;
-        // A reading far below the target is one late delivery or one catch-up request of the playback
-        // side (the least of a window is taken), not a standing shortage: it counts as a third of the target
-        // at most, so one such window cannot swing the rate. A real shortage runs the queue dry, and the
-        // margin is built again.
+        // A reading below the target counts as the target's length at most: the least of a window is taken,
+        // and one late delivery or catch-up request must not swing the rate. A lasting shortage (a slow
+        // capture clock, which shows first as the server's buffer left short) keeps reading so, and the sum
+        // takes it up.
         const double shortfall = std::min(static_cast<double>(target) - static_cast<double>(standing),
-                                          static_cast<double>(target) / 3);
+                                          static_cast<double>(target));
         const double error = -shortfall / static_cast<double>(window);
         smoothed_ = fresh_ ? error : smoothed_ + kSmoothing * (error - smoothed_);
         fresh_ = false;
@@ -80,14 +80,16 @@ class DriftResampler {
 
   private:
     // Per window: the part of a new reading taken into the smoothed one, and the parts of the smoothed
-    // error (as a rate over one window) taken into the ratio at once and into its sum. A standing error is
-    // taken up in about 2 s, a clock difference learnt in about 8 s; a loop as fast as the readings' own lag
-    // (smoothing, the window, the ratio's glide) swings the ratio from one bound to the other and back for
-    // ever, with the fill swinging enough to be cut.
+    // error (as a rate over one window) taken into the ratio at once and into its sum. The ratio is to sit
+    // at the clocks' real difference (a few hundredths of a per cent), so a reading's jitter of a fragment
+    // (10 ms in a 250 ms window) may move it by no more than 0.03 %: the proportional part is small, and the
+    // sum, damped (its time constant about a minute), learns a difference of 0.1 % within a minute or two
+    // with the fill off its target by some tens of milliseconds on the way. A faster loop, as fast as the
+    // readings' own lag, swings the ratio from one bound to the other and back (a tone's pitch wobbling).
     static constexpr double kSmoothing = 0.5;
-    static constexpr double kProportionalGain = 0.12;
-    static constexpr double kIntegralGain = 0.004;
-    static constexpr double kLargestRatioStep = 0.001;
+    static constexpr double kProportionalGain = 0.008;
+    static constexpr double kIntegralGain = 0.000025;
+    static constexpr double kLargestRatioStep = 0.0002;
 
     std::size_t channels_;
     double ratio_ = 1.0;

@@ -4,6 +4,7 @@
 // transmitter only for a sound that will play.
 
 #include "audio/audio_stream.h"
+#include "platform/clock.h"
 #include "platform/result.h"
 
 #include <memory>
@@ -23,8 +24,12 @@ inline constexpr std::string_view kOutputDeviceLost = kDeviceLostReason;
 class KeyerPlayback {
   public:
     virtual ~KeyerPlayback() = default;
+    // Before the start: the sound plays for `length` at most (a longer one is cut there).
+    virtual void play_at_most(Duration) {}
     // Starts the sound; an error when the sound card has gone away since the sound was prepared.
     virtual Status start() = 0;
+    // The card has played all of the sound it was to play (the server has played out its stream).
+    virtual bool played() const { return true; }
     // The sound card has gone away since the sound was prepared (the server ended its stream).
     virtual bool lost() const = 0;
     // It was lost because the sound server itself went away, not only the sound card.

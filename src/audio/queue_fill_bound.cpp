@@ -9,12 +9,15 @@ FillLimits fill_limits_for(int rate, int channels) {
     const std::size_t frame = channels > 0 ? static_cast<std::size_t>(channels) : 1;
     const std::size_t per_ms = static_cast<std::size_t>(rate > 0 ? rate : 48000) * frame / 1000;
     const std::size_t margin = kBridgeQueueMarginMs * per_ms;
-    return FillLimits{.soft_limit = margin + 30 * per_ms,
+    return FillLimits{.soft_limit = margin + kBridgeSurplusCutMs * per_ms,
                       .soft_target = margin,
                       .window = 250 * per_ms,
                       .lasting = 2,
                       .frame = frame,
-                      .block = 500 * per_ms};
+                      .block = 500 * per_ms,
+                      .server_floor = kBridgeServerFloorMs * per_ms,
+                      .start_length = 3000 * per_ms,
+                      .start_limit = margin + 150 * per_ms};
 }
 
 bool QueueFillBound::note_arrival(std::size_t available) {
@@ -40,8 +43,9 @@ bool QueueFillBound::note_arrival(std::size_t available) {
 
 FillLimits QueueFillBound::current_limits() const {
     // From its first block on, a block source is looked at by its blocks: the block drains whole.
-    if (blocks_in_row_ < 1) return limits_;
     FillLimits limits = limits_;
+    if (limits.start_limit > 0 && played_ < limits.start_length) limits.soft_limit = limits.start_limit;
+    if (blocks_in_row_ < 1) return limits;
     limits.window = std::max(limits.window, block_ * 3 / 2);
     limits.soft_limit = std::max(limits.soft_limit, block_ / 4);
     limits.soft_target = std::max(limits.soft_target, block_ / 16);

@@ -26,17 +26,32 @@ struct FillLimits {
     std::size_t lasting = 1;     // windows in a row whose least fill is above the limit
     std::size_t frame = 1;       // skips are whole frames, so the channels stay in place
     std::size_t block = 0;       // an arrival this large is a block (0: half a window)
+    // While the server still holds this many samples, a short queue writes only what lies above its margin
+    // (0: it always fills the request, with silence where it lacks).
+    std::size_t server_floor = 0;
+    // Over the first `start_length` samples asked for, the limit is `start_limit` instead (0: none): a
+    // source that was idle delivers what it piled up late and at once, soon after its first sound.
+    std::size_t start_length = 0;
+    std::size_t start_limit = 0;
 };
 
 // The least a bridge's queue holds after a callback, when it runs steadily: its margin against the capture
 // side's late deliveries, three of its 10 ms fragments (a loaded machine's stall of 30 ms passes unheard).
 inline constexpr int kBridgeQueueMarginMs = 30;
 
+// What stands above the margin over two windows in a row is cut only from this much on: a capture side that
+// stalled for seconds. Less is the rate's and the playback buffer's to take up (what a sound server that
+// answered late left queued is its own hole's length, and a cut of it would be a second break).
+inline constexpr int kBridgeSurplusCutMs = 1000;
+// The server's buffer of the playback side that covers the wait for its next request (two of them): above
+// it a short queue keeps its margin, below it the margin goes to the server too.
+inline constexpr int kBridgeServerFloorMs = 20;
+
 // Limits for a stream of `rate` frames per second of `channels` samples: the standing fill is read every
-// 250 ms and held at kBridgeQueueMarginMs; more than 30 ms above it over two windows in a row (a stall's
-// left-over, which rate alone would take seconds to absorb) is brought down to it. Less is the rate's: the
-// sound server's own timing moves the standing fill by a fragment or so now and then, and a cut there would
-// be a click of its own. Half a second arriving at once is a block.
+// 250 ms and held at kBridgeQueueMarginMs; kBridgeSurplusCutMs above it over two windows in a row is
+// brought down to it, and over the first 3 s 150 ms above it: an idle source's pile (a quarter of a second
+// and more) goes, what a live source's start leaves (some tens of milliseconds) is the rate's. Half a second
+// arriving at once is a block.
 FillLimits fill_limits_for(int rate, int channels);
 
 // One window's reading of the standing fill, for the rate's steering.

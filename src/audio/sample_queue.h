@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 
 namespace tavirex {
 
@@ -47,12 +48,15 @@ class SampleQueue {
             dropped_full_.fetch_add(samples.size() - count, std::memory_order_relaxed);
     }
 
-    // Reader side: fills `out` from the queue, after skipping what the fill bound asks; silence while the
-    // margin is being built and where the queue runs dry.
-    template <class T> void pop(std::span<T> out) {
+    // Reader side: fills `out` from the queue, after skipping what the fill bound asks, and returns the
+    // samples written. The server still holds `buffered` samples to play: while that is at least the
+    // limits' `server_floor`, a queue that cannot fill `out` and keep its margin writes only what lies above
+    // the margin (the server asks again before it runs out); below it, all it has; only with the server's
+    // buffer empty does silence fill what the queue lacks, as it does while the margin is being built.
+    template <class T> std::size_t pop(std::span<T> out, std::size_t buffered = 0) {
         std::uint64_t tail = tail_.load(std::memory_order_relaxed);
         const std::size_t available = static_cast<std::size_t>(head_.load(std::memory_order_acquire) - tail);
-        const Ready ready = ready_to_play(available, out.size());
+        const Ready ready = ready_to_play(available, out.size(), buffered);
         tail += ready.skip;
         std::size_t produced = 0;
         if (ready.play > 0) {
@@ -67,9 +71,20 @@ class SampleQueue {
             tail += step.consumed * frame_;
             produced = step.produced * frame_;
         }
-        std::fill(out.begin() + static_cast<std::ptrdiff_t>(produced), out.end(), SampleCodec<T>::silence);
         tail_.store(tail, std::memory_order_release);
+        if (ready.partial && produced < out.size()) {
+            note_played(produced, produced);
+            return produced;
+        }
+        // The silence goes first: the server's buffer is (nearly) out, so it joins the break that is already
+        // there rather than making one more after the sound.
+        const auto sound_end = out.begin() + static_cast<std::ptrdiff_t>(produced);
+        if (played_once_) std::rotate(out.begin(), sound_end, out.end());
+        std::fill(played_once_ ? out.begin() : sound_end,
+                  played_once_ ? out.end() - static_cast<std::ptrdiff_t>(produced) : out.end(),
+                  SampleCodec<T>::silence);
         note_played(produced, out.size());
+        return out.size();
     }
 
     std::size_t size() const {
@@ -87,6 +102,10 @@ class SampleQueue {
     std::uint64_t dry_outs() const { return dry_outs_.load(std::memory_order_relaxed); }
     // Some sound has been played.
     bool sounded() const { return sounded_.load(std::memory_order_relaxed); }
+    // Reader side: what a margin rebuilt after a dry-out holds beyond it (the stalled source's late
+    // delivery), once. A playback side whose server buffer can widen by as much takes it there, so the
+    // delay it adds is given back as that buffer narrows, not by a rate far off the clocks' difference.
+    std::size_t take_surplus() { return std::exchange(surplus_, 0); }
     // Input samples read per sample played, as steered now (reader side's value, read anywhere).
     double rate_ratio() const { return ratio_.load(std::memory_order_relaxed); }
 
@@ -96,14 +115,16 @@ class SampleQueue {
     struct Ready {
         std::size_t skip = 0;
         std::size_t play = 0;
+        bool partial = false; // the server holds enough: write only what is played, no silence
     };
-    Ready ready_to_play(std::size_t available, std::size_t requested);
+    Ready ready_to_play(std::size_t available, std::size_t requested, std::size_t buffered);
     // Counts the silence of a callback that played `produced` of `requested`, steers the rate.
     void note_played(std::size_t produced, std::size_t requested);
     void skip(std::size_t samples);
 
     std::size_t capacity_;
     std::size_t frame_;
+    std::size_t server_floor_;
     std::unique_ptr<float[]> ring_;
     // Reader side only.
     QueueFillBound bound_;
@@ -111,6 +132,7 @@ class SampleQueue {
     bool building_ = true;     // the margin is being built: silence until the queue holds it
     bool played_once_ = false; // some sound was played: a silence now is a loss
     bool dry_in_window_ = false;
+    std::size_t surplus_ = 0;
     std::atomic<std::uint64_t> head_{0};
     std::atomic<std::uint64_t> tail_{0};
     std::atomic<std::uint64_t> dropped_full_{0};

@@ -34,9 +34,14 @@ bool layer_stops_within(std::chrono::milliseconds limit) {
 
 class CountingSilence final : public StreamSink {
   public:
-    void on_samples(SampleSpan samples) override {
-        std::visit([](auto span) { std::fill(span.begin(), span.end(), 0); }, samples);
+    std::size_t on_samples(SampleSpan samples, std::size_t) override {
         ++periods;
+        return std::visit(
+            [](auto span) {
+                std::fill(span.begin(), span.end(), 0);
+                return span.size();
+            },
+            samples);
     }
     std::atomic<int> periods = 0;
 };

@@ -84,6 +84,37 @@ TEST_F(KeyerSound, DroppingThePlaybackCutsTheSound) {
     EXPECT_LT(heard->seconds, 2.5);
 }
 
+// A sound played at most for its phase's length: the card plays that much and the playback then says it has
+// played all of it (the server drained the stream), not before.
+TEST_F(KeyerSound, ASoundHeldToItsPhaseSaysWhenItHasBeenPlayedOut) {
+    const auto mp3 = folder_ / "long.mp3";
+    ASSERT_TRUE(test_support::make_mp3_tone(mp3, 6.0));
+    const auto raw = folder_ / "d.raw";
+    test_support::Recording recording("usb_codec_playback.monitor", raw);
+    ASSERT_TRUE(recording.running());
+    test_support::let_null_sinks_settle();
+    {
+        PreparedSound prepared = device_keyer_sound().prepare(mp3.string(), kAutomaticKeyerDevice);
+        ASSERT_TRUE(std::holds_alternative<std::shared_ptr<KeyerPlayback>>(prepared));
+        auto playback = std::get<std::shared_ptr<KeyerPlayback>>(prepared);
+        playback->play_at_most(1s);
+        const auto started_at = std::chrono::steady_clock::now();
+        ASSERT_TRUE(playback->start());
+        EXPECT_FALSE(playback->played());
+        const auto until = started_at + 5s;
+        while (!playback->played() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(playback->played());
+        EXPECT_GE(std::chrono::steady_clock::now() - started_at, 1s);
+    }
+    std::this_thread::sleep_for(1s);
+    recording.stop();
+    const auto heard = heard_in(raw);
+    ASSERT_TRUE(heard);
+    EXPECT_GT(heard->seconds, 0.95);
+    EXPECT_LT(heard->seconds, 1.3);
+}
+
 TEST_F(KeyerSound, AChoiceThatFindsNothingPlaysOnTheDefaultOutput) {
     const auto mp3 = folder_ / "cq.mp3";
     ASSERT_TRUE(test_support::make_mp3_tone(mp3, 1.0));

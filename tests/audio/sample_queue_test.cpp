@@ -54,8 +54,10 @@ TEST(SampleQueue, FullQueueDropsTheNewestWholeFramesAndCountsThem) {
     EXPECT_EQ(again, (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8}));
     std::vector<std::int16_t> back(4);
     queue.pop(std::span<std::int16_t>(back));
-    EXPECT_EQ(back, (std::vector<std::int16_t>{32767, -32767, 0, 0})); // the frame that fitted, then silence
-    EXPECT_EQ(queue.silence_played(), 2u);                             // counted
+    // The silence first (it joins the break the server's empty buffer already makes), then the frame that
+    // fitted; counted.
+    EXPECT_EQ(back, (std::vector<std::int16_t>{0, 0, 32767, -32767}));
+    EXPECT_EQ(queue.silence_played(), 2u);
     EXPECT_EQ(queue.dry_outs(), 1u);
 }
 
@@ -71,25 +73,54 @@ TEST(QueueFillBound, BlocksThatArriveAtOnceArePlayedWhole) {
     EXPECT_EQ(skipped, 0u);
 }
 
+// A bound past its first seconds.
+FillLimits settled_limits() {
+    FillLimits limits = fill_limits_for(48000, 1); // 48 samples per ms; window 12000 samples
+    limits.start_limit = 0;
+    return limits;
+}
+
 TEST(QueueFillBound, StandingSurplusIsRemovedOncePerWindowJitterIsNot) {
-    const FillLimits limits = fill_limits_for(48000, 1); // 48 samples per ms; window 48000 samples
+    const FillLimits limits = settled_limits();
     QueueFillBound bound(limits);
     // Fill swinging between 1 and 40 ms: what is left after each callback touches zero, no standing surplus.
     std::size_t skipped = 0;
     for (int i = 0; i < 200; ++i)
         skipped += bound.samples_to_skip(i % 2 ? 40 * 48 : 48, 512);
     EXPECT_EQ(skipped, 0u);
-    // Never less than 3088 samples (64.3 ms) left after a callback for two whole windows of 250 ms (more than
-    // 30 ms above the margin: a stall's left-over, not a clock's): brought down to the 30 ms margin, at the
-    // second window's end only.
-    QueueFillBound drifting(limits);
+    // A standing surplus of 65 ms (what a late server left queued) is the rate's, never cut.
+    QueueFillBound late(limits);
+    std::size_t late_skipped = 0;
+    for (std::size_t i = 1; i <= 400; ++i)
+        late_skipped += late.samples_to_skip(95 * 48 + (i % 3) * 48, 512);
+    EXPECT_EQ(late_skipped, 0u);
+    // Never less than 1089 ms left after a callback for two whole windows (more than a second above the
+    // margin: a capture side that stalled for seconds, its pile looked at as a block's): brought down to the
+    // 30 ms margin, once.
+    QueueFillBound stalled(limits);
     std::size_t first_skip_at = 0, skip = 0;
     for (std::size_t i = 1; i <= 400 && skip == 0; ++i) {
-        skip = drifting.samples_to_skip(75 * 48 + (i % 3) * 48, 512);
+        skip = stalled.samples_to_skip(1100 * 48 + (i % 3) * 48, 512);
         first_skip_at = i;
     }
-    EXPECT_EQ(first_skip_at, 2 * 24u); // 24 x 512 >= 12000
-    EXPECT_EQ(skip, 75u * 48 - 512 - 30 * 48);
+    EXPECT_LT(first_skip_at, 400u);
+    EXPECT_EQ(skip, 1100u * 48 - 512 - 30 * 48);
+}
+
+// What an idle source piles up soon after its first sound (it delivers late and at once) is cut within its
+// first 3 s, down to the margin; the same surplus later is the rate's.
+TEST(QueueFillBound, AStartsPileIsCutALaterSurplusIsNot) {
+    for (const bool at_start : {true, false}) {
+        SCOPED_TRACE(at_start ? "at the start" : "later");
+        QueueFillBound bound(fill_limits_for(48000, 1));
+        std::size_t skipped = 0;
+        if (!at_start)
+            for (int i = 0; i < 400; ++i)
+                skipped += bound.samples_to_skip(30 * 48 + 512, 512); // 4.3 s
+        for (int i = 0; i < 50; ++i)
+            skipped += bound.samples_to_skip(200 * 48 + 512, 512);
+        EXPECT_EQ(skipped, at_start ? 170u * 48 : 0u);
+    }
 }
 
 // A source that keeps delivering 2 s blocks, each arriving while the one before has `left` queued: what its
@@ -129,6 +160,7 @@ TEST(QueueFillBound, AContinuousSourcesLateCallbacksAreNeverTrimmed) {
     // The block rule alone: the lasting-surplus rule would bring the steady 200 ms down to the margin.
     FillLimits limits = fill_limits_for(48000, 1);
     limits.soft_limit = 1u << 30;
+    limits.start_limit = 0;
     QueueFillBound bound(limits);
     std::size_t queued = 9600;
     for (int callback = 0; callback < 250; ++callback) {
@@ -185,7 +217,8 @@ TEST(SampleQueue, DriftKeepsTheQueueShort) {
     EXPECT_EQ(queue.skipped(), skipped_at_start); // taken by rate, not by cuts
     EXPECT_EQ(silent, 0u);
     EXPECT_EQ(queue.silence_played(), 0u);
-    EXPECT_LE(largest, 2 * 1025 + 40u * 96); // a period, the 30 ms margin and 10 ms of steering
+    // A period, the 30 ms margin and what the slow steering lets stand while it learns the 0.1 %.
+    EXPECT_LE(largest, 2 * 1025 + 90u * 96);
 }
 
 } // namespace

@@ -82,6 +82,7 @@ bool start_sound(KeyerState& keyer, const KeyerStep& step) {
     keyer.key_requested.reset();
     keyer.key_confirmed = false;
     if (!keyer.playback) return false;
+    keyer.playback->play_at_most(keyer.phase_length);
     if (Status started = keyer.playback->start(); !started) {
         keyer.keyer_error = fmt::format("{}: {}", tr(step.language, "status_error_soundcard_init"),
                                         notice_text(step.language, started.error()));
@@ -157,6 +158,7 @@ void end_transmission(KeyerState& keyer, const KeyerRadio& radio, Instant now) {
 Duration elapsed_in_phase(const KeyerState& keyer, Instant now) {
     return now > keyer.phase_started ? now - keyer.phase_started : Duration::zero();
 }
+
 
 } // namespace
 

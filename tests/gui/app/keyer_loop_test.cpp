@@ -28,6 +28,10 @@ struct FakePlayback final : KeyerPlayback {
     std::shared_ptr<bool> server_gone = std::make_shared<bool>(false);
     bool chosen = true;
     std::function<void()> on_start;
+    std::shared_ptr<bool> played_out = std::make_shared<bool>(true);
+    std::optional<Duration> at_most;
+    void play_at_most(Duration length) override { at_most = length; }
+    bool played() const override { return *played_out; }
     Status start() override {
         ++*started;
         if (on_start) on_start();
@@ -45,6 +49,7 @@ struct FakeSound final : KeyerSoundSource {
     std::optional<std::string> start_error;
     bool chosen = true;
     std::function<void()> on_start;
+    bool plays_at_once = true; // the card has played the sound as soon as the phase's length is over
     std::weak_ptr<FakePlayback> last;
     PreparedSound prepare(const std::string& file, std::string_view device) override {
         asked.emplace_back(file, std::string(device));
@@ -53,6 +58,7 @@ struct FakeSound final : KeyerSoundSource {
         playback->start_error = start_error;
         playback->chosen = chosen;
         playback->on_start = on_start;
+        *playback->played_out = plays_at_once;
         last = playback;
         return playback;
     }
