@@ -17,9 +17,13 @@ ports="$e2e_dir/ports"
 mkdir -p "$ports"
 : >"$ports/ttyUSB0"
 # As a serial adapter's node is: the group dialout may read and write it, its owner may not (so that the
-# superuser, the owner here, is refused too once it gives up its right to override file modes).
+# superuser, the owner here, is refused too once it gives up its right to override file modes). An account
+# outside dialout may not give its file that group: its own group stands in, and the owner, checked before the
+# group, is refused all the same.
 : >"$ports/ttyACM0"
-chgrp dialout "$ports/ttyACM0" 2>/dev/null || e2e_skip "no group dialout to give the port"
+port_group=dialout
+chgrp "$port_group" "$ports/ttyACM0" 2>/dev/null || port_group="$(id -gn)"
+chgrp "$port_group" "$ports/ttyACM0" || e2e_fail "could not give the port the group $port_group"
 chmod 060 "$ports/ttyACM0"
 unprivileged=()
 if (($(id -u) == 0)); then
@@ -77,7 +81,7 @@ try_port after_a_file "$ports/ttyUSB0/tmp/ttyUSB1" "port inexistant"
 stop_app
 try_port folder "$ports" "c'est un dossier, pas un port série"
 stop_app
-try_port denied "$ports/ttyACM0" "accès refusé, rejoindre le groupe dialout" "${unprivileged[@]}"
+try_port denied "$ports/ttyACM0" "accès refusé, rejoindre le groupe $port_group" "${unprivileged[@]}"
 stop_app
 
 # The same missing port in the other languages: the bar's status text is no longer the French picture.
