@@ -23,11 +23,7 @@ settings_y=86
 memories_y=166
 
 read -r cx cy <<<"$(e2e_client_origin "$csv")"
-press() {
-    e2e_point $((cx + $1)) $((cy + $2))
-    sleep 0.15 # a frame with the pointer there before the press
-    xdotool click 1
-}
+press() { e2e_click_at $((cx + $1)) $((cy + $2)); }
 file_has() { [[ -f "$e2e_work/$1" ]] && grep -qxF -- "$2" "$e2e_work/$1"; }
 memories() { sqlite3 "$e2e_work/memories.db" "SELECT COUNT(*) || ' ' || group_concat(name, '|') FROM memories"; }
 memories_are() { [[ "$(memories)" == "$1" ]]; }

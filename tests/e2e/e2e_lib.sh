@@ -124,6 +124,30 @@ e2e_point() {
     e2e_pointer_y=$2
 }
 
+# e2e_click_at X Y: one absolute move to X Y, then a click of the left button, as remote desktops, tablets and
+# virtual machines send them. The pointer rests there a moment before the press, as a hand's does; a program
+# that needs that moment to take the click is at fault (e2e_first_click clicks without it).
+e2e_click_at() {
+    e2e_point "$1" "$2"
+    sleep 0.15
+    xdotool click 1
+}
+
+# The main bar's Connect button, the last at the right end of the full bar (900 wide), whatever the length of
+# its label in the language shown: "X Y" on the screen.
+e2e_connect_button() {
+    local bx by
+    read -r bx by <<<"$(e2e_client_origin "${1:-$(e2e_main_bar)}")"
+    echo $((bx + 870)) $((by + 22))
+}
+
+# e2e_click_connect [BAR]: clicks Connect on the main bar (or the given bar), once its renderer runs.
+e2e_click_connect() {
+    e2e_wait 15 grep -q "Moteur de rendu" "$e2e_dir/stdout" || e2e_fail "the renderer did not start"
+    # shellcheck disable=SC2046 # "X Y"
+    e2e_click_at $(e2e_connect_button "${1:-}")
+}
+
 # Brings the pointer to X Y from where it is as a hand does: ten absolute moves 15 ms apart, then still for
 # 250 ms. e2e_press then holds the button down for 120 ms.
 e2e_pointer_x=1900

@@ -73,16 +73,8 @@ if ((keyer)); then
 fi
 
 said() { grep -q "$1" "$e2e_dir/stdout"; }
-click_screen() {
-    e2e_point "$1" "$2"
-    sleep 0.15 # a frame with the pointer there before the press
-    xdotool click 1
-}
-e2e_wait 15 said "Moteur de rendu" || e2e_fail "the renderer did not start"
-click_screen $((bx + 860)) $((by + 22))
-e2e_wait 5 said "Port série physique local" || e2e_fail "the Connect click was not taken"
-e2e_wait 15 sim_has 0 '^1C 00 00$' || sim_fail "the link did not synchronise"
-sleep 1 # the state push written
+click_screen() { e2e_click_at "$1" "$2"; }
+sim_connect
 
 key() {
     local mark

@@ -47,13 +47,8 @@ try_port() {
     e2e_start_app
     bar="$(e2e_main_bar)"
     read -r bx by <<<"$(e2e_client_origin "$bar")"
-    local bar_width
-    bar_width="$(xwininfo -id "$bar" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')"
     e2e_wait 5 bar_has "#DCDCDC" 30 || e2e_fail "$name: the offline status text is not shown"
-    # Connect, the last button of the bar's right end, whatever the length of its label.
-    e2e_point $((bx + bar_width - 30)) $((by + 22))
-    sleep 0.15
-    xdotool click 1
+    e2e_click_connect "$bar"
     e2e_wait 2 bar_has "#FF5252" 30 || e2e_fail "$name: no red port state in the main bar within 2 s"
     local line="⚠️ Port série $port indisponible : $reason (nouvel essai toutes les 2 s)."
     e2e_wait 2 grep -qF "$line" "$e2e_dir/stdout" || e2e_fail "$name: no console line '$line'"
