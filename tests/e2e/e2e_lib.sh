@@ -124,22 +124,15 @@ e2e_point() {
     e2e_pointer_y=$2
 }
 
-# e2e_click_at X Y: one absolute move to X Y, then a click of the left button, as remote desktops, tablets and
-# virtual machines send them. The pointer rests there a moment before the press, as a hand's does; a program
-# that needs that moment to take the click is at fault (e2e_first_click clicks without it).
+# e2e_click_at X Y: shell_click_at, the pointer's place kept for e2e_glide.
 e2e_click_at() {
-    e2e_point "$1" "$2"
-    sleep 0.15
-    xdotool click 1
+    shell_click_at "$1" "$2"
+    e2e_pointer_x=$1
+    e2e_pointer_y=$2
 }
 
-# The main bar's Connect button, the last at the right end of the full bar (900 wide), whatever the length of
-# its label in the language shown: "X Y" on the screen.
-e2e_connect_button() {
-    local bx by
-    read -r bx by <<<"$(e2e_client_origin "${1:-$(e2e_main_bar)}")"
-    echo $((bx + 870)) $((by + 22))
-}
+# "X Y" of the main bar's (or the given bar's) Connect button.
+e2e_connect_button() { shell_connect_button "${1:-$(e2e_main_bar)}"; }
 
 # e2e_click_connect [BAR]: clicks Connect on the main bar (or the given bar), once its renderer runs.
 e2e_click_connect() {
