@@ -34,11 +34,16 @@ awk 'BEGIN { print "category;name;frequency;mode;is_data;filter;preamp"
              for (i = 0; i < 1000000; i++) print "Essai;Mémoire " i ";" (7000000 + i) ";USB;0;1;0" }' \
     >"$e2e_work/memories_backup.csv"
 
-# The keyer's message, when the sound server is there to play it.
+# The keyer's message, when the sound server is there to play it. Without one the keyer's row is left out,
+# and said so; under CI, where scripts/test always starts one, that fails.
 keyer=0
 if [[ -n "${PULSE_SERVER:-}" ]] && command -v sox >/dev/null && command -v lame >/dev/null && pactl info >/dev/null 2>&1; then
     sox -n -r 44100 -c 1 -b 16 "$e2e_dir/tone.wav" synth 1.5 sine 1000 vol 0.5
     lame --quiet -b 128 "$e2e_dir/tone.wav" "$e2e_work/cq.mp3" && keyer=1
+fi
+if ((!keyer)); then
+    [[ "${CI:-}" == true ]] && e2e_fail "no test sound server, sox or lame under CI (CI=true): the keyer's row cannot run"
+    echo "NOTE: no test sound server (run through scripts/test), sox or lame: the keyer's phase during the import is left out"
 fi
 
 # The VFO window, the CSV window, the memory manager and the keyer side by side (the keyer's corner under the
