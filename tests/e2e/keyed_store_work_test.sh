@@ -226,12 +226,18 @@ saved_at=$EPOCHREALTIME
 # While the worker waits, the bar comes back at full width and says the store is locked.
 bar_says_locked() { bar_is 900 && e2e_colour_at_least 5 "#FF5252" "$bx" "$by" 900 45; }
 e2e_wait 4 bar_says_locked || e2e_fail "the main bar does not say the store is locked (width $(bar_width))"
+# The worker met the lock before the bar said so: it gives up at most 5 s after that, and the failure shows
+# within a second more.
+locked_at=$EPOCHREALTIME
 # The notice line under the form's buttons.
 manager_says() { e2e_colour_at_least 20 "#FF8C5A" "$mx" $((my + 212)) 700 40; }
 e2e_wait 9 manager_says || e2e_fail "the failed memory save is not shown in the memory manager"
-shown_ms="$(awk -v a="$saved_at" -v b="$EPOCHREALTIME" 'BEGIN { printf "%d", (b - a) * 1000 }')"
-echo "memory saved against a 10 s lock: failure shown ${shown_ms} ms after the click"
-((shown_ms < 6000)) || e2e_fail "the failure showed ${shown_ms} ms after the click (the worker gives up at 5 s)"
+ms_since() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%d", (b - a) * 1000 }'; }
+shown_ms="$(ms_since "$locked_at")"
+echo "memory saved against a 10 s lock: failure shown $(ms_since "$saved_at") ms after the click," \
+    "${shown_ms} ms after the bar said the store was locked"
+((shown_ms < 6000)) ||
+    e2e_fail "the failure showed ${shown_ms} ms after the bar said the store was locked (the worker gives up at 5 s)"
 e2e_let_go
 [[ "$(sqlite3 "$e2e_work/memories.db" "SELECT COUNT(*) FROM memories WHERE name = 'Refus'")" == 0 ]] ||
     e2e_fail "the memory saved against the lock was stored"
