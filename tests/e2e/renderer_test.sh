@@ -97,6 +97,6 @@ e2e_wait 15 waterfall_drawn || {
     sim_fail "the waterfall shows $(bright_rows) bright pixels with Vulkan"
 }
 import -window root -crop "604x390+$sx+$sy" "$shots/vulkan_waterfall.png"
-e2e_close_window "$bar"
+e2e_close_window "$(e2e_main_bar)"
 e2e_wait_app_exit 10
 echo "PASS: screenshots in $shots"
