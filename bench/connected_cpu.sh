@@ -154,7 +154,7 @@ record_round() {
 # appends "cpu rss_mb start_s" to $work/NAME.figures.
 tavirex_round() {
     local name="${2:-tavirex}" exe="${3:-$program}"
-    local dir="$work/$name.$1" pid started mapped bar bx by t0 t1 ticks_before ticks_after rss_kb hwm_kb
+    local dir="$work/$name.$1" pid started mapped bar t0 t1 ticks_before ticks_after rss_kb hwm_kb
     local frames_before frames_after
     mkdir -p "$dir/run"
     start_radio "$dir"
@@ -182,23 +182,17 @@ tavirex_round() {
     mapped="$(date +%s.%N)"
 
     if [[ -n "$connect" ]]; then
-        # Connect is the right-most button of the full bar; a relative move there and back is device motion. A
-        # click the loaded machine lost is made again, but only while the radio has heard nothing (a second
-        # click would disconnect).
-        heard() { [[ -s "$dir/frames.txt" ]]; }
-        for ((click = 0; click < 5; click++)); do
-            sleep 0.5
-            # Read each time: a bar found the moment it was mapped may not have its frame and place yet.
-            read -r bx by _ _ < <(shell_client_geometry "$bar")
-            xdotool mousemove $((bx + 860)) $((by + 22)) mousemove_relative 1 0 mousemove_relative -- -1 0
-            sleep 0.15
-            xdotool click 1
-            xdotool mousemove 1900 1070
-            shell_wait_for 3 heard && break
-        done
-        # Connected once the state push has reached the radio (it ends by setting receive).
-        pushed() { grep -q ' 1C 00 00 FD$' "$dir/frames.txt" 2>/dev/null; }
-        if ! shell_wait_for 10 pushed; then
+        # One click on Connect once the bar is in its place (framed by the window manager) and its renderer
+        # runs; connected once the radio has received the state push's last frame (the USB TX level).
+        framed() { xprop -id "$bar" _NET_FRAME_EXTENTS | grep -q ' = '; }
+        drawing() { grep -q "Moteur de rendu" "$dir/out.log"; }
+        shell_wait_for 15 framed && shell_wait_for 15 drawing ||
+            { echo "connected_cpu: the main bar was not drawn" >&2; cat "$dir/err.log" >&2; exit 2; }
+        # shellcheck disable=SC2046 # "X Y"
+        shell_click_at $(shell_connect_button "$bar")
+        xdotool mousemove 1900 1070
+        pushed() { grep -q ' 1A 05 00 65 .* FD$' "$dir/frames.txt" 2>/dev/null; }
+        if ! shell_wait_for 15 pushed; then
             echo "connected_cpu: the program did not connect" >&2
             cat "$dir/err.log" >&2
             exit 2

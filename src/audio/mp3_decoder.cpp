@@ -27,7 +27,8 @@ mpg123_handle* handle_of(void* handle) {
 mpg123_ssize_t read_memory(void* user, void* buffer, size_t count) {
     auto& source = *static_cast<Mp3Decoder::Source*>(user);
     const std::size_t n = std::min(count, source.bytes.size() - source.position);
-    std::memcpy(buffer, source.bytes.data() + source.position, n);
+    // An empty file has no data pointer to copy from, even for nothing.
+    if (n > 0) std::memcpy(buffer, source.bytes.data() + source.position, n);
     source.position += n;
     return static_cast<mpg123_ssize_t>(n);
 }

@@ -16,7 +16,7 @@ namespace tavirex::test_support {
 class SoundServerFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!sound_server_running()) GTEST_SKIP() << "no test sound server (run through scripts/test)";
+        TAVIREX_REQUIRE_SOUND_SERVER();
         ASSERT_TRUE(AudioLayerUse::start().ok()); // started and stopped again at once
     }
     TempWorkingFolder working_;

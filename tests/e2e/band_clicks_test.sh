@@ -18,13 +18,7 @@ bands="$(e2e_find_window 'Bandes')"
 e2e_expect_geometry "$bands" "820 100 316 488" "bands window"
 read -r wx wy <<<"$(e2e_client_origin "$bands")"
 
-said() { grep -q "$1" "$e2e_dir/stdout"; }
-e2e_wait 15 said "Moteur de rendu" || e2e_fail "the renderer did not start"
-
-e2e_glide $((bx + 860)) $((by + 22))
-e2e_press
-e2e_wait 15 sim_has 0 '^1C 00 00$' || sim_fail "the link did not synchronise"
-sleep 0.5
+sim_connect
 
 # Each band's button centre in the window's client area (the first two rows of the bands tab) and the
 # frequency its click tunes to.

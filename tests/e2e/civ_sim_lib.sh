@@ -21,6 +21,23 @@ sim_start() {
 
 sim_command() { echo "$*" >&7; }
 
+# The last frame of the state push a connection makes: the USB TX level on the IC-7300 (a test of another
+# model sets its own).
+sim_push_end='^1A 05 00 65 '
+
+# sim_connect [ARGS...]: starts the program (when it is not running; ARGS go to it), clicks Connect and waits
+# until the port is open and the radio has received the whole state push: receive (1C 00 00) and the push's
+# last frame. Frames from the call on only.
+sim_connect() {
+    local mark
+    mark="$(sim_mark)"
+    [[ -n "$e2e_app_pid" ]] || e2e_start_app "$@"
+    e2e_click_connect
+    e2e_wait 5 grep -q "Port série physique local" "$e2e_dir/stdout" || sim_fail "the Connect click was not taken"
+    e2e_wait 15 sim_has "$mark" '^1C 00 00$' || sim_fail "the link did not put the radio in receive"
+    e2e_wait 15 sim_has "$mark" "$sim_push_end" || sim_fail "the state push did not reach its end ($sim_push_end)"
+}
+
 # sim_seed KEY=VALUE...: the settings the program reads at start, its serial port being the radio.
 sim_seed() { e2e_seed "port_name=$sim_link" "$@"; }
 

@@ -37,9 +37,7 @@ status_text() { e2e_colour_at_least 30 "$1" "$text_x" $((by + 8)) $((600 - lx - 
 e2e_wait 5 status_text "#DCDCDC" || e2e_fail "the offline status text is not grey"
 
 # Connect (the right-most button) while the radio keeps quiet: the link runs, nothing answers.
-e2e_point $((bx + 860)) $((by + 22))
-sleep 0.15
-xdotool click 1
+e2e_click_connect "$bar"
 e2e_wait 5 status_text "#FF9100" || e2e_fail "the status text did not turn orange after Connect"
 lamp "#E53935" || e2e_fail "the lamp is not red while the radio is silent"
 sim_has 0 . && sim_fail "the program sent settings to a radio that never answered"

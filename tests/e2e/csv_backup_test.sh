@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The CSV backup window end to end: its buttons export the settings and the memories to files in the working
 # folder and import edited copies back; the imported settings are the ones saved when the program closes.
-# Then a close (SIGTERM) 0.5, 1.7 and 2.5 s into the import of 1,000,000 memories leaves the old table or the
-# whole new one, never a part, and the console says which.
+# Then a close (SIGTERM) during the import of 1,000,000 memories leaves the old table, and one after its
+# commit the whole new one, never a part, and the console says which.
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 e2e_start_display
 
@@ -23,11 +23,7 @@ settings_y=86
 memories_y=166
 
 read -r cx cy <<<"$(e2e_client_origin "$csv")"
-press() {
-    e2e_point $((cx + $1)) $((cy + $2))
-    sleep 0.15 # a frame with the pointer there before the press
-    xdotool click 1
-}
+press() { e2e_click_at $((cx + $1)) $((cy + $2)); }
 file_has() { [[ -f "$e2e_work/$1" ]] && grep -qxF -- "$2" "$e2e_work/$1"; }
 memories() { sqlite3 "$e2e_work/memories.db" "SELECT COUNT(*) || ' ' || group_concat(name, '|') FROM memories"; }
 memories_are() { [[ "$(memories)" == "$1" ]]; }
@@ -63,29 +59,50 @@ e2e_wait_app_exit 10
 awk 'BEGIN { print "category;name;frequency;mode;is_data;filter;preamp"
              for (i = 0; i < 1000000; i++) print "Essai;Mémoire " i ";" (7000000 + i) ";USB;0;1;0" }' \
     >"$e2e_work/memories_backup.csv"
-for delay in 0.5 1.7 2.5; do
+# close_at WHEN: starts the program, imports the big file and closes it (SIGTERM) at a known point of the import:
+#   running    the import holds the store, its transaction begun and not committed: the old table stays
+#              and the console says the import was cancelled;
+#   committed  the whole new table is in the store: it stays, and the console says nothing (the import had
+#              ended and shown its counts) or that the import had ended before the close.
+close_at() {
+    local when="$1" table said
     e2e_start_app
     e2e_wait 10 e2e_window_exists 'CSV' || e2e_fail "no CSV backup window"
     read -r cx cy <<<"$(e2e_client_origin "$(e2e_find_window 'CSV')")"
     e2e_wait 15 grep -q "Moteur de rendu" "$e2e_dir/stdout" || e2e_fail "the renderer did not start"
+    e2e_wait 10 e2e_store_free || e2e_fail "the store was locked before the import"
     press "$import_x" "$memories_y"
-    sleep "$delay"
+    case "$when" in
+    running) e2e_wait 10 e2e_store_locked || e2e_fail "$when: the import never held the store" ;;
+    committed) e2e_wait 120 memories_are_the_new_table || e2e_fail "$when: the import did not commit the new table" ;;
+    esac
     kill -TERM "$e2e_app_pid"
     e2e_wait_app_exit 30
     table="$(sqlite3 "$e2e_work/memories.db" "SELECT COUNT(*) || ' ' || MIN(name) FROM memories")"
     said="$(grep "Fermeture pendant l'importation" "$e2e_dir/stderr" || true)"
-    echo "close ${delay} s into the import: table '$table'; console: $said"
-    case "$table" in
-    "2 Balise; 20 m") [[ "$said" == *"table inchangée"* ]] || e2e_fail "the old table stayed, but the console says '$said'" ;;
-    # The whole new table: the close came upon the import after its commit (the console says so), or after
-    # the import had ended and shown its counts in the window (nothing was running to speak of).
-    "1000000 Mémoire 0") [[ -z "$said" || "$said" == *"importation terminée avant"*"1000000"* ]] ||
-        e2e_fail "the new table stands, but the console says '$said'" ;;
-    *) e2e_fail "a close ${delay} s into the import left the table '$table'" ;;
+    echo "close with the import $when: table '$table'; console: $said"
+    case "$when" in
+    running)
+        [[ "$table" == "2 Balise; 20 m" ]] ||
+            e2e_fail "a close while the import ran left the table '$table' (console: '$said')"
+        [[ "$said" == *"importation annulée, table inchangée"* ]] ||
+            e2e_fail "the old table stayed, but the console says '$said'"
+        ;;
+    committed)
+        [[ "$table" == "1000000 Mémoire 0" ]] || e2e_fail "a close after the commit left the table '$table'"
+        [[ -z "$said" || "$said" == *"importation terminée avant, 1000000 enregistrements"* ]] ||
+            e2e_fail "the new table stands, but the console says '$said'"
+        ;;
     esac
     # The next close starts from the old table again.
     sqlite3 "$e2e_work/memories.db" "DELETE FROM memories;
         INSERT INTO memories (category, name, frequency, mode) VALUES ('Mes stations', 'Balise; 20 m', 14100000, 'CW'),
         ('Mes stations', 'Réseau local', 3600000, 'LSB');"
-done
+}
+memories_are_the_new_table() {
+    [[ "$(sqlite3 "$e2e_work/memories.db" "SELECT COUNT(*) || ' ' || MIN(name) FROM memories" 2>/dev/null)" == \
+        "1000000 Mémoire 0" ]]
+}
+close_at running
+close_at committed
 echo "PASS"

@@ -124,6 +124,23 @@ e2e_point() {
     e2e_pointer_y=$2
 }
 
+# e2e_click_at X Y: shell_click_at, the pointer's place kept for e2e_glide.
+e2e_click_at() {
+    shell_click_at "$1" "$2"
+    e2e_pointer_x=$1
+    e2e_pointer_y=$2
+}
+
+# "X Y" of the main bar's (or the given bar's) Connect button.
+e2e_connect_button() { shell_connect_button "${1:-$(e2e_main_bar)}"; }
+
+# e2e_click_connect [BAR]: clicks Connect on the main bar (or the given bar), once its renderer runs.
+e2e_click_connect() {
+    e2e_wait 15 grep -q "Moteur de rendu" "$e2e_dir/stdout" || e2e_fail "the renderer did not start"
+    # shellcheck disable=SC2046 # "X Y"
+    e2e_click_at $(e2e_connect_button "${1:-}")
+}
+
 # Brings the pointer to X Y from where it is as a hand does: ten absolute moves 15 ms apart, then still for
 # 250 ms. e2e_press then holds the button down for 120 ms.
 e2e_pointer_x=1900

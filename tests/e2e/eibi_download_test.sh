@@ -49,11 +49,7 @@ search_field=(70 97)        # once a text stands under the row
 first_result=(100 124)
 away=(300 470) # inside the window, below the cards
 
-click_at() {
-    e2e_point $(at "$1" "$2")
-    sleep 0.15 # a frame with the pointer there before the press
-    xdotool click 1
-}
+click_at() { e2e_click_at $(at "$1" "$2"); }
 sum_of() {
     import -window root -crop "$3x$4+$((wx + $1))+$((wy + $2))" -depth 8 rgb:- | md5sum | cut -c1-32
 }

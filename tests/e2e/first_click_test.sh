@@ -30,10 +30,9 @@ stop_app() {
 
 # Where Connect is, read from a first start's bar: the bar's client origin, then the button at its right end.
 start_with_pointer_at 1900 1070
-read -r bx by <<<"$(e2e_client_origin "$(e2e_main_bar)")"
+read -r -a connect <<<"$(e2e_connect_button)"
 e2e_wait 15 said "Moteur de rendu" || e2e_fail "the renderer did not start"
 stop_app
-connect=($((bx + 860)) $((by + 22)))
 
 for case in resting held_still unfocused; do
     case "$case" in
@@ -45,9 +44,7 @@ for case in resting held_still unfocused; do
     held_still)
         start_with_pointer_at 1900 1070
         kill -STOP "$e2e_app_pid"
-        e2e_point "${connect[@]}"
-        sleep 0.15
-        xdotool click 1
+        e2e_click_at "${connect[@]}"
         sleep 0.3
         kill -CONT "$e2e_app_pid"
         ;;

@@ -142,7 +142,8 @@ server_row() {
     mark="$(sim_mark)"
     case "$door" in
     Disconnect)
-        e2e_point $((bar_x + 860)) $((bar_y + 22))
+        # The click alone is timed: the pointer is brought onto the button first, as e2e_click_at does.
+        e2e_point $(e2e_connect_button)
         sleep 0.15
         delay="$(act_and_time "$mark" xdotool click 1)" || sim_fail "$name: the radio was left keyed"
         ;;

@@ -34,11 +34,16 @@ awk 'BEGIN { print "category;name;frequency;mode;is_data;filter;preamp"
              for (i = 0; i < 1000000; i++) print "Essai;Mémoire " i ";" (7000000 + i) ";USB;0;1;0" }' \
     >"$e2e_work/memories_backup.csv"
 
-# The keyer's message, when the sound server is there to play it.
+# The keyer's message, when the sound server is there to play it. Without one the keyer's row is left out,
+# and said so; under CI, where scripts/test always starts one, that fails.
 keyer=0
 if [[ -n "${PULSE_SERVER:-}" ]] && command -v sox >/dev/null && command -v lame >/dev/null && pactl info >/dev/null 2>&1; then
     sox -n -r 44100 -c 1 -b 16 "$e2e_dir/tone.wav" synth 1.5 sine 1000 vol 0.5
     lame --quiet -b 128 "$e2e_dir/tone.wav" "$e2e_work/cq.mp3" && keyer=1
+fi
+if ((!keyer)); then
+    [[ "${CI:-}" == true ]] && e2e_fail "no test sound server, sox or lame under CI (CI=true): the keyer's row cannot run"
+    echo "NOTE: no test sound server (run through scripts/test), sox or lame: the keyer's phase during the import is left out"
 fi
 
 # The VFO window, the CSV window, the memory manager and the keyer side by side (the keyer's corner under the
@@ -73,16 +78,8 @@ if ((keyer)); then
 fi
 
 said() { grep -q "$1" "$e2e_dir/stdout"; }
-click_screen() {
-    e2e_point "$1" "$2"
-    sleep 0.15 # a frame with the pointer there before the press
-    xdotool click 1
-}
-e2e_wait 15 said "Moteur de rendu" || e2e_fail "the renderer did not start"
-click_screen $((bx + 860)) $((by + 22))
-e2e_wait 5 said "Port série physique local" || e2e_fail "the Connect click was not taken"
-e2e_wait 15 sim_has 0 '^1C 00 00$' || sim_fail "the link did not synchronise"
-sleep 1 # the state push written
+click_screen() { e2e_click_at "$1" "$2"; }
+sim_connect
 
 key() {
     local mark
@@ -229,12 +226,18 @@ saved_at=$EPOCHREALTIME
 # While the worker waits, the bar comes back at full width and says the store is locked.
 bar_says_locked() { bar_is 900 && e2e_colour_at_least 5 "#FF5252" "$bx" "$by" 900 45; }
 e2e_wait 4 bar_says_locked || e2e_fail "the main bar does not say the store is locked (width $(bar_width))"
+# The worker met the lock before the bar said so: it gives up at most 5 s after that, and the failure shows
+# within a second more.
+locked_at=$EPOCHREALTIME
 # The notice line under the form's buttons.
 manager_says() { e2e_colour_at_least 20 "#FF8C5A" "$mx" $((my + 212)) 700 40; }
 e2e_wait 9 manager_says || e2e_fail "the failed memory save is not shown in the memory manager"
-shown_ms="$(awk -v a="$saved_at" -v b="$EPOCHREALTIME" 'BEGIN { printf "%d", (b - a) * 1000 }')"
-echo "memory saved against a 10 s lock: failure shown ${shown_ms} ms after the click"
-((shown_ms < 6000)) || e2e_fail "the failure showed ${shown_ms} ms after the click (the worker gives up at 5 s)"
+ms_since() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%d", (b - a) * 1000 }'; }
+shown_ms="$(ms_since "$locked_at")"
+echo "memory saved against a 10 s lock: failure shown $(ms_since "$saved_at") ms after the click," \
+    "${shown_ms} ms after the bar said the store was locked"
+((shown_ms < 6000)) ||
+    e2e_fail "the failure showed ${shown_ms} ms after the bar said the store was locked (the worker gives up at 5 s)"
 e2e_let_go
 [[ "$(sqlite3 "$e2e_work/memories.db" "SELECT COUNT(*) FROM memories WHERE name = 'Refus'")" == 0 ]] ||
     e2e_fail "the memory saved against the lock was stored"

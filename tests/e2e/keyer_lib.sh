@@ -8,18 +8,12 @@ keyer_start_recorded() { # SETTING=VALUE...
     sim_seed show_vfo_window=0 show_mid_window=0 show_right_window=0 show_keyer_window=1 keyer_window_x=300 \
         keyer_window_y=200 keyer_window_width=717 keyer_window_height=412 "$@"
     e2e_start_app
-    local bar bx by keyer
-    bar="$(e2e_main_bar)"
-    read -r bx by <<<"$(e2e_client_origin "$bar")"
+    local keyer
     e2e_wait 10 e2e_window_exists 'Keyer vocal' || e2e_fail "the keyer window did not open"
     keyer="$(e2e_find_window 'Keyer vocal')"
     read -r kx ky <<<"$(e2e_client_origin "$keyer")"
 
-    # Connect and wait for the state push to end.
-    e2e_point $((bx + 860)) $((by + 22))
-    sleep 0.15
-    xdotool click 1
-    e2e_wait 10 sim_has 0 '^1C 00 00$' || sim_fail "the link did not synchronise"
+    sim_connect
 
     # Record the codec sink; an idle null sink's monitor needs two seconds to settle.
     local latency=(--latency-msec=20)
@@ -34,7 +28,5 @@ keyer_start_recorded() { # SETTING=VALUE...
 
 # The start/stop button of the right column, below the editor and the sound-card rows.
 keyer_click_loop_button() {
-    e2e_point $((kx + 275)) $((ky + 322))
-    sleep 0.15
-    xdotool click 1
+    e2e_click_at $((kx + 275)) $((ky + 322))
 }

@@ -47,18 +47,11 @@ sim_seed show_vfo_window=0 show_mid_window=0 show_right_window=0 show_keyer_wind
 # The program started and connected, its keyer window found; the loop's start/stop button is at $start_x $start_y.
 start_connected() {
     e2e_start_app
-    local bar keyer bx by kx ky
-    bar="$(e2e_main_bar)"
-    read -r bx by <<<"$(e2e_client_origin "$bar")"
+    local keyer kx ky
     e2e_wait 10 e2e_window_exists 'Keyer vocal' || e2e_fail "the keyer window did not open"
     keyer="$(e2e_find_window 'Keyer vocal')"
     read -r kx ky <<<"$(e2e_client_origin "$keyer")"
-    local mark
-    mark="$(sim_mark)"
-    e2e_point $((bx + 860)) $((by + 22))
-    sleep 0.15
-    xdotool click 1
-    e2e_wait 10 sim_has "$mark" '^1C 00 00$' || sim_fail "the link did not synchronise"
+    sim_connect
     start_x=$((kx + 275))
     start_y=$((ky + 322))
     # The loop's state and error rows, below the start/stop button.
@@ -71,9 +64,7 @@ error_pixels() { e2e_colour_count '#FF9800' $status_area; }
 shows_the_stop() { (($(transmit_pixels) == 0 && $(error_pixels) > 0)); }
 
 click_start() {
-    e2e_point "$start_x" "$start_y"
-    sleep 0.15
-    xdotool click 1
+    e2e_click_at "$start_x" "$start_y"
 }
 
 # The radio's PTT and DATA frames after MARK, one "seconds payload" line each.

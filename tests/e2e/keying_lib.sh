@@ -48,16 +48,11 @@ start_app() {
 # Starts the program on the current display, connects it and waits for the state push.
 start_connected() {
     start_app
-    local bar bx by mark
+    local bar bx by
     bar="$(e2e_main_bar)"
     read -r bx by <<<"$(e2e_client_origin "$bar")"
     e2e_wait 10 e2e_window_exists 'Double VFO' || e2e_fail "no VFO window"
-    mark="$(sim_mark)"
-    e2e_point $((bx + 860)) $((by + 22))
-    sleep 0.15
-    xdotool click 1
-    e2e_wait 10 sim_has "$mark" '^1C 00 00$' || sim_fail "the link did not synchronise"
-    sleep 0.5 # the rest of the state push
+    sim_connect
     bar_x=$bx
     bar_y=$by
 }
@@ -66,9 +61,7 @@ click_client() {
     local window x y
     window="$(e2e_find_window "$1")"
     read -r x y <<<"$(e2e_client_origin "$window")"
-    e2e_point $((x + $2)) $((y + $3))
-    sleep 0.15
-    xdotool click 1
+    e2e_click_at $((x + $2)) $((y + $3))
 }
 
 # Keys the radio as the row says and waits until it is keyed.
@@ -143,10 +136,7 @@ start_server_on() {
     rm -f "$e2e_dir/stdout" "$e2e_dir/stderr"
     start_app
     read -r bar_x bar_y <<<"$(e2e_client_origin "$(e2e_main_bar)")"
-    e2e_wait 15 says "$e2e_dir/stdout" "Moteur de rendu" || e2e_fail "the renderer did not start"
-    e2e_point $((bar_x + 860)) $((bar_y + 22))
-    sleep 0.15
-    xdotool click 1
+    e2e_click_connect
     e2e_wait 10 says "$e2e_dir/stdout" "Port proxy virtuel local .* ouvert sur le serveur" ||
         e2e_fail "the server did not open the proxy port"
 }

@@ -26,19 +26,12 @@ e2e_start_app
 bar="$(e2e_main_bar)"
 read -r bx by <<<"$(e2e_client_origin "$bar")"
 
-said() { grep -q "$1" "$e2e_dir/stdout"; }
 click_screen() {
-    e2e_point "$1" "$2"
-    sleep 0.15 # a frame with the pointer there before the press
-    xdotool click 1
+    e2e_click_at "$1" "$2"
     sleep 0.2
 }
 
-# Connect once the renderer runs: one click.
-e2e_wait 15 said "Moteur de rendu" || e2e_fail "the renderer did not start"
-click_screen $((bx + 860)) $((by + 22))
-e2e_wait 5 said "Port série physique local" || e2e_fail "the Connect click was not taken"
-e2e_wait 15 sim_has 0 '^1C 00 00$' || sim_fail "the link did not synchronise"
+sim_connect
 
 # The main menu's button, then its memory manager switch (the second of the tools group).
 click_screen $((bx + 65)) $((by + 22))

@@ -36,10 +36,7 @@ sim_seed selected_radio="$model" frequency="$vfo_a" frequency_a="$vfo_a" frequen
     mode_b=USB active_vfo=0 attenuator=1 preamp=2 tuner=1 usb_rx_level=120 usb_tx_level=120 \
     scope_show_window=1 scope_enabled=1 show_vfo_window=0 show_mid_window=0 show_right_window=0
 e2e_start_app
-read -r bx by <<<"$(e2e_client_origin "$(e2e_main_bar)")"
-e2e_point $((bx + 860)) $((by + 22))
-sleep 0.15
-xdotool click 1
+e2e_click_connect
 xdotool mousemove 1900 1070
 e2e_wait 15 sim_has 0 '^05 ' || sim_fail "$model: the state push did not begin"
 

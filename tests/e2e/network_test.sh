@@ -24,13 +24,8 @@ sqlite3 "$client_work/memories.db" "CREATE TABLE IF NOT EXISTS settings (key TEX
 # The main bar of the process PID, once it is mapped.
 bar_of() { xdotool search --all --onlyvisible --pid "$1" --name "$e2e_main_bar_pattern" 2>/dev/null | head -n 1; }
 bar_shown() { [[ -n "$(bar_of "$1")" ]]; }
-click_connect() {
-    local bx by
-    read -r bx by <<<"$(e2e_client_origin "$1")"
-    e2e_point $((bx + 860)) $((by + 22))
-    sleep 0.15
-    xdotool click 1
-}
+# shellcheck disable=SC2046 # "X Y"
+click_connect() { e2e_click_at $(e2e_connect_button "$1"); }
 says() { grep -q "$2" "$1" 2>/dev/null; }
 
 e2e_start_app
@@ -73,9 +68,7 @@ vfo="$(xdotool search --all --onlyvisible --pid "$client_pid" --name 'Double VFO
 [[ -n "$vfo" ]] || client_fail "no VFO window on the client"
 read -r vx vy <<<"$(e2e_client_origin "$vfo")"
 mark="$(sim_mark)"
-e2e_point $((vx + 305)) $((vy + 429))
-sleep 0.15
-xdotool click 1
+e2e_click_at $((vx + 305)) $((vy + 429))
 sim_await 5 "$mark" '^06 03 ' "the client's CW button"
 
 mark="$(sim_mark)"

@@ -15,9 +15,7 @@ sim_seed show_mid_window=0 show_right_window=0 show_vfo_window=0
 e2e_start_app
 bar="$(e2e_main_bar)"
 read -r bx by <<<"$(e2e_client_origin "$bar")"
-e2e_point $((bx + 860)) $((by + 22)) # Connect
-sleep 0.15
-xdotool click 1
+e2e_click_connect "$bar"
 for _ in 1 2 3; do
     sleep 0.5
     sim_command "knob 100" # the front panel's reports go to all, from 98h

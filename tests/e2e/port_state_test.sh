@@ -17,9 +17,13 @@ ports="$e2e_dir/ports"
 mkdir -p "$ports"
 : >"$ports/ttyUSB0"
 # As a serial adapter's node is: the group dialout may read and write it, its owner may not (so that the
-# superuser, the owner here, is refused too once it gives up its right to override file modes).
+# superuser, the owner here, is refused too once it gives up its right to override file modes). An account
+# outside dialout may not give its file that group: its own group stands in, and the owner, checked before the
+# group, is refused all the same.
 : >"$ports/ttyACM0"
-chgrp dialout "$ports/ttyACM0" 2>/dev/null || e2e_skip "no group dialout to give the port"
+port_group=dialout
+chgrp "$port_group" "$ports/ttyACM0" 2>/dev/null || port_group="$(id -gn)"
+chgrp "$port_group" "$ports/ttyACM0" || e2e_fail "could not give the port the group $port_group"
 chmod 060 "$ports/ttyACM0"
 unprivileged=()
 if (($(id -u) == 0)); then
@@ -43,13 +47,8 @@ try_port() {
     e2e_start_app
     bar="$(e2e_main_bar)"
     read -r bx by <<<"$(e2e_client_origin "$bar")"
-    local bar_width
-    bar_width="$(xwininfo -id "$bar" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')"
     e2e_wait 5 bar_has "#DCDCDC" 30 || e2e_fail "$name: the offline status text is not shown"
-    # Connect, the last button of the bar's right end, whatever the length of its label.
-    e2e_point $((bx + bar_width - 30)) $((by + 22))
-    sleep 0.15
-    xdotool click 1
+    e2e_click_connect "$bar"
     e2e_wait 2 bar_has "#FF5252" 30 || e2e_fail "$name: no red port state in the main bar within 2 s"
     local line="⚠️ Port série $port indisponible : $reason (nouvel essai toutes les 2 s)."
     e2e_wait 2 grep -qF "$line" "$e2e_dir/stdout" || e2e_fail "$name: no console line '$line'"
@@ -77,7 +76,7 @@ try_port after_a_file "$ports/ttyUSB0/tmp/ttyUSB1" "port inexistant"
 stop_app
 try_port folder "$ports" "c'est un dossier, pas un port série"
 stop_app
-try_port denied "$ports/ttyACM0" "accès refusé, rejoindre le groupe dialout" "${unprivileged[@]}"
+try_port denied "$ports/ttyACM0" "accès refusé, rejoindre le groupe $port_group" "${unprivileged[@]}"
 stop_app
 
 # The same missing port in the other languages: the bar's status text is no longer the French picture.

@@ -26,7 +26,7 @@ saved_is() { [[ "$(e2e_setting port_name)" == "$1" ]]; }
 
 for ((round = 1; round <= 20; round++)); do
     click_at "${port_field[@]}"
-    xdotool key ctrl+a
+    xdotool key --delay 0 ctrl+a
     xdotool type --delay 30 "/dev/ttyS$round"
     click_at "${empty_place[@]}"
     e2e_wait 5 saved_is "/dev/ttyS$round" ||

@@ -80,11 +80,7 @@ sim_seed scope_show_window=1 scope_enabled=1
 e2e_start_app --vulkan
 # The line comes once the first window exists, which may be after the main bar is seen.
 e2e_wait 15 renderer_is Vulkan || e2e_fail "scope: the console does not name Vulkan"
-bar="$(e2e_main_bar)"
-read -r bx by <<<"$(e2e_client_origin "$bar")"
-e2e_point $((bx + 860)) $((by + 22))
-sleep 0.15
-xdotool click 1
+e2e_click_connect
 xdotool mousemove 1900 1070
 e2e_wait 5 grep -q "Port série physique local" "$e2e_dir/stdout" || e2e_fail "scope: the Connect click was not taken"
 e2e_wait 10 e2e_window_exists 'Analyseur de Spectre' || e2e_fail "no scope window"
@@ -101,6 +97,6 @@ e2e_wait 15 waterfall_drawn || {
     sim_fail "the waterfall shows $(bright_rows) bright pixels with Vulkan"
 }
 import -window root -crop "604x390+$sx+$sy" "$shots/vulkan_waterfall.png"
-e2e_close_window "$bar"
+e2e_close_window "$(e2e_main_bar)"
 e2e_wait_app_exit 10
 echo "PASS: screenshots in $shots"

@@ -32,11 +32,8 @@ lock_switch=(395 510)
 display=(50 126 360 80) # inside the large display's frame
 
 point() { e2e_point $(at "$1" "$2"); }
-click_at() {
-    point "$1" "$2"
-    sleep 0.15 # a frame with the pointer there before the press
-    xdotool click 1
-}
+# shellcheck disable=SC2046 # "X Y"
+click_at() { e2e_click_at $(at "$1" "$2"); }
 region() { echo $((vx + $1)) $((vy + $2)) "$3" "$4"; }
 display_sum() {
     import -window root -crop "${display[2]}x${display[3]}+$((vx + display[0]))+$((vy + display[1]))" \
@@ -54,9 +51,7 @@ own_display="$(display_sum)" # 07.074.000, the program's remembered frequency
 # Connect: the push holds. The radio ends on the program's frequency, the display keeps it, and the radio's
 # former frequency is never sent back.
 mark="$(sim_mark)"
-e2e_point $((bx + 860)) $((by + 22))
-sleep 0.15
-xdotool click 1
+e2e_click_connect
 point "${outside_panel[@]}"
 sim_await 10 "$mark" '^1C 00 00$' "state push"
 sim_await_frequency "$mark" 7074000 "the state push"

@@ -10,7 +10,7 @@ sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=un
 cmake -S "$root/tests/fuzz/standalone" -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS="$sanitizers" -DCMAKE_CXX_FLAGS="$sanitizers" >/dev/null
-cmake --build "$build" --target civ_parser_fuzz
+cmake --build "$build" --target civ_parser_fuzz --parallel "${TAVIREX_BUILD_JOBS:-$(nproc)}"
 
 # Seeds: a frequency reply, a mode reply, the head of a scope sweep and a long run of FE bytes, each behind
 # the two control bytes the target reads first (radio, fragment seed).

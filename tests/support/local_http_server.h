@@ -90,11 +90,23 @@ class LocalHttpServer {
             std::ifstream file(port_file_);
             int port = 0;
             if (file >> port && port > 0) return port;
-            if (process_->wait_for(std::chrono::milliseconds(0)).state != ProgramState::Running)
-                throw std::runtime_error("test server ended before listening");
+            if (const ProgramStatus status = process_->wait_for(std::chrono::milliseconds(0));
+                status.state != ProgramState::Running)
+                throw std::runtime_error(ended_text(status));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         throw std::runtime_error("test server did not start listening");
+    }
+
+    static std::string ended_text(const ProgramStatus& status) {
+        switch (status.state) {
+        case ProgramState::Exited:
+            return "test server ended before listening, exit status " + std::to_string(status.code);
+        case ProgramState::Signalled:
+            return "test server ended before listening, signal " + std::to_string(status.code);
+        default:
+            return "test server's end was collected elsewhere before it listened";
+        }
     }
 
     std::filesystem::path port_file_;

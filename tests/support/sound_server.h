@@ -3,6 +3,7 @@
 // played with paplay into a sink, recorded with parec from a monitor, and measured with sox's stat.
 
 #include "platform/process_launch.h"
+#include "support/missing_service.h"
 #include "support/program_output.h"
 #include "support/temp_working_folder.h"
 
@@ -28,6 +29,18 @@ inline bool sound_server_running() {
     const auto info = run_for_output({"pactl", "info"}, std::chrono::seconds(10));
     return info && info->exit_code == 0;
 }
+
+} // namespace tavirex::test_support
+
+// Ends the current test (or its SetUp) without the test sound server: skipped, or failed under CI, where
+// scripts/test always starts it.
+#define TAVIREX_REQUIRE_SOUND_SERVER()                                                                       \
+    do {                                                                                                     \
+        if (!::tavirex::test_support::sound_server_running())                                                \
+            TAVIREX_SKIP_MISSING_SERVICE("no test sound server (run through scripts/test)");                 \
+    } while (false)
+
+namespace tavirex::test_support {
 
 // Runs a tool to its end; true on exit status 0.
 inline bool run_tool(const std::vector<std::string>& arguments) {

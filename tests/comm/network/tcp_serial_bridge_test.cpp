@@ -361,6 +361,10 @@ TEST_F(BridgeFixture, ACatProgramsKeyIsReleasedAtEveryDoorAndGuardedUntilThen) {
         EXPECT_LT(SteadyClock::now() - at, 400ms);
         EXPECT_EQ(test::times_heard(*sim, kUnkey), 1u);
         EXPECT_TRUE(console_says(c.line));
+        // The guard is let go on the bridge's thread after the release is written, which the radio may
+        // have heard first.
+        EXPECT_TRUE(eventually([&] { return guard_told->all().size() >= 2; }, 2s))
+            << "the guard was not let go";
         const auto told = guard_told->all();
         ASSERT_EQ(told.size(), 2u);
         EXPECT_EQ(told[0], (std::pair<std::string, std::size_t>{"arm", 0}));

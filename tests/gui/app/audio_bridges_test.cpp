@@ -26,8 +26,7 @@ constexpr const char* kTxStopped = "Pont audio d'émission TX désactivé\n";
 class AudioBridges : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!test_support::sound_server_running())
-            GTEST_SKIP() << "no test sound server (run through scripts/test)";
+        TAVIREX_REQUIRE_SOUND_SERVER();
         h.state.services.console = &console;
         h.state.settings.audio_input_device = kCodecDevice;
         h.state.settings.audio_monitor_device = kSpeakersDevice;

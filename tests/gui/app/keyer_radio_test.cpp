@@ -65,8 +65,7 @@ std::optional<Heard> heard_in(const std::filesystem::path& raw) {
 class KeyerRadioTest : public testing::Test {
   protected:
     void SetUp() override {
-        if (!test_support::sound_server_running())
-            GTEST_SKIP() << "no test sound server (run through scripts/test)";
+        TAVIREX_REQUIRE_SOUND_SERVER();
         auto started = CivSimulator::start({});
         ASSERT_TRUE(started.ok()) << started.error();
         sim = std::move(*started);
@@ -234,8 +233,7 @@ using testing_support::TempWorkingFolder;
 // radio's codec is shown in the radio's colour. A sound server of the test's own, whose codec sink is
 // unloaded before the loop starts: the line computed earlier named the codec, the phase plays elsewhere.
 TEST(KeyerRoutingTest, EachPhaseSaysWhereItsSoundGoes) {
-    if (!test_support::sound_server_running())
-        GTEST_SKIP() << "no test sound server (run through scripts/test)";
+    TAVIREX_REQUIRE_SOUND_SERVER();
     TempWorkingFolder folder;
     const auto mp3 = folder.path() / "cq.mp3";
     ASSERT_TRUE(test_support::make_mp3_tone(mp3, 0.5));

@@ -62,6 +62,23 @@ shell_client_geometry() {
         /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }'
 }
 
+# shell_click_at X Y: one absolute move to X Y, then a click of the left button, as remote desktops, tablets and
+# virtual machines send them. The pointer rests there a moment before the press, as a hand's does; a program
+# that needs that moment to take the click is at fault (e2e_first_click clicks without it).
+shell_click_at() {
+    xdotool mousemove "$1" "$2"
+    sleep 0.15
+    xdotool click 1
+}
+
+# shell_connect_button BAR: "X Y" on the screen of the main bar's Connect button, the last at the right end of
+# the full bar (900 wide), whatever the length of its label in the language shown.
+shell_connect_button() {
+    local x y
+    read -r x y _ _ < <(shell_client_geometry "$1")
+    echo $((x + 870)) $((y + 22))
+}
+
 # shell_inner_size WINDOW: "width height" of the client area.
 shell_inner_size() {
     local x y w h
