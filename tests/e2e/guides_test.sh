@@ -27,9 +27,7 @@ opened() { [[ -f "$e2e_dir/opened" ]] && (($(wc -l <"$e2e_dir/opened") >= $1)); 
 i=0
 for y in 450 470 490; do # the three guide buttons, under the « Guides » heading
     i=$((i + 1))
-    e2e_point $((mx + 60)) $((my + y))
-    sleep 0.15
-    xdotool click 1
+    e2e_click_at $((mx + 60)) $((my + y))
     e2e_wait 10 opened "$i" || e2e_fail "the guide button $i opened nothing"
 done
 i=0

@@ -26,8 +26,6 @@ sim_seed show_mid_window=0 show_right_window=0 tx_lock=0 show_mem_manager=1 mem_
     mem_window_width=760 mem_window_height=560 frequency=14074000
 export TAVIREX_FRAME_COUNTS="$e2e_dir/counts.txt"
 e2e_start_app
-bar="$(e2e_main_bar)"
-read -r bx by <<<"$(e2e_client_origin "$bar")"
 for title in 'Double VFO' 'Gestionnaire de m'; do
     e2e_wait 20 e2e_window_exists "$title" || e2e_fail "no window '$title'"
 done
@@ -39,14 +37,9 @@ collapse_all=($((mx + 610)) $((my + 246)))
 first_row=($((mx + 300)) $((my + 290)))
 
 said() { grep -q "$1" "$e2e_dir/stdout"; }
-click_screen() {
-    e2e_point "$1" "$2"
-    sleep 0.15 # a frame with the pointer there before the press
-    xdotool click 1
-}
+click_screen() { e2e_click_at "$1" "$2"; }
 
-e2e_wait 15 said "Moteur de rendu" || e2e_fail "the renderer did not start"
-click_screen $((bx + 860)) $((by + 22))
+e2e_click_connect
 e2e_wait 5 said "Port série physique local" || e2e_fail "the Connect click was not taken"
 e2e_wait 15 sim_has 0 '^1C 00 00$' || sim_fail "the link did not synchronise"
 sleep 1 # the state push written

@@ -136,13 +136,8 @@ bar_of() { xdotool search --all --onlyvisible --pid "$1" --name "$e2e_main_bar_p
 bar_shown() { [[ -n "$(bar_of "$1")" ]]; }
 says() { grep -q "$2" "$1" 2>/dev/null; }
 count_of() { grep -c "$2" "$1" 2>/dev/null || true; }
-click_connect() {
-    local bx by
-    read -r bx by <<<"$(e2e_client_origin "$1")"
-    e2e_point $((bx + 860)) $((by + 22))
-    sleep 0.15
-    xdotool click 1
-}
+# shellcheck disable=SC2046 # "X Y"
+click_connect() { e2e_click_at $(e2e_connect_button "$1"); }
 
 e2e_start_app
 server_bar="$(bar_of "$e2e_app_pid")"

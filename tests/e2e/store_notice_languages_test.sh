@@ -23,9 +23,7 @@ for language in en de it ru; do
         "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO settings VALUES ('held', '1');"
     # The menu switch: shown (nothing saved), then hidden (saved, and refused).
     for _ in 1 2; do
-        e2e_point $((bx + 65)) $((by + 22))
-        sleep 0.15
-        xdotool click 1
+        e2e_click_at $((bx + 65)) $((by + 22))
         sleep 0.5
     done
     e2e_point 1900 1070
