@@ -50,6 +50,8 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(std::string id, const
     Uint32 flags = shared.renderer->window_flags() | SDL_WINDOW_HIDDEN;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.always_on_top) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    // Not managed by the window manager: no frame, no focus, no taskbar entry, mapped above every window.
+    if (options.tooltip) flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
     Vec2 size = options.inner_size.value_or(kDefaultInnerSize);
     if (options.min_inner_size) {
         size.x = std::max(size.x, options.min_inner_size->x);
@@ -102,6 +104,11 @@ NativeWindow::~NativeWindow() {
 
 void NativeWindow::attach_context(std::unique_ptr<ViewportContext> context) {
     context_ = std::move(context);
+    // Code drawing in the window finds its viewport through its ImGui context (current_viewport).
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(imgui_);
+    ImGui::GetIO().UserData = context_.get();
+    ImGui::SetCurrentContext(previous);
 }
 
 void NativeWindow::focus() {
