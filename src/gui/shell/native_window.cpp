@@ -37,6 +37,7 @@ void set_empty_icon(SDL_Window* window) {
 void apply_creation_hints(SDL_Window* window, const ViewportOptions& options) {
     if (!options.minimize_button) x11_remove_minimize(window);
     if (options.empty_icon) set_empty_icon(window);
+    if (options.tooltip) x11_pass_pointer_through(window);
 }
 
 } // namespace
