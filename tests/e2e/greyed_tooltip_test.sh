@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tooltip of a greyed band button (an IC-9700: the HF bands are greyed) while the pointer rests on it: a
 # window of its own above the bands window, without the keyboard, beside the pointer and never under it,
-# wholly on the screen, also with the button at the screen's bottom right corner; gone once the pointer leaves.
+# wholly on the screen, also with the button at the screen's bottom right corner; not built or drawn again
+# while the pointer rests; gone once the pointer leaves.
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/civ_sim_lib.sh"
 e2e_start_display
@@ -9,6 +10,7 @@ e2e_start_display
 sim_start --model IC-9700
 sim_seed selected_radio=IC-9700 frequency=145500000 frequency_a=145500000 frequency_b=144174000 \
     show_vfo_window=0 show_mid_window=0
+export TAVIREX_FRAME_COUNTS="$e2e_dir/frame_counts"
 e2e_start_app
 e2e_wait 10 e2e_window_exists 'Bandes' || e2e_fail "no bands window"
 bands="$(e2e_find_window 'Bandes')"
@@ -19,6 +21,8 @@ e2e_wait 15 said "Moteur de rendu" || e2e_fail "the renderer did not start"
 tooltip_window() { xdotool search --onlyvisible --name '^Infobulle$' 2>/dev/null | head -n 1; }
 tooltip_shown() { [[ -n "$(tooltip_window)" ]]; }
 tooltip_gone() { ! tooltip_shown; }
+# "BODIES RENDERS" of the tooltip window so far, from the program's frame counts (written each second).
+tooltip_drawn() { sed -n 's/^tooltip //p' "$TAVIREX_FRAME_COUNTS"; }
 # "X Y W H" of a window on the screen.
 placed() {
     xwininfo -id "$1" | sed -n 's/.*\(Absolute upper-left [XY]\|Width\|Height\): *\(-\?[0-9]*\).*/\2/p' | tr '\n' ' '
@@ -73,6 +77,14 @@ check() {
         problems+=("$what: the window manager manages the tooltip (it could frame, focus or list it)")
     [[ "$(xdotool getwindowfocus)" == "$focus_before" ]] ||
         problems+=("$what: the keyboard focus moved from $focus_before to $(xdotool getwindowfocus)")
+    # Resting, the tooltip window is not drawn again (its picture stays as it is).
+    sleep 1.5
+    local drawn_before drawn_after
+    drawn_before="$(tooltip_drawn)"
+    sleep 2.5
+    drawn_after="$(tooltip_drawn)"
+    [[ -n "$drawn_before" && "$drawn_before" == "$drawn_after" ]] ||
+        problems+=("$what: the resting tooltip was built or drawn again (bodies and pictures $drawn_before, then $drawn_after)")
     # Gone when the pointer leaves the button for an empty part of the window.
     e2e_glide $((wx + 290)) $((wy + 40))
     e2e_wait 3 tooltip_gone || problems+=("$what: the tooltip stays after the pointer left the button")
