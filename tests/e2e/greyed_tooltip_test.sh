@@ -92,6 +92,30 @@ check() {
 
 # The bands tab's first row (160 m on the left, 20 m on the right), greyed on the IC-9700.
 check "160 m, window at its default place" 44 79
+
+# The pointer jumps onto the tooltip, where the 12 m button (greyed too) lies beneath it: the pointer reaches
+# that button through the tooltip, which moves beside it, the same window all along (one that took the
+# pointer would be left by the bands window, closed and opened anew).
+read -r wx wy <<<"$(e2e_client_origin "$bands")"
+e2e_glide $((wx + 44)) $((wy + 79))
+e2e_wait 3 tooltip_shown || e2e_fail "no tooltip on the 160 m button"
+first="$(tooltip_window)"
+read -r x y w h <<<"$(placed "$first")"
+px=$((wx + 155))
+py=$((wy + 111))
+((px >= x && px < x + w && py >= y && py < y + h)) || e2e_fail "the 12 m button is not under the tooltip ${w}x$h+$x+$y"
+e2e_point "$px" "$py"
+moved_beside() {
+    local x y w h
+    read -r x y w h <<<"$(placed "$first")"
+    ((px < x || px >= x + w || py < y || py >= y + h))
+}
+e2e_wait 3 moved_beside || problems+=("through the tooltip: it did not move beside the pointer on the 12 m button")
+sleep 0.5
+[[ "$(tooltip_window)" == "$first" ]] ||
+    problems+=("through the tooltip: the tooltip window was closed and opened anew ($first, then $(tooltip_window))")
+e2e_glide $((wx + 290)) $((wy + 40))
+e2e_wait 3 tooltip_gone || e2e_fail "the tooltip stays after the pointer left the buttons"
 # The window moved so that the 20 m button lies at the screen's bottom right corner: no room below the
 # pointer nor right of it.
 before="$(e2e_client_origin "$bands")"
