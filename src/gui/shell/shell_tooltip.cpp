@@ -1,6 +1,7 @@
 // The shell's tooltip window: a text asked for by a window's body, drawn in a native tooltip window of its
 // own beside the pointer, so it is never cut by the edge of the window it belongs to.
 
+#include "gui/shell/fonts/glyph_demand.h"
 #include "gui/shell/shell_impl.h"
 #include "gui/shell/tooltip_placement.h"
 
@@ -16,6 +17,7 @@ namespace {
 constexpr const char* kTooltipTitle = "Infobulle";
 
 void draw_tooltip(std::string_view text) {
+    note_drawn_text(text); // a character the atlas lacks is baked in, and the tooltip built again with it
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     const ImGuiStyle& style = ImGui::GetStyle();
     ImGui::SetNextWindowPos(viewport->Pos);

@@ -14,4 +14,8 @@ void native_tooltip(std::string_view text) {
     ImGui::SetTooltip("%.*s", static_cast<int>(text.size()), text.data());
 }
 
+void item_tooltip(std::string_view text) {
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip)) native_tooltip(text);
+}
+
 } // namespace tavirex

@@ -10,4 +10,7 @@ namespace tavirex {
 // is one of its windows, else as the toolkit's tooltip inside the window. Call it while the item is hovered.
 void native_tooltip(std::string_view text);
 
+// After an item: `text` as its tooltip once the pointer has rested on it for the toolkit's tooltip delay.
+void item_tooltip(std::string_view text);
+
 } // namespace tavirex
