@@ -3,6 +3,7 @@
 # window of its own above the bands window, without the keyboard, beside the pointer and never under it,
 # wholly on the screen, also with the button at the screen's bottom right corner; not built or drawn again
 # while the pointer rests; gone once the pointer leaves.
+# Usage: greyed_tooltip_test.sh path/to/tavirex path/to/civ-sim [--vulkan]
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/civ_sim_lib.sh"
 e2e_start_display
@@ -11,7 +12,7 @@ sim_start --model IC-9700
 sim_seed selected_radio=IC-9700 frequency=145500000 frequency_a=145500000 frequency_b=144174000 \
     show_vfo_window=0 show_mid_window=0
 export TAVIREX_FRAME_COUNTS="$e2e_dir/frame_counts"
-e2e_start_app
+e2e_start_app "${@:3}" # --vulkan: with the Vulkan renderer
 e2e_wait 10 e2e_window_exists 'Bandes' || e2e_fail "no bands window"
 bands="$(e2e_find_window 'Bandes')"
 read -r screen_w screen_h <<<"$(xwininfo -root | sed -n 's/.*\(Width\|Height\): *//p' | tr '\n' ' ')"
