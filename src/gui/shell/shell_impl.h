@@ -73,7 +73,6 @@ class ShellImpl final : public Shell {
         std::string text;
         Vec2 pointer; // screen points
         Vec2 size;    // the tooltip window's size for the text
-        friend bool operator==(const TooltipRequest&, const TooltipRequest&) = default;
     };
     void show_tooltip_window();
 
