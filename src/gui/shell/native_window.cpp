@@ -37,6 +37,7 @@ void set_empty_icon(SDL_Window* window) {
 void apply_creation_hints(SDL_Window* window, const ViewportOptions& options) {
     if (!options.minimize_button) x11_remove_minimize(window);
     if (options.empty_icon) set_empty_icon(window);
+    if (options.tooltip) x11_pass_pointer_through(window);
 }
 
 } // namespace
@@ -50,6 +51,8 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(std::string id, const
     Uint32 flags = shared.renderer->window_flags() | SDL_WINDOW_HIDDEN;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.always_on_top) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    // Not managed by the window manager: no frame, no focus, no taskbar entry, mapped above every window.
+    if (options.tooltip) flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
     Vec2 size = options.inner_size.value_or(kDefaultInnerSize);
     if (options.min_inner_size) {
         size.x = std::max(size.x, options.min_inner_size->x);
@@ -102,6 +105,11 @@ NativeWindow::~NativeWindow() {
 
 void NativeWindow::attach_context(std::unique_ptr<ViewportContext> context) {
     context_ = std::move(context);
+    // Code drawing in the window finds its viewport through its ImGui context (current_viewport).
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(imgui_);
+    ImGui::GetIO().UserData = context_.get();
+    ImGui::SetCurrentContext(previous);
 }
 
 void NativeWindow::focus() {

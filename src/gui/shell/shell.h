@@ -33,6 +33,8 @@ inline constexpr std::string_view kRootViewportId = "root";
 // another thread sent) without building any window; the update then names the windows that show what
 // changed.
 inline constexpr std::string_view kApplicationFrameId = "application";
+// The shell's own tooltip window (Shell::show_tooltip); no application window takes this id.
+inline constexpr std::string_view kTooltipViewportId = "tooltip";
 
 class Shell;
 
@@ -120,10 +122,20 @@ class Shell {
     // A pointer button or a key waits for this frame: its event came since the last frame, or a window's
     // toolkit held it over (a click is spread over two frames). The frame that answers it is never held back.
     virtual bool press_waiting() const { return false; }
+    // Shows `text` in the shell's tooltip window for the window whose body is drawing (its ImGui context is
+    // current): a native window above every other, beside the pointer and wholly on its display, so the text
+    // is never cut at the edge of the window it belongs to. Call it in every frame of that body while the
+    // tooltip is wanted: the tooltip is gone once the body runs a frame without it, or the window is closed.
+    // It takes no focus and no click, and asks for no frame of its own.
+    virtual void show_tooltip(std::string_view text) { (void)text; }
     // Ends the event loop after this frame (for example when the root window's close was requested).
     virtual void quit() = 0;
     virtual ShellStats stats() const = 0;
 };
+
+// The context of the window whose ImGui context is current, null where it is no window of the shell (a
+// test's context without a display).
+ViewportContext* current_viewport();
 
 // The application the shell runs: its per-frame update does the application's work, draws the root window
 // (when begin_root_body allows) and shows the others.

@@ -236,6 +236,13 @@ NativeWindow* ShellImpl::find(std::string_view id) {
     return nullptr;
 }
 
+NativeWindow* ShellImpl::find_context(const ImGuiContext* context) {
+    for (auto& w : windows_) {
+        if (w->imgui_context() == context) return w.get();
+    }
+    return nullptr;
+}
+
 NativeWindow* ShellImpl::find_sdl(std::uint32_t sdl_id) {
     for (auto& w : windows_) {
         if (w->sdl_id() == sdl_id) return w.get();
@@ -324,6 +331,11 @@ std::vector<DisplayArea> ShellImpl::displays() const {
 std::unique_ptr<Texture> ShellImpl::make_texture(int width, int height, std::span<const std::uint8_t> rgba) {
     make_root_current();
     return renderer_->make_texture(width, height, rgba, &textures_);
+}
+
+ViewportContext* current_viewport() {
+    if (ImGui::GetCurrentContext() == nullptr) return nullptr;
+    return static_cast<ViewportContext*>(ImGui::GetIO().UserData);
 }
 
 Status run_shell(const ViewportOptions& root, RendererKind renderer, const AppFactory& make_app) {

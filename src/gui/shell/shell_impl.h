@@ -44,6 +44,7 @@ class ShellImpl final : public Shell {
     std::unique_ptr<Texture> make_texture(int width, int height, std::span<const std::uint8_t> rgba) override;
     bool viewports_available() const override { return true; }
     std::vector<DisplayArea> displays() const override;
+    void show_tooltip(std::string_view text) override;
     void quit() override { quit_ = true; }
     bool press_waiting() const override { return press_waiting_; }
     ShellStats stats() const override { return stats_; }
@@ -63,6 +64,17 @@ class ShellImpl final : public Shell {
 
     NativeWindow* find(std::string_view id);
     NativeWindow* find_sdl(std::uint32_t sdl_id);
+    NativeWindow* find_context(const ImGuiContext* context);
+
+    // The tooltip window (shell_tooltip.cpp): after the bodies of a frame, shown as the last request asks,
+    // kept while its window's body did not run, closed otherwise.
+    struct TooltipRequest {
+        std::string owner; // the window it belongs to
+        std::string text;
+        Vec2 pointer; // screen points
+        Vec2 size;    // the tooltip window's size for the text
+    };
+    void show_tooltip_window();
 
     // Event loop (shell_loop.cpp).
     bool sleep_until(std::optional<Instant> until);
@@ -98,6 +110,9 @@ class ShellImpl final : public Shell {
     bool input_this_pass_ = false; // input reached a window since the last frame
     bool press_arrived_ = false;   // a button or key event reached a window since the last frame
     bool press_waiting_ = false;   // this frame's answer to press_waiting()
+    std::optional<TooltipRequest> tooltip_asked_; // in the frame being built
+    std::optional<TooltipRequest> tooltip_;       // shown
+    std::string tooltip_drawn_;                   // the text the tooltip window's picture shows
     std::set<std::string> failed_; // windows that could not be opened, reported once
     ShellStats stats_;
     FrameCounts frame_counts_ = FrameCounts::from_environment();

@@ -182,6 +182,7 @@ void ShellImpl::run_frame() {
         root_window.end_frame();
         hub_->body_finished(std::move(body_before_root_));
     }
+    show_tooltip_window();
     hub_->body_finished(std::move(previous));
     in_frame_ = false;
     hub_->frame_finished();

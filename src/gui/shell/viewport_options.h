@@ -24,6 +24,9 @@ struct ViewportOptions {
     // manager's default one.
     bool minimize_button = true;
     bool empty_icon = false;
+    // Taken when the window is created only: a tooltip window, drawn above every other, without a frame,
+    // never given the keyboard and never in the taskbar.
+    bool tooltip = false;
 };
 
 // What was last applied to a native window.

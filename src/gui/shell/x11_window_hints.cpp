@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 
 namespace tavirex::shell {
 namespace {
@@ -54,6 +55,19 @@ bool x11_remove_minimize(SDL_Window* window) {
                     XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False)};
     XChangeProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False),
                     XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(types), 2);
+    XFlush(display);
+    return true;
+}
+
+bool x11_pass_pointer_through(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = info.info.x11.display;
+    int event_base = 0, error_base = 0;
+    if (!XShapeQueryExtension(display, &event_base, &error_base)) return false;
+    // No rectangle: the input region is empty, the picture stays whole.
+    XShapeCombineRectangles(display, info.info.x11.window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
     XFlush(display);
     return true;
 }

@@ -11,4 +11,9 @@ namespace tavirex::shell {
 // Returns false when the window is not an X11 one.
 bool x11_remove_minimize(SDL_Window* window);
 
+// Gives the window an empty input region: the pointer's moves and clicks go to the window beneath, as if it
+// were not there (a tooltip lying where the operator is heading). Returns false when the window is not an
+// X11 one or the display lacks the shape extension.
+bool x11_pass_pointer_through(SDL_Window* window);
+
 } // namespace tavirex::shell

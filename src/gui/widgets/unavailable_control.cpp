@@ -1,5 +1,7 @@
 #include "gui/widgets/unavailable_control.h"
 
+#include "gui/widgets/native_tooltip.h"
+
 #include <imgui.h>
 
 namespace tavirex {
@@ -13,8 +15,7 @@ UnavailableGuard::~UnavailableGuard() {
 }
 
 void unavailable_tooltip(bool unavailable, std::string_view text) {
-    if (unavailable && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        ImGui::SetTooltip("%.*s", static_cast<int>(text.size()), text.data());
+    if (unavailable && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) native_tooltip(text);
 }
 
 } // namespace tavirex

@@ -1,6 +1,6 @@
 #pragma once
 // A control the radio lacks: drawn greyed and inert between the guard's construction and its end, and the
-// reason shown as the tooltip of the item drawn last.
+// reason shown as the tooltip of the item drawn last, in the shell's tooltip window above every window.
 
 #include <string_view>
 

@@ -4,6 +4,7 @@
 #include "gui/app/language/language_config.h"
 #include "gui/app/tuning.h"
 #include "gui/widgets/list_rows.h"
+#include "gui/widgets/native_tooltip.h"
 #include "gui/windows/bands/station_texts.h"
 #include "platform/background_task.h"
 #include "platform/console.h"
@@ -58,7 +59,7 @@ void web_search_button(const StationsUi& ui, const ListRow& row, int id, std::st
     ImGui::PushID(id);
     const bool clicked = ImGui::Button("ℹ", ImVec2(width, 0));
     ImGui::PopID();
-    ImGui::SetItemTooltip("%s", tr(ui.state.language_config, "tooltip_google_search"));
+    item_tooltip(tr(ui.state.language_config, "tooltip_google_search"));
     if (clicked && ui.port.open_url) ui.port.open_url(web_search_url(name, hz));
     ImGui::SetCursorScreenPos(ImVec2(row.min.x, row.max.y));
     ImGui::Dummy(ImVec2(0, 0));

@@ -5,6 +5,7 @@
 #include "gui/app/language/language_config.h"
 #include "gui/app/settings/persist_settings.h"
 #include "gui/widgets/form_rows.h"
+#include "gui/widgets/native_tooltip.h"
 #include "gui/widgets/ui_helpers.h"
 
 #include <algorithm>
@@ -29,8 +30,7 @@ std::string labelled(std::string_view text, std::string_view id) {
 
 void hover_text(const AppState& state, std::string_view key) {
     if (!ImGui::IsItemHovered()) return;
-    const std::string text(text_of(state, key));
-    ImGui::SetTooltip("%s", text.c_str());
+    native_tooltip(text_of(state, key));
 }
 
 // What the widgets of one frame did to the copy of the slot.

@@ -11,6 +11,7 @@
 #include "gui/widgets/hardware_button.h"
 #include "gui/widgets/im_colour.h"
 #include "gui/widgets/label_colour.h"
+#include "gui/widgets/native_tooltip.h"
 #include "gui/widgets/seen_press.h"
 #include "gui/widgets/text_fit.h"
 #include "gui/widgets/ui_helpers.h"
@@ -62,7 +63,7 @@ void keyer_memories_list(KeyerUi& ui) {
                 });
             const std::string row = fmt::format("{}##keyer_slot_{}", shown, i);
             const bool clicked = ImGui::Selectable(row.c_str(), i == keyer.current_slot);
-            if (shown != text) ImGui::SetItemTooltip("%s", text.c_str());
+            if (shown != text) item_tooltip(text);
             ImGui::PopStyleColor();
             if (clicked && !keyer.loop_running) {
                 save_keyer_edits(ui.state, ui.ctx.repaint(), true); // the previous slot's pending edit
@@ -93,7 +94,7 @@ void keyer_sound_card_combo(KeyerUi& ui) {
     }
     ImGui::SameLine();
     if (ImGui::Button("🔄##keyer_rescan")) update_routing_status(keyer);
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", std::string(ui.text("tooltip_rescan")).c_str());
+    if (ImGui::IsItemHovered()) native_tooltip(ui.text("tooltip_rescan"));
 }
 
 void routing_status_row(KeyerUi& ui) {

@@ -8,6 +8,7 @@
 #include "gui/widgets/group_box.h"
 #include "gui/widgets/im_colour.h"
 #include "gui/widgets/label_colour.h"
+#include "gui/widgets/native_tooltip.h"
 #include "gui/widgets/ui_helpers.h"
 
 #include <algorithm>
@@ -127,7 +128,7 @@ void memory_form_buttons(const ConfigUi& ui, const std::string& problem) {
     ImGui::EndDisabled();
     ImGui::SameLine();
     const bool capture = ImGui::Button(labelled(ui, "btn_capture_current_state").c_str());
-    ImGui::SetItemTooltip("%s", tr(ui.state.language_config, "tooltip_capture_current_state"));
+    item_tooltip(tr(ui.state.language_config, "tooltip_capture_current_state"));
     bool cancel = false;
     if (form.editing_id) {
         ImGui::SameLine();

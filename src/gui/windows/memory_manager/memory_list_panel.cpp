@@ -9,6 +9,7 @@
 #include "gui/widgets/im_colour.h"
 #include "gui/widgets/label_colour.h"
 #include "gui/widgets/list_rows.h"
+#include "gui/widgets/native_tooltip.h"
 #include "gui/widgets/ui_helpers.h"
 
 #include <algorithm>
@@ -65,10 +66,10 @@ RowButton memory_row_buttons(const ConfigUi& ui, const ListRow& row) {
     RowButton pressed = RowButton::None;
     ImGui::SetCursorScreenPos(ImVec2(row.max.x - delete_width - style.ItemSpacing.x - modify_width, top));
     if (ImGui::Button("✏##modify")) pressed = RowButton::Modify;
-    ImGui::SetItemTooltip("%s", tr(ui.state.language_config, "tooltip_modify"));
+    item_tooltip(tr(ui.state.language_config, "tooltip_modify"));
     ImGui::SameLine();
     if (ImGui::Button("🗑##delete")) pressed = RowButton::Delete;
-    ImGui::SetItemTooltip("%s", tr(ui.state.language_config, "tooltip_delete"));
+    item_tooltip(tr(ui.state.language_config, "tooltip_delete"));
     return pressed;
 }
 
