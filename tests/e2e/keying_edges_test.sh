@@ -32,34 +32,6 @@ click_power() { click_client "$e2e_main_bar_pattern" "$power_x" 22; }
 release_order() {
     sim_settings_sent "$1" | grep -E '^(1C 00 0[01]|1A 06 0[01].*|18 0[01])$' | tr '\n' ','
 }
-# delays MARK PATTERN... : after the signal or command (as release_time takes them, from the fourth
-# argument), the delay in milliseconds of the first record line after MARK ending in each " E0 PATTERN FD",
-# one a line; fails unless all come within 3 s.
-delays() {
-    python3 - "$sim_record" "$@" <<'PY'
-import os, signal, subprocess, sys, time
-record, mark, count = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-patterns, how, rest = sys.argv[4:4 + count], sys.argv[4 + count], sys.argv[5 + count:]
-start = time.monotonic()
-if how == "signal":
-    os.kill(int(rest[0]), getattr(signal, "SIG" + rest[1]))
-else:
-    subprocess.run(rest, check=True)
-    start = time.monotonic()
-seen = {}
-while time.monotonic() - start < 3 and len(seen) < len(patterns):
-    with open(record) as f:
-        fresh = f.read().split("\n")[mark:]
-    for p in patterns:
-        if p not in seen and any(line.endswith(f" E0 {p} FD") for line in fresh):
-            seen[p] = int((time.monotonic() - start) * 1000)
-    time.sleep(0.001)
-if len(seen) < len(patterns):
-    sys.exit(1)
-for p in patterns:
-    print(seen[p])
-PY
-}
 end_app() {
     if ! app_gone; then kill -TERM "$e2e_app_pid"; fi
     e2e_wait 10 app_gone || e2e_fail "$1: the program did not end"

@@ -6,30 +6,38 @@
 
 app_gone() { ! kill -0 "$e2e_app_pid" 2>/dev/null; }
 
-# release_time MARK signal PID NAME, or release_time MARK run COMMAND...: sends the signal (or runs the
-# command: the input it gives has reached the X server once it returns), then watches the radio's record for
-# its first PTT off after the mark; prints the delay in milliseconds from the signal or the command's end
-# (fails after 3 s). One process for both, so the figure is the program's, not the shell's.
-release_time() {
+# delays MARK COUNT PATTERN... signal PID NAME, or delays MARK COUNT PATTERN... run COMMAND...: sends the signal
+# (or runs the command: the input it gives has reached the X server once it returns), then watches the radio's
+# record for the first line after MARK ending in each " E0 PATTERN FD"; prints each delay in milliseconds from
+# the signal or the command's end, one a line (fails unless all come within 3 s). One process for both, so the
+# figures are the program's, not the shell's.
+delays() {
     python3 - "$sim_record" "$@" <<'PY'
 import os, signal, subprocess, sys, time
-record, mark, how, rest = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4:]
+record, mark, count = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+patterns, how, rest = sys.argv[4:4 + count], sys.argv[4 + count], sys.argv[5 + count:]
 start = time.monotonic()
 if how == "signal":
     os.kill(int(rest[0]), getattr(signal, "SIG" + rest[1]))
 else:
     subprocess.run(rest, check=True)
     start = time.monotonic()
-while time.monotonic() - start < 3:
+seen = {}
+while time.monotonic() - start < 3 and len(seen) < len(patterns):
     with open(record) as f:
         fresh = f.read().split("\n")[mark:]
-    if any(line.endswith(" E0 1C 00 00 FD") for line in fresh):
-        print(int((time.monotonic() - start) * 1000))
-        sys.exit(0)
+    for p in patterns:
+        if p not in seen and any(line.endswith(f" E0 {p} FD") for line in fresh):
+            seen[p] = int((time.monotonic() - start) * 1000)
     time.sleep(0.001)
-sys.exit(1)
+if len(seen) < len(patterns):
+    sys.exit(1)
+for p in patterns:
+    print(seen[p])
 PY
 }
+# release_time MARK signal PID NAME, or release_time MARK run COMMAND...: the delay to the radio's first PTT off.
+release_time() { delays "$1" 1 "1C 00 00" "${@:2}"; }
 # signal_and_time MARK PID SIGNAL
 signal_and_time() { release_time "$1" signal "$2" "$3"; }
 # act_and_time MARK COMMAND...
