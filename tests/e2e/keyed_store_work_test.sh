@@ -83,6 +83,9 @@ sim_connect
 
 key() {
     local mark
+    # As an operator's: the release on screen for longer than the program's reaction time (250 ms) before the
+    # next press. A press sooner is taken as aimed at the keyed picture before it, and stops rather than keys.
+    sleep 0.4
     mark="$(sim_mark)"
     click_screen "${transmit[@]}"
     sim_await 3 "$mark" '^1C 00 01$' "$1: the transmit button"
