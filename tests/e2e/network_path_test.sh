@@ -16,10 +16,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/civ_sim_lib.sh"
 relay_script="$(dirname "${BASH_SOURCE[0]}")/../support/tcp_relay.py"
 
+# First the account: an ordinary user's PATH does not even hold the system tools (ip, nft in /usr/sbin).
+((EUID == 0)) || e2e_skip "network namespaces need root (running as $(id -un))"
 for tool in ip nft python3 import; do
     command -v "$tool" >/dev/null || e2e_skip "$tool is not installed"
 done
-((EUID == 0)) || e2e_skip "network namespaces need root (running as $(id -un))"
 ns="tvx$$"
 ip netns add "$ns" 2>"$e2e_dir/netns.err" || e2e_skip "no network namespace: $(cat "$e2e_dir/netns.err")"
 host_if="tvxh$$"
